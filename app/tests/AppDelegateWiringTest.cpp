@@ -199,6 +199,23 @@ TEST_F(AppDelegateWiringTest, TheTextCursorRestsInTheRunningApplication) {
     EXPECT_TRUE(qApp->findChild<CursorBlinkRest*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
+// Find while the local changes show opens their file filter, from the tab's Find and from Ctrl+F in a list.
+TEST_F(AppDelegateWiringTest, FindInTheLocalChangesOpensTheirFileFilter) {
+    makeChangedRepository();
+    Window& tab = open("repo");
+    CommitController& commit = localChanges(tab);
+    StageFileViewController& lists = commit.stageFileViewController();
+    mainWindow(tab).show();
+    ASSERT_FALSE(lists.isFilterPanelOpen());
+    controller(tab).showFindPanel();
+    EXPECT_TRUE(lists.isFilterPanelOpen());
+    lists.hideFilterPanel();
+    ASSERT_FALSE(lists.isFilterPanelOpen());
+    tarn::test::WidgetEvents::key(lists.unstagedFileListView()->outlineView(), Qt::Key_F,
+                                  Qt::ControlModifier);
+    EXPECT_TRUE(lists.isFilterPanelOpen());
+}
+
 // A right click on a row opens the list's own menu, whose items reach the other parts of the application.
 TEST_F(AppDelegateWiringTest, TheLocalChangesListsOpenTheirMenusAndStashTheClickedFiles) {
     makeChangedRepository();

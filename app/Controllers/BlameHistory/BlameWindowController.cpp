@@ -324,8 +324,6 @@ void BlameWindowController::blameLoaded(const BlameArgs& args, const BlameModel:
         rows.push_back(std::move(row));
     }
     gutter_->setRows(std::move(rows));
-    if (onUpdate)
-        onUpdate();
 }
 
 void BlameWindowController::stepBack() {
@@ -398,8 +396,6 @@ void BlameWindowController::showNotice(const QString& message) {
     notice_->setTitle(QStringLiteral("Error"));
     notice_->setSubtitle(message);
     notice_->show();
-    if (onUpdate)
-        onUpdate();
 }
 
 void BlameWindowController::windowWillClose() {

@@ -96,9 +96,6 @@ public:
         return refreshBlameAction_;
     }
 
-    // After each history or blame delivery and each notice.
-    std::function<void()> onUpdate;
-
 private:
     BlameWindowController(Input input, Actions actions);
     void loadHistory();

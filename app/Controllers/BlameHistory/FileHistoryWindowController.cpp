@@ -257,8 +257,6 @@ void FileHistoryWindowController::historyLoaded(FileHistoryModel::Load load) {
         if (QTreeWidgetItem* row = rowOf(first))
             outlineView_->scrollToItem(row);
     }
-    if (onUpdate)
-        onUpdate();
 }
 
 std::shared_ptr<RevisionItem> FileHistoryWindowController::itemOf(QTreeWidgetItem* row) const {
@@ -327,8 +325,6 @@ void FileHistoryWindowController::showDiff(int tabWidth) {
         fileDiffView_->tabWidth = tabWidth;
         fileDiffView_->content = FileHistoryModel::hunkContent(patches_[index], file, input_.gitModule);
         fileDiffView_->reloadDiff();
-        if (onUpdate)
-            onUpdate();
         return;
     }
     const auto target = FileHistoryModel::diffTarget(selectedRevisions_);
@@ -355,8 +351,6 @@ void FileHistoryWindowController::showDiff(int tabWidth) {
                             self->fileDiffView_->tabWidth = tabWidth;
                             self->fileDiffView_->content = result;
                             self->fileDiffView_->reloadDiff();
-                            if (self->onUpdate)
-                                self->onUpdate();
                         });
                     });
     showDiffJob_ = job;
@@ -469,8 +463,6 @@ void FileHistoryWindowController::showError(const ResultError& error) {
                                                                            : error.description());
     noticeContainer_->setFallbackView(errorNotice_);
     diffStack_->setCurrentWidget(noticeContainer_);
-    if (onUpdate)
-        onUpdate();
 }
 
 void FileHistoryWindowController::windowWillClose() {

@@ -105,9 +105,6 @@ public:
     std::shared_ptr<JobQueue> sheetJobQueue() const override;
     std::shared_ptr<SheetMenuLock> sheetMenuLock() const override;
 
-    // After the history and after each diff delivery.
-    std::function<void()> onUpdate;
-
 private:
     FileHistoryWindowController(Input input, Actions actions, UserDefaults& defaults);
     void loadHistory();

@@ -105,6 +105,7 @@ CommitController::CommitController(std::shared_ptr<CommitControllerHost> host)
                   },
                   defaultsOf(host_), centerOf(host_)) {
     stageFileViewController_.delegate = this;
+    stageFileViewController_.fileRequests = &staging_;
 }
 
 CommitController::~CommitController() {

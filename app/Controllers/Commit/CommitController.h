@@ -121,24 +121,8 @@ public:
     // Whether the menu opens when its messages arrive (tests read the filled menu without opening it).
     bool popsUpRecentMessagesMenu = true;
 
-    // The StageFileViewDelegate's requests, done by LocalChangesStaging (staging()). While its file job
-    // runs no commit starts.
-    void stageFiles(const Files& files) override { staging_.stageFiles(files); }
-    void unstageFiles(const Files& files) override { staging_.unstageFiles(files); }
-    void stageAll() override { staging_.stageAll(false); }
-    void toggleStageOfSelection() override { staging_.toggleStageOfSelection(); }
-    void toggleStageAll() override { staging_.toggleStageAll(); }
-    void discardSelectedFiles() override { staging_.discardSelectedFiles(); }
+    // The lists' requests of the view (their file requests go to staging() directly).
     void showQuickLook() override;
-    void openWithDefaultApplications(const Components& components) override {
-        staging_.openWithDefaultApplications(components);
-    }
-    void openExternalDiff(const FileListView::Component& component) override {
-        staging_.openExternalDiff(component);
-    }
-    void copyPaths(const Components& components, bool fullPaths) override {
-        staging_.copyPaths(components, fullPaths);
-    }
 
     // The questions asked before throwing work away; answer(true) for the first button. By default an
     // alert sheet on the tab; tests answer themselves.

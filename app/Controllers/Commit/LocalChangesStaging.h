@@ -18,6 +18,7 @@
 
 #include "Controllers/Commit/CommitControllerHost.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Commit/StageFileViewController.h"
 #include "Controls/FileListView/FileListView.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/Diff/PartialDiff.h"
@@ -29,9 +30,8 @@ class GitModule;
 class Job;
 class Patch;
 class RepositoryStatus;
-class StageFileViewController;
 
-class LocalChangesStaging {
+class LocalChangesStaging : public StageFileRequests {
 public:
     using Files = FileListView::Files;
     using Components = std::vector<FileListView::Component>;
@@ -68,21 +68,21 @@ public:
     // Whole files: "Stage 2 Files", "Unstage 1 File". Afterwards only the touched paths are read again,
     // unless the request is large or touches added, deleted or conflicted files, which asks the tab for a
     // full status.
-    void stageFiles(const Files& files);
-    void unstageFiles(const Files& files);
+    void stageFiles(const Files& files) override;
+    void unstageFiles(const Files& files) override;
     // Stages what the unstaged list shows (its files as the filter leaves them); with everything, every
     // change of the working tree ("git add -A"), hidden untracked files included.
-    void stageAll(bool everything);
+    void stageAll(bool everything) override;
     // Unstages the staged list's selection if it has one, else stages the unstaged list's selection.
-    void toggleStageOfSelection();
+    void toggleStageOfSelection() override;
     // Unstages everything when nothing is unstaged and something is staged, else stages what is shown.
-    void toggleStageAll();
+    void toggleStageAll() override;
     // No file of files is unmerged with conflict markers left in its working copy (or is binary).
     bool testMergeConflictsResolved(const Files& files) const;
     // Asks, then discards the files (submodules through the tab's command, without a question).
     void discardChangedFiles(const Files& files);
     // Asks, then discards the unstaged list's clicked or selected rows.
-    void discardSelectedFiles();
+    void discardSelectedFiles() override;
     // The file job while it runs.
     const std::shared_ptr<Job>& stageJob() const { return stageJob_; }
     // Makes job the file job (the lists off while there is one, on again with the focus after).
@@ -107,10 +107,10 @@ public:
 
     // The components' paths in the working tree; none without a repository.
     QStringList absolutePaths(const Components& components) const;
-    void openWithDefaultApplications(const Components& components);
+    void openWithDefaultApplications(const Components& components) override;
     void revealInFileManager(const Components& components);
-    void openExternalDiff(const FileListView::Component& component);
-    void copyPaths(const Components& components, bool fullPaths);
+    void openExternalDiff(const FileListView::Component& component) override;
+    void copyPaths(const Components& components, bool fullPaths) override;
 
     // What a request from a list's context menu acts on: the clicked row alone when it is not selected,
     // otherwise the selected rows.

@@ -452,41 +452,41 @@ void StageFileViewController::constrainSplitter() {
 // --- buttons ---
 
 void StageFileViewController::stageButtonClicked() {
-    if (stopThrowingSelectionDidChangeEvents_ || !delegate)
+    if (stopThrowingSelectionDidChangeEvents_ || !fileRequests)
         return;
-    delegate->stageFiles(optionKeyPressed_ ? unstagedFileListView_->dataSource()->changedFiles()
-                                           : unstagedFileListView_->selectedFiles());
+    fileRequests->stageFiles(optionKeyPressed_ ? unstagedFileListView_->dataSource()->changedFiles()
+                                               : unstagedFileListView_->selectedFiles());
 }
 
 void StageFileViewController::unstageButtonClicked() {
-    if (stopThrowingSelectionDidChangeEvents_ || !delegate)
+    if (stopThrowingSelectionDidChangeEvents_ || !fileRequests)
         return;
-    delegate->unstageFiles(optionKeyPressed_ ? stagedFileListView_->dataSource()->changedFiles()
-                                             : stagedFileListView_->selectedFiles());
+    fileRequests->unstageFiles(optionKeyPressed_ ? stagedFileListView_->dataSource()->changedFiles()
+                                                 : stagedFileListView_->selectedFiles());
 }
 
 void StageFileViewController::stageFileButtonClicked() {
-    if (stopThrowingSelectionDidChangeEvents_ || !delegate)
+    if (stopThrowingSelectionDidChangeEvents_ || !fileRequests)
         return;
     if (optionKeyPressed_)
-        delegate->stageAll();
+        fileRequests->stageAll(false);
     else
-        delegate->stageFiles(unstagedFileListView_->selectedFiles());
+        fileRequests->stageFiles(unstagedFileListView_->selectedFiles());
 }
 
 void StageFileViewController::toggleButtonClicked() {
-    if (delegate)
-        delegate->toggleStageOfSelection();
+    if (fileRequests)
+        fileRequests->toggleStageOfSelection();
 }
 
 void StageFileViewController::toggleStageAllButtonClicked() {
-    if (delegate)
-        delegate->toggleStageAll();
+    if (fileRequests)
+        fileRequests->toggleStageAll();
 }
 
 void StageFileViewController::resetButtonClicked() {
-    if (delegate)
-        delegate->discardSelectedFiles();
+    if (fileRequests)
+        fileRequests->discardSelectedFiles();
 }
 
 void StageFileViewController::showQuickLookButtonClicked() {
@@ -504,29 +504,34 @@ bool StageFileViewController::handleKeyEquivalent(const QKeyEvent& event, QWidge
     // Keys without Ctrl belong to the text fields; only the lists take them as commands.
     const bool inList = isInside(receiver, unstagedFileListView_) || isInside(receiver, stagedFileListView_);
     const int key = event.key();
+    // The tab's Find, while the local changes show, narrows the lists.
+    if (event.matches(QKeySequence::Find)) {
+        showFilterPanel();
+        return true;
+    }
     if (key == Qt::Key_S && command && shift && option) {
-        if (delegate)
-            delegate->toggleStageAll();
+        if (fileRequests)
+            fileRequests->toggleStageAll();
         return true;
     }
     if (key == Qt::Key_S && command && !shift) {
-        if (delegate)
-            delegate->toggleStageOfSelection();
+        if (fileRequests)
+            fileRequests->toggleStageOfSelection();
         return true;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !command && inList) {
-        if (delegate)
-            delegate->toggleStageOfSelection();
+        if (fileRequests)
+            fileRequests->toggleStageOfSelection();
         return true;
     }
     if ((key == Qt::Key_D || event.text() == QStringLiteral("d")) && command && shift) {
-        if (delegate)
-            delegate->discardSelectedFiles();
+        if (fileRequests)
+            fileRequests->discardSelectedFiles();
         return true;
     }
     if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && inList) {
-        if (delegate)
-            delegate->discardSelectedFiles();
+        if (fileRequests)
+            fileRequests->discardSelectedFiles();
         return true;
     }
     return false;
@@ -535,29 +540,29 @@ bool StageFileViewController::handleKeyEquivalent(const QKeyEvent& event, QWidge
 // --- list reports ---
 
 void StageFileViewController::fileListViewCopy(FileListView* list, bool optionKeyPressed) {
-    if (delegate)
-        delegate->copyPaths(list->components(list->selectedRows()), optionKeyPressed);
+    if (fileRequests)
+        fileRequests->copyPaths(list->components(list->selectedRows()), optionKeyPressed);
 }
 
 void StageFileViewController::fileListViewDidDoubleClickRow(FileListView* list, int row) {
     const Files files = list->files(list->items(list->selectedItemIndexes(row)));
-    if (files.empty() || !delegate)
+    if (files.empty() || !fileRequests)
         return;
     if (list == stagedFileListView_)
-        delegate->unstageFiles(files);
+        fileRequests->unstageFiles(files);
     else if (list == unstagedFileListView_)
-        delegate->stageFiles(files);
+        fileRequests->stageFiles(files);
 }
 
 void StageFileViewController::fileListViewOpenExternalDiff(FileListView* list) {
     const auto components = list->components(list->selectedRows());
-    if (!components.empty() && delegate)
-        delegate->openExternalDiff(components.front());
+    if (!components.empty() && fileRequests)
+        fileRequests->openExternalDiff(components.front());
 }
 
 void StageFileViewController::fileListViewOpenFile(FileListView* list) {
-    if (delegate)
-        delegate->openWithDefaultApplications(list->components(list->selectedRows()));
+    if (fileRequests)
+        fileRequests->openWithDefaultApplications(list->components(list->selectedRows()));
 }
 
 void StageFileViewController::fileListViewCommandUpArrow(FileListView* /*list*/) {
@@ -686,11 +691,11 @@ bool StageFileViewController::fileListViewAcceptDrop(FileListView* list, const Q
     });
     if (files.empty() || allUnmerged)
         return false;
-    if (delegate) {
+    if (fileRequests) {
         if (list == unstagedFileListView_)
-            delegate->unstageFiles(files);
+            fileRequests->unstageFiles(files);
         else
-            delegate->stageFiles(files);
+            fileRequests->stageFiles(files);
     }
     return true;
 }

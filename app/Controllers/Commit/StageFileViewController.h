@@ -59,25 +59,37 @@ private:
     int swallowedKey_ = 0;
 };
 
-// What the lists ask of the local changes view.
+// What the lists ask to be done to the files they show: staging, unstaging and discarding whole files,
+// opening them and copying their paths. The local changes view's file operations (LocalChangesStaging)
+// take these requests themselves.
+class StageFileRequests {
+public:
+    using Files = FileListView::Files;
+    using Components = std::vector<FileListView::Component>;
+
+    virtual ~StageFileRequests() = default;
+    virtual void stageFiles(const Files& files) = 0;
+    virtual void unstageFiles(const Files& files) = 0;
+    // Stages what the unstaged list shows; with everything, every change of the working tree.
+    virtual void stageAll(bool everything) = 0;
+    // Unstages the staged list's selection if it has one, else stages the unstaged list's selection.
+    virtual void toggleStageOfSelection() = 0;
+    // Unstages everything when nothing is unstaged and something is staged, else stages everything.
+    virtual void toggleStageAll() = 0;
+    virtual void discardSelectedFiles() = 0;
+    virtual void openWithDefaultApplications(const Components& components) = 0;
+    virtual void openExternalDiff(const FileListView::Component& component) = 0;
+    virtual void copyPaths(const Components& components, bool fullPaths) = 0;
+};
+
+// What the lists ask of the local changes view itself.
 class StageFileViewDelegate {
 public:
     using Files = FileListView::Files;
     using Components = std::vector<FileListView::Component>;
 
     virtual ~StageFileViewDelegate() = default;
-    virtual void stageFiles(const Files& files) = 0;
-    virtual void unstageFiles(const Files& files) = 0;
-    virtual void stageAll() = 0;
-    // Unstages the staged list's selection if it has one, else stages the unstaged list's selection.
-    virtual void toggleStageOfSelection() = 0;
-    // Unstages everything when nothing is unstaged and something is staged, else stages everything.
-    virtual void toggleStageAll() = 0;
-    virtual void discardSelectedFiles() = 0;
     virtual void showQuickLook() = 0;
-    virtual void openWithDefaultApplications(const Components& components) = 0;
-    virtual void openExternalDiff(const FileListView::Component& component) = 0;
-    virtual void copyPaths(const Components& components, bool fullPaths) = 0;
     virtual void fileSelectionDidChange() = 0;
     // Rebuild the layout pop-up's menu.
     virtual void layoutMenuNeedsUpdate(QMenu& menu) = 0;
@@ -115,6 +127,8 @@ public:
 
     // The owner; null drops every request. Set before the view is made.
     StageFileViewDelegate* delegate = nullptr;
+    // Where the file requests go; null drops them. Set with the delegate.
+    StageFileRequests* fileRequests = nullptr;
     // The lists' context menus, given by the owner (the local changes view makes them with its view); the
     // delegate fills them each time they open. A list without one opens no menu.
     QPointer<QMenu> unstagedFileListViewContextMenu;

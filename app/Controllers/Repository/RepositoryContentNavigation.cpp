@@ -103,7 +103,9 @@ void RepositoryContentNavigation::setRevisionDetailsCollapsed(bool collapsed) {
 
 void RepositoryContentNavigation::showFindPanel() {
     if (views_.contentSplitView_ && views_.contentSplitView_->isHidden()) {
-        // The local changes show: their file filter takes the Find; it comes with the staging lists.
+        // The local changes show: Find narrows their file lists.
+        if (hooks_.showLocalChangesFilter)
+            hooks_.showLocalChangesFilter();
         return;
     }
     if (views_.contextSearchBarView_)

@@ -22,6 +22,8 @@ public:
         // commit message, or else its file lists.
         std::function<QWidget*()> localChangesView;
         std::function<void(bool commitMessage)> focusLocalChanges;
+        // Opens the local changes' file filter, when their view exists.
+        std::function<void()> showLocalChangesFilter;
         // Keeps the local-changes view's message as the worktree's draft.
         std::function<void()> saveCommitMessageDraft;
         // Reads the parts in subdomain again.

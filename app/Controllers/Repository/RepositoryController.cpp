@@ -96,6 +96,11 @@ struct RepositoryController::Collaborators {
               {
                   .localChangesView = [&c] { return c.localChangesView(); },
                   .focusLocalChanges = [&c](bool commitMessage) { c.focusLocalChanges(commitMessage); },
+                  .showLocalChangesFilter =
+                      [&c] {
+                          if (CommitController* commit = c.commitController())
+                              commit->stageFileViewController().showFilterPanel();
+                      },
                   .saveCommitMessageDraft = [&c] { c.saveCommitMessageDraft(); },
                   .refresh = [&c](Subdomain subdomain,
                                   bool dataFirst) { c.refresh(subdomain, std::nullopt, dataFirst); },

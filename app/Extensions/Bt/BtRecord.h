@@ -77,6 +77,7 @@ using OwnedBtCommitIterator = BtRecord<BtCommitIterator, &bt_commit_iterator_fre
 using OwnedBtCommitBatch = BtRecord<BtCommitBatch, &bt_commit_batch_free>;
 using OwnedBtBlob = BtRecord<BtBlob, &bt_blob_free>;
 using OwnedBtTreeEntries = BtRecord<BtTreeEntries, &bt_tree_entries_free>;
+using OwnedBtCommitRecords = BtRecord<BtCommitRecords, &bt_commit_free>;
 using OwnedBtCommitHeaders = BtRecord<BtCommitHeaders, &bt_identities_free>;
 using OwnedBtTag = BtRecord<BtTag, &bt_tag_free>;
 using OwnedBtReferences = BtRecord<BtReferences, &bt_references_free>;

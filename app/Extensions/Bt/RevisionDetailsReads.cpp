@@ -9,8 +9,6 @@
 
 namespace {
 
-using OwnedBtCommitRecords = BtRecord<BtCommitRecords, &bt_commit_free>;
-
 QString text(const char* value) {
     return value ? QString::fromUtf8(value) : QString();
 }

@@ -4,6 +4,7 @@
 
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/BtOid.h"
+#include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Bt/LibraryRepository.h"
 
 namespace {
@@ -24,6 +25,25 @@ GitResult<AnnotatedTagDetails> readAnnotatedTag(const GitModule& gitModule, cons
         QString::fromUtf8(tag.name),
         UserIdentity(QString::fromUtf8(tag.tagger_name), QString::fromUtf8(tag.tagger_email)),
         QDateTime::fromSecsSinceEpoch(tag.tagger_time, Qt::UTC), QString::fromUtf8(tag.message)};
+}
+
+std::optional<std::vector<Sha>> tryReadCommitParents(const GitModule& gitModule, const Sha& sha) {
+    if (!btRepoPath(gitModule))
+        return std::nullopt;
+    // The library reads commits by handle; a store of its own keeps this one read out of the tab's
+    // numbering.
+    const CommitStore store(gitModule);
+    const OidHandle handle = store.oidHandle(sha);
+    const std::optional<OwnedBtCommitRecords> read = tryFillBt<OwnedBtCommitRecords>(
+        bt_commit_read, btRepoPath(gitModule), &handle, uint64_t{1}, store.handle());
+    if (!read || (*read)->records_len != 1 || !(*read)->records[0].found)
+        return std::nullopt;
+    const BtCommitRecord& record = (*read)->records[0];
+    std::vector<Sha> parents;
+    parents.reserve(record.parents_len);
+    for (uint64_t index = 0; index < record.parents_len; ++index)
+        parents.push_back(shaFromBtOid(record.parents[index]));
+    return parents;
 }
 
 GitResult<std::vector<TreeEntry>> readTreeEntries(const GitModule& gitModule, const Sha& sha) {

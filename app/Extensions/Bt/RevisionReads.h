@@ -1,8 +1,8 @@
 #pragma once
 
-// Reads of a repository's objects through the library, as application values: an annotated tag, one
-// level of a tree, and the files a revision changed. Synchronous, for job threads. A module that was not
-// opened through the library fails with unsupported.
+// Reads of a repository's objects through the library, as application values: an annotated tag, a
+// commit's parents, one level of a tree, and the files a revision changed. Synchronous, for job threads. A
+// module that was not opened through the library fails with unsupported.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +19,12 @@
 
 // The annotated tag object sha; notFound without an error text when there is no such object.
 GitResult<AnnotatedTagDetails> readAnnotatedTag(const GitModule& gitModule, const Sha& sha);
+
+// The parents of commit sha as its object names them, first parent first: none for a root commit (a
+// shallow boundary keeps the parents its object names, which the repository does not hold). Nothing when
+// the commit cannot be read (no such commit, a module not opened through the library), which is no
+// failure here (nothing is logged).
+std::optional<std::vector<Sha>> tryReadCommitParents(const GitModule& gitModule, const Sha& sha);
 
 // One entry of a tree as stored: its mode (0100644, 0100755, 0120000, 040000, 0160000), its name (one
 // path component) and its object's id.

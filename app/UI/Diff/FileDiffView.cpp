@@ -174,6 +174,18 @@ void FileDiffView::showDescribedContent(const DiffContent& shown) {
     updateHeader(file, isImageFile(file.path()) ? FileViewHeaderMode::image : FileViewHeaderMode::none);
     if (inlineMode)
         hideHeader();
+    // Highlighting changed pixels needs a difference image; only image contents can have one, and the
+    // header's toggle is on offer exactly while there is one.
+    header_.highlightPixelsToggleButtonEnabled = false;
+    header_.updateHighlightPixelsButton();
+    binary->diffImageChanged = nullptr;
+    if (dynamic_cast<const BinaryDiffContent*>(&shown) || dynamic_cast<const LfsDiffContent*>(&shown))
+        binary->diffImageChanged = [self = QPointer<FileDiffView>(this)](bool present) {
+            if (!self)
+                return;
+            self->header_.highlightPixelsToggleButtonEnabled = present;
+            self->header_.updateHighlightPixelsButton();
+        };
     binary->show(gitModule, shown, showsVersionTitles());
     reportHeight(file.path(), std::max<double>(noticeHeight, binary->sizeHint().height()));
 }

@@ -304,8 +304,6 @@ int RevisionChangedFilesOutlineView::contentHeight() const {
 void RevisionChangedFilesOutlineView::updateParentHeightConstraint() {
     const int height = contentHeight();
     setFixedHeight(height);
-    if (parentHeightChanged)
-        parentHeightChanged(height);
 }
 
 int RevisionChangedFilesOutlineView::nameAvailableWidth() const {

@@ -5,7 +5,7 @@
 // while the pointer is over the row) and opening a header shows the file's diff inline, in a row as high
 // as the diff view reports. A click on the name opens or closes the header; there are no disclosure
 // triangles and no row can be selected. The outline does not scroll: after every change of its height it
-// makes itself (and, through parentHeightChanged, its host's area) exactly as high as its rows, so that the
+// makes itself exactly as high as its rows (a fixed height, which its host's layout follows), so that the
 // summary's scrolling document grows and shrinks with it. Its host supplies each file's diff, reveals a
 // file in the changes tab, fills a header's context menu and is told when the expansion changes. Only
 // opened files have a diff view.
@@ -68,8 +68,6 @@ public:
     ~RevisionChangedFilesOutlineView() override;
 
     DiffTableViewControllerDelegate* diffTableViewControllerDelegate = nullptr;
-    // The outline's new height, for its host's area.
-    std::function<void(int height)> parentHeightChanged;
 
     // Replaces the list: every header closed, the remembered heights forgotten.
     void setChangedFiles(std::vector<ChangedFileHeader> changedFiles);

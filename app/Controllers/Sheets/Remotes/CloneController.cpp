@@ -74,6 +74,8 @@ QWidget* CloneController::loadWindow() {
     accountRepositoriesController->repositorySelected = [this](const GitServiceRepository& repository) {
         chooseRepository(repository);
     };
+    // A double-clicked repository is cloned at once, as Clone would (only with complete input).
+    accountRepositoriesController->repositoryDoubleClicked = [this] { submit(); };
 
     auto* urlRow = new QHBoxLayout;
     urlRow->addWidget(repositoryUrlTextField, 1);

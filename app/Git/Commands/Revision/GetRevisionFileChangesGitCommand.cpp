@@ -1,5 +1,6 @@
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 
+#include "Extensions/Bt/RevisionReads.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
@@ -126,6 +127,14 @@ GitResult<std::shared_ptr<const DiffContent>> GetRevisionFileChangesGitCommand::
         return executeInternal(gitModule, range->src().hexString(), range->sha().hexString(), changedFile,
                                contextSize, ignoreWhitespaces, showEntireFile, monitor);
     const QString dst = target.sha().hexString();
+    // A root commit is diffed with the empty tree straight away: naming its parent would be a failed git
+    // run, logged, on a path every first commit takes.
+    const std::optional<std::vector<Sha>> parents = tryReadCommitParents(*gitModule, target.sha());
+    if (parents && parents->empty())
+        return executeInternal(gitModule, Sha::emptyTree().hexString(), dst, changedFile, contextSize,
+                               ignoreWhitespaces, showEntireFile, monitor);
+    // The parent by name, so that git's view of the history decides; where it sees none although the
+    // commit names one (a shallow boundary) or the commit could not be read here, the empty tree after all.
     auto content = executeInternal(gitModule, dst + QStringLiteral("~1"), dst, changedFile, contextSize,
                                    ignoreWhitespaces, showEntireFile, monitor);
     if (!content && content.error().is(ResultError::Kind::gitUnknownError) &&

@@ -31,7 +31,7 @@ inline std::optional<LfsPointerPair> parseLfsPointers(const QString& diff, bool 
 }
 
 // Always a ParsedDiffContent on success. A one-commit target whose commit has no parent is diffed against
-// the empty tree.
+// the empty tree without asking git for the parent first.
 GitResult<std::shared_ptr<const DiffContent>> execute(const std::shared_ptr<const GitModule>& gitModule,
                                                       const RevisionDiffTarget& target,
                                                       const std::shared_ptr<const ChangedFile>& changedFile,

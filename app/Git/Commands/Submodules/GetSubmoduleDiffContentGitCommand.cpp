@@ -73,8 +73,6 @@ GitResult<std::shared_ptr<const SubmoduleDiffContent>>
 GetSubmoduleDiffContentGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule,
                                            const Sha& srcSha, const Sha& dstSha, bool isDirty,
                                            const std::shared_ptr<const ChangedFile>& changedFile) {
-    if (const auto opened = libraryRepoPath(*gitModule); !opened)
-        return gitFailure(opened.error());
     SubmoduleDiffContent::Fields fields;
     fields.submoduleGitModule = gitModule;
     fields.commitStore = std::make_shared<CommitStore>(*gitModule);

@@ -121,8 +121,11 @@ std::vector<std::string> porcelainRows(const std::string& output) {
 // reset of the files' paths), then the status is read as the tab reads it and the lists are filled.
 // Requests of 1000 files or fewer re-read only their paths and merge them into the held status; larger
 // ones read the whole working tree.
-class GitStagingDelegate : public StageFileViewDelegate {
+class GitStagingDelegate : public StageFileViewDelegate, public StageFileRequests {
 public:
+    using Files = FileListView::Files;
+    using Components = std::vector<FileListView::Component>;
+
     GitStagingDelegate(StageFileViewController& controller, std::shared_ptr<const GitModule> module)
         : controller_(controller)
         , module_(std::move(module)) {}
@@ -147,7 +150,7 @@ public:
         requests.push_back("unstage " + std::to_string(files.size()));
         runOnPaths({QStringLiteral("reset"), QStringLiteral("-q")}, files);
     }
-    void stageAll() override { stageFiles(unstaged_); }
+    void stageAll(bool) override { stageFiles(unstaged_); }
     void toggleStageOfSelection() override {
         requests.push_back("toggle selection");
         FileListView* staged = controller_.stagedFileListView();
@@ -240,6 +243,7 @@ protected:
         ASSERT_TRUE(module.has_value());
         delegate_ = std::make_unique<GitStagingDelegate>(*controller_, *module);
         controller_->delegate = delegate_.get();
+        controller_->fileRequests = delegate_.get();
         controller_->view()->resize(420, 640);
         delegate_->readWholeStatus();
     }
@@ -389,6 +393,7 @@ TEST_F(StageFileViewControllerTest, KeyEquivalentsAskTheDelegate) {
     auto recorder = std::make_unique<Recorder>(
         *controller_, *OpenRepositoryGitCommand::execute(QString::fromStdString(repo_)));
     controller_->delegate = recorder.get();
+    controller_->fileRequests = recorder.get();
     struct Case {
         int key;
         Qt::KeyboardModifiers modifiers;
@@ -422,6 +427,7 @@ TEST_F(StageFileViewControllerTest, KeyEquivalentsAskTheDelegate) {
         EXPECT_EQ(recorder->requests, expected) << c.key << " in filter: " << c.inFilterField;
     }
     controller_->delegate = delegate_.get();
+    controller_->fileRequests = delegate_.get();
 }
 
 TEST_F(StageFileViewControllerTest, OneSelectionAtATimeAndOneReportPerFill) {
@@ -566,6 +572,7 @@ TEST_F(StageFileViewControllerTest, UnmergedFilesAloneAreNotStagedByADrop) {
     };
     Recorder recorder(*controller_, *OpenRepositoryGitCommand::execute(QString::fromStdString(repo_)));
     controller_->delegate = &recorder;
+    controller_->fileRequests = &recorder;
     for (const Case& c : cases) {
         controller_->updateFileLists(c.files, {});
         QMimeData data;
@@ -576,6 +583,7 @@ TEST_F(StageFileViewControllerTest, UnmergedFilesAloneAreNotStagedByADrop) {
                   c.taken ? std::vector<std::string>{"stage 2"} : std::vector<std::string>{});
     }
     controller_->delegate = delegate_.get();
+    controller_->fileRequests = delegate_.get();
 }
 
 TEST_F(StageFileViewControllerTest, FilesDraggedOutAreCopiesAndAFailedCopyIsReported) {

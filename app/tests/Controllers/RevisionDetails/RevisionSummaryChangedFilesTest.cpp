@@ -52,8 +52,13 @@ TEST_F(RevisionSummaryChangedFilesTest, EveryChangedFileOpensToItsDiff) {
     EXPECT_EQ(titles, (QStringList{"a.txt\u2192renamed.txt", "b.txt"}));
     EXPECT_EQ(files_->expandAllFilesButton()->text(), QStringLiteral("Expand All"));
 
+    // The area that holds the outline is as high as the outline and the bar above it, open or closed.
+    const int closedHeight = outline.height();
+    const int barHeight = container_.layout()->minimumSize().height() - closedHeight;
     files_->toggleAllFiles();
     EXPECT_EQ(files_->expandAllFilesButton()->text(), QStringLiteral("Collapse All"));
+    EXPECT_GT(outline.height(), closedHeight);
+    EXPECT_EQ(container_.layout()->minimumSize().height(), outline.height() + barHeight);
     for (int header = 0; header < 2; ++header) {
         FileDiffView* view = outline.diffView(header);
         ASSERT_TRUE(view);

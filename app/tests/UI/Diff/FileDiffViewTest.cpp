@@ -11,10 +11,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +57,7 @@ protected:
     bool anyRunning() const {
         for (const char* prefix :
              {"Loading binary data for ", "Loading binary info for ", "Loading submodule "})
-            for (const char* name : {"b.bin", "logo.svg", "s", "pic.png"})
+            for (const char* name : {"b.bin", "logo.svg", "s", "pic.png", "wide.png"})
                 if (queue->runningJob(QString(prefix) + name))
                     return true;
         return false;
@@ -138,6 +141,42 @@ TEST_F(FileDiffViewTest, EachKindOfFileReachesItsView) {
     view->showDiff(Content(std::make_shared<const UnmergedDiffContent>(
         unstaged("t.txt"), module(), QString(), UnmergedDiffContent::ContentType::text)));
     EXPECT_EQ(view->subView(), before);
+}
+
+// The header offers to highlight changed pixels exactly while the shown images have a difference image:
+// two images of one size have one, images of different sizes and binary files of no image none.
+TEST_F(FileDiffViewTest, TheHighlightToggleIsOfferedExactlyWithADifferenceImage) {
+    const auto png = [](QSize size, Qt::GlobalColor color) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes.toStdString();
+    };
+    commitFile("pic.png", png({4, 4}, Qt::red));
+    commitFile("wide.png", png({4, 4}, Qt::red));
+    commitFile("b.bin", std::string("a\0b", 3));
+    write_file(inRepository("pic.png"), png({4, 4}, Qt::blue));
+    write_file(inRepository("wide.png"), png({6, 4}, Qt::blue));
+    write_file(inRepository("b.bin"), std::string("a\0c", 3));
+    const QToolButton* toggle = view->header().highlightPixelsToggleButton;
+    ASSERT_NE(toggle, nullptr);
+    struct Case {
+        const char* name;
+        bool offered;
+    };
+    for (const Case& test :
+         {Case{"pic.png", true}, Case{"wide.png", false}, Case{"pic.png", true}, Case{"b.bin", false}}) {
+        view->showDiff(read(file(test.name, Status::none, Status::modified)));
+        ASSERT_TRUE(loaded()) << test.name;
+        ASSERT_NE(binaryView(), nullptr) << test.name;
+        if (test.offered)
+            EXPECT_TRUE(waitUntil([&] { return toggle->isEnabled(); })) << test.name;
+        else
+            EXPECT_FALSE(toggle->isEnabled()) << test.name;
+    }
 }
 
 TEST_F(FileDiffViewTest, ASubmoduleChangeIsLoadedInTheBackground) {

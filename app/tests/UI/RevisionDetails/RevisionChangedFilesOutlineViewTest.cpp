@@ -1,5 +1,5 @@
 // The changed-files outline with a host that counts what it is told: titles, heights, expansion by the
-// name, the reveal button, and the height the outline gives its host.
+// name, the reveal button, and the height the outline gives itself.
 
 #include <memory>
 #include <optional>
@@ -43,7 +43,6 @@ class RevisionChangedFilesOutlineViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         outline.diffTableViewControllerDelegate = &host;
-        outline.parentHeightChanged = [this](int height) { parentHeights.push_back(height); };
         outline.resize(600, 200);
     }
     void showFiles() {
@@ -56,7 +55,6 @@ protected:
 
     CountingHost host;
     RevisionChangedFilesOutlineView outline;
-    std::vector<int> parentHeights;
 };
 
 TEST_F(RevisionChangedFilesOutlineViewTest, AMovedFileIsTitledOldArrowNew) {
@@ -77,7 +75,6 @@ TEST_F(RevisionChangedFilesOutlineViewTest, AMovedFileIsTitledOldArrowNew) {
 TEST_F(RevisionChangedFilesOutlineViewTest, AnEmptyListIsOnePointHigh) {
     outline.setChangedFiles({});
     EXPECT_EQ(outline.height(), 1);
-    EXPECT_EQ(parentHeights.back(), 1);
     EXPECT_EQ(host.buttonUpdates, 1);
 }
 
@@ -100,7 +97,6 @@ TEST_F(RevisionChangedFilesOutlineViewTest, TheNameTogglesItsDiffAndTheHostHears
 
     outline.heightChanged("src/b.cpp", 120);
     EXPECT_EQ(outline.height(), closed + 120);
-    EXPECT_EQ(parentHeights.back(), closed + 120);
     // A path not in the list is only remembered.
     outline.heightChanged("elsewhere.txt", 40);
     EXPECT_EQ(outline.heights().at("elsewhere.txt"), 40);

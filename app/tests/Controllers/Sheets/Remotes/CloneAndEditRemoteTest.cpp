@@ -20,6 +20,7 @@
 #include "RefreshControllerSupport.h"
 #include "RemoteTestSupport.h"
 #include "SheetTestSupport.h"
+#include "WidgetEvents.h"
 
 namespace {
 
@@ -61,10 +62,11 @@ protected:
     }
 
     // Presents a clone sheet whose end is recorded.
-    std::shared_ptr<CloneController> presentClone(std::optional<QString> defaultUrl = std::nullopt) {
+    std::shared_ptr<CloneController> presentClone(std::optional<QString> defaultUrl = std::nullopt,
+                                                  std::vector<std::shared_ptr<Account>> accounts = {}) {
         auto sheet = std::make_shared<CloneController>(std::move(defaultUrl), qpath("clones"), &defaults());
         sheet->pasteboardText = [] { return std::optional<QString>(); };
-        sheet->accounts = std::vector<std::shared_ptr<Account>>{};
+        sheet->accounts = std::move(accounts);
         sheet->cloneDidEnd = [this](const QString& destination,
                                     const GitResult<CloneGitCommand::Cloned>& result) {
             ended_.push_back({destination, result});
@@ -340,6 +342,34 @@ TEST_F(CloneAndEditRemoteTest, TheCloneSheetOffersTheAccountsRepositoriesAndAdds
     EXPECT_EQ(popUp.currentText(), "GitLab (lab)");
     EXPECT_TRUE(sheet->accountRepositoriesContainer->isVisibleTo(sheet->window()));
     sheet->cancelAction();
+}
+
+// Double-clicking a repository in the account's list clones it as Clone does.
+TEST_F(CloneAndEditRemoteTest, ADoubleClickedRepositoryOfTheAccountIsCloned) {
+    makeRemote();
+    const auto sheet =
+        presentClone(std::nullopt, {account("https://github.com", "octo", RemoteType::gitHub)});
+    emit sheet->accountsPopUpButton->activated(2);
+    AccountRepositoriesController& list = *sheet->accountRepositoriesController;
+    ASSERT_TRUE(waitUntil([&] { return !list.isLoading(); }));
+    list.allRepositories = {GitServiceRepository{"remote", "owner", std::nullopt,
+                                                 QUrl::fromLocalFile(qpath("served/remote.git")),
+                                                 QUrl("ssh://git@github.com/owner/remote.git")}};
+    list.applyFilter();
+    int row = -1;
+    for (size_t index = 0; index < list.items.size(); ++index)
+        if (list.items[index].repository)
+            row = static_cast<int>(index);
+    ASSERT_GE(row, 0);
+    QListWidget& table = *list.tableView;
+    const QPoint center = table.visualItemRect(table.item(row)).center();
+    tarn::test::WidgetEvents().doubleClick(table.viewport(), center);
+    EXPECT_EQ(sheet->repositoryPathTextField->text(), qpath("clones/remote"));
+    ASSERT_TRUE(waitUntil([&] { return !ended_.empty(); }));
+    ASSERT_TRUE(ended_.back().result.has_value()) << ended_.back().result.error().message().toStdString();
+    EXPECT_EQ(ended_.back().destination, qpath("clones/remote"));
+    EXPECT_EQ(tree("clones/remote"), tree("work"));
+    EXPECT_FALSE(tab_->sheetPresenter().hasSheets());
 }
 
 TEST_F(CloneAndEditRemoteTest, AddAndEditRemotesAgreeWithGit) {

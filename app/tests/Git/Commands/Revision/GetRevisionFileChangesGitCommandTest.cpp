@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "AppTestSupport.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Git/LfsPointerRules.h"
@@ -63,6 +64,55 @@ TEST_F(GetRevisionFileChangesGitCommandTest, CommitRangeAndWorkingDirectory) {
                                            changed("f.txt"), 3, false, false, monitor);
     ASSERT_FALSE(canceled.has_value());
     EXPECT_TRUE(canceled.error().is(ResultError::Kind::canceled));
+}
+
+// A commit's own changes against its first parent, and a root commit's against nothing, are read without
+// a failed git run on the way; only a commit that is not there is a logged failure.
+TEST_F(GetRevisionFileChangesGitCommandTest, ACommitIsDiffedWithItsFirstParentOrNothingWithoutALoggedError) {
+    const std::string repository = init_repository();
+    const std::string root = commit_file(repository, "f.txt", "a\nb\n", "root");
+    git(repository, {"checkout", "-q", "-b", "side"});
+    const std::string sideCommit = commit_file(repository, "f.txt", "a\nb\nside\n", "side");
+    git(repository, {"checkout", "-q", "-"});
+    commit_file(repository, "g.txt", "g\n", "main");
+    git(repository, {"merge", "-q", "--no-ff", "-m", "merge", "side"});
+    const std::string merge = git(repository, {"rev-parse", "HEAD"});
+    const auto module = OpenRepositoryGitCommand::execute(qs(repository)).value();
+
+    struct Case {
+        const char* name;
+        std::string commit;
+        const char* path;
+        bool added;
+        QStringList lines;
+    };
+    const std::vector<Case> cases{
+        {"root commit", root, "f.txt", true, {"a\n", "b\n"}},
+        {"commit with a parent", sideCommit, "f.txt", false, {"a\n", "b\n", "side\n"}},
+        {"merge against its first parent", merge, "f.txt", false, {"a\n", "b\n", "side\n"}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        tarn::test::LogCapture log;
+        JobMonitor monitor;
+        const auto content = Command::execute(module, RevisionDiffTarget::Revision(sha(testCase.commit)),
+                                              changed(testCase.path), 3, false, false, monitor);
+        ASSERT_TRUE(content.has_value()) << content.error().description().toStdString();
+        const auto* parsed = dynamic_cast<const ParsedDiffContent*>(content->get());
+        ASSERT_NE(parsed, nullptr);
+        ASSERT_NE(parsed->diff(), nullptr);
+        EXPECT_EQ(parsed->diff()->oldFilepath().has_value(), !testCase.added);
+        EXPECT_EQ(parsed->diff()->lines(), testCase.lines);
+        for (const tarn::test::LogLine& line : log.lines())
+            EXPECT_LT(line.level, spdlog::level::warn) << line.text;
+    }
+
+    tarn::test::LogCapture log;
+    JobMonitor monitor;
+    const auto missing = Command::execute(module, RevisionDiffTarget::Revision(Sha{1, 2, 3, 4, 5}),
+                                          changed("f.txt"), 3, false, false, monitor);
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_FALSE(log.linesContaining("Can't get changes for 'f.txt'").empty());
 }
 
 TEST_F(GetRevisionFileChangesGitCommandTest, DiffArguments) {
