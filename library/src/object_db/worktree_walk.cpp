@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,10 +17,12 @@
 
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/task_group.h>
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
 
+#include "mapped_file.h"
 #include "object_db/discover.h"
 #include "unique_fd.h"
 #include "utils.h"
@@ -289,8 +292,9 @@ Result<Listing> finish_listing(const WalkContext& context, const RawListing& raw
             if (listed.error != 0) {
                 if (listed.error == ENOENT)
                     continue;
-                return std::unexpected(Error::from_errno(listed.error)
-                                           .context(fmt::format("stat '{}'", utils::to_utf8_lossy(raw_name))));
+                return std::unexpected(
+                    Error::from_errno(listed.error)
+                        .context(fmt::format("stat '{}'", utils::to_utf8_lossy(raw_name))));
             }
             if (S_ISREG(listed.mode))
                 type = DT_REG;
@@ -304,13 +308,17 @@ Result<Listing> finish_listing(const WalkContext& context, const RawListing& raw
         if (type == DT_REG || type == DT_LNK) {
             if (raw_name == ".gitignore")
                 listing.has_gitignore = true;
-            listing.names.add(normalise_name(raw_name, context.precompose_unicode));
+            // Without composition the listed bytes are the name: no string of its own for each file.
+            if (context.precompose_unicode)
+                listing.names.add(normalise_name(raw_name, true));
+            else
+                listing.names.add(raw_name);
             listing.files.push_back(
                 make_entry({}, listed.fields, type == DT_LNK ? WalkEntryKind::Symlink : WalkEntryKind::File));
         } else if (type == DT_DIR) {
             // A directory's own stat data are never compared, so its listing type is enough.
-            listing.jobs.push_back(SubdirJob{std::string(raw_name),
-                                             normalise_name(raw_name, context.precompose_unicode), DirStat{}});
+            listing.jobs.push_back(SubdirJob{
+                std::string(raw_name), normalise_name(raw_name, context.precompose_unicode), DirStat{}});
         }
         // Pipes, sockets and devices are not part of a working tree.
     }
@@ -421,6 +429,43 @@ Result<Chunks> walk_job(const WalkContext& context, SubdirJob& job, int parent_f
                            job.job_stat, ignore_stack, depth);
 }
 
+// The positions of the index entries below the directory at dir_path ("" for the root), within entries.
+std::pair<size_t, size_t> entries_below(std::span<const index::IndexEntry> entries, const index::Index& index,
+                                        std::string_view dir_path) {
+    if (dir_path.empty())
+        return {0, entries.size()};
+    std::string key(dir_path);
+    key.push_back('/');
+    const size_t first = index::find_path_position(entries, index, key);
+    // '0' follows '/': the first path past everything below the directory.
+    key.back() = '0';
+    return {first, index::find_path_position(entries, index, key)};
+}
+
+// The order in which to start a directory's jobs: those with the most tracked files below them first, so
+// that the largest subtrees, which the walk waits for last, are not started late behind small ones.
+std::vector<size_t> largest_first(const WalkContext& context, const std::vector<SubdirJob>& jobs,
+                                  std::string_view parent_rel_path) {
+    std::vector<size_t> order(jobs.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (!context.index_queries)
+        return order;
+    const index::Index& index = *context.index_queries;
+    const auto [first, last] = entries_below(index.entries, index, parent_rel_path);
+    const std::span<const index::IndexEntry> parent_entries =
+        std::span<const index::IndexEntry>(index.entries).subspan(first, last - first);
+    std::vector<size_t> tracked(jobs.size());
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const auto [begin, end] =
+            entries_below(parent_entries, index, join_rel_path(parent_rel_path, jobs[i].name));
+        tracked[i] = end - begin;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t left, size_t right) { return tracked[left] > tracked[right]; });
+    return order;
+}
+
 // Runs the jobs of one directory on the thread pool, each result at its job's position. The first error
 // wins; the other jobs stop starting.
 Result<std::vector<Chunks>> run_jobs(const WalkContext& context, std::vector<SubdirJob>& jobs, int parent_fd,
@@ -436,23 +481,28 @@ Result<std::vector<Chunks>> run_jobs(const WalkContext& context, std::vector<Sub
     std::atomic<bool> stop{false};
     std::mutex error_mutex;
     std::optional<Error> first_error;
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, jobs.size(), 1),
-                      [&](const tbb::blocked_range<size_t>& range) {
-                          for (size_t i = range.begin(); i != range.end(); ++i) {
-                              if (stop.load(std::memory_order_relaxed))
-                                  return;
-                              auto result = walk_job(context, jobs[i], parent_fd, parent_abs_path,
-                                                     parent_rel_path, ignore_stack, depth);
-                              if (!result) {
-                                  std::lock_guard lock(error_mutex);
-                                  if (!first_error)
-                                      first_error = std::move(result).error();
-                                  stop.store(true, std::memory_order_relaxed);
-                                  return;
-                              }
-                              results[i] = std::move(*result);
-                          }
-                      });
+    auto run_one = [&](size_t i) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
+        auto result =
+            walk_job(context, jobs[i], parent_fd, parent_abs_path, parent_rel_path, ignore_stack, depth);
+        if (!result) {
+            std::lock_guard lock(error_mutex);
+            if (!first_error)
+                first_error = std::move(result).error();
+            stop.store(true, std::memory_order_relaxed);
+            return;
+        }
+        results[i] = std::move(*result);
+    };
+    // Idle workers take spawned tasks oldest first: the largest subtrees after the first, which this thread
+    // walks at once; this thread then takes the smallest ones, newest first.
+    const std::vector<size_t> order = largest_first(context, jobs, parent_rel_path);
+    tbb::task_group group;
+    for (size_t k = 1; k < order.size(); ++k)
+        group.run([&run_one, i = order[k]] { run_one(i); });
+    run_one(order[0]);
+    group.wait();
     if (first_error)
         return std::unexpected(std::move(*first_error));
     return results;
@@ -666,6 +716,8 @@ WalkList flatten(Chunks chunks) {
     for (Chunk& chunk : chunks)
         if (chunk.names)
             list.names.push_back(std::move(chunk.names));
+    list.records.reserve(total);
+    populate_for_writing(list.records.data(), total * sizeof(WalkEntry));
     list.records.resize(total);
     const size_t grain = total < kParallelJoin ? chunks.size() + 1 : 16;
     tbb::parallel_for(
