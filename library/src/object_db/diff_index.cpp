@@ -72,18 +72,6 @@ Result<void> emit_added_before(Walk& walk, std::string_view limit) {
     return {};
 }
 
-const index::CacheTreeNode* find_child(const index::CacheTree& cache,
-                                       const std::vector<index::CacheTreeNode>& nodes,
-                                       std::string_view name) {
-    auto it = std::lower_bound(nodes.begin(), nodes.end(), name,
-                               [&cache](const index::CacheTreeNode& node, std::string_view wanted) {
-                                   return index::cache_tree_name(cache, node) < wanted;
-                               });
-    if (it == nodes.end() || index::cache_tree_name(cache, *it) != name)
-        return nullptr;
-    return &*it;
-}
-
 bool begins_with(std::string_view path, std::string_view dir) {
     return path.starts_with(dir);
 }
@@ -166,7 +154,7 @@ Result<void> diff_tree_index_recursive(Walk& walk, const TreeObject& tree,
             return {};
         const index::CacheTreeNode* child = nullptr;
         if (cache_children && walk.index.cache_tree)
-            child = find_child(*walk.index.cache_tree, *cache_children, entry.name);
+            child = index::find_cache_tree_child(*walk.index.cache_tree, *cache_children, entry.name);
 
         if (walk.position < walk.size()) {
             const index::IndexEntry& next = walk.index.entries[walk.position];

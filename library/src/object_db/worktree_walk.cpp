@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <span>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -429,38 +428,49 @@ Result<Chunks> walk_job(const WalkContext& context, SubdirJob& job, int parent_f
                            job.job_stat, ignore_stack, depth);
 }
 
-// The positions of the index entries below the directory at dir_path ("" for the root), within entries.
-std::pair<size_t, size_t> entries_below(std::span<const index::IndexEntry> entries, const index::Index& index,
-                                        std::string_view dir_path) {
-    if (dir_path.empty())
-        return {0, entries.size()};
-    std::string key(dir_path);
-    key.push_back('/');
-    const size_t first = index::find_path_position(entries, index, key);
-    // '0' follows '/': the first path past everything below the directory.
-    key.back() = '0';
-    return {first, index::find_path_position(entries, index, key)};
+// The subfolders the index's cache of trees records for the folder at rel_path ("" for the root), with
+// the number of entries below each; nothing where it records nothing.
+const std::vector<index::CacheTreeNode>* cached_subtrees(const index::Index& index,
+                                                         std::string_view rel_path) {
+    if (!index.cache_tree)
+        return nullptr;
+    const index::CacheTree& tree = *index.cache_tree;
+    const std::vector<index::CacheTreeNode>* nodes = &tree.children;
+    while (!rel_path.empty()) {
+        const size_t slash = rel_path.find('/');
+        const index::CacheTreeNode* found =
+            index::find_cache_tree_child(tree, *nodes, rel_path.substr(0, slash));
+        if (!found)
+            return nullptr;
+        nodes = &found->children;
+        rel_path = slash == std::string_view::npos ? std::string_view() : rel_path.substr(slash + 1);
+    }
+    return nodes;
 }
 
-// The order in which to start a directory's jobs: those with the most tracked files below them first, so
-// that the largest subtrees, which the walk waits for last, are not started late behind small ones.
+// Up to this many subdirectories a directory's jobs are ordered by size; in a wider one looking them all up
+// costs more than starting its largest a little late.
+constexpr size_t kOrderedJobs = 256;
+
+// The order in which to start a directory's jobs: those with the most tracked files below them first (as
+// the index's cache of trees counts them), so that the largest subtrees, which the walk waits for last, are
+// not started late behind small ones. Nothing where the cache says nothing or the directory is too wide.
 std::vector<size_t> largest_first(const WalkContext& context, const std::vector<SubdirJob>& jobs,
                                   std::string_view parent_rel_path) {
+    const std::vector<index::CacheTreeNode>* nodes =
+        context.index_queries && jobs.size() <= kOrderedJobs
+            ? cached_subtrees(*context.index_queries, parent_rel_path)
+            : nullptr;
+    if (!nodes || nodes->empty())
+        return {};
+    const index::CacheTree& tree = *context.index_queries->cache_tree;
+    std::vector<int64_t> tracked(jobs.size(), 0);
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (const index::CacheTreeNode* found = index::find_cache_tree_child(tree, *nodes, jobs[i].name))
+            tracked[i] = found->entry_count;
     std::vector<size_t> order(jobs.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    if (!context.index_queries)
-        return order;
-    const index::Index& index = *context.index_queries;
-    const auto [first, last] = entries_below(index.entries, index, parent_rel_path);
-    const std::span<const index::IndexEntry> parent_entries =
-        std::span<const index::IndexEntry>(index.entries).subspan(first, last - first);
-    std::vector<size_t> tracked(jobs.size());
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        const auto [begin, end] =
-            entries_below(parent_entries, index, join_rel_path(parent_rel_path, jobs[i].name));
-        tracked[i] = end - begin;
-    }
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t left, size_t right) { return tracked[left] > tracked[right]; });
     return order;
@@ -495,14 +505,22 @@ Result<std::vector<Chunks>> run_jobs(const WalkContext& context, std::vector<Sub
         }
         results[i] = std::move(*result);
     };
-    // Idle workers take spawned tasks oldest first: the largest subtrees after the first, which this thread
-    // walks at once; this thread then takes the smallest ones, newest first.
     const std::vector<size_t> order = largest_first(context, jobs, parent_rel_path);
-    tbb::task_group group;
-    for (size_t k = 1; k < order.size(); ++k)
-        group.run([&run_one, i = order[k]] { run_one(i); });
-    run_one(order[0]);
-    group.wait();
+    if (order.empty()) {
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, jobs.size(), 1),
+                          [&](const tbb::blocked_range<size_t>& range) {
+                              for (size_t i = range.begin(); i != range.end(); ++i)
+                                  run_one(i);
+                          });
+    } else {
+        // Idle workers take spawned tasks oldest first: the largest subtrees after the first, which this
+        // thread walks at once; this thread then takes the smallest ones, newest first.
+        tbb::task_group group;
+        for (size_t k = 1; k < order.size(); ++k)
+            group.run([&run_one, i = order[k]] { run_one(i); });
+        run_one(order[0]);
+        group.wait();
+    }
     if (first_error)
         return std::unexpected(std::move(*first_error));
     return results;
