@@ -451,10 +451,13 @@ const std::vector<index::CacheTreeNode>* cached_subtrees(const index::Index& ind
 // Up to this many subdirectories a directory's jobs are ordered by size; in a wider one looking them all up
 // costs more than starting its largest a little late.
 constexpr size_t kOrderedJobs = 256;
+// A directory's jobs are ordered when the largest holds this many times the mean of their tracked files.
+constexpr int64_t kUnevenJobs = 4;
 
 // The order in which to start a directory's jobs: those with the most tracked files below them first (as
 // the index's cache of trees counts them), so that the largest subtrees, which the walk waits for last, are
-// not started late behind small ones. Nothing where the cache says nothing or the directory is too wide.
+// not started late behind small ones. Nothing where the cache says nothing, the directory is too wide or its
+// subfolders are of about one size.
 std::vector<size_t> largest_first(const WalkContext& context, const std::vector<SubdirJob>& jobs,
                                   std::string_view parent_rel_path) {
     const std::vector<index::CacheTreeNode>* nodes =
@@ -465,9 +468,17 @@ std::vector<size_t> largest_first(const WalkContext& context, const std::vector<
         return {};
     const index::CacheTree& tree = *context.index_queries->cache_tree;
     std::vector<int64_t> tracked(jobs.size(), 0);
+    int64_t total = 0;
+    int64_t largest = 0;
     for (size_t i = 0; i < jobs.size(); ++i)
-        if (const index::CacheTreeNode* found = index::find_cache_tree_child(tree, *nodes, jobs[i].name))
+        if (const index::CacheTreeNode* found = index::find_cache_tree_child(tree, *nodes, jobs[i].name)) {
             tracked[i] = found->entry_count;
+            total += std::max<int64_t>(tracked[i], 0);
+            largest = std::max(largest, tracked[i]);
+        }
+    // Subfolders of about one size gain nothing from an order, and the parallel loop hands them out faster.
+    if (largest * static_cast<int64_t>(jobs.size()) < kUnevenJobs * total)
+        return {};
     std::vector<size_t> order(jobs.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
