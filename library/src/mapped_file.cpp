@@ -67,19 +67,3 @@ void MappedFile::release() {
     data_ = nullptr;
     size_ = 0;
 }
-
-void populate_for_writing(void* data, size_t length) {
-#ifndef MADV_POPULATE_WRITE
-    constexpr int MADV_POPULATE_WRITE = 23;
-#endif
-    // Below this a buffer most likely comes from memory the allocator has mapped already.
-    constexpr size_t kSmallest = size_t(64) << 10;
-    if (data == nullptr || length < kSmallest)
-        return;
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t first = (start + page - 1) & ~(page - 1);
-    const uintptr_t end = (start + length) & ~(page - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-}

@@ -46,9 +46,3 @@ private:
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
 };
-
-// Maps, in one call, the pages wholly inside [data, data + length) of memory just allocated and about to be
-// written whole: a large new buffer otherwise takes one fault for each of its pages as it is first written,
-// which costs about twice as much. Pages already mapped stay as they are; small buffers and kernels that
-// cannot are left to the faults.
-void populate_for_writing(void* data, size_t length);

@@ -21,7 +21,6 @@
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
 
-#include "mapped_file.h"
 #include "object_db/discover.h"
 #include "unique_fd.h"
 #include "utils.h"
@@ -745,8 +744,6 @@ WalkList flatten(Chunks chunks) {
     for (Chunk& chunk : chunks)
         if (chunk.names)
             list.names.push_back(std::move(chunk.names));
-    list.records.reserve(total);
-    populate_for_writing(list.records.data(), total * sizeof(WalkEntry));
     list.records.resize(total);
     const size_t grain = total < kParallelJoin ? chunks.size() + 1 : 16;
     tbb::parallel_for(

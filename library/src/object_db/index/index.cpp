@@ -183,7 +183,6 @@ Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds) {
     const uint32_t declared = be32(bytes, 8);
     const size_t capacity = std::min<size_t>(declared, bytes.size() / kMinEntrySize);
     index.entries.reserve(capacity);
-    populate_for_writing(index.entries.data(), capacity * sizeof(IndexEntry));
     if (v4)
         index.path_bytes.reserve(capacity * 96);
 
@@ -314,8 +313,6 @@ Result<Index> read_index_file(const std::string& path) {
     auto mapping = MappedFile::map(fd.get(), size);
     if (!mapping)
         return std::unexpected(std::move(mapping).error().context("failed to mmap index"));
-    // Every page is read at once by the parse.
-    mapping->populate_pages(0, size);
     // The entries borrow the mapped bytes; moving the mapping into the index keeps their address.
     BT_ASSIGN_OR_RETURN(Index index, parse_index(mapping->view(), mtime_seconds));
     index.storage = std::move(*mapping);
