@@ -29,6 +29,7 @@
 #include "object_db/index/index.h"
 #include "object_db/refs_db/refs_db.h"
 #include "object_db/status.h"
+#include "object_db/status_inputs.h"
 #include "object_db/worktree_walk.h"
 #include "unique_fd.h"
 
@@ -90,14 +91,13 @@ bool library_status(const std::string& directory) {
                          path.worktree_git_dir ? std::optional<std::string>(path.worktree_git_dir)
                                                : std::nullopt};
     bt_repo_path_free(&path);
-    auto db = object_db::open_object_db(paths);
-    auto index = object_db::index::open_index(paths);
-    auto sections = config::load_git_config(paths.git_dir, paths.worktree_git_dir);
-    if (!db || !index || !sections)
+    // As the library's status entry reads them.
+    auto inputs = object_db::status::read_status_inputs(paths);
+    if (!inputs)
         return false;
-    const auto options = object_db::status::read_status_options(paths, *sections, *index);
+    const auto options = object_db::status::read_status_options(paths, inputs->sections, inputs->index);
     auto status = object_db::status::compute_status(
-        object_db::diff_worktree::Repository{paths, *db}, *index, options, nullptr,
+        object_db::diff_worktree::Repository{paths, inputs->db}, inputs->index, options, nullptr,
         object_db::status::UntrackedMode::untracked, utils::CancelFlag());
     benchmark::DoNotOptimize(status);
     return status.has_value();

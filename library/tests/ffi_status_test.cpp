@@ -300,5 +300,46 @@ TEST_F(StatusEntryTest, MissingObjectsDirectoryNamesTheGitDirectory) {
         << last_error();
 }
 
+// The object database, the index and the configuration are read side by side; with several of them broken
+// the error is still the one of the first in that order, for status and the dirty check alike.
+TEST_F(StatusEntryTest, TheFirstBrokenInputIsTheOneNamed) {
+    struct Case {
+        bool objects_gone;
+        bool index_garbage;
+        bool config_damaged;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {true, true, true, "open object db at"},
+        {true, false, true, "open object db at"},
+        {false, true, true, "open index: "},
+        {false, false, true, "open config"},
+    };
+    const std::string saved_config = read_file("repo/.git/config");
+    const std::string saved_index = read_file("repo/.git/index");
+    for (const Case& broken : cases) {
+        SCOPED_TRACE(broken.expected);
+        OpenedRepository opened(repo);
+        if (broken.objects_gone) {
+            ASSERT_EQ(::rename(path("repo/.git/objects").c_str(), path("repo/.git/objects-gone").c_str()), 0);
+        }
+        if (broken.index_garbage)
+            write_file("repo/.git/index", "garbage");
+        if (broken.config_damaged)
+            write_file("repo/.git/config", "[core\n");
+        BtStatus status{};
+        EXPECT_EQ(bt_status(opened.get(), 1, nullptr, &status), BT_RESULT_FAILURE);
+        EXPECT_TRUE(last_error().starts_with(broken.expected)) << last_error();
+        uint8_t dirty = 7;
+        EXPECT_EQ(bt_repository_is_dirty(opened.get(), nullptr, &dirty), BT_RESULT_FAILURE);
+        EXPECT_TRUE(last_error().starts_with(broken.expected)) << last_error();
+        if (broken.objects_gone) {
+            ASSERT_EQ(::rename(path("repo/.git/objects-gone").c_str(), path("repo/.git/objects").c_str()), 0);
+        }
+        write_file("repo/.git/index", saved_index);
+        write_file("repo/.git/config", saved_config);
+    }
+}
+
 } // namespace
 } // namespace tarn::test

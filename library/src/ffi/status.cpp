@@ -4,14 +4,12 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
-#include "config/config.h"
 #include "ffi/changed_files.h"
 #include "ffi/ffi.h"
 #include "object_db/index/index.h"
 #include "object_db/pathspec.h"
 #include "object_db/status.h"
+#include "object_db/status_inputs.h"
 
 namespace {
 
@@ -100,16 +98,12 @@ Result<void> read_status(const BtRepoPath* repo, const std::optional<std::vector
                         object_db::status::untracked_mode_from_bt(untracked_mode));
     const utils::CancelFlag cancel = ffi::cancel_flag_from_bt(token);
     BT_ASSIGN_OR_RETURN(const RepoPath repo_paths, ffi::repo_path_from_bt(*repo));
-    BT_ASSIGN_OR_RETURN(const ObjectDb db, add_context(object_db::open_object_db(repo_paths), [&] {
-                            return fmt::format("open object db at '{}'", repo_paths.git_dir);
-                        }));
-    BT_ASSIGN_OR_RETURN(const object_db::index::Index index,
-                        add_context(object_db::index::open_index(repo_paths), "open index"));
-    BT_ASSIGN_OR_RETURN(
-        const std::vector<config::ConfigSection> sections,
-        add_context(config::load_git_config(repo_paths.git_dir, repo_paths.worktree_git_dir), "open config"));
+    BT_ASSIGN_OR_RETURN(const object_db::status::StatusInputs inputs,
+                        object_db::status::read_status_inputs(repo_paths));
+    const ObjectDb& db = inputs.db;
+    const object_db::index::Index& index = inputs.index;
     const object_db::status::StatusOptions options =
-        object_db::status::read_status_options(repo_paths, sections, index);
+        object_db::status::read_status_options(repo_paths, inputs.sections, index);
 
     std::optional<object_db::pathspec::Pathspec> pathspec;
     if (paths)

@@ -95,18 +95,6 @@ Result<void> emit_added_before(Walk& walk, std::string_view limit) {
     return {};
 }
 
-const index::CacheTreeNode* find_child(const index::CacheTree& cache,
-                                       const std::vector<index::CacheTreeNode>& nodes,
-                                       std::string_view name) {
-    auto it = std::lower_bound(nodes.begin(), nodes.end(), name,
-                               [&cache](const index::CacheTreeNode& node, std::string_view wanted) {
-                                   return index::cache_tree_name(cache, node) < wanted;
-                               });
-    if (it == nodes.end() || index::cache_tree_name(cache, *it) != name)
-        return nullptr;
-    return &*it;
-}
-
 // Reads ahead the subtrees of tree that the walk will open, a level of the tree at a time (see
 // packed_batch.h): all but those whose cache-tree node says they match the index, which the walk skips.
 // What the walk opens and was not read here (a subtree whose node is right but whose count is not, a loose
@@ -127,9 +115,10 @@ void read_trees_ahead(Walk& walk, const TreeObject& tree, const std::vector<inde
             const tree::TreeEntry& entry = **parsed;
             if (!entry.is_tree())
                 continue;
-            const index::CacheTreeNode* child = nodes && walk.index.cache_tree
-                                                    ? find_child(*walk.index.cache_tree, *nodes, entry.name)
-                                                    : nullptr;
+            const index::CacheTreeNode* child =
+                nodes && walk.index.cache_tree
+                    ? index::find_cache_tree_child(*walk.index.cache_tree, *nodes, entry.name)
+                    : nullptr;
             if (child && child->oid && *child->oid == entry.id)
                 continue;
             level.push_back(Open{entry.id, child ? &child->children : nullptr});
@@ -245,7 +234,7 @@ Result<void> diff_tree_index_recursive(Walk& walk, const TreeObject& tree,
             return {};
         const index::CacheTreeNode* child = nullptr;
         if (cache_children && walk.index.cache_tree)
-            child = find_child(*walk.index.cache_tree, *cache_children, entry.name);
+            child = index::find_cache_tree_child(*walk.index.cache_tree, *cache_children, entry.name);
 
         if (walk.position < walk.size()) {
             const index::IndexEntry& next = walk.index.entries[walk.position];

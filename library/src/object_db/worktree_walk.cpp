@@ -16,6 +16,7 @@
 
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/task_group.h>
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
@@ -289,8 +290,9 @@ Result<Listing> finish_listing(const WalkContext& context, const RawListing& raw
             if (listed.error != 0) {
                 if (listed.error == ENOENT)
                     continue;
-                return std::unexpected(Error::from_errno(listed.error)
-                                           .context(fmt::format("stat '{}'", utils::to_utf8_lossy(raw_name))));
+                return std::unexpected(
+                    Error::from_errno(listed.error)
+                        .context(fmt::format("stat '{}'", utils::to_utf8_lossy(raw_name))));
             }
             if (S_ISREG(listed.mode))
                 type = DT_REG;
@@ -304,13 +306,17 @@ Result<Listing> finish_listing(const WalkContext& context, const RawListing& raw
         if (type == DT_REG || type == DT_LNK) {
             if (raw_name == ".gitignore")
                 listing.has_gitignore = true;
-            listing.names.add(normalise_name(raw_name, context.precompose_unicode));
+            // Without composition the listed bytes are the name: no string of its own for each file.
+            if (context.precompose_unicode)
+                listing.names.add(normalise_name(raw_name, true));
+            else
+                listing.names.add(raw_name);
             listing.files.push_back(
                 make_entry({}, listed.fields, type == DT_LNK ? WalkEntryKind::Symlink : WalkEntryKind::File));
         } else if (type == DT_DIR) {
             // A directory's own stat data are never compared, so its listing type is enough.
-            listing.jobs.push_back(SubdirJob{std::string(raw_name),
-                                             normalise_name(raw_name, context.precompose_unicode), DirStat{}});
+            listing.jobs.push_back(SubdirJob{
+                std::string(raw_name), normalise_name(raw_name, context.precompose_unicode), DirStat{}});
         }
         // Pipes, sockets and devices are not part of a working tree.
     }
@@ -421,6 +427,65 @@ Result<Chunks> walk_job(const WalkContext& context, SubdirJob& job, int parent_f
                            job.job_stat, ignore_stack, depth);
 }
 
+// The subfolders the index's cache of trees records for the folder at rel_path ("" for the root), with
+// the number of entries below each; nothing where it records nothing.
+const std::vector<index::CacheTreeNode>* cached_subtrees(const index::Index& index,
+                                                         std::string_view rel_path) {
+    if (!index.cache_tree)
+        return nullptr;
+    const index::CacheTree& tree = *index.cache_tree;
+    const std::vector<index::CacheTreeNode>* nodes = &tree.children;
+    while (!rel_path.empty()) {
+        const size_t slash = rel_path.find('/');
+        const index::CacheTreeNode* found =
+            index::find_cache_tree_child(tree, *nodes, rel_path.substr(0, slash));
+        if (!found)
+            return nullptr;
+        nodes = &found->children;
+        rel_path = slash == std::string_view::npos ? std::string_view() : rel_path.substr(slash + 1);
+    }
+    return nodes;
+}
+
+// Up to this many subdirectories a directory's jobs are ordered by size; in a wider one looking them all up
+// costs more than starting its largest a little late.
+constexpr size_t kOrderedJobs = 256;
+// A directory's jobs are ordered when the largest holds this many times the mean of their tracked files.
+constexpr int64_t kUnevenJobs = 4;
+
+// The order in which to start a directory's jobs: those with the most tracked files below them first (as
+// the index's cache of trees counts them), so that the largest subtrees, which the walk waits for last, are
+// not started late behind small ones. Nothing where the cache says nothing, the directory is too wide or its
+// subfolders are of about one size.
+std::vector<size_t> largest_first(const WalkContext& context, const std::vector<SubdirJob>& jobs,
+                                  std::string_view parent_rel_path) {
+    const std::vector<index::CacheTreeNode>* nodes =
+        context.index_queries && jobs.size() <= kOrderedJobs
+            ? cached_subtrees(*context.index_queries, parent_rel_path)
+            : nullptr;
+    if (!nodes || nodes->empty())
+        return {};
+    const index::CacheTree& tree = *context.index_queries->cache_tree;
+    std::vector<int64_t> tracked(jobs.size(), 0);
+    int64_t total = 0;
+    int64_t largest = 0;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (const index::CacheTreeNode* found = index::find_cache_tree_child(tree, *nodes, jobs[i].name)) {
+            tracked[i] = found->entry_count;
+            total += std::max<int64_t>(tracked[i], 0);
+            largest = std::max(largest, tracked[i]);
+        }
+    // Subfolders of about one size gain nothing from an order, and the parallel loop hands them out faster.
+    if (largest * static_cast<int64_t>(jobs.size()) < kUnevenJobs * total)
+        return {};
+    std::vector<size_t> order(jobs.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t left, size_t right) { return tracked[left] > tracked[right]; });
+    return order;
+}
+
 // Runs the jobs of one directory on the thread pool, each result at its job's position. The first error
 // wins; the other jobs stop starting.
 Result<std::vector<Chunks>> run_jobs(const WalkContext& context, std::vector<SubdirJob>& jobs, int parent_fd,
@@ -436,23 +501,36 @@ Result<std::vector<Chunks>> run_jobs(const WalkContext& context, std::vector<Sub
     std::atomic<bool> stop{false};
     std::mutex error_mutex;
     std::optional<Error> first_error;
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, jobs.size(), 1),
-                      [&](const tbb::blocked_range<size_t>& range) {
-                          for (size_t i = range.begin(); i != range.end(); ++i) {
-                              if (stop.load(std::memory_order_relaxed))
-                                  return;
-                              auto result = walk_job(context, jobs[i], parent_fd, parent_abs_path,
-                                                     parent_rel_path, ignore_stack, depth);
-                              if (!result) {
-                                  std::lock_guard lock(error_mutex);
-                                  if (!first_error)
-                                      first_error = std::move(result).error();
-                                  stop.store(true, std::memory_order_relaxed);
-                                  return;
-                              }
-                              results[i] = std::move(*result);
-                          }
-                      });
+    auto run_one = [&](size_t i) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
+        auto result =
+            walk_job(context, jobs[i], parent_fd, parent_abs_path, parent_rel_path, ignore_stack, depth);
+        if (!result) {
+            std::lock_guard lock(error_mutex);
+            if (!first_error)
+                first_error = std::move(result).error();
+            stop.store(true, std::memory_order_relaxed);
+            return;
+        }
+        results[i] = std::move(*result);
+    };
+    const std::vector<size_t> order = largest_first(context, jobs, parent_rel_path);
+    if (order.empty()) {
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, jobs.size(), 1),
+                          [&](const tbb::blocked_range<size_t>& range) {
+                              for (size_t i = range.begin(); i != range.end(); ++i)
+                                  run_one(i);
+                          });
+    } else {
+        // Idle workers take spawned tasks oldest first: the largest subtrees after the first, which this
+        // thread walks at once; this thread then takes the smallest ones, newest first.
+        tbb::task_group group;
+        for (size_t k = 1; k < order.size(); ++k)
+            group.run([&run_one, i = order[k]] { run_one(i); });
+        run_one(order[0]);
+        group.wait();
+    }
     if (first_error)
         return std::unexpected(std::move(*first_error));
     return results;

@@ -7,12 +7,12 @@
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
 
-#include "config/config.h"
 #include "object_db/diff_index.h"
 #include "object_db/diff_worktree/submodule.h"
 #include "object_db/diff_worktree/worktree_status.h"
 #include "object_db/refs_db/refs_db.h"
 #include "object_db/status.h"
+#include "object_db/status_inputs.h"
 
 namespace object_db::diff_worktree {
 
@@ -129,14 +129,10 @@ Result<bool> find_dirty_entry(const index::Index& index, const DirtySearchJob& j
 }
 
 Result<bool> is_repository_dirty(const RepoPath& repo, const utils::CancelFlag& cancel) {
-    BT_ASSIGN_OR_RETURN(const ObjectDb db, add_context(open_object_db(repo), [&] {
-                            return fmt::format("open object db at '{}'", repo.git_dir);
-                        }));
-    BT_ASSIGN_OR_RETURN(const index::Index index, add_context(index::open_index(repo), "open index"));
-    BT_ASSIGN_OR_RETURN(
-        const std::vector<config::ConfigSection> sections,
-        add_context(config::load_git_config(repo.git_dir, repo.worktree_git_dir), "open config"));
-    const status::StatusOptions options = status::read_status_options(repo, sections, index);
+    BT_ASSIGN_OR_RETURN(const status::StatusInputs inputs, status::read_status_inputs(repo));
+    const ObjectDb& db = inputs.db;
+    const index::Index& index = inputs.index;
+    const status::StatusOptions options = status::read_status_options(repo, inputs.sections, index);
 
     if (has_conflict(index))
         return true;

@@ -259,19 +259,26 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
         }
     }
 
-    // The ignore rules for classification: the walk's ".gitignore" files, parents before children.
-    gitignore::IgnoreStack rules = options.ignore_stack;
-    std::vector<std::string> ignore_dirs;
-    for (const worktree_walk::WalkEntry& record : walk.records) {
-        if (record.entry_kind != worktree_walk::WalkEntryKind::File || record.entry_name != ".gitignore")
-            continue;
-        ignore_dirs.push_back(record.parent == worktree_walk::kNoParent
-                                  ? std::string()
-                                  : worktree_walk::walk_path(walk.records, record.parent));
-    }
-    std::sort(ignore_dirs.begin(), ignore_dirs.end());
-    for (const std::string& dir : ignore_dirs)
-        gitignore::push_dir_gitignore(rules, work_dir, dir);
+    // The ignore rules for classification: the walk's ".gitignore" files, parents before children. Read
+    // when the first path is to be classified: a tree whose every file is tracked needs none of them.
+    std::optional<gitignore::IgnoreStack> loaded_rules;
+    auto rules = [&]() -> const gitignore::IgnoreStack& {
+        if (loaded_rules)
+            return *loaded_rules;
+        loaded_rules = options.ignore_stack;
+        std::vector<std::string> ignore_dirs;
+        for (const worktree_walk::WalkEntry& record : walk.records) {
+            if (record.entry_kind != worktree_walk::WalkEntryKind::File || record.entry_name != ".gitignore")
+                continue;
+            ignore_dirs.push_back(record.parent == worktree_walk::kNoParent
+                                      ? std::string()
+                                      : worktree_walk::walk_path(walk.records, record.parent));
+        }
+        std::sort(ignore_dirs.begin(), ignore_dirs.end());
+        for (const std::string& dir : ignore_dirs)
+            gitignore::push_dir_gitignore(*loaded_rules, work_dir, dir);
+        return *loaded_rules;
+    };
 
     const bool want_ignored = mode == status::UntrackedMode::untracked_and_ignored;
     std::vector<std::string> untracked_prefixes;
@@ -285,7 +292,7 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
         untracked_prefixes.push_back(path + "/");
         if (!selected(path_filter, path))
             continue;
-        if (!gitignore::is_path_ignored(rules, path, true))
+        if (!gitignore::is_path_ignored(rules(), path, true))
             result.untracked.push_back(path + "/");
         else if (want_ignored)
             result.ignored.push_back(path + "/");
@@ -310,7 +317,7 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
             continue;
         if (!untracked_prefixes.empty() && below_untracked_repository(path))
             continue;
-        if (!gitignore::is_path_ignored(rules, path, false))
+        if (!gitignore::is_path_ignored(rules(), path, false))
             result.untracked.push_back(std::move(path));
         else if (want_ignored)
             result.ignored.push_back(std::move(path));

@@ -365,6 +365,17 @@ std::string_view cache_tree_name(const CacheTree& tree, const CacheTreeNode& nod
     return std::string_view(tree.names).substr(node.name.start, node.name.end - node.name.start);
 }
 
+const CacheTreeNode* find_cache_tree_child(const CacheTree& tree, const std::vector<CacheTreeNode>& nodes,
+                                           std::string_view name) {
+    const auto found = std::lower_bound(nodes.begin(), nodes.end(), name,
+                                        [&tree](const CacheTreeNode& node, std::string_view wanted) {
+                                            return cache_tree_name(tree, node) < wanted;
+                                        });
+    if (found == nodes.end() || cache_tree_name(tree, *found) != name)
+        return nullptr;
+    return &*found;
+}
+
 size_t find_path_position(std::span<const IndexEntry> entries, const Index& index, std::string_view path) {
     size_t low = 0, high = entries.size();
     while (low < high) {

@@ -95,6 +95,10 @@ std::string_view entry_path(const Index& index, const IndexEntry& entry);
 
 std::string_view cache_tree_name(const CacheTree& tree, const CacheTreeNode& node);
 
+// The child of nodes (the children of one node of tree, sorted by name) named name; null when there is none.
+const CacheTreeNode* find_cache_tree_child(const CacheTree& tree, const std::vector<CacheTreeNode>& nodes,
+                                           std::string_view name);
+
 // The first entry whose path is not less than path (byte-wise, a proper prefix first), else entries.size().
 size_t find_path_position(std::span<const IndexEntry> entries, const Index& index, std::string_view path);
 
