@@ -5,17 +5,23 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "Utils/LineBreaks.h"
+
 AttributedLabel::AttributedLabel(QWidget* parent)
     : QWidget(parent)
     , textColor_(palette().color(QPalette::WindowText)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-void AttributedLabel::setAttributedStringValue(const AttributedText& text) {
+void AttributedLabel::setAttributedStringValue(const AttributedString& text) {
     text_ = text;
     updateToolTip();
     updateGeometry();
     update();
+}
+
+void AttributedLabel::setAttributedStringValue(const AttributedText& text) {
+    setAttributedStringValue(text.toAttributedString());
 }
 
 void AttributedLabel::setTextColor(const QColor& color) {
@@ -24,13 +30,13 @@ void AttributedLabel::setTextColor(const QColor& color) {
 }
 
 bool AttributedLabel::isTruncated() const {
-    return text_.isTruncated(font(), width());
+    // Only the first line is drawn.
+    return Strings::indexOfLineBreak(text_.string()) >= 0 || text_.width(font()) > width();
 }
 
 QSize AttributedLabel::sizeHint() const {
-    const QFontMetricsF metrics(font());
-    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text_.string))),
-                 static_cast<int>(std::ceil(metrics.height())));
+    return QSize(static_cast<int>(std::ceil(text_.width(font()))),
+                 static_cast<int>(std::ceil(QFontMetricsF(font()).height())));
 }
 
 QSize AttributedLabel::minimumSizeHint() const {
@@ -39,7 +45,7 @@ QSize AttributedLabel::minimumSizeHint() const {
 
 void AttributedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    text_.draw(painter, QRectF(rect()), font(), textColor_);
+    text_.draw(painter, QRectF(rect()), font(), textColor_, Qt::AlignLeft, Qt::ElideRight);
 }
 
 void AttributedLabel::resizeEvent(QResizeEvent* event) {
@@ -48,5 +54,5 @@ void AttributedLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void AttributedLabel::updateToolTip() {
-    setToolTip(isTruncated() ? text_.string : QString());
+    setToolTip(isTruncated() ? text_.string() : QString());
 }

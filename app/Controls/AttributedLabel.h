@@ -1,19 +1,24 @@
 #pragma once
 
-// A one-line label of an AttributedText, cut with an ellipsis at the end when it is too narrow; the whole
-// text then shows as its tool tip.
+// A one-line label of an attributed text, whose runs may carry their own colour and font (a reference's
+// coloured parts, a commit subject's semibold tag and small return arrow), cut with an ellipsis at the end
+// when it is too narrow; the whole text then shows as its tool tip.
 
 #include <QColor>
 #include <QWidget>
 
 #include "Controls/AttributedText.h"
+#include "Platform/AttributedString.h"
 
 class AttributedLabel : public QWidget {
 public:
     explicit AttributedLabel(QWidget* parent = nullptr);
 
-    const AttributedText& attributedStringValue() const { return text_; }
+    const AttributedString& attributedStringValue() const { return text_; }
+    void setAttributedStringValue(const AttributedString& text);
+    // A text of coloured runs only.
     void setAttributedStringValue(const AttributedText& text);
+    // The colour of the text without a colour of its own.
     void setTextColor(const QColor& color);
     const QColor& textColor() const { return textColor_; }
     bool isTruncated() const;
@@ -28,6 +33,6 @@ protected:
 private:
     void updateToolTip();
 
-    AttributedText text_;
+    AttributedString text_;
     QColor textColor_;
 };

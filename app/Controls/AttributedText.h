@@ -1,17 +1,14 @@
 #pragma once
 
-// A one-line text whose runs may carry their own colour, and its drawing: shortened with an ellipsis at
-// the end when it does not fit.
+// A one-line text whose runs may carry their own colour, drawn as an AttributedString.
 
 #include <optional>
 
 #include <QColor>
-#include <QFont>
 #include <QList>
-#include <QRectF>
 #include <QString>
 
-class QPainter;
+#include "Platform/AttributedString.h"
 
 struct AttributedText {
     struct Run {
@@ -27,9 +24,6 @@ struct AttributedText {
     QList<Run> runs;
 
     void append(const QString& text, const std::optional<QColor>& color = std::nullopt);
-
-    // Whether the text needs more than width with font.
-    bool isTruncated(const QFont& font, double width) const;
-    // Draws the text left-aligned and vertically centred in rect, elided at the end.
-    void draw(QPainter& painter, const QRectF& rect, const QFont& font, const QColor& defaultColor) const;
+    // The same text with each run's colour as its foreground, to be drawn.
+    AttributedString toAttributedString() const;
 };

@@ -36,9 +36,9 @@ public:
         GitPointView::image(*point).paint(painter, QRect(cell.left() + 2, imageTop, kImageSize, kImageSize));
         QFont font = option.font;
         font.setPixelSize(13);
-        GitPointView::attributedTitle(*point).draw(*painter,
-                                                   QRectF(cell.adjusted(kTextLeading + 2, 0, -2, 0)), font,
-                                                   Theme::shared().labelColor.resolve(option.palette));
+        GitPointView::attributedTitle(*point).toAttributedString().draw(
+            *painter, QRectF(cell.adjusted(kTextLeading + 2, 0, -2, 0)), font,
+            Theme::shared().labelColor.resolve(option.palette), Qt::AlignLeft, Qt::ElideRight);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {

@@ -9,9 +9,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "Controls/AttributedLabel.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Extensions/Cocoa/ClickedOrSelectedRows.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
+#include "UI/RevisionList/SubjectHighlighting.h"
 
 namespace {
 
@@ -132,11 +134,16 @@ void RepositoryOverviewCommitsTabController::update(QString filepath,
         layout->setContentsMargins(0, 0, 0, 3);
         if (header.author)
             layout->addWidget(avatar(*header.author, cell));
-        // A commit with a body gets the return arrow after its subject.
-        auto* subject =
-            label(header.message + (header.hasBody ? QStringLiteral(" \u21A9") : QString()), 12, cell);
+        // The subject reads as in the commit list: its tag emphasised, the return arrow after it for a
+        // commit with a body.
+        auto* subject = new AttributedLabel(cell);
         subject->setObjectName(QStringLiteral("subjectTextField"));
-        subject->setTextFormat(Qt::PlainText);
+        QFont subjectFont = subject->font();
+        subjectFont.setPointSizeF(12);
+        subject->setFont(subjectFont);
+        subject->setAttributedStringValue(
+            SubjectHighlighting::highlightedSubject(header.message, std::nullopt, header.hasBody)
+                .value_or(AttributedString(header.message)));
         layout->addWidget(subject, 1);
         auto* date = label(mediumDateText(header.authorDate), 11, cell, true);
         date->setObjectName(QStringLiteral("authorDateTextField"));

@@ -144,8 +144,8 @@ TEST_F(RebaseInteractiveCheckoutTest, ABranchThatIsNotCheckedOutIsCheckedOutFirs
     EXPECT_EQ(git(repo, {"symbolic-ref", "--short", "HEAD"}), "topic\n");
     // The badges of the rebased branch and of its destination.
     ASSERT_TRUE(sheet->sourceGitPointView && sheet->destinationGitPointView);
-    EXPECT_EQ(sheet->sourceGitPointView->textField()->attributedStringValue().string, "topic");
-    EXPECT_EQ(sheet->destinationGitPointView->textField()->attributedStringValue().string, "A");
+    EXPECT_EQ(sheet->sourceGitPointView->textField()->attributedStringValue().string(), "topic");
+    EXPECT_EQ(sheet->destinationGitPointView->textField()->attributedStringValue().string(), "A");
     ASSERT_TRUE(sheet->revisionDetailsController());
     ASSERT_TRUE(tarn::test::waitUntil([&] { return sheet->todoTableView->rowCount() == 1; },
                                       std::chrono::minutes(2)));

@@ -87,7 +87,8 @@ TEST(GitPointView, SetGitPointFillsAndClearsBothParts) {
     view.show();
     const auto point = commit("A long message that does not fit into the narrow badge at all");
     view.setGitPoint(point.get());
-    EXPECT_EQ(view.textField()->attributedStringValue().string, GitPointView::attributedTitle(*point).string);
+    EXPECT_EQ(view.textField()->attributedStringValue().string(),
+              GitPointView::attributedTitle(*point).string);
     EXPECT_EQ(view.imageView()->image().cacheKey(),
               NamedImage::image(Theme::shared().resourceRevision).cacheKey());
     EXPECT_EQ(view.imageView()->geometry(), QRect(0, 2, 14, 14));
@@ -97,7 +98,7 @@ TEST(GitPointView, SetGitPointFillsAndClearsBothParts) {
     EXPECT_EQ(view.textField()->toolTip(), GitPointView::attributedTitle(*point).string);
 
     view.setGitPoint(nullptr);
-    EXPECT_TRUE(view.textField()->attributedStringValue().string.isEmpty());
+    EXPECT_TRUE(view.textField()->attributedStringValue().string().isEmpty());
     EXPECT_TRUE(view.imageView()->image().isNull());
     EXPECT_TRUE(view.textField()->toolTip().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "Controllers/Overview/RepositoryOverviewController.h"
+#include "Controls/AttributedLabel.h"
 #include "Controls/DateRange/DateRangeButton.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
@@ -13,6 +14,7 @@
 #include "OperationTestSupport.h"
 #include "Screenshot.h"
 #include "UI/FileContent/FallbackView.h"
+#include "UI/RevisionList/SubjectHighlighting.h"
 
 namespace {
 
@@ -152,6 +154,39 @@ TEST_F(RepositoryOverviewControllerTest, ReadsTheHistoryAndSelectsTheLargestFile
     window->dateRangeButton()->setDateRange(
         {QDateTime::fromSecsSinceEpoch(1706781600), QDateTime::fromSecsSinceEpoch(1706781600)});
     EXPECT_EQ(window->dataSource()->items[0].sizeValue, 1);
+}
+
+TEST_F(RepositoryOverviewControllerTest, CommitRowsShowTheSubjectAsTheCommitListDoes) {
+    write_file("repo/a.txt", "1\n");
+    commitAs("Ann", 1704103200, "plain subject");
+    write_file("repo/a.txt", "2\n");
+    commitAs("Ann", 1706781600, "feat: tagged subject\n\nwith a body");
+    const auto window = openWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->repositoryOverviewData().has_value(); }));
+    window->treemap()->setSelectedIndexPath(IndexPath{0});
+    auto* table = window->commitsTabController()->findChild<QTableWidget*>(QStringLiteral("tableView"));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rowCount(), 2);
+    const auto subjectOf = [&](int row) {
+        auto* label =
+            table->cellWidget(row, 0)->findChild<AttributedLabel*>(QStringLiteral("subjectTextField"));
+        EXPECT_TRUE(label);
+        return label ? label->attributedStringValue() : AttributedString();
+    };
+    // The newest first: its tag semibold and the return arrow after it, drawn as the commit list draws it.
+    const AttributedString tagged = subjectOf(0);
+    EXPECT_EQ(tagged.string(), QStringLiteral("feat: tagged subject \u21A9"));
+    EXPECT_EQ(tagged, *SubjectHighlighting::highlightedSubject(QStringLiteral("feat: tagged subject"),
+                                                               std::nullopt, true));
+    EXPECT_EQ(tagged.attributes(0).fontWeight(), SubjectHighlighting::subjectPrefixAttributes().fontWeight());
+    EXPECT_NE(tagged.attributes(7).fontWeight(), tagged.attributes(0).fontWeight());
+    EXPECT_FALSE(tarn::test::saveScreenshot(*window->commitsTabController(),
+                                            QStringLiteral("repository-overview-commit-subjects"))
+                     .isEmpty());
+    // A subject without tag or body is plain text.
+    const AttributedString plain = subjectOf(1);
+    EXPECT_EQ(plain.string(), QStringLiteral("plain subject"));
+    EXPECT_EQ(plain.runs().size(), 1);
 }
 
 TEST_F(RepositoryOverviewControllerTest, ARepositoryWithoutCommitsShowsTheError) {

@@ -528,7 +528,7 @@ void HistorySheetsTest::checkResetSheet(bool detached, const char* message, cons
     const auto sheet = ResetBranch::shared().execute(*controller_, tab_.get(), sha(topic_[0]));
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->messageLabel->text(), QString::fromUtf8(message));
-    EXPECT_EQ(sheet->branchGitPointView->textField()->attributedStringValue().string,
+    EXPECT_EQ(sheet->branchGitPointView->textField()->attributedStringValue().string(),
               detached ? QStringLiteral("HEAD") : QStringLiteral("topic"));
     EXPECT_EQ(sheet->resetTypePopUpButton->currentIndex(), 1);
     const struct {
