@@ -186,8 +186,13 @@ bool FilterTextField::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FilterTextField::clear() {
+    // Cancel may end the view that holds the field (a sheet that closes on Escape in its empty filter):
+    // then nothing more is reported, to a delegate whose views are gone.
+    const QPointer<FilterTextField> self(this);
     if (FilterTextFieldDelegate* delegate = delegate_.get())
         delegate->filterDidCancel();
+    if (!self)
+        return;
     if (textField_)
         textField_->setText(QString());
     if (FilterTextFieldDelegate* delegate = delegate_.get())

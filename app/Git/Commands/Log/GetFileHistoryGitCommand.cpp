@@ -19,7 +19,9 @@ GitResult<Reader::History> Reader::execute(const GitModule& gitModule,
     QStringList arguments{QStringLiteral("-c"),        QStringLiteral("core.quotepath=false"),
                           QStringLiteral("log"),       QStringLiteral("--no-show-signature"),
                           QStringLiteral("--oneline"), QStringLiteral("--name-status"),
-                          QStringLiteral("--follow"),  RevisionParser::fiveLineFormat()};
+                          QStringLiteral("--follow"),  RevisionParser::fiveLineFormat(),
+                          // Without it --follow drops every merge, even one that changed the file.
+                          QStringLiteral("--diff-merges=first-parent")};
     if (start)
         arguments.push_back(start->hexString());
     // --follow takes exactly one path, matched literally.

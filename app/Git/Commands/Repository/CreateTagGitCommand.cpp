@@ -10,7 +10,10 @@ QStringList CreateTagGitCommand::arguments(const Tag& tag, const QString& gpgPro
     arguments << QStringLiteral("tag") << tag.name << tag.target;
     if (tag.signingKey)
         arguments << QStringLiteral("--sign") << QStringLiteral("--local-user=") + *tag.signingKey;
-    arguments << QStringLiteral("--annotate") << QStringLiteral("-m") << tag.message.value_or(QString());
+    // No message makes a lightweight tag; a signature needs a tag object, whatever its message.
+    const QString message = tag.message.value_or(QString());
+    if (!message.isEmpty() || tag.signingKey)
+        arguments << QStringLiteral("--annotate") << QStringLiteral("-m") << message;
     return arguments;
 }
 

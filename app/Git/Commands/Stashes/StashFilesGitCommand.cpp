@@ -1,5 +1,6 @@
 #include "Git/Commands/Stashes/StashFilesGitCommand.h"
 
+#include "Git/GitLockFiles.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
 
@@ -41,13 +42,14 @@ GitResult<> StashFilesGitCommand::execute(const GitModule& gitModule, const std:
     // git's stash push without paths would stash every change, the opposite of an empty choice.
     if (files.empty())
         return gitFailure(ResultError::generic(QStringLiteral("No files are selected to stash.")));
-    QStringList newFiles;
+    bool hasUntracked = false;
+    bool hasIgnored = false;
     QStringList removedSides;
     QStringList stashed;
     for (const auto& file : files) {
         const ChangedFile::Status worktree = file->worktreeStatus();
-        if (worktree == ChangedFile::Status::untracked || worktree == ChangedFile::Status::ignored)
-            newFiles.push_back(file->path());
+        hasUntracked = hasUntracked || worktree == ChangedFile::Status::untracked;
+        hasIgnored = hasIgnored || worktree == ChangedFile::Status::ignored;
         const ChangedFile::ChangeType change = file->changeType();
         if (change == ChangedFile::ChangeType::deleted || change == ChangedFile::ChangeType::renamed) {
             if (change == ChangedFile::ChangeType::deleted)
@@ -60,13 +62,6 @@ GitResult<> StashFilesGitCommand::execute(const GitModule& gitModule, const std:
             stashed.push_back(*file->oldPath());
     }
 
-    if (!newFiles.isEmpty()) {
-        const GitResponse added = runWithPaths(
-            gitModule, QStringList{QStringLiteral("add"), QStringLiteral("--force")} + kPathsFromInput,
-            newFiles, monitor);
-        if (!added)
-            return indexFailure(added.error());
-    }
     if (!removedSides.isEmpty()) {
         const GitResponse reset = runWithPaths(
             gitModule,
@@ -76,11 +71,29 @@ GitResult<> StashFilesGitCommand::execute(const GitModule& gitModule, const std:
         if (!reset)
             return indexFailure(reset.error());
     }
-    QStringList arguments = QStringList{QStringLiteral("stash"), QStringLiteral("push")} + kPathsFromInput;
+    // New files go into the stash's own tree of untracked files (only those among the paths), so that
+    // applying it brings them back untracked, as a full stash does; staged first, they came back staged.
+    QStringList arguments{QStringLiteral("stash"), QStringLiteral("push")};
+    if (hasIgnored)
+        arguments << QStringLiteral("--all");
+    else if (hasUntracked)
+        arguments << QStringLiteral("--include-untracked");
+    arguments << kPathsFromInput;
     if (message)
         arguments << QStringLiteral("-m") << *message;
     const GitResponse response = runWithPaths(gitModule, arguments, stashed, monitor);
-    if (!response)
-        return response.error().toResult();
+    if (!response) {
+        // git's stash fails without a word when the index is locked.
+        if (response.error().stdErr().trimmed().isEmpty()) {
+            for (const QString& lock : GitLockFiles::present(gitModule.path()).paths()) {
+                if (lock.endsWith(QStringLiteral("/index.lock")))
+                    return gitFailure(ResultError::repositoryIsLocked(
+                        QStringLiteral("'%1' exists: another git process seems to be running in this "
+                                       "repository.")
+                            .arg(lock)));
+            }
+        }
+        return indexFailure(response.error());
+    }
     return {};
 }

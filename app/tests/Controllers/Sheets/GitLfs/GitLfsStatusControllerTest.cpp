@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include "AppTestSupport.h"
+#include "ComposedApplication.h"
+#include "Controllers/Sheets/SheetPresenter.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/GitLfs/GitLfsStatusController.h"
 #include "Jobs/Job.h"
@@ -333,6 +337,56 @@ TEST_F(GitLfsStatusControllerTest, AFileListingFailureShowsItsErrorAndListsNoLoc
     EXPECT_FALSE(sheet->isPlaceholderShown());
     EXPECT_EQ(lockListings(), 0u);
     EXPECT_FALSE(sheet->isOperationInProgress);
+}
+
+} // namespace
+
+namespace {
+
+class GitLfsStatusSheetInTheApplicationTest : public tarn::test::ComposedApplicationTest {};
+
+// The item of the Git LFS menu, as the user finds it when the menu opens.
+QAction* lfsMenuItem(const QMenuBar& bar, const QString& title) {
+    for (QAction* top : bar.actions()) {
+        if (top->menu())
+            emit top->menu()->aboutToShow();
+    }
+    for (QMenu* menu : bar.findChildren<QMenu*>()) {
+        if (menu->title() != QStringLiteral("Git LFS"))
+            continue;
+        emit menu->aboutToShow();
+        for (QAction* item : menu->actions()) {
+            if (item->text() == title)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+// Git LFS ▸ Status (Locks)…, then Escape in its empty filter: the sheet goes and the tab stays usable (the
+// field went on reporting to the ended sheet before).
+TEST_F(GitLfsStatusSheetInTheApplicationTest, EscapeInTheEmptyFilterEndsTheSheet) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    // Git LFS set up as its installer leaves it, with a git-lfs that lists no files and no locks.
+    write_file("repo/.git/hooks/pre-push", "#!/bin/sh\ngit lfs pre-push \"$@\"\n");
+    tarn::test::ToolEnvironment tools{fs::path(root())};
+    tools.onPath("git-lfs", "exit 0\n");
+    Window& tab = open("repo");
+    mainWindow(tab).show();
+    QAction* item = lfsMenuItem(*mainWindow(tab).menuBar(), QStringLiteral("Status (Locks)\u2026"));
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    QPointer<GitLfsStatusController> sheet;
+    ASSERT_TRUE(waitUntil([&] {
+        sheet = dynamic_cast<GitLfsStatusController*>(tab.sheetPresenter().currentSheet());
+        return sheet != nullptr;
+    }));
+    ASSERT_TRUE(sheet->filterTextField);
+    QTest::keyClick(sheet->filterTextField->textField(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+    EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
 }
 
 } // namespace

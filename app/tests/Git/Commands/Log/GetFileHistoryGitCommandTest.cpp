@@ -64,9 +64,18 @@ TEST_F(GetFileHistoryGitCommandTest, FollowsTheFileAsGitDoes) {
     makeHistory();
     const auto history = History::execute(*gitModule_, {}, "b.txt", std::nullopt, *commitStore_);
     ASSERT_TRUE(history.has_value()) << history.error().description().toStdString();
-    EXPECT_EQ(ids(*history), lines(git(repository_, {"log", "--follow", "--format=%H", "--", "b.txt"})));
-    ASSERT_EQ(history->size(), 5u);
-    const auto& rename = *(*history)[2];
+    // The merge changed b.txt against its first parent: it leads the history, although git's
+    // --follow alone leaves merges out.
+    std::vector<std::string> expected = lines(git(repository_, {"rev-parse", "HEAD"}));
+    for (const std::string& id : lines(git(repository_, {"log", "--follow", "--format=%H", "--", "b.txt"})))
+        expected.push_back(id);
+    EXPECT_EQ(ids(*history), expected);
+    ASSERT_EQ(history->size(), 6u);
+    const auto& merge = *history->front();
+    EXPECT_TRUE(merge.revision()->header().message.startsWith("Merge branch 'side'"));
+    ASSERT_EQ(merge.changedFiles().size(), 1u);
+    EXPECT_EQ(merge.changedFiles()[0]->path(), QString("b.txt"));
+    const auto& rename = *(*history)[3];
     EXPECT_EQ(rename.revision()->header().message, QString("rename"));
     ASSERT_EQ(rename.changedFiles().size(), 1u);
     EXPECT_EQ(rename.changedFiles()[0]->indexStatus(), Status::renamed);
@@ -79,7 +88,7 @@ TEST_F(GetFileHistoryGitCommandTest, FollowsTheFileAsGitDoes) {
     EXPECT_EQ(first.changedFiles()[0]->indexStatus(), Status::added);
 
     // From a start commit.
-    const Sha start = (*history)[2]->revision()->sha();
+    const Sha start = (*history)[3]->revision()->sha();
     const auto older = History::execute(*gitModule_, {}, "b.txt", start, *commitStore_);
     ASSERT_TRUE(older.has_value());
     EXPECT_EQ(ids(*older), lines(git(repository_, {"log", "--follow", "--format=%H",

@@ -69,6 +69,26 @@ TEST_F(RepositoryQuestionsTest, FileLastRevision) {
     EXPECT_TRUE(badStart.error().is(ResultError::Kind::gitUnknownError));
 }
 
+// A merge whose result differs from both sides is the file's last change: blame must show the merged
+// text, not the newer side's.
+TEST_F(RepositoryQuestionsTest, FileLastRevisionIsAMergeThatChangedTheFile) {
+    commit_file(repository_, "f.txt", "1\n2\n3\n", "base");
+    git(repository_, {"checkout", "--quiet", "-b", "side"});
+    const Sha side = sha(commit_file(repository_, "f.txt", "1\n2\n3s\n", "side"));
+    git(repository_, {"checkout", "--quiet", "main"});
+    commit_file(repository_, "f.txt", "1m\n2\n3\n", "main");
+    git(repository_, {"merge", "--quiet", "--no-commit", "side"});
+    write_file("repo/f.txt", "1m\n2\n3s\n4\n5\n6\n");
+    git(repository_, {"add", "f.txt"});
+    git(repository_, {"commit", "--quiet", "-m", "merge"});
+    const Sha merge = sha(git(repository_, {"rev-parse", "HEAD"}));
+    commit_file(repository_, "other.txt", "x", "unrelated");
+    const auto gitModule = module();
+
+    EXPECT_EQ(GetFileLastRevisionGitCommand::execute(*gitModule, "f.txt", std::nullopt), merge);
+    EXPECT_EQ(GetFileLastRevisionGitCommand::execute(*gitModule, "f.txt", side), side);
+}
+
 TEST_F(RepositoryQuestionsTest, GitVersion) {
     const struct {
         const char* output;

@@ -52,11 +52,47 @@ TEST_F(StashFilesGitCommandTest, StashesExactlyTheSelectedFiles) {
     // Only the unselected file is still changed; the glob-like name matched itself alone.
     EXPECT_EQ(git(repository_, {"status", "--porcelain", "--untracked-files=all"}), " M starry.txt\n");
     EXPECT_EQ(git(repository_, {"diff", "--no-renames", "--name-status", "stash@{0}^1", "stash@{0}"}),
-              "D\tgone.txt\nA\tnew file.txt\nA\tnew name.txt\nD\told name.txt\nM\tstar*.txt\n");
+              "D\tgone.txt\nA\tnew name.txt\nD\told name.txt\nM\tstar*.txt\n");
+    // The new file is in the stash's tree of untracked files, never in its index.
+    EXPECT_EQ(git(repository_, {"ls-tree", "--name-only", "stash@{0}^3"}), "new file.txt\n");
     EXPECT_EQ(git(repository_, {"log", "-1", "--format=%s", "stash@{0}"}),
               "On main: my \"quoted\" message\n");
-    EXPECT_TRUE(monitor.output().contains("$ git add --force")) << monitor.output().toStdString();
+    EXPECT_FALSE(monitor.output().contains("git add")) << monitor.output().toStdString();
     EXPECT_TRUE(monitor.output().contains("$ git reset -q --no-refresh")) << monitor.output().toStdString();
+}
+
+// Applying a stash of chosen files brings new files back as they were: untracked stays untracked and
+// ignored stays ignored, nothing comes back staged.
+TEST_F(StashFilesGitCommandTest, NewAndIgnoredFilesComeBackAsTheyWere) {
+    write_file("repo/.gitignore", "*.log\n");
+    git(repository_, {"add", ".gitignore"});
+    git(repository_, {"commit", "--quiet", "-m", "ignore logs"});
+    write_file("repo/starry.txt", "changed\n");
+    write_file("repo/new.txt", "new\n");
+    write_file("repo/other.txt", "not chosen\n");
+    write_file("repo/build.log", "ignored\n");
+    const std::string everything = " M starry.txt\n?? new.txt\n?? other.txt\n!! build.log\n";
+    const struct {
+        const char* name;
+        std::vector<std::shared_ptr<const ChangedFile>> files;
+        const char* stashed;
+    } cases[] = {
+        {"untracked and modified",
+         {file("new.txt", Status::untracked, Status::untracked), file("starry.txt", Status::none, Status::modified)},
+         "?? other.txt\n!! build.log\n"},
+        {"ignored", {file("build.log", Status::ignored, Status::ignored)},
+         " M starry.txt\n?? new.txt\n?? other.txt\n"},
+    };
+    const std::vector<std::string> status{"status", "--porcelain", "--untracked-files=all", "--ignored"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(git(repository_, status), everything);
+        const auto result = StashFilesGitCommand::execute(*gitModule_, std::nullopt, c.files);
+        ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+        EXPECT_EQ(git(repository_, status), c.stashed);
+        git(repository_, {"stash", "pop", "--quiet"});
+        EXPECT_EQ(git(repository_, status), everything);
+    }
 }
 
 TEST_F(StashFilesGitCommandTest, ModifiedFilesOnlyAndLockedIndex) {
