@@ -1,8 +1,11 @@
 #include "Git/CredentialGrants.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include <QRandomGenerator>
 
@@ -12,10 +15,32 @@ namespace CredentialGrants {
 
 namespace {
 
+// What one run's grant knows; the run ends when its Grant goes.
+struct GrantState {
+    QStringList remotes;
+    std::function<void()> cancel;
+    bool canceledByUser = false;
+    bool refused = false;
+    // (endpoint, user name) of the answers taken from storage.
+    std::vector<std::pair<QString, QString>> storedAnswers;
+};
+
 std::mutex grantsLock;
-std::map<QByteArray, QStringList>& grants() {
-    static std::map<QByteArray, QStringList> live;
+std::map<QByteArray, std::shared_ptr<GrantState>>& grants() {
+    static std::map<QByteArray, std::shared_ptr<GrantState>> live;
     return live;
+}
+// (endpoint, user name) of the stored answers that a remote refused in this session.
+std::set<std::pair<QString, QString>>& refusedAnswers() {
+    static std::set<std::pair<QString, QString>> refused;
+    return refused;
+}
+
+std::shared_ptr<GrantState> stateOf(const QByteArray& token) {
+    if (token.isEmpty())
+        return nullptr;
+    const auto found = grants().find(token);
+    return found == grants().end() ? nullptr : found->second;
 }
 
 // 32 bytes from the system's source of randomness, which is fit for secrets.
@@ -41,31 +66,60 @@ std::optional<Endpoint> endpoint(const QString& remote) {
     return result;
 }
 
+// The server of a prompt's address, as the keychain tells its entries apart: scheme, host and port.
+QString serverKey(const QUrl& url) {
+    return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + ':' +
+           QString::number(url.port(-1));
+}
+
+// git's words when the remote refused the credentials it sent.
+constexpr QByteArrayView kRefusal = "Authentication failed for";
+
 } // namespace
 
 QByteArray tokenVariable() {
     return QByteArrayLiteral("TarnCredentialToken");
 }
 
-Grant::Grant(QStringList remotes)
+Grant::Grant(QStringList remotes, std::function<void()> cancel)
     : token_(newToken()) {
+    auto state = std::make_shared<GrantState>();
+    state->remotes = std::move(remotes);
+    state->cancel = std::move(cancel);
     std::lock_guard lock(grantsLock);
-    grants().emplace(token_, std::move(remotes));
+    grants().emplace(token_, std::move(state));
 }
 
 Grant::~Grant() {
     std::lock_guard lock(grantsLock);
+    const std::shared_ptr<GrantState> state = stateOf(token_);
     grants().erase(token_);
+    if (state && state->refused) {
+        for (const std::pair<QString, QString>& answer : state->storedAnswers)
+            refusedAnswers().insert(answer);
+    }
+}
+
+void Grant::watchError(QByteArrayView text) {
+    if (!text.contains(kRefusal))
+        return;
+    std::lock_guard lock(grantsLock);
+    if (const std::shared_ptr<GrantState> state = stateOf(token_))
+        state->refused = true;
+}
+
+bool Grant::canceledByUser() const {
+    std::lock_guard lock(grantsLock);
+    const std::shared_ptr<GrantState> state = stateOf(token_);
+    return state && state->canceledByUser;
 }
 
 std::optional<QStringList> remotesOf(const QByteArray& token) {
-    if (token.isEmpty())
-        return std::nullopt;
     std::lock_guard lock(grantsLock);
-    const auto found = grants().find(token);
-    if (found == grants().end())
+    const std::shared_ptr<GrantState> state = stateOf(token);
+    if (!state)
         return std::nullopt;
-    return found->second;
+    return state->remotes;
 }
 
 bool concerns(const QStringList& remotes, const QUrl& url) {
@@ -87,6 +141,48 @@ bool usesSsh(const QStringList& remotes) {
             return true;
     }
     return false;
+}
+
+void cancelByUser(const QByteArray& token) {
+    // Under the lock, so that the run (and with it its job's monitor) cannot end meanwhile: the job's
+    // cancel only signals git and never comes back here.
+    std::lock_guard lock(grantsLock);
+    const std::shared_ptr<GrantState> state = stateOf(token);
+    if (!state)
+        return;
+    state->canceledByUser = true;
+    if (state->cancel)
+        state->cancel();
+}
+
+void answeredFromStorage(const QByteArray& token, const QUrl& url, const QString& username) {
+    std::lock_guard lock(grantsLock);
+    if (const std::shared_ptr<GrantState> state = stateOf(token))
+        state->storedAnswers.emplace_back(serverKey(url), username.toLower());
+}
+
+bool storedAnswerRefused(const QUrl& url, const QString& username) {
+    std::lock_guard lock(grantsLock);
+    return refusedAnswers().contains({serverKey(url), username.toLower()});
+}
+
+QStringList refusedUsernames(const QUrl& url) {
+    const QString server = serverKey(url);
+    QStringList names;
+    std::lock_guard lock(grantsLock);
+    for (const auto& [key, name] : refusedAnswers()) {
+        if (key == server && !name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+void storedAnswerReplaced(const QUrl& url) {
+    const QString server = serverKey(url);
+    std::lock_guard lock(grantsLock);
+    std::erase_if(refusedAnswers(), [&](const std::pair<QString, QString>& answer) {
+        return answer.first == server;
+    });
 }
 
 } // namespace CredentialGrants

@@ -6,10 +6,17 @@
 // as the run, given to that run alone in its environment (tokenVariable()) and bound to the addresses of
 // the remotes it was made for. The credential handler answers a prompt only when the asking program's
 // environment holds a live token and the prompt is about one of that token's remotes. Any thread.
+//
+// A grant also carries what happens to its run's prompts: the user's cancel of one of them ends the run
+// as canceled (the job's cancel runs), and an answer taken from storage that the remote then refuses
+// ("Authentication failed") is remembered as refused for this session, so that the next prompt for it
+// goes to the user instead of sending the same stale secret again.
 
+#include <functional>
 #include <optional>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -23,12 +30,19 @@ QByteArray tokenVariable();
 class Grant {
 public:
     // remotes: the remotes' addresses as git uses them (URLs, scp-like "user@host:path" forms or paths).
-    explicit Grant(QStringList remotes);
+    // cancel: what ends the run as canceled when the user cancels one of its prompts (the job's cancel);
+    // none when the run has no job.
+    explicit Grant(QStringList remotes, std::function<void()> cancel = {});
     ~Grant();
     Grant(const Grant&) = delete;
     Grant& operator=(const Grant&) = delete;
 
     const QByteArray& token() const { return token_; }
+
+    // Reads git's standard error as it comes, for the remote's refusal of the credentials.
+    void watchError(QByteArrayView text);
+    // Whether the user canceled one of the run's prompts.
+    bool canceledByUser() const;
 
 private:
     QByteArray token_;
@@ -42,5 +56,20 @@ std::optional<QStringList> remotesOf(const QByteArray& token);
 bool concerns(const QStringList& remotes, const QUrl& url);
 // Whether one of remotes is reached over ssh, whose key passphrases a prompt may then ask for.
 bool usesSsh(const QStringList& remotes);
+
+// The user canceled a prompt of the token's run: the run ends as canceled. Nothing for a dead token.
+void cancelByUser(const QByteArray& token);
+
+// The token's run was answered from storage (or with an answer just stored) for the user name at url
+// (an empty user name: the user-name prompt of url). When the remote refuses the run's credentials, that
+// answer counts as refused until storedAnswerReplaced is called for url.
+void answeredFromStorage(const QByteArray& token, const QUrl& url, const QString& username);
+// Whether a stored answer for the user name at url (empty: the user-name prompt) was refused by the
+// remote in this session.
+bool storedAnswerRefused(const QUrl& url, const QString& username);
+// The user names at url whose stored passwords the remote refused, lower-cased.
+QStringList refusedUsernames(const QUrl& url);
+// The stored answers for url were replaced or removed: none counts as refused any more.
+void storedAnswerReplaced(const QUrl& url);
 
 } // namespace CredentialGrants

@@ -97,17 +97,20 @@ void reportLocksLeftBehind(const std::expected<int32_t, ProcessError>& status, J
 // The entries that one run of a request takes on top of the git environment: the request's own and more,
 // after what decides whether the run may use the credential channel. A run made to talk to remotes holds
 // its grant until the run ends; another program gets the prompt variables emptied, so that neither it
-// nor whatever it starts can reach the channel.
+// nor whatever it starts can reach the channel. cancel ends the run as canceled when the user cancels one
+// of its credential prompts (the job's cancel); git's standard error goes through watched handlers, so
+// that the grant sees the remote refuse the credentials it was given.
 class RunEntries {
 public:
-    explicit RunEntries(const GitRequest& request, const EnvPairs& more = {}) {
+    explicit RunEntries(const GitRequest& request, const EnvPairs& more = {},
+                        std::function<void()> cancel = {}) {
         const QString token = QString::fromLatin1(CredentialGrants::tokenVariable());
         if (request.path) {
             for (const char* name : {"GIT_ASKPASS", "SSH_ASKPASS", "SSH_ASKPASS_REQUIRE", "TarnProcessId"})
                 entries_.append({QString::fromLatin1(name), QString()});
             entries_.append({token, QString()});
         } else if (request.credentialRemotes) {
-            grant_ = std::make_unique<CredentialGrants::Grant>(*request.credentialRemotes);
+            grant_ = std::make_unique<CredentialGrants::Grant>(*request.credentialRemotes, std::move(cancel));
             entries_.append({token, QString::fromLatin1(grant_->token())});
         } else {
             entries_.append({token, QString()});
@@ -117,10 +120,47 @@ public:
 
     const EnvPairs& entries() const { return entries_; }
 
+    void watchError(QByteArrayView text) const {
+        if (grant_)
+            grant_->watchError(text);
+    }
+    RawLineHandler watched(RawLineHandler handler) const {
+        if (!grant_)
+            return handler;
+        return [this, handler = std::move(handler)](uint8_t kind, QByteArrayView line) {
+            if (kind != 0)
+                watchError(line);
+            handler(kind, line);
+        };
+    }
+    LineHandler watchedLines(LineHandler handler) const {
+        if (!grant_)
+            return handler;
+        return [this, handler = std::move(handler)](const QString& line) {
+            watchError(line.toUtf8());
+            if (handler)
+                handler(line);
+        };
+    }
+
+    // A run that failed after the user canceled one of its prompts: a canceled run, not git's failure.
+    bool canceledByUser() const { return grant_ && grant_->canceledByUser(); }
+
 private:
     std::unique_ptr<CredentialGrants::Grant> grant_;
     EnvPairs entries_;
 };
+
+// The job's cancel, for a prompt that the user cancels.
+std::function<void()> cancelOf(JobMonitor* monitor) {
+    if (!monitor)
+        return {};
+    return [monitor] { monitor->cancel(); };
+}
+
+GitResponseError canceledByUser() {
+    return GitResponseError::processError(ProcessError::canceled());
+}
 
 // A request that did not come from the factory carries no guard: it never runs.
 std::optional<GitResponseError> unguarded(const GitRequest& request) {
@@ -172,14 +212,14 @@ GitResponse GitRequest::execute(bool silent, JobMonitor* monitor) const {
         return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
     }
     const GitInstanceType instance = currentGitInstance();
-    const RunEntries entries(*this);
+    const RunEntries entries(*this, {}, cancelOf(monitor));
     const QStringList environment =
         spawnerEnvironment(gitProcessEnvironment(instance, EnvPathMode::brewAndParent, entries.entries()));
     QByteArray out;
     QByteArray err;
     const std::expected<int32_t, ProcessError> status = spawnChild(
         gitCommand(*this, instance, environment),
-        [&](uint8_t kind, QByteArrayView line) { (kind == 0 ? out : err).append(line); },
+        entries.watched([&](uint8_t kind, QByteArrayView line) { (kind == 0 ? out : err).append(line); }),
         monitor ? cancelHook(*monitor) : CancelHook());
     reportLocksLeftBehind(status, monitor);
 
@@ -191,6 +231,8 @@ GitResponse GitRequest::execute(bool silent, JobMonitor* monitor) const {
         monitor->appendOutput(redactUrlUserInfo(*stdOut) + '\n');
         monitor->appendOutput(redactUrlUserInfo(stdErr) + '\n');
     }
+    if ((!status || *status != 0) && entries.canceledByUser())
+        return std::unexpected(canceledByUser());
     const bool canceled = monitor && monitor->state() == JobMonitorState::canceled;
     if (!status) {
         if (!silent && !canceled && !status.error().is(ProcessError::Kind::canceled))
@@ -211,7 +253,7 @@ GitResponse GitRequest::executeBt(bool silent, JobMonitor* monitor) const {
         logCommandLine(QStringLiteral("git"), command, *monitor);
     const GitInstanceType instance = currentGitInstance();
     const QString program = path.value_or(instance.gitPath());
-    const RunEntries entries(*this);
+    const RunEntries entries(*this, {}, cancelOf(monitor));
     const QStringList environment =
         flattened(gitProcessEnvironmentPairs(instance, EnvPathMode::brewAndParent, entries.entries()));
     CollectedOutput collected =
@@ -226,6 +268,9 @@ GitResponse GitRequest::executeBt(bool silent, JobMonitor* monitor) const {
     const QByteArray out = collected.stdOut().toByteArray();
     const QByteArray err = collected.stdErr().toByteArray();
     const int32_t status = collected.exitCode();
+    entries.watchError(err);
+    if (status != 0 && entries.canceledByUser())
+        return std::unexpected(canceledByUser());
 
     const QString stdErr = decodeStderr(err);
     const std::optional<QString> stdOut = DataExtensions::decodeString(out);
@@ -266,7 +311,7 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallback(const EnvPairs& extr
     if (!workingDirectoryExists(currentDir))
         return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
     const GitInstanceType instance = currentGitInstance();
-    const RunEntries entries(*this, extraEnv);
+    const RunEntries entries(*this, extraEnv, cancelOf(monitor));
     const QStringList environment =
         spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, entries.entries()));
     StreamedLines lines([&](uint8_t kind, const QString& line) {
@@ -275,10 +320,12 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallback(const EnvPairs& extr
             handler(line);
     });
     const std::expected<int32_t, ProcessError> status =
-        spawnChild(gitCommand(*this, instance, environment), lines.rawHandler(),
+        spawnChild(gitCommand(*this, instance, environment), entries.watched(lines.rawHandler()),
                    monitor ? cancelHook(*monitor) : CancelHook());
     lines.finish();
     reportLocksLeftBehind(status, monitor);
+    if ((!status || *status != 0) && entries.canceledByUser())
+        return std::unexpected(canceledByUser());
     return streamedOutcome(status);
 }
 
@@ -294,14 +341,16 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallbackBt(EnvPathMode envPat
     inner.path = path.value_or(instance.gitPath());
     inner.currentDir = currentDir;
     inner.arguments = command.value_or(QStringList());
-    const RunEntries entries(*this);
+    const RunEntries entries(*this, {}, cancelOf(&monitor));
     inner.env = flattened(gitProcessEnvironmentPairs(instance, envPathMode, entries.entries()));
     inner.stdIn = stdIn;
     inner.stdoutHandler = stdoutHandler;
-    inner.stderrHandler = stderrHandler;
+    inner.stderrHandler = entries.watchedLines(stderrHandler);
     inner.monitor = &monitor;
     const std::expected<int32_t, ProcessError> status = inner.spawn();
     reportLocksLeftBehind(status, &monitor);
+    if ((!status || *status != 0) && entries.canceledByUser())
+        return std::unexpected(canceledByUser());
     return streamedOutcome(status);
 }
 
@@ -325,7 +374,7 @@ GitResponse GitRequest::execute(const LineFilter& stdoutPipeHandler, const LineF
         return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
     }
     const GitInstanceType instance = currentGitInstance();
-    const RunEntries entries(*this);
+    const RunEntries entries(*this, {}, cancelOf(monitor));
     const QStringList environment =
         spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, entries.entries()));
     QString keptOut;
@@ -337,10 +386,12 @@ GitResponse GitRequest::execute(const LineFilter& stdoutPipeHandler, const LineF
             (kind == 0 ? keptOut : keptErr) += text + '\n';
     });
     const std::expected<int32_t, ProcessError> status =
-        spawnChild(gitCommand(*this, instance, environment), lines.rawHandler(),
+        spawnChild(gitCommand(*this, instance, environment), entries.watched(lines.rawHandler()),
                    monitor ? cancelHook(*monitor) : CancelHook());
     lines.finish();
     reportLocksLeftBehind(status, monitor);
+    if ((!status || *status != 0) && entries.canceledByUser())
+        return std::unexpected(canceledByUser());
     if (!status)
         return std::unexpected(GitResponseError::processError(status.error()));
     if (*status == 0)
@@ -358,7 +409,10 @@ GitDataResponse GitRequest::executeData(CancelationToken* cancelationToken,
         return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
     }
     const GitInstanceType instance = currentGitInstance();
-    const RunEntries entries(*this, environmentVariables.value_or(EnvPairs()));
+    std::function<void()> cancel;
+    if (cancelationToken)
+        cancel = [cancelationToken] { cancelationToken->cancel(); };
+    const RunEntries entries(*this, environmentVariables.value_or(EnvPairs()), std::move(cancel));
     const QStringList environment =
         spawnerEnvironment(gitProcessEnvironment(instance, EnvPathMode::brewAndParent, entries.entries()));
     CancelHook hook;
@@ -371,7 +425,10 @@ GitDataResponse GitRequest::executeData(CancelationToken* cancelationToken,
     QByteArray err;
     const std::expected<int32_t, ProcessError> status = spawnChild(
         gitCommand(*this, instance, environment),
-        [&](uint8_t kind, QByteArrayView line) { (kind == 0 ? out : err).append(line); }, hook);
+        entries.watched([&](uint8_t kind, QByteArrayView line) { (kind == 0 ? out : err).append(line); }),
+        hook);
+    if ((!status || *status != 0) && entries.canceledByUser())
+        return std::unexpected(canceledByUser());
     const QString stdErr = decodeStderr(err);
     if (!status) {
         if (!status.error().is(ProcessError::Kind::canceled))

@@ -1,5 +1,9 @@
 #include "Platform/ProcessAncestry.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,9 +24,82 @@ std::optional<QByteArray> readProcFile(int64_t pid, const char* entry) {
     return file.readAll();
 }
 
+std::optional<QByteArray> linkTarget(const QString& path) {
+    QByteArray buffer(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), buffer.data(),
+                                      static_cast<size_t>(buffer.size()));
+    if (length < 0)
+        return std::nullopt;
+    buffer.truncate(length);
+    return buffer;
+}
+
+// The access mode (O_RDONLY, O_WRONLY, O_RDWR) of a descriptor, from its "flags:" line (octal).
+std::optional<int> accessMode(int64_t pid, const QString& fd) {
+    QFile file(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.startsWith("flags:"))
+            continue;
+        bool ok = false;
+        const int flags = line.mid(6).trimmed().toInt(&ok, 8);
+        if (!ok)
+            return std::nullopt;
+        return flags & O_ACCMODE;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace ProcessAncestry {
+
+std::optional<QList<QByteArray>> commandLine(int64_t pid) {
+    const std::optional<QByteArray> line = readProcFile(pid, "cmdline");
+    if (!line)
+        return std::nullopt;
+    QList<QByteArray> arguments = line->split('\0');
+    if (!arguments.isEmpty() && arguments.last().isEmpty())
+        arguments.removeLast();
+    return arguments;
+}
+
+std::optional<QByteArray> descriptorTarget(int64_t pid, int fd) {
+    if (pid <= 0)
+        return std::nullopt;
+    return linkTarget(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(fd));
+}
+
+std::optional<bool> descriptorWritesOnly(int64_t pid, int fd) {
+    if (pid <= 0)
+        return std::nullopt;
+    const std::optional<int> mode = accessMode(pid, QString::number(fd));
+    if (!mode)
+        return std::nullopt;
+    return *mode == O_WRONLY;
+}
+
+std::optional<bool> readsFrom(int64_t pid, const QByteArray& target) {
+    if (pid <= 0)
+        return std::nullopt;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    DIR* descriptors = ::opendir(QFile::encodeName(folder).constData());
+    if (!descriptors)
+        return std::nullopt;
+    bool reads = false;
+    while (const dirent* entry = ::readdir(descriptors)) {
+        const QString fd = QString::fromLatin1(entry->d_name);
+        if (fd.startsWith('.') || linkTarget(folder + '/' + fd) != target)
+            continue;
+        if (accessMode(pid, fd) == O_RDONLY) {
+            reads = true;
+            break;
+        }
+    }
+    ::closedir(descriptors);
+    return reads;
+}
 
 std::optional<int64_t> parentProcessId(int64_t pid) {
     const std::optional<QByteArray> stat = readProcFile(pid, "stat");

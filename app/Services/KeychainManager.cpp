@@ -123,6 +123,22 @@ void setInternetPassword(const QUrl& url, const QString& username, const QString
     TARN_LOG_INFO("Saved https password for '{}@{}' successfully.", account, *service);
 }
 
+bool removeInternetPassword(const QUrl& url, const QString& username) {
+    const std::optional<QString> service = keychainServiceName(url);
+    if (!service)
+        return false;
+    const QString account = username.toLower();
+    const std::expected<void, KeychainError> removed = Keychain::remove(*service, account);
+    if (!removed) {
+        logWarning(
+            QStringLiteral("Can't delete https password for '%1@%2' from KeyChain").arg(account, *service),
+            removed.error());
+        return false;
+    }
+    TARN_LOG_INFO("Deleted https password for '{}@{}' successfully", account, *service);
+    return true;
+}
+
 std::optional<QString> getSshPassphrase(const QString& filepath) {
     const QString warning =
         QStringLiteral("Can't read SSH passphrase passphrase '%1' from KeyChain").arg(filepath);

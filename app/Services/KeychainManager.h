@@ -33,6 +33,9 @@ std::optional<QString> keychainServiceName(const QUrl& url);
 QStringList getUsernames(const QUrl& url, const QString& authenticationType = QStringLiteral("https"));
 std::optional<QString> getInternetPassword(const QUrl& url, const QString& username);
 void setInternetPassword(const QUrl& url, const QString& username, const QString& password);
+// Removes the stored password of the user name for the URL's server; true when it is gone (also when
+// there was none).
+bool removeInternetPassword(const QUrl& url, const QString& username);
 
 std::optional<QString> getSshPassphrase(const QString& filepath);
 // Whether the passphrase was stored; a failure is also logged.

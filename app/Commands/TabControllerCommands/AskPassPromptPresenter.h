@@ -28,8 +28,10 @@ public:
     virtual QString windowTitle() const = 0;
 
     // Shows a prompt for the request's prompt texts (arguments) and its classification, on top of any
-    // other sheet. completion runs once on the main thread when the prompt ends; a prompt may stay open as
-    // long as the user leaves it, and several may wait at once.
+    // other sheet, its field holding initialValue (the stored user name when the remote refused the
+    // stored credentials; a secret never). completion runs once on the main thread when the prompt ends;
+    // a prompt may stay open as long as the user leaves it, and several may wait at once.
     virtual void present(const QStringList& arguments, const AskPassRequest& request,
+                         const QString& initialValue,
                          std::function<void(const AskPassPromptResult&)> completion) = 0;
 };

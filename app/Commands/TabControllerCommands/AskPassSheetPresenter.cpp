@@ -31,6 +31,7 @@ QString AskPassSheetPresenter::windowTitle() const {
 }
 
 void AskPassSheetPresenter::present(const QStringList& arguments, const AskPassRequest& request,
+                                    const QString& initialValue,
                                     std::function<void(const AskPassPromptResult&)> completion) {
     SheetHost* host = findHost_ ? findHost_() : nullptr;
     if (!host) {
@@ -39,6 +40,7 @@ void AskPassSheetPresenter::present(const QStringList& arguments, const AskPassR
         return;
     }
     auto sheet = std::make_shared<AskPassController>(arguments, request);
+    sheet->setInitialValue(initialValue);
     auto shared = std::make_shared<std::function<void(const AskPassPromptResult&)>>(std::move(completion));
     const bool shown = host->showSheet(sheet, true, [shared](AskPassController& ended) {
         AskPassPromptResult result;

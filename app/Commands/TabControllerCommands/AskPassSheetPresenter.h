@@ -20,7 +20,7 @@ public:
     static SheetHost* applicationHost();
 
     QString windowTitle() const override;
-    void present(const QStringList& arguments, const AskPassRequest& request,
+    void present(const QStringList& arguments, const AskPassRequest& request, const QString& initialValue,
                  std::function<void(const AskPassPromptResult&)> completion) override;
 
 private:

@@ -142,6 +142,44 @@ QUrl hostKeyAddress(const QString& host) {
     return url;
 }
 
+QString fileName(const QString& path) {
+    return path.section(QLatin1Char('/'), -1);
+}
+
+// One of git's own programs: the git that Tarn runs, "git", or a program of git's (git-remote-https,
+// git-lfs).
+bool isGitProgram(int64_t process) {
+    const std::optional<QString> executable = ProcessAncestry::executablePath(process);
+    if (!executable)
+        return false;
+    const QString name = fileName(*executable);
+    if (name == QLatin1String("git") || name.startsWith(QLatin1String("git-")))
+        return true;
+    return canonicalPath(*executable) == canonicalPath(currentGitInstance().gitPath());
+}
+
+// The shell through which git runs a configured command ("sh -c 'git-lfs filter-process'").
+bool isShellCommand(int64_t process) {
+    const std::optional<QList<QByteArray>> arguments = ProcessAncestry::commandLine(process);
+    return arguments && arguments->size() >= 3 && arguments->at(1) == "-c" &&
+           fileName(ProcessAncestry::executablePath(process).value_or(QString())).endsWith(QLatin1String("sh"));
+}
+
+// The ssh command that git runs to reach a remote: it names the git program to run on the server.
+bool isSshRun(int64_t process) {
+    const std::optional<QList<QByteArray>> arguments = ProcessAncestry::commandLine(process);
+    if (!arguments)
+        return false;
+    for (const QByteArray& argument : arguments->mid(1)) {
+        for (const char* program : {"git-upload-pack", "git-receive-pack", "git-upload-archive",
+                                    "git-lfs-authenticate", "git-lfs-transfer"}) {
+            if (argument.startsWith(program))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QThreadPool& askPassQueue() {
@@ -180,17 +218,24 @@ void HandleAskPassCommand::execute(const QString& text, std::shared_ptr<AskPassR
         return;
     if (!isOwnCredentialPromptProgram(message->askPassProcessId, *responder))
         return;
-    const std::optional<QStringList> remotes = grantedRemotes(message->askPassProcessId);
+    const std::optional<QByteArray> token = grantToken(message->askPassProcessId);
+    const std::optional<QStringList> remotes = token ? CredentialGrants::remotesOf(*token) : std::nullopt;
     if (!remotes)
         return;
+    if (!startedByGitTransport(message->askPassProcessId)) {
+        TARN_LOG_WARNING("Refused a credential request of a program that git's transport did not start");
+        return;
+    }
 
-    PendingRequest pending{*message, parse(message->arguments), std::move(responder)};
+    PendingRequest pending{*message, parse(message->arguments), std::move(responder), *token, {}};
     if (!concernsRemotes(pending.request, *remotes)) {
         TARN_LOG_WARNING("Refused a credential request about another remote than the git run's");
         return;
     }
-    if (loadKeychainCredentials(pending.request, pending.message.askPassProcessId, *pending.responder))
+    if (loadKeychainCredentials(pending.request, pending.message.askPassProcessId, *pending.responder,
+                                pending.grantToken))
         return;
+    pending.initialValue = initialValue(pending.request);
     if (pending.message.noPrompt) {
         TARN_LOG_WARNING("Could not load credentials from keychain. Suppress credential prompting because in "
                          "background mode");
@@ -220,10 +265,70 @@ bool HandleAskPassCommand::isOwnCredentialPromptProgram(int64_t askPassProcessId
            QByteArray::number(static_cast<qlonglong>(tarn));
 }
 
+std::optional<QByteArray> HandleAskPassCommand::grantToken(int64_t askPassProcessId) {
+    return ProcessAncestry::environmentValue(askPassProcessId, CredentialGrants::tokenVariable());
+}
+
 std::optional<QStringList> HandleAskPassCommand::grantedRemotes(int64_t askPassProcessId) {
-    const std::optional<QByteArray> token =
-        ProcessAncestry::environmentValue(askPassProcessId, CredentialGrants::tokenVariable());
+    const std::optional<QByteArray> token = grantToken(askPassProcessId);
     return token ? CredentialGrants::remotesOf(*token) : std::nullopt;
+}
+
+bool HandleAskPassCommand::startedByGitTransport(int64_t askPassProcessId) {
+    const std::optional<std::vector<int64_t>> chain =
+        ProcessAncestry::chainBelow(askPassProcessId, static_cast<int64_t>(::getpid()));
+    if (!chain || chain->size() < 2)
+        return false;
+    // Every process above the asking program is git's: one of git's own programs, the ssh that git (or
+    // git-lfs) runs, which may have made itself unreadable, or the shell through which git runs one of
+    // them; the program that reads the answer is never such a shell itself.
+    const auto gitsOwn = [&](size_t index) {
+        return index < chain->size() &&
+               (isGitProgram((*chain)[index]) || (index + 1 < chain->size() && isShellCommand((*chain)[index]) &&
+                                                  isGitProgram((*chain)[index + 1])));
+    };
+    for (size_t index = 1; index < chain->size(); ++index) {
+        const int64_t process = (*chain)[index];
+        if (isGitProgram(process) || (index > 1 && gitsOwn(index)))
+            continue;
+        const bool readable = ProcessAncestry::descriptorTarget(process, 1).has_value();
+        if ((!readable || isSshRun(process)) && gitsOwn(index + 1))
+            continue;
+        TARN_LOG_DEBUG("'{}' above the credential prompt program is none of git's",
+                       ProcessAncestry::executablePath(process).value_or(QString()));
+        return false;
+    }
+    // Each hands its output to the one above it: the one above reads it (a transport, ssh, the prompt
+    // program), or it writes where the one above writes (a git program that git ran in its place, as a
+    // pull runs its fetch). A hook writes to git's standard error, which git never reads.
+    for (size_t index = 0; index + 1 < chain->size(); ++index) {
+        const int64_t process = (*chain)[index];
+        const int64_t parent = (*chain)[index + 1];
+        const std::optional<QByteArray> output = ProcessAncestry::descriptorTarget(process, 1);
+        if (!output) {
+            // An undumpable ssh, whose parent was checked above to be git's.
+            if (index > 0)
+                continue;
+            return false;
+        }
+        if (!output->startsWith("pipe:") || ProcessAncestry::descriptorWritesOnly(process, 1) != true)
+            return false;
+        const std::optional<bool> reads = ProcessAncestry::readsFrom(parent, *output);
+        if (!reads) {
+            // The prompt program under an undumpable ssh.
+            if (index == 0)
+                continue;
+            return false;
+        }
+        if (*reads)
+            continue;
+        if (index > 0 && isGitProgram(process) && ProcessAncestry::descriptorTarget(parent, 1) == output)
+            continue;
+        TARN_LOG_DEBUG("'{}' hands its output to no git program above it",
+                       ProcessAncestry::executablePath(process).value_or(QString()));
+        return false;
+    }
+    return true;
 }
 
 bool HandleAskPassCommand::concernsRemotes(const AskPassRequest& request, const QStringList& remotes) {
@@ -317,7 +422,8 @@ std::optional<QUrl> HandleAskPassCommand::parseUrl(const QString& text) {
 }
 
 bool HandleAskPassCommand::loadKeychainCredentials(const AskPassRequest& request, int64_t askPassProcessId,
-                                                   AskPassResponder& responder) const {
+                                                   AskPassResponder& responder,
+                                                   const QByteArray& grantToken) const {
     switch (request.kind()) {
     case AskPassRequest::Kind::repositoryUsername: {
         const QUrl& url = request.url();
@@ -327,6 +433,10 @@ bool HandleAskPassCommand::loadKeychainCredentials(const AskPassRequest& request
             TARN_LOG_WARNING("Cannot parse host of url: '{}'.", urlText(url));
             return false;
         }
+        if (CredentialGrants::storedAnswerRefused(url, QString())) {
+            TARN_LOG_INFO("The remote refused the stored credentials for '{}': asking the user", host);
+            return false;
+        }
         TARN_LOG_DEBUG("Checking if user logged into {}...", host);
         for (const std::shared_ptr<Account>& account : AccountManager::shared().accounts()) {
             if (!account->serves(url))
@@ -334,6 +444,7 @@ bool HandleAskPassCommand::loadKeychainCredentials(const AskPassRequest& request
             TARN_LOG_DEBUG("Using https authentication for '{}'", host);
             if (account->token()) {
                 TARN_LOG_DEBUG("Using oauth login");
+                CredentialGrants::answeredFromStorage(grantToken, url, QString());
                 postAnswer(responder, AskPassAnswerKind::username, askPassProcessId, account->username());
                 return true;
             }
@@ -344,6 +455,7 @@ bool HandleAskPassCommand::loadKeychainCredentials(const AskPassRequest& request
         TARN_LOG_DEBUG("Found {} accounts for {}.", names.size(), urlText(url));
         if (!names.isEmpty()) {
             TARN_LOG_DEBUG("Using '{}'.", names.first());
+            CredentialGrants::answeredFromStorage(grantToken, url, QString());
             postAnswer(responder, AskPassAnswerKind::username, askPassProcessId, names.first());
             return true;
         }
@@ -356,11 +468,17 @@ bool HandleAskPassCommand::loadKeychainCredentials(const AskPassRequest& request
         if (host.isEmpty())
             return false;
         const QString username = request.username().toLower();
+        if (CredentialGrants::storedAnswerRefused(url, username)) {
+            TARN_LOG_INFO("The remote refused the stored password of '{}' for '{}': asking the user", username,
+                          host);
+            return false;
+        }
         for (const std::shared_ptr<Account>& account : AccountManager::shared().accounts()) {
             if (!account->serves(url) || account->username().toLower() != username)
                 continue;
             if (const std::optional<QString> token = account->token()) {
                 TARN_LOG_DEBUG("Using https authentication for '{}'", host);
+                CredentialGrants::answeredFromStorage(grantToken, url, username);
                 postAnswer(responder, AskPassAnswerKind::password, askPassProcessId, *token);
                 return true;
             }
@@ -370,6 +488,7 @@ bool HandleAskPassCommand::loadKeychainCredentials(const AskPassRequest& request
         if (const std::optional<QString> password =
                 KeychainManager::getInternetPassword(url, request.username())) {
             TARN_LOG_DEBUG("Using internet password authentication.");
+            CredentialGrants::answeredFromStorage(grantToken, url, username);
             postAnswer(responder, AskPassAnswerKind::password, askPassProcessId, *password);
             return true;
         }
@@ -391,6 +510,17 @@ bool HandleAskPassCommand::loadKeychainCredentials(const AskPassRequest& request
     return false;
 }
 
+QString HandleAskPassCommand::initialValue(const AskPassRequest& request) {
+    if (request.kind() != AskPassRequest::Kind::repositoryUsername ||
+        !CredentialGrants::storedAnswerRefused(request.url(), QString()))
+        return {};
+    const QStringList refused = CredentialGrants::refusedUsernames(request.url());
+    if (!refused.isEmpty())
+        return refused.first();
+    const QStringList stored = KeychainManager::getUsernames(request.url());
+    return stored.isEmpty() ? QString() : stored.first();
+}
+
 void HandleAskPassCommand::presentPrompt(const PendingRequest& pending) {
     const std::shared_ptr<AskPassPromptPresenter> presenter = promptPresenter();
     if (!presenter) {
@@ -399,7 +529,7 @@ void HandleAskPassCommand::presentPrompt(const PendingRequest& pending) {
     }
     TARN_LOG_DEBUG("{}: askPasswdRequest", presenter->windowTitle());
     presenter->present(
-        pending.message.arguments, pending.request,
+        pending.message.arguments, pending.request, pending.initialValue,
         [this, pending](const AskPassPromptResult& result) { promptFinished(pending, result); });
 }
 
@@ -411,8 +541,11 @@ void HandleAskPassCommand::promptFinished(const PendingRequest& pending, const A
             });
         return;
     }
-    askPassQueue().start(
-        [this, pending] { answerCancel(pending.message.askPassProcessId, *pending.responder); });
+    // The user stopped the run: it ends as canceled, not as git's failure to read an answer.
+    askPassQueue().start([this, pending] {
+        CredentialGrants::cancelByUser(pending.grantToken);
+        answerCancel(pending.message.askPassProcessId, *pending.responder);
+    });
 }
 
 void HandleAskPassCommand::answerWithEntry(const PendingRequest& pending, const QString& entry,
@@ -431,7 +564,10 @@ void HandleAskPassCommand::answerWithEntry(const PendingRequest& pending, const 
         KeychainManager::setSshPassphrase(request.keyPath(), entry);
         break;
     case AskPassRequest::Kind::internetPassword:
+        // In place of a stored one the remote refused; refused in its turn if the remote refuses it.
         KeychainManager::setInternetPassword(request.url(), request.username(), entry);
+        CredentialGrants::storedAnswerReplaced(request.url());
+        CredentialGrants::answeredFromStorage(pending.grantToken, request.url(), request.username());
         break;
     case AskPassRequest::Kind::repositoryUsername:
     case AskPassRequest::Kind::genericPassword:

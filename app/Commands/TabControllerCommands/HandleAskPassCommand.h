@@ -10,13 +10,20 @@
 // environment. Descending from Tarn is not enough, though (a repository's hook or file-system monitor, or
 // an agent's own git, descends from Tarn too): the asking program's environment must hold the live token
 // of a git run that Tarn made to talk to remotes (Git/CredentialGrants.h), and the prompt must be about
-// one of those remotes. Anything else is refused without a word, so that no other program can fish stored
-// passwords or put a prompt of its own before the user.
+// one of those remotes. The token alone is not enough either, since git hands its environment to the
+// hooks it runs: the asking program must have been started by git's own transport for that run (its
+// chain up to Tarn's git holds only git's programs and the ssh that git runs, each reading what the one
+// below it writes or writing where git writes), so that a hook, a filter or a program that one of them
+// started gets nothing. Anything else is refused without a word, so that no other program can fish
+// stored passwords or put a prompt of its own before the user.
 //
 // The prompt is classified (parse), answered from the accounts and the keychain when they hold the answer
 // (loadKeychainCredentials), and otherwise put before the user through the prompt presenter, unless the
-// git run must not prompt. What the user typed is answered and, when asked, stored. A request that gets no
-// answer is refused, so that the asking program fails at once instead of waiting for its time-out.
+// git run must not prompt. What the user typed is answered and, when asked, stored in place of what was
+// stored. A stored answer that the remote refused in this session is not sent again: the user is asked,
+// the user-name prompt holding the stored name. The user's cancel ends the git run as canceled. A request
+// that gets no answer is refused, so that the asking program fails at once instead of waiting for its
+// time-out.
 //
 // execute runs on askPassQueue(); the prompt is shown and finished on the main thread. No log line holds a
 // password, token or passphrase.
@@ -56,14 +63,22 @@ public:
     // A URL from the text of git's prompt, its user-info percent-encoded first; only with scheme and host.
     static std::optional<QUrl> parseUrl(const QString& text);
 
-    // Answers request from the accounts or the keychain; true when it answered.
+    // Answers request from the accounts or the keychain; true when it answered. A stored answer that the
+    // remote refused is not given; an answer given is noted under the run's grant (grantToken).
     bool loadKeychainCredentials(const AskPassRequest& request, int64_t askPassProcessId,
-                                 AskPassResponder& responder) const;
+                                 AskPassResponder& responder, const QByteArray& grantToken = {}) const;
+    // What the prompt's field holds when it opens: for a user-name prompt whose stored answer the remote
+    // refused, the stored user name; otherwise nothing. Reads the keychain: not on the main thread.
+    static QString initialValue(const AskPassRequest& request);
 
     // Whether the sender of a request is Tarn's own credential prompt program under one of its git runs.
     static bool isOwnCredentialPromptProgram(int64_t askPassProcessId, const AskPassResponder& responder);
-    // The remotes of the live grant in the asking program's environment; none without one.
+    // The token in the asking program's environment, and the remotes of its live grant; none without one.
+    static std::optional<QByteArray> grantToken(int64_t askPassProcessId);
     static std::optional<QStringList> grantedRemotes(int64_t askPassProcessId);
+    // Whether the asking program was started by git's own transport of the git run right below Tarn, and
+    // not by a hook, a filter or another program that git, or one of those, started.
+    static bool startedByGitTransport(int64_t askPassProcessId);
     // Whether request is about one of remotes (a passphrase: one of them is reached over ssh).
     static bool concernsRemotes(const AskPassRequest& request, const QStringList& remotes);
 
@@ -76,14 +91,18 @@ public:
         AskPassRequestMessage message;
         AskPassRequest request;
         std::shared_ptr<AskPassResponder> responder;
+        // The token of the asking git run's grant.
+        QByteArray grantToken;
+        // What the prompt's field holds when it opens (initialValue).
+        QString initialValue;
     };
 
     // Shows the prompt. Main thread.
     void presentPrompt(const PendingRequest& pending);
     // The prompt's completion. Main thread.
     void promptFinished(const PendingRequest& pending, const AskPassPromptResult& result);
-    // Answers the entry and stores it when asked to (never a user name, a host-key decision or an
-    // unrecognised prompt's entry). On askPassQueue().
+    // Answers the entry and stores it when asked to, in place of a stored one (never a user name, a
+    // host-key decision or an unrecognised prompt's entry). On askPassQueue().
     void answerWithEntry(const PendingRequest& pending, const QString& entry, bool rememberInKeychain);
     void answerCancel(int64_t askPassProcessId, AskPassResponder& responder);
 

@@ -115,6 +115,8 @@ void AskPassController::windowDidLoad() {
         inputTextField->setVisible(true);
         inputSecureTextField->setVisible(false);
         rememberInKeychainCheckBox->setVisible(false);
+        inputTextField->setText(initialValue_);
+        inputTextField->selectAll();
         inputTextField->setFocus();
         break;
     case RequestMode::repositoryPassword:

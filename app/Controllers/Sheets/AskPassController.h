@@ -37,6 +37,9 @@ public:
     static std::pair<RequestMode, QString> readPrompt(const QStringList& arguments);
 
     RequestMode requestMode() const { return requestMode_; }
+    // What the user-name field holds when the sheet opens (the stored name the remote refused, for the
+    // user to keep or change); the password fields always open empty. Before the window loads.
+    void setInitialValue(QString value) { initialValue_ = std::move(value); }
     const QString& requestDescription() const { return requestDescription_; }
 
     // The plain field's text for a user name, the hidden field's for a password, "yes" for a host key.
@@ -60,4 +63,5 @@ private:
     AskPassRequest request_;
     RequestMode requestMode_ = RequestMode::genericPassword;
     QString requestDescription_;
+    QString initialValue_;
 };

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <QDBusConnection>
@@ -29,7 +31,22 @@
 #include "Commands/TabControllerCommands/AskPassSheetPresenter.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
 #include "Controllers/Sheets/AskPassController.h"
+#include "Controllers/Sheets/ErrorSheetProvider.h"
+#include "Controllers/Sheets/Errors/ErrorWindowController.h"
+#include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
+#include "Git/Commands/GitLfs/GetLfsLocksGitCommand.h"
+#include "Git/Commands/GitLfs/LfsLockGitCommand.h"
+#include "Git/Commands/Remotes/FetchGitCommand.h"
+#include "Git/Commands/Remotes/FetchTarget.h"
+#include "Git/Commands/Repository/CheckoutRevisionGitCommand.h"
+#include "Git/Commands/Repository/CloneGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/GitEnvironment.h"
+#include "Git/RepositoryConfigTrust.h"
+#include "Models/ConnectionError.h"
+#include "Models/LfsPointer.h"
+#include "Models/Remote.h"
+#include "Models/Sha.h"
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
 #include "GitRunSupport.h"
@@ -165,8 +182,9 @@ protected:
         if (python.isEmpty())
             python = QStandardPaths::findExecutable(QStringLiteral("python3"));
         ASSERT_FALSE(python.isEmpty()) << "python3 is needed for the test's HTTP server";
+        // Its LFS lock requests ask for the password too.
         server_.start(python, {QStringLiteral(TARN_APP_TEST_SCRIPTS_DIR "/git_http_server.py"),
-                               qpath("served"), kUser, kPassword});
+                               qpath("served"), kUser, kPassword, QStringLiteral("--locks-need-password")});
         ASSERT_TRUE(server_.waitForStarted(10000));
         ASSERT_TRUE(waitUntil([&] { return server_.canReadLine() || server_.waitForReadyRead(10); }));
         port_ = server_.readLine().trimmed().toInt();
@@ -208,6 +226,41 @@ protected:
         worker.join();
         EXPECT_TRUE(finished);
         return *response;
+    }
+
+    // Runs work on another thread while this (main) thread serves the channel and the prompts.
+    void onWorker(const std::function<void()>& work) {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            work();
+            done = true;
+        });
+        const bool finished = waitUntil([&] { return done.load(); }, std::chrono::seconds(150));
+        worker.join();
+        EXPECT_TRUE(finished);
+    }
+
+    std::shared_ptr<const GitModule> localModule() {
+        return OpenRepositoryGitCommand::execute(qpath("local")).value();
+    }
+
+    // The fetch of origin as the fetch command runs it for a job.
+    GitResult<> fetchOrigin(JobMonitor& monitor) {
+        const std::shared_ptr<const GitModule> module = localModule();
+        const Remote origin(QStringLiteral("origin"), RepositoryUrl(remoteUrl() + QStringLiteral("/remote.git")));
+        GitResult<> result;
+        onWorker([&] {
+            result = FetchGitCommand::execute(module, FetchTarget::ofRemote(origin), false, false, false, monitor);
+        });
+        return result;
+    }
+
+    // The requests that the server answered, one "METHOD PATH STATUS" each.
+    QStringList serverLog() {
+        QFile log(qpath("served/requests.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
     // What tarn_askpasswd answers to prompt (its status and output) when ssh, started by a git fetch that
@@ -410,8 +463,9 @@ TEST_F(AskPassEndToEndTest, HostKeyQuestionIsTheUsersToAnswer) {
         "ED25519 key fingerprint is SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU.\n"
         "This key is not known by any other names.\n"
         "Are you sure you want to continue connecting (yes/no/[fingerprint])? ");
-    // Stands in for ssh: asks the question through SSH_ASKPASS and records the status and the answer.
-    write_file("fake-ssh", "#!/bin/sh\nanswer=$(\"$SSH_ASKPASS\" \"$TARN_TEST_QUESTION\")\n"
+    // Stands in for ssh: answers git's probe of its kind ("-G") as ssh does, then asks the question
+    // through SSH_ASKPASS and records the status and the answer.
+    write_file("fake-ssh", "#!/bin/sh\n[ \"$1\" = -G ] && exit 0\nanswer=$(\"$SSH_ASKPASS\" \"$TARN_TEST_QUESTION\")\n"
                            "printf '%s|%s' \"$?\" \"$answer\" > \"$TARN_TEST_ANSWER\"\nexit 255\n");
     ::chmod(path("fake-ssh").c_str(), 0755);
     const EnvPairs env{{QStringLiteral("GIT_SSH_COMMAND"), qpath("fake-ssh")},
@@ -488,6 +542,180 @@ TEST_F(AskPassEndToEndTest, ThePromptSheetAnswersAFetch) {
     EXPECT_TRUE(descriptions[1].startsWith(QStringLiteral("Password for 'http://dev@127.0.0.1:")));
     EXPECT_FALSE(tab->sheetPresenter().hasSheets());
     EXPECT_FALSE(KeychainManager::getInternetPassword(QUrl(remoteUrl()), kUser));
+}
+
+// A password that was stored and has since changed on the server goes out once; the server refuses it,
+// and the error offers to forget it. The next fetch asks the user, the user-name prompt holding the stored
+// name, and the new password, remembered, takes the old one's place.
+TEST_F(AskPassEndToEndTest, AStoredPasswordTheServerRefusesIsAskedForAgainAndReplaced) {
+    KeychainManager::setInternetPassword(QUrl(remoteUrl()), kUser, QStringLiteral("changed-since"));
+    const std::shared_ptr<JobMonitor> first = JobMonitor::create();
+    const GitResult<> refused = fetchOrigin(*first);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(presenter_->prompts.empty());
+    const ErrorWindowController::Content content = ErrorWindowController::content(refused.error(), 0);
+    EXPECT_EQ(content.fix, ErrorWindowController::Fix::forgetStoredPassword);
+    EXPECT_EQ(content.fixTitle, QStringLiteral("Forget Stored Password"));
+    EXPECT_FALSE(content.text.contains(QStringLiteral("update it in your keyring"))) << content.text.toStdString();
+
+    const std::shared_ptr<JobMonitor> second = JobMonitor::create();
+    const GitResult<> asked = fetchOrigin(*second);
+    ASSERT_TRUE(asked.has_value()) << asked.error().description().toStdString();
+    ASSERT_EQ(presenter_->prompts.size(), 2u);
+    EXPECT_EQ(presenter_->prompts[0].kind(), AskPassRequest::Kind::repositoryUsername);
+    EXPECT_EQ(presenter_->initialValues[0], kUser);
+    EXPECT_EQ(presenter_->prompts[1].kind(), AskPassRequest::Kind::internetPassword);
+    EXPECT_EQ(presenter_->initialValues[1], QString());
+    EXPECT_EQ(KeychainManager::getInternetPassword(QUrl(remoteUrl()), kUser), kPassword);
+    EXPECT_EQ(KeychainManager::getUsernames(QUrl(remoteUrl())), QStringList{kUser});
+
+    const std::shared_ptr<JobMonitor> third = JobMonitor::create();
+    EXPECT_TRUE(fetchOrigin(*third).has_value());
+    EXPECT_EQ(presenter_->prompts.size(), 2u);
+}
+
+// The error window's fix takes the refused password out of the Secret Service; the next fetch asks for
+// both the user name and the password, and the one the user does not keep is not stored.
+TEST_F(AskPassEndToEndTest, TheErrorWindowForgetsARefusedStoredPassword) {
+    KeychainManager::setInternetPassword(QUrl(remoteUrl()), kUser, QStringLiteral("changed-since"));
+    const std::shared_ptr<JobMonitor> first = JobMonitor::create();
+    const GitResult<> refused = fetchOrigin(*first);
+    ASSERT_FALSE(refused.has_value());
+
+    ErrorWindowController::install();
+    tarn::test::TestWindow window;
+    const std::unique_ptr<tarn::test::PlainTab> tab = window.addTab(QStringLiteral("Repository"));
+    window.window.show();
+    auto sheet = std::make_shared<ErrorWindowController>(refused.error());
+    ASSERT_TRUE(tab->showSheet(sheet));
+    ASSERT_FALSE(sheet->firstButton->isHidden());
+    EXPECT_EQ(sheet->firstButton->text(), QStringLiteral("Forget Stored Password"));
+    sheet->firstButton->click();
+    EXPECT_TRUE(waitUntil([&] { return sheet->presentation() == TarnSheetController::Presentation::ended; }));
+    ErrorSheetProvider::setShared(nullptr);
+    EXPECT_FALSE(KeychainManager::getInternetPassword(QUrl(remoteUrl()), kUser));
+    EXPECT_TRUE(KeychainManager::getUsernames(QUrl(remoteUrl())).isEmpty());
+
+    answer_ = [](const QStringList&, const AskPassRequest& request) -> std::optional<AskPassPromptResult> {
+        return enteredValue(request.kind() == AskPassRequest::Kind::repositoryUsername ? kUser : kPassword,
+                            false);
+    };
+    const std::shared_ptr<JobMonitor> second = JobMonitor::create();
+    ASSERT_TRUE(fetchOrigin(*second).has_value());
+    ASSERT_EQ(presenter_->prompts.size(), 2u);
+    EXPECT_EQ(presenter_->initialValues[0], QString());
+    EXPECT_FALSE(KeychainManager::getInternetPassword(QUrl(remoteUrl()), kUser));
+}
+
+// The user's cancel of a credential prompt stops the job: it ends as canceled, as the activity's cancel
+// ends it, with nothing to show in the error window, and a clone leaves no folder behind.
+TEST_F(AskPassEndToEndTest, CancelingThePromptCancelsTheCloneAndTheFetch) {
+    answer_ = [](const QStringList&, const AskPassRequest&) { return AskPassPromptResult{}; };
+
+    const std::shared_ptr<JobMonitor> cloning = JobMonitor::create();
+    GitResult<CloneGitCommand::Cloned> cloned = gitFailure(ResultError::canceled());
+    onWorker([&] {
+        cloned = CloneGitCommand::execute(remoteUrl() + QStringLiteral("/remote.git"), false,
+                                          qpath("clones/copy"), *cloning);
+    });
+    ASSERT_FALSE(cloned.has_value());
+    EXPECT_TRUE(cloned.error().is(ResultError::Kind::canceled)) << cloned.error().description().toStdString();
+    EXPECT_EQ(cloning->state(), JobMonitorState::canceled);
+    EXPECT_EQ(cloning->progressMessage(), QStringLiteral("canceled"));
+    EXPECT_FALSE(std::filesystem::exists(path("clones")));
+    ASSERT_EQ(presenter_->prompts.size(), 1u);
+
+    const std::shared_ptr<JobMonitor> fetching = JobMonitor::create();
+    const GitResult<> fetched = fetchOrigin(*fetching);
+    ASSERT_FALSE(fetched.has_value());
+    EXPECT_TRUE(fetched.error().is(ResultError::Kind::canceled)) << fetched.error().description().toStdString();
+    EXPECT_EQ(fetching->state(), JobMonitorState::canceled);
+    EXPECT_EQ(presenter_->prompts.size(), 2u);
+}
+
+// A hook that git runs during a fetch of a trusted repository inherits the fetch's environment with its
+// credential token, yet the channel does not answer it, nor a program that it starts; the fetch's own
+// transport still gets the stored password.
+TEST_F(AskPassEndToEndTest, AHookGetsNothingFromTheCredentialChannel) {
+    KeychainManager::setInternetPassword(QUrl(remoteUrl()), kUser, kPassword);
+    RepositoryConfigTrust::setAnswer(gitPreferences(), *localModule(), RepositoryConfigTrust::Answer::trusted);
+    const std::string prompt = "Password for 'http://dev@127.0.0.1:" + std::to_string(port_) + "': ";
+    const std::string leaked = path("leaked");
+    write_file("local/.git/hooks/reference-transaction",
+               "#!/bin/sh\n[ \"$1\" = committed ] || exit 0\n"
+               "answer=$(\"$GIT_ASKPASS\" \"" + prompt + "\")\necho \"hook $?|$answer\" >> '" + leaked + "'\n"
+               "sh -c 'echo \"child $?|$(\"$GIT_ASKPASS\" \"$0\")\"' \"" + prompt + "\" >> '" + leaked + "'\n");
+    ::chmod(path("local/.git/hooks/reference-transaction").c_str(), 0755);
+    const std::string next = commit_file("work", "a.txt", "two\n", "Second");
+    git("work", {"push", "--quiet", path("served/remote.git"), "main"});
+
+    tarn::test::LogCapture capture;
+    const std::shared_ptr<JobMonitor> monitor = JobMonitor::create();
+    const GitResult<> fetched = fetchOrigin(*monitor);
+    ASSERT_TRUE(fetched.has_value()) << fetched.error().description().toStdString();
+    EXPECT_EQ(git("local", {"rev-parse", "origin/main"}), next + "\n");
+    const std::string seen = read_file("leaked");
+    EXPECT_NE(seen.find("hook 1|"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("child "), std::string::npos) << seen;
+    EXPECT_EQ(seen.find(kPassword.toStdString()), std::string::npos) << seen;
+    EXPECT_TRUE(presenter_->prompts.empty());
+    EXPECT_FALSE(capture.linesContaining("git's transport did not start").empty());
+}
+
+// The Git LFS runs that talk to the LFS server of the remote carry the grant of its host: the server,
+// which asks for the password, sees them come back with the stored one. The locks, a lock, the content
+// of a file that is not cached, and a checkout whose files Git LFS downloads.
+TEST_F(AskPassEndToEndTest, GitLfsRunsGetTheRemotesCredentials) {
+    KeychainManager::setInternetPassword(QUrl(remoteUrl()), kUser, kPassword);
+    const std::string oid(64, 'a');
+    write_file("local/.gitattributes", "*.bin filter=lfs diff=lfs merge=lfs -text\n");
+    write_file("local/big.bin", "version https://git-lfs.github.com/spec/v1\noid sha256:" + oid + "\nsize 5\n");
+    git("local", {"lfs", "install", "--local"});
+    git("local", {"-c", "filter.lfs.clean=cat", "add", ".gitattributes", "big.bin"});
+    git("local", {"-c", "user.name=T", "-c", "user.email=t@example.com", "commit", "--quiet", "-m", "LFS"});
+    const std::string withPointer = git("local", {"rev-parse", "HEAD"}).substr(0, 40);
+    git("local", {"checkout", "--quiet", "HEAD~1"});
+    const std::shared_ptr<const GitModule> module = localModule();
+    RepositoryConfigTrust::setAnswer(gitPreferences(), *module, RepositoryConfigTrust::Answer::trusted);
+
+    struct Case {
+        const char* name;
+        std::function<void(JobMonitor&)> run;
+        QString request;
+    };
+    const Case cases[] = {
+        {"locks", [&](JobMonitor& monitor) { (void)GetLfsLocksGitCommand::execute(*module, &monitor); },
+         QStringLiteral("GET /remote.git/info/lfs/locks")},
+        {"lock",
+         [&](JobMonitor& monitor) {
+             (void)LfsLockGitCommand::execute(*module, {QStringLiteral("a.txt")}, monitor);
+         },
+         QStringLiteral("POST /remote.git/info/lfs/locks")},
+        {"content",
+         [&](JobMonitor& monitor) {
+             (void)GetLfsFileContentGitCommand::execute(
+                 *module, LfsPointer{QString::fromStdString(oid), 5}, monitor);
+         },
+         QStringLiteral("POST /remote.git/info/lfs/objects/batch")},
+        {"checkout",
+         [&](JobMonitor& monitor) {
+             (void)CheckoutRevisionGitCommand::execute(
+                 *module, *Sha::fromHexString(QString::fromStdString(withPointer)), false, monitor);
+         },
+         QStringLiteral("POST /remote.git/info/lfs/objects/batch")},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(path("served/requests.log"));
+        const std::shared_ptr<JobMonitor> monitor = JobMonitor::create();
+        onWorker([&] { c.run(*monitor); });
+        const QStringList log = serverLog();
+        const bool authorized = std::any_of(log.begin(), log.end(), [&](const QString& line) {
+            return line.startsWith(c.request) && !line.endsWith(QStringLiteral(" 401"));
+        });
+        EXPECT_TRUE(authorized) << c.name << ": " << log.join(QStringLiteral("; ")).toStdString() << "\n"
+                                << monitor->output().toStdString();
+    }
+    EXPECT_TRUE(presenter_->prompts.empty());
 }
 
 } // namespace

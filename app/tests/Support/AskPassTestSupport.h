@@ -89,10 +89,11 @@ public:
         : answer_(std::move(answer)) {}
 
     QString windowTitle() const override { return QStringLiteral("Test window"); }
-    void present(const QStringList& arguments, const AskPassRequest& request,
+    void present(const QStringList& arguments, const AskPassRequest& request, const QString& initialValue,
                  std::function<void(const AskPassPromptResult&)> completion) override {
         prompts.push_back(request);
         promptArguments.push_back(arguments);
+        initialValues.push_back(initialValue);
         if (std::optional<AskPassPromptResult> result = answer_(arguments, request))
             completion(*result);
         else
@@ -102,6 +103,7 @@ public:
     // Main thread only, as the presenter is.
     std::vector<AskPassRequest> prompts;
     std::vector<QStringList> promptArguments;
+    std::vector<QString> initialValues;
     std::vector<std::function<void(const AskPassPromptResult&)>> openPrompts;
 
 private:

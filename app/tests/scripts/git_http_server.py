@@ -2,12 +2,13 @@
 """A git smart-HTTP server for tests: serves the repositories under a folder through `git http-backend`
 on 127.0.0.1, and only to requests that carry the given basic-authentication user name and password.
 
-Usage: git_http_server.py FOLDER USER PASSWORD. Prints the port it listens on as the first line of its
-standard output; every request is then counted in FOLDER/requests.log as "METHOD PATH STATUS".
+Usage: git_http_server.py FOLDER USER PASSWORD [--locks-need-password]. Prints the port it listens on as
+the first line of its standard output; every request is then counted in FOLDER/requests.log as
+"METHOD PATH STATUS".
 
-It also answers the Git LFS lock request (POST .../info/lfs/locks) without authentication: the first lock
-of a path is granted (201), a second one refused as already locked (409); each granted path is written to
-FOLDER/locks.log as one JSON string a line.
+It also answers the Git LFS lock request (POST .../info/lfs/locks), without authentication unless
+--locks-need-password is given: the first lock of a path is granted (201), a second one refused as already
+locked (409); each granted path is written to FOLDER/locks.log as one JSON string a line.
 """
 
 import base64
@@ -19,6 +20,7 @@ import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 root, user, password = sys.argv[1:4]
+locks_need_password = "--locks-need-password" in sys.argv[4:]
 expected = "Basic " + base64.b64encode(f"{user}:{password}".encode()).decode()
 log_path = os.path.join(root, "requests.log")
 locks = {}
@@ -72,17 +74,24 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(content)
 
+    def refuse(self):
+        self.record(401)
+        self.send_response(401)
+        self.send_header("WWW-Authenticate", 'Basic realm="tarn-test"')
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
     def serve(self):
         body = self.read_body()
+        authorized = self.headers.get("Authorization") == expected
         if self.command == "POST" and self.path.partition("?")[0].endswith("/info/lfs/locks"):
-            self.serve_lock(body)
+            if locks_need_password and not authorized:
+                self.refuse()
+            else:
+                self.serve_lock(body)
             return
-        if self.headers.get("Authorization") != expected:
-            self.record(401)
-            self.send_response(401)
-            self.send_header("WWW-Authenticate", 'Basic realm="tarn-test"')
-            self.send_header("Content-Length", "0")
-            self.end_headers()
+        if not authorized:
+            self.refuse()
             return
         path, _, query = self.path.partition("?")
         env = {

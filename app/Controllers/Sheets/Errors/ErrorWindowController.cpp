@@ -21,6 +21,7 @@
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Cocoa/TextViewExtensions.h"
 #include "Git/Commands/Repository/RepositoryPaths.h"
+#include "Git/CredentialGrants.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitInstanceType.h"
 #include "Git/GitLockFiles.h"
@@ -36,6 +37,7 @@
 #include "Platform/MainThread.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
+#include "Services/KeychainManager.h"
 #include "Services/OutputColoring.h"
 #include "Services/Theme.h"
 #include "UI/Consts.h"
@@ -360,7 +362,13 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
         const auto& connection = error.connection();
         content.text = connection ? connection->errorString() : QString();
         content.coloured = true;
-        if (connection && connection->kind() == ConnectionError::Kind::generic) {
+        if (connection && connection->kind() == ConnectionError::Kind::generic &&
+            serverOfRefusedPassword(content.text)) {
+            content.text += QStringLiteral("\n\nThe server refused the stored password. Tarn asks for it at "
+                                           "the next attempt;\nthe new one, when remembered, replaces it.");
+            content.fix = Fix::forgetStoredPassword;
+            content.fixTitle = QStringLiteral("Forget Stored Password");
+        } else if (connection && connection->kind() == ConnectionError::Kind::generic) {
             content.text += QStringLiteral("\n\nIf you entered incorrect password, please\nupdate it in your "
                                            "keyring (Passwords and Keys).");
         } else if (connection && gitHubAccounts >= 1) {
@@ -617,6 +625,13 @@ void ErrorWindowController::firstButtonClicked() {
         endSheet(TarnSheetResult::success());
         return;
     }
+    case Fix::forgetStoredPassword: {
+        const QString text = error_.connection() ? error_.connection()->errorString() : QString();
+        if (const std::optional<QUrl> server = serverOfRefusedPassword(text))
+            forgetRefusedPasswords(*server);
+        endSheet(TarnSheetResult::success());
+        return;
+    }
     case Fix::switchToTarnGit: {
         UserDefaults& defaults = gitPreferences();
         setGitInstance(defaults, GitInstanceType::local());
@@ -657,6 +672,23 @@ void ErrorWindowController::forceUnlock(const std::shared_ptr<const GitModule>& 
                     weakSelf->finishWith(result);
             });
         }));
+}
+
+std::optional<QUrl> ErrorWindowController::serverOfRefusedPassword(const QString& text) {
+    static const QRegularExpression refusal(QStringLiteral("Authentication failed for '([^']+)'"));
+    const QRegularExpressionMatch match = refusal.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QUrl url(match.captured(1));
+    if (!url.isValid() || url.host().isEmpty() || CredentialGrants::refusedUsernames(url).isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+void ErrorWindowController::forgetRefusedPasswords(const QUrl& url) {
+    for (const QString& username : CredentialGrants::refusedUsernames(url))
+        KeychainManager::removeInternetPassword(url, username);
+    CredentialGrants::storedAnswerReplaced(url);
 }
 
 GitResult<> ErrorWindowController::removeIndexLock(const GitModule& gitModule) {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextEdit>
+#include <QUrl>
 
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Models/GitResult.h"
@@ -39,6 +40,7 @@ public:
         skipHooksAndCommit,
         removeIndexLock,
         switchToTarnGit,
+        forgetStoredPassword,
     };
 
     // What the window shows for an error: its text, whether that is git output to colour, and the fix.
@@ -77,6 +79,12 @@ public:
     void firstButtonClicked();
     void showIdentitySettings();
     void forceUnlock(const std::shared_ptr<const GitModule>& gitModule, const QStringList& paths);
+
+    // The server whose stored password the remote refused, from git's "Authentication failed for 'URL'";
+    // none when git's words name none or no stored password of that server was refused.
+    static std::optional<QUrl> serverOfRefusedPassword(const QString& text);
+    // Removes the stored passwords of url's server that the remote refused.
+    static void forgetRefusedPasswords(const QUrl& url);
 
     // Removes the index lock of the repository, only when it is the lock that a killed git child of Tarn's
     // left behind and no git process works in that repository; the failure says why it was not removed.

@@ -24,6 +24,10 @@ GitResult<> CreateBranchGitCommand::execute(const GitModule& gitModule, const QS
         return refused;
     if (GitResult<> refused = refuseOptionLike(start, QStringLiteral("start point")); !refused)
         return refused;
-    const GitRequest request = gitRequest(gitModule, arguments(name, start, checkout, force));
+    // A checkout of the new branch lets Git LFS download its files, from the default remote.
+    GitRequestOptions options;
+    if (checkout)
+        options.credentialsFor = QStringList();
+    const GitRequest request = gitRequest(gitModule, arguments(name, start, checkout, force), options);
     return newBranchCheckoutOutcome(request.execute(false, &monitor), monitor);
 }

@@ -21,6 +21,8 @@ GitResult<> TrackRemoteBranchGitCommand::execute(const GitModule& gitModule, con
     if (GitResult<> refused = refuseOptionLike(remoteBranch.name(), QStringLiteral("remote branch"));
         !refused)
         return refused;
-    const GitRequest request = gitRequest(gitModule, arguments(localName, remoteBranch.name(), force));
+    // Git LFS downloads the branch's files during the checkout, from the branch's remote.
+    const GitRequest request = gitRequest(gitModule, arguments(localName, remoteBranch.name(), force),
+                                          {.credentialsFor = QStringList{remoteBranch.remote()}});
     return newBranchCheckoutOutcome(request.execute(false, &monitor), monitor);
 }

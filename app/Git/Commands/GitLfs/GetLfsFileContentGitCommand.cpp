@@ -17,8 +17,10 @@ GitResult<QByteArray> GetLfsFileContentGitCommand::execute(const GitModule& gitM
     {
         const GitLfsProgressHandler lfs(monitor);
         monitor.setCancelationAction([token] { token->cancel(); });
-        const GitRequest request = gitRequest(gitModule, {QStringLiteral("lfs"), QStringLiteral("smudge")},
-                                              {.stdIn = lfsPointerText(pointer).toUtf8()});
+        // The smudge downloads the content from the default remote when it is not cached.
+        const GitRequest request =
+            gitRequest(gitModule, {QStringLiteral("lfs"), QStringLiteral("smudge")},
+                       {.stdIn = lfsPointerText(pointer).toUtf8(), .credentialsFor = QStringList()});
         const GitDataResponse response = request.executeData(token.get(), lfs.environment());
         if (response)
             result = response->stdoutData;

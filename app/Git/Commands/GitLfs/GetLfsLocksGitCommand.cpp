@@ -7,7 +7,9 @@
 
 GitResult<std::map<QString, QString>> GetLfsLocksGitCommand::execute(const GitModule& gitModule,
                                                                      JobMonitor* monitor) {
-    const GitRequest request = gitRequest(gitModule, {QStringLiteral("lfs"), QStringLiteral("locks")});
+    // The locks are the LFS server's, at the default remote.
+    const GitRequest request = gitRequest(gitModule, {QStringLiteral("lfs"), QStringLiteral("locks")},
+                                          {.credentialsFor = QStringList()});
     const GitResponse response = request.execute(true, monitor);
     if (!response)
         return response.error().toResult<std::map<QString, QString>>();

@@ -38,7 +38,9 @@ Outcome run(const GitModule& gitModule, const QString& verb, const QStringList& 
         QStringList arguments{QStringLiteral("lfs"), verb};
         arguments << options << QStringLiteral("--") << batch;
         monitor.update(0, batchMessage(verb, batch, single), JobMonitorState::inProgress);
-        const GitResponse response = gitRequest(gitModule, arguments).execute(false, &monitor);
+        // A lock is taken or given back at the LFS server of the default remote.
+        const GitResponse response =
+            gitRequest(gitModule, arguments, {.credentialsFor = QStringList()}).execute(false, &monitor);
         if (response)
             continue;
         outcome.failed = true;

@@ -65,7 +65,9 @@ GitResult<> CheckoutGitCommand::execute(const GitModule& gitModule, const Refere
 
     ProcessOutputHandler handler(monitor);
     const GitLfsProgressHandler lfs(monitor);
-    const GitRequest request = gitRequest(gitModule, arguments, {.env = lfs.environment()});
+    // Git LFS downloads the files of the new branch during the checkout, from the default remote.
+    const GitRequest request =
+        gitRequest(gitModule, arguments, {.env = lfs.environment(), .credentialsFor = QStringList()});
     const ExecuteWithCallbackResponse response =
         request.executeRetryingWhenLocked(EnvPathMode::brewAndParent, handler, monitor, kLockRetries);
 

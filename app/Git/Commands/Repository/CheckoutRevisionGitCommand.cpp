@@ -16,7 +16,9 @@ GitResult<> CheckoutRevisionGitCommand::execute(const GitModule& gitModule, cons
 
     ProcessOutputHandler handler(monitor);
     const GitLfsProgressHandler lfs(monitor);
-    const GitRequest request = gitRequest(gitModule, arguments, {.env = lfs.environment()});
+    // Git LFS downloads the commit's files during the checkout, from the default remote.
+    const GitRequest request =
+        gitRequest(gitModule, arguments, {.env = lfs.environment(), .credentialsFor = QStringList()});
     // Standard output is neither shown nor collected; only the last attempt's text is kept.
     const ExecuteWithCallbackResponse response = executeIndexCommand(
         request, monitor, [](const QString&) {}, [&](const QString& line) { handler.stderrLine(line); },

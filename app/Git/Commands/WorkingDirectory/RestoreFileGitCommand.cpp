@@ -20,7 +20,9 @@ GitResult<QString> restore(const GitModule& gitModule, const QStringList& source
     arguments << sourceArguments << QStringLiteral("--progress") << QStringLiteral("--")
               << literalPathspec(path);
     const GitLfsProgressHandler lfs(monitor);
-    const GitRequest request = gitRequest(gitModule, arguments, {.env = lfs.environment()});
+    // Git LFS downloads the file's content during the restore, from the default remote.
+    const GitRequest request =
+        gitRequest(gitModule, arguments, {.env = lfs.environment(), .credentialsFor = QStringList()});
     const GitResponse response = request.execute(
         [&](const QString& line) {
             monitor.appendOutput(line + '\n');

@@ -59,7 +59,7 @@ protected:
                                                  std::shared_ptr<ResponderLog> log,
                                                  int64_t askPassProcessId = 9312) {
         return {AskPassRequestMessage{::getpid(), askPassProcessId, false, {}}, request,
-                std::make_shared<RecordingResponder>(std::move(log))};
+                std::make_shared<RecordingResponder>(std::move(log)), {}, {}};
     }
 
 private:

@@ -94,3 +94,23 @@ TEST(AskPassControllerTest, HostKeyQuestionShowsTheFingerprintAndAsksNoSecret) {
 }
 
 } // namespace
+
+namespace {
+
+// The user-name prompt that follows a refusal of the stored credentials opens with the stored name, for
+// the user to keep or change; a password prompt never opens with anything.
+TEST(AskPassControllerTest, TheUserNameFieldOpensWithTheGivenName) {
+    AskPassController name({QStringLiteral("Username for 'https://example.com': ")});
+    name.setInitialValue(QStringLiteral("ada"));
+    ASSERT_NE(name.window(), nullptr);
+    EXPECT_EQ(name.inputTextField->text(), QStringLiteral("ada"));
+    EXPECT_EQ(name.inputValue(), QStringLiteral("ada"));
+
+    AskPassController password({QStringLiteral("Password for 'https://ada@example.com': ")});
+    password.setInitialValue(QStringLiteral("ada"));
+    ASSERT_NE(password.window(), nullptr);
+    EXPECT_TRUE(password.inputSecureTextField->text().isEmpty());
+    EXPECT_TRUE(password.inputValue().isEmpty());
+}
+
+} // namespace
