@@ -14,6 +14,7 @@ void RowContextMenu::rightPress(QAbstractItemView& view, int row) {
 bool RowContextMenu::contextMenu(QAbstractItemView& view, QContextMenuEvent& event, int row,
                                  const QList<int>& selectedRows, const Handler& handler) {
     if (!handler) {
+        clickedRow_ = -1;
         event.ignore();
         return false;
     }
@@ -24,6 +25,8 @@ bool RowContextMenu::contextMenu(QAbstractItemView& view, QContextMenuEvent& eve
     view.viewport()->update();
     handler(rows, event.globalPos());
     showing_ = false;
+    // The menu has taken its rows; the keys that follow act on the selection, not on this row.
+    clickedRow_ = -1;
     view.viewport()->update();
     event.accept();
     return true;

@@ -207,6 +207,7 @@ QWidget* CommitController::loadCommitArea(QWidget* parent) {
     editors_.load(commitArea);
     areaLayout->addWidget(editors_.subjectView());
     areaLayout->addWidget(editors_.descriptionView());
+    areaLayout->addWidget(editors_.draftStatusView());
     auto* bar = new QWidget(commitArea);
     areaLayout->addWidget(bar);
     setupCommitBar(bar);

@@ -4,13 +4,35 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
 
 #include "Controllers/Commit/CommitAreaRules.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/RepositorySettings.h"
+#include "Git/WorktreeConfig.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
+
+namespace {
+
+// What keeps the draft from the disk, or none when it is there as message. The settings keep a change they
+// could not write in memory without a word, so the file is read back.
+std::optional<QString> draftNotWritten(const GitModule& module, const QString& message) {
+    // While git holds a merge message, an edited message goes to git's file and the draft stays as it was.
+    QFile merge(module.mergeMessageUrl());
+    if (merge.open(QIODevice::ReadOnly) && !merge.read(1).isEmpty())
+        return std::nullopt;
+    const WorktreeConfig::Loaded loaded = WorktreeConfig::loadFromDisk(module);
+    if (loaded.canSave && loaded.config->draftMessage() == message)
+        return std::nullopt;
+    return QStringLiteral("'%1' could not be written.").arg(QDir::toNativeSeparators(module.worktreeConfigUrl()));
+}
+
+} // namespace
 
 CommitMessageEditors::CommitMessageEditors(Hooks hooks)
     : hooks_(std::move(hooks)) {}
@@ -29,10 +51,24 @@ void CommitMessageEditors::load(QWidget* parent) {
         editor->setFirstResponderDelegate(this);
     subject_->customDelegate = this;
     description_->customDelegate = this;
-    QObject::connect(subject_.data(), &QTextEdit::textChanged, parent, [this] { hooks_.messageChanged(); });
-    QObject::connect(description_.data(), &QTextEdit::textChanged, parent,
-                     [this] { updateDescriptionHeight(); });
+    draftStatus_ = new QLabel(parent);
+    draftStatus_->setObjectName(QStringLiteral("draftStatusLabel"));
+    draftStatus_->setWordWrap(true);
+    draftStatus_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    draftStatus_->hide();
+    draftTimer_ = new QTimer(parent);
+    draftTimer_->setSingleShot(true);
+    draftTimer_->setInterval(kDraftSaveDelayMs);
+    QObject::connect(draftTimer_.data(), &QTimer::timeout, parent, [this] { saveTypedDraft(); });
     setMessage(CommitAreaRules::joinMessage(pendingSubject_, pendingDescription_));
+    QObject::connect(subject_.data(), &QTextEdit::textChanged, parent, [this] {
+        hooks_.messageChanged();
+        messageEdited();
+    });
+    QObject::connect(description_.data(), &QTextEdit::textChanged, parent, [this] {
+        updateDescriptionHeight();
+        messageEdited();
+    });
     applyPageGuideLinePosition();
     applySpellChecking();
 }
@@ -69,9 +105,36 @@ void CommitMessageEditors::setMessage(const QString& text) {
         description_->setString(split.description);
 }
 
+void CommitMessageEditors::messageEdited() {
+    if (draftTimer_ && !hooks_.amending())
+        draftTimer_->start();
+}
+
+void CommitMessageEditors::saveTypedDraft() {
+    const QString message = commitMessage();
+    if (hooks_.amending() || (commitTemplate_ && message == *commitTemplate_))
+        return;
+    saveDraft(message);
+}
+
 void CommitMessageEditors::saveDraft(const QString& message) {
-    if (const auto controller = lockHost(); controller && controller->gitModule())
-        controller->settings().saveDraftMessage(message);
+    if (draftTimer_)
+        draftTimer_->stop();
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule())
+        return;
+    controller->settings().saveDraftMessage(message);
+    if (!draftStatus_)
+        return;
+    // Said where the message is typed: a failing disk must not raise a window per pause in typing.
+    const std::optional<QString> failure = draftNotWritten(*controller->gitModule(), message);
+    if (!failure) {
+        draftStatus_->hide();
+        return;
+    }
+    draftStatus_->setText(QStringLiteral("The draft could not be saved: %1 It is kept while Tarn runs.")
+                              .arg(*failure));
+    draftStatus_->show();
 }
 
 void CommitMessageEditors::applyPageGuideLinePosition() {

@@ -2,7 +2,9 @@
 
 // The commit area's two editors and the message they hold: the subject and the description, joined into
 // one message and split from one at its first line feed (kept aside until the editors are made); the
-// draft saved in the worktree's settings when an editor loses the focus; the commit template filled into
+// draft saved in the worktree's settings while the user types (once the typing has paused for a moment)
+// and when an editor loses the focus, with a line under the editors while it cannot be written (the
+// message stays in the editors and the held settings); the commit template filled into
 // an empty message when an editor gains it and taken out again, untouched, when the focus leaves both; a
 // pasted message split into both editors; and the description's height, animated to its text. Owned by
 // the local changes view's controller; reaches the tab and the view through hooks. Main thread.
@@ -18,6 +20,8 @@
 #include "Controllers/Commit/CommitControllerHost.h"
 #include "Controls/CommitMessageTextViews.h"
 
+class QLabel;
+class QTimer;
 class QWidget;
 class UserDefaults;
 
@@ -28,6 +32,8 @@ public:
     // How the description editor's height is bounded: lines of 12 points and 7 points of margin.
     static constexpr int kDescriptionLineHeight = 12;
     static constexpr int kDescriptionMargin = 7;
+    // The pause in typing after which the draft is written: one write for a burst of keys.
+    static constexpr int kDraftSaveDelayMs = 400;
 
     struct Hooks {
         // The tab; null once it is gone.
@@ -51,6 +57,8 @@ public:
     void load(QWidget* parent);
     CommitHeaderTextView* subjectView() const { return subject_.data(); }
     CommitDescriptionTextView* descriptionView() const { return description_.data(); }
+    // The line that says the draft could not be saved; hidden while the last save went through.
+    QLabel* draftStatusView() const { return draftStatus_.data(); }
 
     QString subject() const;
     QString description() const;
@@ -58,6 +66,7 @@ public:
     void setMessage(const QString& text);
     // A message from elsewhere (the recent messages, the hook, an agent) replaces what the editors hold.
     void takeMessage(const QString& message);
+    // Writes the draft now (a typed one waiting for its pause goes with it) and shows whether it could.
     void saveDraft(const QString& message);
     // The message is empty or is the commit template as last read.
     bool isMessageEmptyOrTemplate() const;
@@ -85,11 +94,18 @@ public:
 private:
     CommitControllerHost* lockHost() const { return hooks_.host(); }
     bool hasFocus() const;
+    // The message was typed or set: its draft is written after the pause.
+    void messageEdited();
+    // The pause is over: the message becomes the draft, unless it is the last commit's (amending) or the
+    // untouched template.
+    void saveTypedDraft();
 
     Hooks hooks_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     QPointer<CommitHeaderTextView> subject_;
     QPointer<CommitDescriptionTextView> description_;
+    QPointer<QTimer> draftTimer_;
+    QPointer<QLabel> draftStatus_;
     // The message before the editors are made.
     QString pendingSubject_;
     QString pendingDescription_;

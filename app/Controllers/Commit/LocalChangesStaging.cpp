@@ -303,8 +303,8 @@ void LocalChangesStaging::toggleStageAll() {
 }
 
 void LocalChangesStaging::discardSelectedFiles() {
-    FileListView* list = lists_.unstagedFileListView();
-    const Files files = clickedFiles(*list);
+    // Keys and the button act on the selection alone: a row right-clicked earlier is not what they mean.
+    const Files files = lists_.unstagedFileListView()->selectedFiles();
     if (!files.empty())
         discardChangedFiles(files);
 }

@@ -225,9 +225,12 @@ void StageFileViewController::loadView() {
 }
 
 bool StageFileViewController::isEnabled() const {
-    return unstagedFileListView_ && stagedFileListView_ &&
-           unstagedFileListView_->outlineView()->isEnabled() &&
-           stagedFileListView_->outlineView()->isEnabled();
+    // The lists' own state, not the one a sheet over the tab lends them: buttons set while a sheet (an
+    // error after a failed stage, say) blocks the tab would otherwise stay off after it has gone.
+    const auto on = [](const FileListView* list) {
+        return list && !list->outlineView()->testAttribute(Qt::WA_ForceDisabled);
+    };
+    return on(unstagedFileListView_) && on(stagedFileListView_);
 }
 
 void StageFileViewController::setEnabled(bool enabled) {

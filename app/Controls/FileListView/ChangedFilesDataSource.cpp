@@ -4,6 +4,7 @@
 #include <QMimeData>
 
 #include "Controls/FileListView/FileStatusIconService.h"
+#include "Controls/FileListView/FolderRowTitles.h"
 #include "Controls/FileListView/PromisedFilesMimeData.h"
 #include "Controls/FileTypeIconService.h"
 #include "Platform/Log.h"
@@ -28,7 +29,9 @@ ChangedFilesDataSource::ChangedFilesDataSource(QObject* parent)
     , root_(std::make_unique<FileListViewItem>(QStringLiteral("root"), QString(), nullptr))
     , shownView_(store_.view()) {}
 
-ChangedFilesDataSource::~ChangedFilesDataSource() = default;
+ChangedFilesDataSource::~ChangedFilesDataSource() {
+    FolderRowTitles::dropTree(std::move(root_));
+}
 
 std::shared_ptr<const ChangedFile> ChangedFilesDataSource::file(const FileListViewItem& item) const {
     if (!item.handle())
@@ -90,7 +93,8 @@ void ChangedFilesDataSource::reload(const Files& changedFiles, const QString& fi
     beginResetModel();
     resetting_ = true;
     rowsLayout_ = layout;
-    root_->clearChildren();
+    while (!root_->children().empty())
+        FolderRowTitles::dropTree(root_->takeChild(root_->children().size() - 1));
     insertHandles(after, false);
     resetting_ = false;
     endResetModel();
@@ -135,7 +139,7 @@ void ChangedFilesDataSource::insertHandles(const std::vector<Store::Handle>& han
         FileListViewItem* parent = root_.get();
         QString title = path;
         if (!isFlat()) {
-            const QStringList components = path.split(QLatin1Char('/'));
+            const QStringList components = FolderRowTitles::treeTitles(path);
             for (qsizetype c = 0; c + 1 < components.size(); ++c)
                 parent = folder(components[c], parent, animated);
             title = components.back();
@@ -190,7 +194,7 @@ void ChangedFilesDataSource::removeHandles(
         FileListViewItem* parent = root_.get();
         bool missing = false;
         if (!isFlat()) {
-            const QStringList components = path.split(QLatin1Char('/'));
+            const QStringList components = FolderRowTitles::treeTitles(path);
             for (qsizetype c = 0; c + 1 < components.size(); ++c) {
                 FileListViewItem* next = parent->childFolder(components[c]);
                 if (!next) {
@@ -215,15 +219,17 @@ void ChangedFilesDataSource::removeHandles(
 }
 
 void ChangedFilesDataSource::removeItem(FileListViewItem* item) {
-    FileListViewItem* parent = item->parent();
-    const int at = item->indexInParent();
-    if (!parent || at < 0)
-        return;
-    beginRemoveRows(indexOf(parent), at, at);
-    parent->takeChild(static_cast<size_t>(at));
-    endRemoveRows();
-    if (parent != root_.get() && parent->children().empty())
-        removeItem(parent);
+    // The row goes, then each folder above it that it leaves empty.
+    while (item) {
+        FileListViewItem* parent = item->parent();
+        const int at = item->indexInParent();
+        if (!parent || at < 0)
+            return;
+        beginRemoveRows(indexOf(parent), at, at);
+        FolderRowTitles::dropTree(parent->takeChild(static_cast<size_t>(at)));
+        endRemoveRows();
+        item = parent != root_.get() && parent->children().empty() ? parent : nullptr;
+    }
 }
 
 void ChangedFilesDataSource::expand(const FileListViewItem* item) {

@@ -1,6 +1,7 @@
 #include "Controls/FileListView/FileListView.h"
 
 #include <unordered_set>
+#include <vector>
 
 #include <QItemSelection>
 #include <QItemSelectionModel>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Controls/FileListView/FileListCellView.h"
+#include "Controls/FileListView/FolderRowTitles.h"
 #include "Controls/FileListView/PromisedFilesMimeData.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 
@@ -24,18 +26,22 @@ bool isListKey(const QKeyEvent& event) {
     return commandHeld(event) && (event.key() == Qt::Key_D || event.key() == Qt::Key_O);
 }
 
-void collectFiles(const ChangedFilesDataSource& source, const FileListViewItem& item,
-                  std::unordered_set<std::shared_ptr<const ChangedFile>, ChangedFile::PointerHash,
-                                     ChangedFile::PointerEqual>& seen,
-                  FileListView::Files& files) {
-    if (!item.isFolder()) {
-        auto file = source.file(item);
-        if (seen.insert(file).second)
-            files.push_back(std::move(file));
-        return;
+// Calls visit for every file row below item (item itself when it is a file), in row order; the walk keeps
+// its own stack, so that a tree of any depth takes no call per level.
+template <typename Visit> void forEachFile(const FileListViewItem& item, Visit visit) {
+    std::vector<const FileListViewItem*> pending{&item};
+    while (!pending.empty()) {
+        const FileListViewItem* next = pending.back();
+        pending.pop_back();
+        if (!next->isFolder()) {
+            if (!visit(*next))
+                return;
+            continue;
+        }
+        const auto& children = next->children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.push_back(child->get());
     }
-    for (const auto& child : item.children())
-        collectFiles(source, *child, seen, files);
 }
 
 } // namespace
@@ -157,7 +163,12 @@ FileListView::Files FileListView::files(const std::vector<const FileListViewItem
         seen;
     Files result;
     for (const FileListViewItem* item : items)
-        collectFiles(*dataSource_, *item, seen, result);
+        forEachFile(*item, [&](const FileListViewItem& row) {
+            auto file = dataSource_->file(row);
+            if (seen.insert(file).second)
+                result.push_back(std::move(file));
+            return true;
+        });
     return result;
 }
 
@@ -261,17 +272,12 @@ void FileListView::restoreSelection(const Files& remembered) {
     for (const auto& file : remembered)
         paths.insert(file->path());
     QList<int> rows;
-    const std::function<void(const FileListViewItem&)> walk = [&](const FileListViewItem& item) {
-        for (const auto& child : item.children()) {
-            if (child->isFolder()) {
-                walk(*child);
-            } else if (paths.contains(dataSource_->file(*child)->path())) {
-                if (const std::optional<int> row = rowForItem(child.get()))
-                    rows.push_back(*row);
-            }
-        }
-    };
-    walk(root);
+    forEachFile(root, [&](const FileListViewItem& item) {
+        if (paths.contains(dataSource_->file(item)->path()))
+            if (const std::optional<int> row = rowForItem(&item))
+                rows.push_back(*row);
+        return true;
+    });
     if (!rows.isEmpty()) {
         std::sort(rows.begin(), rows.end());
         selectRows(rows);
@@ -325,40 +331,55 @@ const FileListViewItem* FileListView::nearestItem(const QString& path) const {
         }
         return nullptr;
     }
-    return nearestInTree(root, path.split(QLatin1Char('/')), 0);
+    return nearestInTree(root, FolderRowTitles::treeTitles(path), 0);
 }
 
-const FileListViewItem* FileListView::nearestInTree(const FileListViewItem& folder,
-                                                    const QStringList& components, int index) const {
-    const auto& children = folder.children();
-    if (index == components.size())
-        return children.empty() ? nullptr : children.front().get();
-    const QString& component = components[index];
-    const bool isFileName = index == components.size() - 1;
-    bool previousFolderMatchedEmpty = false;
-    for (const auto& child : children) {
-        if (previousFolderMatchedEmpty)
-            return child.get();
-        if (child->isFolder()) {
-            if (isFileName)
-                continue;
-            if (child->title() == component) {
-                if (const FileListViewItem* found = nearestInTree(*child, components, index + 1))
-                    return found;
-                previousFolderMatchedEmpty = true;
-                continue;
+const FileListViewItem* FileListView::nearestInTree(const FileListViewItem& start, const QStringList& components,
+                                                    int first) const {
+    // Down the folders of the path, one level after another; each matched folder is kept with its
+    // position, since when nothing below it stands at or after the path, the row after it does.
+    std::vector<std::pair<const FileListViewItem*, size_t>> matched;
+    const FileListViewItem* folder = &start;
+    for (qsizetype index = first;; ++index) {
+        const auto& children = folder->children();
+        const FileListViewItem* found = nullptr;
+        const FileListViewItem* deeper = nullptr;
+        if (index == components.size()) {
+            found = children.empty() ? nullptr : children.front().get();
+        } else {
+            const QString& component = components[index];
+            const bool isFileName = index == components.size() - 1;
+            for (size_t i = 0; i < children.size() && !found && !deeper; ++i) {
+                const FileListViewItem* child = children[i].get();
+                if (child->isFolder()) {
+                    if (isFileName)
+                        continue;
+                    if (child->title() == component) {
+                        matched.emplace_back(folder, i);
+                        deeper = child;
+                    } else if (QString::compare(component, child->title(), Qt::CaseSensitive) < 0) {
+                        found = child;
+                    }
+                    continue;
+                }
+                // A folder of the path is missing, and files come after every folder.
+                if (!isFileName || QString::compare(child->title(), component, Qt::CaseSensitive) >= 0)
+                    found = child;
             }
-            if (QString::compare(component, child->title(), Qt::CaseSensitive) < 0)
-                return child.get();
+        }
+        if (deeper) {
+            folder = deeper;
             continue;
         }
-        // A folder of the path is missing, and files come after every folder.
-        if (!isFileName)
-            return child.get();
-        if (QString::compare(child->title(), component, Qt::CaseSensitive) >= 0)
-            return child.get();
+        if (found)
+            return found;
+        for (auto level = matched.rbegin(); level != matched.rend(); ++level) {
+            const auto& siblings = level->first->children();
+            if (level->second + 1 < siblings.size())
+                return siblings[level->second + 1].get();
+        }
+        return nullptr;
     }
-    return nullptr;
 }
 
 void FileListView::selectFirstFile() {
@@ -391,17 +412,11 @@ void FileListView::selectNextFile() {
 
 void FileListView::selectFile(const QString& path) {
     const FileListViewItem* found = nullptr;
-    const std::function<void(const FileListViewItem&)> walk = [&](const FileListViewItem& item) {
-        for (const auto& child : item.children()) {
-            if (found)
-                return;
-            if (child->isFolder())
-                walk(*child);
-            else if (dataSource_->file(*child)->path() == path)
-                found = child.get();
-        }
-    };
-    walk(dataSource_->root());
+    forEachFile(dataSource_->root(), [&](const FileListViewItem& item) {
+        if (dataSource_->file(item)->path() == path)
+            found = &item;
+        return found == nullptr;
+    });
     // A file inside a collapsed folder is shown: its folders open.
     if (found) {
         for (const FileListViewItem* folder = found->parent(); folder && folder->parent();

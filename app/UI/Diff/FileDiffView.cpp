@@ -363,8 +363,12 @@ void FileDiffView::showParsed(const Content& request, const ParsedDiffContent& p
                       return DiffContentLoading::loadSubmoduleDiffContent(*diff, *module, file, monitor);
                   });
     };
-    if (diff->type() == Diff::FileType::binary || DiffContentLoading::isSvgImage(*file, diff.get())) {
-        if (isImageFile(file->path()))
+    // A line too long to lay out: the file is shown as a binary one, even when asked to load it.
+    const bool tooLongToLayOut =
+        diff->type() == Diff::FileType::text && DiffContentLoading::hasLineTooLongToLayOut(*diff);
+    if (diff->type() == Diff::FileType::binary || DiffContentLoading::isSvgImage(*file, diff.get()) ||
+        (tooLongToLayOut && (loadLargeDiff || !DiffContentLoading::isLargeDiff(*diff)))) {
+        if (isImageFile(file->path()) && !tooLongToLayOut)
             startLoad(QStringLiteral("Loading binary data for "), file,
                       [diff, module, file](const JobMonitor& monitor) {
                           return DiffContentLoading::loadBinaryDiffContent(*diff, *module, file, monitor);
@@ -504,7 +508,7 @@ void LocalChangesFileDiffView::showDiff(const Content& request, bool loadLargeDi
         const std::shared_ptr<const Diff>& diff = parsed->diff();
         if (!diff || diff->type() != Diff::FileType::text ||
             DiffContentLoading::isSvgImage(file, diff.get()) || file.isSubmodule() ||
-            DiffContentLoading::isLfsPointerText(*diff) ||
+            DiffContentLoading::isLfsPointerText(*diff) || DiffContentLoading::hasLineTooLongToLayOut(*diff) ||
             (!loadLargeDiff && DiffContentLoading::isLargeDiff(*diff))) {
             FileDiffView::showDiff(request, loadLargeDiff);
             return;

@@ -227,7 +227,7 @@ bool SidebarSelection::keyDown(const QKeyEvent& event) {
 }
 
 bool SidebarSelection::deleteSelectedItems() {
-    const std::vector<SidebarItemPtr> chosen = clickedOrSelectedItems();
+    const std::vector<SidebarItemPtr> chosen = selectedItems();
     if (chosen.empty())
         return false;
     std::vector<std::shared_ptr<const StashRevision>> stashes;
@@ -275,7 +275,7 @@ bool SidebarSelection::deleteSelectedItems() {
 
 bool SidebarSelection::copySelectedItems() {
     QStringList names;
-    for (const SidebarItemPtr& item : clickedOrSelectedItems())
+    for (const SidebarItemPtr& item : selectedItems())
         if (const auto* reference = dynamic_cast<const RefSidebarItem*>(item.get()))
             names.push_back(reference->reference()->name());
     if (names.isEmpty())
@@ -338,10 +338,8 @@ std::vector<SidebarItemPtr> SidebarSelection::itemsAt(const QList<int>& rows) co
     return result;
 }
 
-std::vector<SidebarItemPtr> SidebarSelection::clickedOrSelectedItems() const {
-    const int clicked = outlineView_.clickedRow();
-    const QList<int> selected = outlineView_.selectedRowIndexes();
-    return itemsAt(clicked >= 0 && !selected.contains(clicked) ? QList<int>{clicked} : selected);
+std::vector<SidebarItemPtr> SidebarSelection::selectedItems() const {
+    return itemsAt(outlineView_.selectedRowIndexes());
 }
 
 void SidebarSelection::selectRows(const QList<int>& rows) {

@@ -96,7 +96,7 @@ public:
     void selectStaleLocalBranches();
     static std::vector<std::shared_ptr<RefSidebarItem>>
     staleLocalBranchItems(const FolderSidebarItem& folder);
-    // The keyboard actions; true when the key was handled.
+    // The keyboard actions, on the selected items; true when the key was handled.
     bool deleteSelectedItems();
     bool copySelectedItems();
     // Empties the outline's selection without acting on it (the navigation outline asks for it).
@@ -110,8 +110,8 @@ public:
 private:
     // The items of the rows, in row order; rows without an item are left out.
     std::vector<SidebarItemPtr> itemsAt(const QList<int>& rows) const;
-    // The clicked row's item when it is not among the selected ones, else the selected items.
-    std::vector<SidebarItemPtr> clickedOrSelectedItems() const;
+    // The selected items: what the keys act on, whatever row was right-clicked before.
+    std::vector<SidebarItemPtr> selectedItems() const;
     void selectRows(const QList<int>& rows);
 
     SidebarRows rows_;

@@ -1,5 +1,7 @@
 #include "Git/Commands/Diff/DiffContentLoading.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -111,6 +113,11 @@ bool isLargeDiff(const Diff& diff) {
                 return true;
     }
     return false;
+}
+
+bool hasLineTooLongToLayOut(const Diff& diff) {
+    return std::any_of(diff.lines().begin(), diff.lines().end(),
+                       [](const QString& line) { return line.size() > longestLaidOutLine; });
 }
 
 std::optional<LfsPointer> parseLfsPointer(const QString& oidLine, const QString& sizeLine) {

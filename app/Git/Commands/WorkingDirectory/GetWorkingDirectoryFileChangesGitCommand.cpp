@@ -1,5 +1,7 @@
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <QFile>
@@ -94,6 +96,37 @@ UnmergedDiffContent::ContentType unmergedContentType(const ChangedFile& file, co
     return UnmergedDiffContent::ContentType::text;
 }
 
+// The largest side of a staged or unstaged change, read before its diff: the working-tree file of an
+// unstaged one, and the objects git holds for it (the index's, and HEAD's for a staged one); none when git
+// cannot tell.
+std::optional<int64_t> largestSide(const GitModule& gitModule, const ChangedFile& file) {
+    std::optional<int64_t> largest;
+    if (!file.staged())
+        largest = fileSize(gitModule.path() + QLatin1Char('/') + file.path());
+    QStringList names{QStringLiteral(":0:") + file.path()};
+    if (file.staged())
+        names.append(QStringLiteral("HEAD:") + file.oldPath().value_or(file.path()));
+    // One object name a line: a path with a line break cannot be asked about this way.
+    for (const QString& name : names)
+        if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
+            return largest;
+    const QByteArray input = (names.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    const GitResponse response = gitRequest(gitModule,
+                                            {QStringLiteral("cat-file"), QStringLiteral("--batch-check=%(objectsize)")},
+                                            {.stdIn = input})
+                                     .execute(true);
+    if (!response)
+        return largest;
+    // A size a line, or "<name> missing" for a side that is not there.
+    for (const QString& line : response->stdOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        bool number = false;
+        const qlonglong size = line.toLongLong(&number);
+        if (number)
+            largest = std::max<int64_t>(largest.value_or(0), size);
+    }
+    return largest;
+}
+
 // git says that the diff itself failed: a fatal error, or an error such as an unreadable path.
 bool reportsFailure(const QString& stdErr) {
     static const QRegularExpression errorLine(QStringLiteral("^error:"), QRegularExpression::MultilineOption);
@@ -108,8 +141,13 @@ GitResult<std::shared_ptr<const DiffContent>> GetWorkingDirectoryFileChangesGitC
     bool showEntireFile, bool loadLargeUntrackedFiles, bool resolvedConflict) {
     const ChangedFile& file = *changedFile;
     const bool untrackedLike = isUntrackedLike(file);
-    if (untrackedLike && !loadLargeUntrackedFiles && !isImageFile(file.path())) {
-        const std::optional<int64_t> size = fileSize(gitModule->path() + QLatin1Char('/') + file.path());
+    if (!loadLargeUntrackedFiles && !isImageFile(file.path())) {
+        std::optional<int64_t> size;
+        if (untrackedLike)
+            size = fileSize(gitModule->path() + QLatin1Char('/') + file.path());
+        else if (!revisionTarget && !resolvedConflict && !file.isSubmodule() &&
+                 file.changeType() != ChangedFile::ChangeType::unmerged)
+            size = largestSide(*gitModule, file);
         if (size && *size > largeUntrackedFileLimit)
             return gitFailure(ResultError::changesAreTooLarge(*size));
     }

@@ -1,0 +1,342 @@
+// The local changes view of the composed application, reached as a user reaches it: the keys that act on
+// rows after a right click elsewhere (the lists' and the sidebar's), a folder as deep as git can track, the
+// Stage button after an error about a locked index, and the draft of the commit message while it is typed
+// (and when it cannot be written), and a file too large to read on selection or to lay out.
+
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <typeinfo>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ComposedApplication.h"
+#include "Controllers/Commit/CommitController.h"
+#include "Controllers/Commit/LocalChangesDiffController.h"
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Branches/RemoveTagController.h"
+#include "Controllers/Sheets/Errors/ErrorWindowController.h"
+#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controls/FileListView/FolderRowTitles.h"
+#include "Controls/InputEventHandlerOutlineView.h"
+#include "Extensions/Cocoa/OutlineViewExtensions.h"
+#include "Git/Commands/Diff/DiffContentLoading.h"
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Models/GitModule.h"
+#include "UI/Diff/CodeTextView.h"
+#include "UI/Diff/FileDiffView.h"
+#include "UI/FileContent/BinaryDiffView.h"
+#include "UI/FileContent/FallbackView.h"
+#include "UI/Sidebar/SidebarController.h"
+#include "UI/Sidebar/SidebarItems.h"
+#include "UI/Sidebar/SidebarRows.h"
+#include "WidgetEvents.h"
+#include "WidgetTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tarn::test::waitUntil;
+
+class LocalChangesInTheApplicationTest : public tarn::test::ComposedApplicationTest {
+protected:
+    // The local changes of tab, shown, once the unstaged list has unstaged rows.
+    CommitController& localChanges(Window& tab, int unstaged) {
+        controller(tab).showLocalChanges(false);
+        EXPECT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+        CommitController& commit = *controller(tab).commitController();
+        EXPECT_TRUE(waitUntil([&] { return unstagedList(commit).numberOfRows() == unstaged; }));
+        return commit;
+    }
+    static FileListView& unstagedList(CommitController& commit) {
+        return *commit.stageFileViewController().unstagedFileListView();
+    }
+    // The visible row of the file row at path, or -1.
+    static int rowOf(const FileListView& list, const QString& path) {
+        for (int row = 0; row < list.numberOfRows(); ++row) {
+            const FileListViewItem* item = list.itemAtRow(row);
+            if (item && !item->isFolder() && list.dataSource()->file(*item)->path() == path)
+                return row;
+        }
+        return -1;
+    }
+    static QPoint pointOfRow(const QTreeView& view, int row) {
+        return view.visualRect(itemAtRow(view, row)).center();
+    }
+    // The context menu open over view; null when none is.
+    static QMenu* shownMenu(const QWidget& view) {
+        for (QMenu* menu : view.findChildren<QMenu*>())
+            if (menu->isVisible())
+                return menu;
+        return nullptr;
+    }
+    // A right click on row of view, its menu closed again with Escape, then a left click on another row.
+    void rightClickThenSelect(QTreeView& view, int rightClicked, int selected) {
+        QWidget* viewport = view.viewport();
+        events_.pause();
+        events_.rightClick(viewport, pointOfRow(view, rightClicked));
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            menu = shownMenu(*view.window());
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* popup = qobject_cast<QMenu*>(top); !menu && popup && popup->isVisible())
+                    menu = popup;
+            return menu != nullptr;
+        }));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !menu->isVisible(); }));
+        events_.pause();
+        events_.click(viewport, pointOfRow(view, selected));
+        view.setFocus(Qt::MouseFocusReason);
+    }
+    std::string status() { return git(path("repo"), {"status", "--porcelain"}); }
+    // A key as the window system delivers it to the focused view: first offered to the shortcuts, then
+    // pressed and released.
+    static void typeKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key), QString(), modifiers);
+    }
+
+    struct Key {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    tarn::test::WidgetEvents events_;
+};
+
+} // namespace
+
+// After a right click on long.txt whose menu was closed, the keys that discard act on the selected
+// README.md: long.txt keeps its changes.
+TEST_F(LocalChangesInTheApplicationTest, TheListsKeysActOnTheSelectionNotOnARowRightClickedBefore) {
+    const Key keys[] = {{"Delete", Qt::Key_Delete, Qt::NoModifier},
+                        {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+                        {"Ctrl+Shift+D", Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const Key& key : keys) {
+        SCOPED_TRACE(key.name);
+        // A repository and a tab of its own for each key.
+        const std::string repo = std::string("repo-") + std::to_string(&key - keys);
+        init_repository(repo);
+        commit_file(repo, "long.txt", "long\n", "first");
+        commit_file(repo, "README.md", "readme\n", "second");
+        write_file(repo + "/long.txt", "long, changed\n");
+        write_file(repo + "/README.md", "readme, changed\n");
+        Window& tab = open(repo);
+        ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        CommitController& commit = localChanges(tab, 2);
+        FileListView& list = unstagedList(commit);
+        rightClickThenSelect(*list.outlineView(), rowOf(list, "long.txt"), rowOf(list, "README.md"));
+        ASSERT_EQ(list.selectedFiles().size(), 1u);
+        EXPECT_EQ(list.selectedFiles().front()->path(), "README.md");
+
+        typeKey(list.outlineView(), key.key, key.modifiers);
+        auto* question = dynamic_cast<AlertSheetController*>(tab.sheetPresenter().currentSheet());
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->buttonTitles().front(), "Discard");
+        question->chooseButton(0);
+        const auto status = [&] { return git(path(repo), {"status", "--porcelain"}); };
+        ASSERT_TRUE(waitUntil([&] { return status() == " M long.txt\n"; })) << status();
+        EXPECT_EQ(read_file(repo + "/long.txt"), "long, changed\n");
+        EXPECT_FALSE(tab.sheetPresenter().hasSheets());
+        ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    }
+}
+
+// The sidebar's Delete and Backspace propose the selected tag, not one right-clicked before.
+TEST_F(LocalChangesInTheApplicationTest, TheSidebarsKeysActOnTheSelectionNotOnARowRightClickedBefore) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    git(path("repo"), {"tag", "v1"});
+    git(path("repo"), {"tag", "v2"});
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    const auto bar = controller(tab).sidebarController();
+    SidebarRows rows(*bar);
+    InputEventHandlerOutlineView& outline = rows.outlineView();
+    const auto& tags = bar->groupItem(SidebarGroup::tags);
+    ASSERT_TRUE(tags);
+    rows.expandItem(*tags);
+    const auto rowOfTag = [&](const QString& name) {
+        for (const SidebarItemPtr& child : tags->children())
+            if (child->title().trimmed() == name)
+                return rows.rowForItem(*child).value_or(-1);
+        return -1;
+    };
+    ASSERT_GE(rowOfTag("v1"), 0);
+    ASSERT_GE(rowOfTag("v2"), 0);
+    for (const Key& key : {Key{"Delete", Qt::Key_Delete, Qt::NoModifier},
+                           Key{"Backspace", Qt::Key_Backspace, Qt::NoModifier}}) {
+        SCOPED_TRACE(key.name);
+        rightClickThenSelect(outline, rowOfTag("v1"), rowOfTag("v2"));
+        typeKey(&outline, key.key, key.modifiers);
+        ASSERT_TRUE(waitUntil([&] {
+            return dynamic_cast<RemoveTagController*>(tab.sheetPresenter().currentSheet()) != nullptr;
+        }));
+        auto* sheet = dynamic_cast<RemoveTagController*>(tab.sheetPresenter().currentSheet());
+        EXPECT_EQ(sheet->jobName(), "Delete tag 'v2'");
+        sheet->cancelAction();
+        ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+    }
+    EXPECT_EQ(git(path("repo"), {"tag", "--list"}), "v1\nv2\n");
+}
+
+// A file below as many folders as git can track under the test's folder: its rows stop at the deepest
+// folder level (the folders below it share one row titled with their path), the selection survives a
+// reload, and the view shows the file.
+TEST_F(LocalChangesInTheApplicationTest, AFolderAsDeepAsGitCanTrackOpensInTheLocalChanges) {
+    init_repository("repo");
+    commit_file("repo", "top.txt", "top\n", "first");
+    // git reaches a file by its whole path, so the path must stay below the system's limit.
+    const size_t room = PATH_MAX - 256 - path("repo").size();
+    std::string folders;
+    while (folders.size() + 2 <= room)
+        folders += folders.empty() ? "d" : "/d";
+    // One level after another, as a user's tools make them.
+    for (size_t end = folders.find('/'); ; end = folders.find('/', end + 1)) {
+        fs::create_directory(path("repo") + "/" + folders.substr(0, end));
+        if (end == std::string::npos)
+            break;
+    }
+    const std::string file = folders + "/f.txt";
+    write_file("repo/" + file, "deep\n");
+    git(path("repo"), {"add", "--", file});
+    git(path("repo"), {"commit", "-q", "-m", "deep"});
+    write_file("repo/" + file, "deep, changed\n");
+    const qsizetype levels = qsizetype(folders.size() + 1) / 2;
+    ASSERT_GT(levels, 1000);
+
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, FolderRowTitles::deepestFolderLevel + 1);
+    FileListView& list = unstagedList(commit);
+    const QString deepPath = QString::fromStdString(file);
+    const int row = rowOf(list, deepPath);
+    ASSERT_GE(row, 0);
+    const FileListViewItem* item = list.itemAtRow(row);
+    int depth = 0;
+    for (const FileListViewItem* up = item->parent(); up && up->parent(); up = up->parent())
+        ++depth;
+    EXPECT_EQ(depth, FolderRowTitles::deepestFolderLevel);
+    ASSERT_TRUE(item->parent());
+    EXPECT_EQ(item->parent()->path() + "/" + item->title(), deepPath);
+    EXPECT_TRUE(item->parent()->title().startsWith("d/d/"));
+
+    list.selectFile(deepPath);
+    ASSERT_EQ(list.selectedFiles().size(), 1u);
+    write_file("repo/" + file, "deep, changed again\n");
+    controller(tab).refresh(Subdomain::repositoryStatus);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    ASSERT_EQ(list.selectedFiles().size(), 1u);
+    EXPECT_EQ(list.selectedFiles().front()->path(), deepPath);
+}
+
+// The Stage button is back once the error about a locked index has gone: the sheet over the tab does not
+// leave it off.
+TEST_F(LocalChangesInTheApplicationTest, TheStageButtonIsBackAfterTheLockedIndexErrorHasGone) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    write_file("repo/a.txt", "a, changed\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 1);
+    StageFileViewController& lists = commit.stageFileViewController();
+    FileListView& list = unstagedList(commit);
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), 0));
+    ASSERT_TRUE(lists.stageButton()->isEnabled());
+
+    write_file("repo/.git/index.lock", "");
+    QTest::mouseClick(lists.stageButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(
+        [&] { return dynamic_cast<ErrorWindowController*>(tab.sheetPresenter().currentSheet()) != nullptr; },
+        std::chrono::seconds(60)));
+    fs::remove(path("repo/.git/index.lock"));
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    tab.sheetPresenter().currentSheet()->cancelAction();
+    ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+
+    ASSERT_EQ(list.selectedFiles().size(), 1u);
+    EXPECT_TRUE(lists.stageButton()->isEnabled());
+    QTest::mouseClick(lists.stageButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return status() == "M  a.txt\n"; })) << status();
+}
+
+// The draft is written while the message is typed, without the focus leaving it; when it cannot be
+// written the commit area says so, the text stays, and the next write that works takes the line away.
+TEST_F(LocalChangesInTheApplicationTest, TheDraftIsWrittenWhileTypingAndAFailedWriteIsSaid) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    write_file("repo/a.txt", "a, changed\n");
+    Window& tab = open("repo");
+    CommitController& commit = localChanges(tab, 1);
+    CommitMessageEditors& editors = commit.messageEditors();
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), editors.subjectView()));
+    const std::string draftFile = controller(tab).gitModule()->worktreeConfigUrl().toStdString();
+    const auto draftOnDisk = [&] { return fs::is_regular_file(draftFile) ? read_file(draftFile) : std::string(); };
+
+    QTest::keyClicks(editors.subjectView(), QStringLiteral("Typed subject"));
+    ASSERT_TRUE(editors.subjectView()->hasFocus());
+    EXPECT_TRUE(waitUntil([&] { return draftOnDisk().find("Typed subject") != std::string::npos; }))
+        << draftOnDisk();
+
+    // A folder where the file goes: no write can land.
+    fs::remove(draftFile);
+    fs::create_directory(draftFile);
+    QTest::keyClicks(editors.subjectView(), QStringLiteral(" more"));
+    QLabel* said = editors.draftStatusView();
+    ASSERT_TRUE(said);
+    ASSERT_TRUE(waitUntil([&] { return said->isVisible(); }));
+    EXPECT_TRUE(said->text().contains("The draft could not be saved")) << said->text().toStdString();
+    EXPECT_FALSE(tab.sheetPresenter().hasSheets());
+    EXPECT_EQ(editors.commitMessage(), "Typed subject more");
+    EXPECT_TRUE(editors.subjectView()->hasFocus());
+
+    fs::remove(draftFile);
+    QTest::keyClicks(editors.subjectView(), QStringLiteral("!"));
+    EXPECT_TRUE(waitUntil([&] { return !said->isVisible(); }));
+    EXPECT_NE(draftOnDisk().find("Typed subject more!"), std::string::npos) << draftOnDisk();
+}
+
+// A one-line file over the size limit: selecting it reads only the sizes of its sides (the notice says how
+// large it is); "Load Diff" reads the diff, which waits for a second "Load Diff" as every large diff does;
+// then its line, longer than any text layout is given, shows as a binary file: no text view gets it.
+TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeverLaidOut) {
+    using GetWorkingDirectoryFileChangesGitCommand::largeUntrackedFileLimit;
+    init_repository("repo");
+    commit_file("repo", "big.txt", "small\n", "first");
+    const size_t length = size_t(largeUntrackedFileLimit) + 1024 * 1024;
+    ASSERT_GT(qsizetype(length), DiffContentLoading::longestLaidOutLine);
+    write_file("repo/big.txt", std::string(length, 'x') + "\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 1);
+    FileListView& list = unstagedList(commit);
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    ASSERT_TRUE(view);
+    const auto noticeTitle = [&] {
+        const FallbackView* notice = view->fallbackView();
+        return notice && notice->title() ? *notice->title() : QString();
+    };
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), 0));
+    ASSERT_TRUE(waitUntil([&] { return noticeTitle().startsWith("Changes are too large"); }))
+        << noticeTitle().toStdString();
+    // No diff was read: what the view holds is the sizes' verdict.
+    ASSERT_TRUE(view->content.has_value());
+    ASSERT_FALSE(view->content->has_value());
+    EXPECT_TRUE(view->content->error().is(ResultError::Kind::changesAreTooLarge));
+    EXPECT_GT(view->content->error().fileSize(), largeUntrackedFileLimit);
+
+    QTest::mouseClick(view->fallbackView()->button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return noticeTitle() == "Large diffs are not rendered by default"; }))
+        << noticeTitle().toStdString();
+    QTest::mouseClick(view->fallbackView()->button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<BinaryDiffView*>(view->subView()) != nullptr; }));
+    for (const CodeTextView* text : view->findChildren<CodeTextView*>())
+        EXPECT_LE(text->toPlainText().size(), DiffContentLoading::longestLaidOutLine);
+}
