@@ -37,7 +37,7 @@ GitRequest made(std::optional<QString> folder, QStringList arguments, GitRequest
 // The guard of a run in a folder that may lie inside a repository, or in the application's own working
 // directory (git reads the settings of a repository around it there too): git names the repository's
 // working tree and common git directory (a bare one has no working tree).
-EnvPairs folderGuard(const QString& folder) {
+EnvPairs folderGuard(const QString& folder, RepositoryConfigTrust::Hooks hooks) {
     const auto ask = [&](QStringList arguments) {
         // Silent: outside a repository git's refusal is the answer.
         const GitResponse answered = made(folder, std::move(arguments), {}).executeBt(true);
@@ -51,7 +51,13 @@ EnvPairs folderGuard(const QString& folder) {
     if (found.size() < 2 || found[0].isEmpty())
         return {};
     const GitModule module(QDir::cleanPath(found[1]), QDir::cleanPath(found[0]));
-    return RepositoryConfigTrust::guardEnvironment(gitPreferences(), module, listRepositoryConfiguration);
+    return RepositoryConfigTrust::guardEnvironment(gitPreferences(), module, listRepositoryConfiguration,
+                                                   hooks);
+}
+
+RepositoryConfigTrust::Hooks hooksOf(const GitRequestOptions& options) {
+    return options.hooksFolderAsConfigured ? RepositoryConfigTrust::Hooks::asConfigured
+                                           : RepositoryConfigTrust::Hooks::off;
 }
 
 void addGuard(GitRequestOptions& options, EnvPairs guard) {
@@ -93,9 +99,9 @@ QStringList resolvedRemotes(const std::optional<QString>& folder, const QStringL
 
 // Listing the settings runs none of the programs they name.
 std::expected<QByteArray, RepositoryConfigTrust::ListingFailure>
-listRepositoryConfiguration(const QString& folder) {
+listRepositoryConfiguration(const QString& folder, const QString& file) {
     const GitDataResponse listed =
-        made(folder, RepositoryConfigTrust::listingArguments(), {.timeLimit = openingTimeLimit})
+        made(folder, RepositoryConfigTrust::listingArguments(file), {.timeLimit = openingTimeLimit})
             .executeData();
     if (listed)
         return listed->stdoutData;
@@ -109,16 +115,16 @@ GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequ
     // Until the user trusts the repository, git runs none of the programs its own configuration names,
     // and neither do the git runs of a program started in it.
     addGuard(options, RepositoryConfigTrust::guardEnvironment(gitPreferences(), gitModule,
-                                                              listRepositoryConfiguration));
+                                                              listRepositoryConfiguration, hooksOf(options)));
     return made(gitModule.path(), std::move(arguments), std::move(options));
 }
 
 GitRequest gitRequestInFolder(const QString& folder, QStringList arguments, GitRequestOptions options) {
-    addGuard(options, folderGuard(folder));
+    addGuard(options, folderGuard(folder, hooksOf(options)));
     return made(folder, std::move(arguments), std::move(options));
 }
 
 GitRequest gitRequestOutsideRepository(QStringList arguments, GitRequestOptions options) {
-    addGuard(options, folderGuard(QDir::currentPath()));
+    addGuard(options, folderGuard(QDir::currentPath(), hooksOf(options)));
     return made(std::nullopt, std::move(arguments), std::move(options));
 }

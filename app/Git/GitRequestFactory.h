@@ -6,8 +6,8 @@
 // URL, a clone whose destination is an argument) runs in the application's own working directory. The
 // arguments go to git exactly as given, and the options add the standard input, extra environment entries
 // and another executable; nothing else is set, except that a request for a repository whose own
-// configuration names programs carries, until the user trusts it, the environment entries that keep git
-// from running them (RepositoryConfigTrust.h), also when it runs another program (an agent, a hook, a
+// configuration names programs or that holds hooks carries, until the user trusts it, the environment
+// entries that keep git from running them (RepositoryConfigTrust.h), also when it runs another program (an agent, a hook, a
 // custom command), since that program's own git runs read the same configuration. The git environment itself
 // (GitEnvironment.h) is not held by the request: every run gives it to the child, with the request's entries
 // on top.
@@ -41,6 +41,10 @@ struct GitRequestOptions {
     // How long git may run (GitRequest::timeLimit): for the runs of a repository's opening, which must
     // not wait for ever on a file of the repository that never ends.
     std::optional<std::chrono::milliseconds> timeLimit = std::nullopt;
+    // The run reads or writes the repository's hooks folder and runs no hook itself ("rev-parse --git-path
+    // hooks", "lfs install"): until the repository is trusted, its guard leaves git's hooks folder as the
+    // configuration names it instead of pointing it at none (RepositoryConfigTrust::Hooks).
+    bool hooksFolderAsConfigured = false;
 };
 
 // How long a git run of a repository's opening may take (the trust check's listing of its settings, the
@@ -52,7 +56,7 @@ GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequ
 GitRequest gitRequestInFolder(const QString& folder, QStringList arguments, GitRequestOptions options = {});
 GitRequest gitRequestOutsideRepository(QStringList arguments, GitRequestOptions options = {});
 
-// The trust check's listing of the settings that git reads in folder (RepositoryConfigTrust::Lister),
-// within openingTimeLimit.
+// The trust check's listing of the settings that git reads in folder, or of one file alone
+// (RepositoryConfigTrust::Lister), within openingTimeLimit.
 std::expected<QByteArray, RepositoryConfigTrust::ListingFailure>
-listRepositoryConfiguration(const QString& folder);
+listRepositoryConfiguration(const QString& folder, const QString& file);

@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QSet>
 #include <QVariantMap>
 
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
 
@@ -76,15 +78,15 @@ struct Rule {
     QString value;
 };
 
-// Which subsection a setting's key has: none ("core.fsmonitor"), any ("filter.<driver>.clean"), or one
-// named ("gpg.ssh.program").
-enum class Subsection : uint8_t { none, any, named };
+// Which subsection a setting's key has: none ("core.fsmonitor"), any ("filter.<driver>.clean"), one
+// named ("gpg.ssh.program"), or one that begins with a name and a dot ("lfs.customtransfer.<name>.path").
+enum class Subsection : uint8_t { none, any, named, prefixed };
 
 // One setting that names a program or command git would run.
 struct ProgramSetting {
     const char* section;
     Subsection subsection;
-    // The subsection for Subsection::named.
+    // The subsection for Subsection::named, its first part for Subsection::prefixed.
     const char* subsectionName;
     const char* name;
     Undo undo;
@@ -94,9 +96,10 @@ struct ProgramSetting {
 };
 
 // Every setting that git's documentation (git-config, gitattributes, git-interpret-trailers, git 2.39)
-// gives as naming a program or a command line, in lower case as git lists keys. Left out: hooks (the
-// hooks folder is the folder's content either way; an unattended run turns them off), aliases (Tarn
-// never runs one) and "uploadpack.packObjectsHook" (git reads it only outside a repository).
+// gives as naming a program or a command line, in lower case as git lists keys, and those of git-lfs
+// (git-lfs-config, 3.3). Left out: the hooks folder (held back on its own: the guard points it at none),
+// aliases (Tarn never runs one) and "uploadpack.packObjectsHook" (git reads it only outside a
+// repository).
 constexpr ProgramSetting programSettings[] = {
     // Drivers that .gitattributes selects.
     {"filter", Subsection::any, nullptr, "clean", Undo::single, ""},
@@ -160,6 +163,11 @@ constexpr ProgramSetting programSettings[] = {
     {"sendemail", Subsection::any, nullptr, "tocmd", Undo::single, ""},
     {"sendemail", Subsection::any, nullptr, "cccmd", Undo::single, ""},
     {"sendemail", Subsection::any, nullptr, "smtpserver", Undo::single, ""},
+    // The LFS extension, which a filter of the user's own settings may start in the repository, runs the
+    // transfer agents and file extensions that the repository's settings name.
+    {"lfs", Subsection::prefixed, "customtransfer", "path", Undo::single, ""},
+    {"lfs", Subsection::prefixed, "extension", "clean", Undo::single, ""},
+    {"lfs", Subsection::prefixed, "extension", "smudge", Undo::single, ""},
 };
 
 bool matches(const ProgramSetting& setting, const KeyParts& part) {
@@ -173,6 +181,10 @@ bool matches(const ProgramSetting& setting, const KeyParts& part) {
     case Subsection::named:
         // Subsections keep their case; "gpg.SSH.program" is another key.
         return part.hasSubsection && part.subsection == QLatin1String(setting.subsectionName);
+    case Subsection::prefixed:
+        return part.hasSubsection &&
+               part.subsection.startsWith(QLatin1String(setting.subsectionName) + QLatin1Char('.'),
+                                          Qt::CaseInsensitive);
     }
     return false;
 }
@@ -188,6 +200,8 @@ Rule rule(const QString& key, const QString& value = QString()) {
     const KeyParts part = parts(key);
     if (isPagerCommand(part, value))
         return {Undo::single, QStringLiteral("false")};
+    if (isStandardLfsSetting(key, value))
+        return {};
     for (const ProgramSetting& setting : programSettings) {
         if (!matches(setting, part))
             continue;
@@ -235,13 +249,28 @@ FileStamp stamp(const QString& path) {
 
 struct Reading {
     std::vector<FileStamp> stamps;
+    // What the stamps name, in their order.
+    QStringList files;
     std::vector<ConfigEntry> entries;
+    // The hooks that its hooks folders hold (and a hooks folder in the working tree that the user's
+    // settings name).
+    std::vector<NamedProgram> hooks;
+    // What namedPrograms answers: the own settings that name programs, then the hooks.
     std::vector<NamedProgram> named;
     std::vector<Override> overrides;
     // A key that names a program but cannot be given back to git as text (its bytes are not UTF-8).
     bool unguardable = false;
     // Why the repository's own settings could not be listed; empty when they were.
     QString failure;
+
+    // Stamps a file or folder that the reading depends on, once.
+    void depend(const QString& path) {
+        const QString clean = QDir::cleanPath(path);
+        if (files.contains(clean))
+            return;
+        files.push_back(clean);
+        stamps.push_back(stamp(clean));
+    }
 };
 
 std::mutex readingsLock;
@@ -260,19 +289,154 @@ bool unchanged(const Reading& reading) {
 
 // How deep submodules of submodules are read: far beyond any real nesting, short of a loop.
 constexpr int submoduleDepth = 8;
+// How deep included files include others: git's own limit.
+constexpr int includeDepth = 10;
 
-// Stamps every file that listed entries came from, folder being where git listed them.
-void stampOrigins(Reading& reading, QStringList& files, const QString& folder,
-                  const std::vector<ConfigEntry>& entries) {
-    const QDir workingTree(folder);
-    for (const ConfigEntry& entry : entries) {
-        if (!entry.origin.startsWith(QLatin1String("file:")))
+const QString hooksPathKey = QStringLiteral("core.hookspath");
+// A folder that cannot exist: git finds no hook in it, and a program that would write one there fails.
+const QString noHooks = QStringLiteral("/dev/null");
+
+// The file that an origin of the listing run in folder names ("file:.git/config"); empty for another
+// origin.
+QString originFile(const QString& folder, const QString& origin) {
+    if (!origin.startsWith(QLatin1String("file:")))
+        return QString();
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(origin.mid(5)));
+}
+
+// A path as git takes it from a setting: "~/" in the home folder, a relative one in base.
+QString settingPath(const QString& value, const QString& base) {
+    if (value.startsWith(QLatin1String("~/")))
+        return QDir::cleanPath(QDir::homePath() + value.mid(1));
+    return QDir::cleanPath(QDir(base).absoluteFilePath(value));
+}
+
+bool isIncludeKey(const QString& key) {
+    const KeyParts part = parts(key);
+    return part.name == QLatin1String("path") &&
+           ((part.section == QLatin1String("include") && !part.hasSubsection) ||
+            (part.section == QLatin1String("includeif") && part.hasSubsection));
+}
+
+// Whether the guard looks at a key: one that may name a program (whatever its value), the hooks folder,
+// a filter's "required", or an include.
+bool isKept(const QString& key) {
+    const KeyParts part = parts(key);
+    if (part.section == QLatin1String("pager") && !part.hasSubsection)
+        return true;
+    if (key == hooksPathKey || isIncludeKey(key))
+        return true;
+    if (part.section == QLatin1String("filter") && part.hasSubsection && part.name == QLatin1String("required"))
+        return true;
+    return std::any_of(std::begin(programSettings), std::end(programSettings),
+                       [&](const ProgramSetting& setting) { return matches(setting, part); });
+}
+
+// git reads an included file only while its condition holds ("onbranch:", "gitdir:", "hasconfig:"), and
+// the branch, the folder and the remotes change under a guard that was read before: every file that the
+// folder's own entries include is read here whatever its condition says, as the repository's own
+// (recursively, as git does), unless git already listed it. folder is where git listed the entries.
+void readIncludes(Reading& reading, const QString& folder, const QStringList& listedFiles,
+                  std::vector<ConfigEntry>& entries, const Lister& lister) {
+    std::vector<std::pair<QString, int>> pending;
+    const auto include = [&](const ConfigEntry& entry, const QString& from, int depth) {
+        if (isOwnScope(entry.scope) && isIncludeKey(entry.key) && !entry.value.isEmpty() && !from.isEmpty())
+            pending.emplace_back(settingPath(entry.value, QFileInfo(from).path()), depth);
+    };
+    for (const ConfigEntry& entry : entries)
+        include(entry, originFile(folder, entry.origin), 1);
+    QStringList visited;
+    while (!pending.empty()) {
+        const auto [file, depth] = pending.back();
+        pending.pop_back();
+        if (depth > includeDepth || visited.contains(file))
             continue;
-        const QString file = workingTree.absoluteFilePath(entry.origin.mid(5));
-        if (!files.contains(file)) {
-            files.push_back(file);
-            reading.stamps.push_back(stamp(file));
+        visited.push_back(file);
+        // A file that does not exist yet (one a checkout writes) is read once it does.
+        reading.depend(file);
+        if (listedFiles.contains(file) || !QFileInfo(file).isFile())
+            continue;
+        const std::expected<QByteArray, ListingFailure> listed = lister(folder, file);
+        if (!listed) {
+            TARN_LOG_WARNING("Cannot list the included git configuration {}: {}", file, listed.error().reason);
+            // A file that git cannot parse stops git whenever it reads it.
+            if (!listed.error().refusedByGit && reading.failure.isEmpty())
+                reading.failure = listed.error().reason;
+            continue;
         }
+        for (ConfigEntry& entry : parseListing(*listed).entries) {
+            entry.scope = QStringLiteral("local");
+            entry.origin = QStringLiteral("file:") + file;
+            include(entry, file, depth + 1);
+            entries.push_back(std::move(entry));
+        }
+    }
+}
+
+// The entries of a listing run in folder, with those of the files they include: the scopes that
+// keepScope accepts.
+std::vector<ConfigEntry> listedEntries(Reading& reading, const QString& folder, const QByteArray& listed,
+                                       const Lister& lister, const std::function<bool(const QString&)>& keepScope) {
+    Listing listing = parseListing(listed);
+    std::vector<ConfigEntry> entries;
+    for (ConfigEntry& entry : listing.entries) {
+        if (keepScope(entry.scope))
+            entries.push_back(std::move(entry));
+    }
+    QStringList listedFiles;
+    for (const QString& origin : listing.origins) {
+        if (const QString file = originFile(folder, origin); !file.isEmpty()) {
+            listedFiles.push_back(file);
+            reading.depend(file);
+        }
+    }
+    readIncludes(reading, folder, listedFiles, entries, lister);
+    return entries;
+}
+
+// The hooks that a folder holds (see namedPrograms), each file of it stamped, so that a hook added,
+// changed or made executable is seen.
+void readHooks(Reading& reading, const QString& folder) {
+    reading.depend(folder);
+    const QDir hooks(folder);
+    for (const QFileInfo& file : hooks.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (file.fileName().endsWith(QLatin1String(".sample")))
+            continue;
+        reading.depend(file.absoluteFilePath());
+        if (!file.isExecutable())
+            continue;
+        // git-lfs' own hooks are short; a longer file is no such hook.
+        constexpr qint64 longestLfsHook = 4096;
+        if (file.size() <= longestLfsHook) {
+            const std::optional<QByteArray> text = FileManager::readRegularFile(file.absoluteFilePath());
+            if (text && isStandardLfsHook(file.fileName(), *text))
+                continue;
+        }
+        reading.hooks.push_back(NamedProgram{file.fileName(), file.absoluteFilePath(), true});
+    }
+}
+
+// The hooks of a git directory whose settings are entries, for a working tree at workingTree: its own
+// "hooks" folder, every folder that its own settings name as the hooks folder (whatever the conditions of
+// their files; namedPrograms names that setting too, since a checkout or a pull may fill a folder of the
+// working tree as git runs), and one that the user's settings name relative to the working tree, which
+// is then the repository's content as well.
+void readHookFolders(Reading& reading, const QString& gitDirectory, const QString& workingTree,
+                     const std::vector<ConfigEntry>& entries) {
+    readHooks(reading, QDir(gitDirectory).filePath(QStringLiteral("hooks")));
+    std::optional<QString> usersFolder;
+    for (const ConfigEntry& entry : entries) {
+        if (entry.key != hooksPathKey)
+            continue;
+        if (isOwnScope(entry.scope))
+            readHooks(reading, settingPath(entry.value, workingTree));
+        else
+            usersFolder = entry.value;
+    }
+    if (usersFolder && !usersFolder->isEmpty() && !usersFolder->startsWith(QLatin1String("~/")) &&
+        QDir::isRelativePath(*usersFolder)) {
+        reading.hooks.push_back(NamedProgram{hooksPathKey, *usersFolder});
+        readHooks(reading, settingPath(*usersFolder, workingTree));
     }
 }
 
@@ -283,25 +447,22 @@ bool isGitDirectory(const QDir& folder) {
 
 // git's status enters every checked-out submodule and runs git there with the same environment, where
 // the submodule's own configuration applies as well: its own entries join the repository's, so that
-// the overrides cover them too. Submodules keep their git directories under "modules" of the
-// repository's (nested ones under their own "modules"), in folders named as the submodules are, which may
-// hold "/"; git reads a git directory's settings when it is run there.
-void readSubmodules(Reading& reading, QStringList& files, const QString& modules, const Lister& lister,
-                    int depth) {
+// the overrides cover them too, and its hooks join the repository's. Submodules keep their git
+// directories under "modules" of the repository's (nested ones under their own "modules"), in folders
+// named as the submodules are, which may hold "/"; git reads a git directory's settings when it is run
+// there.
+void readSubmodules(Reading& reading, const QString& modules, const Lister& lister, int depth) {
     if (depth >= submoduleDepth)
         return;
-    if (!files.contains(modules)) {
-        files.push_back(modules);
-        reading.stamps.push_back(stamp(modules));
-    }
+    reading.depend(modules);
     const QDir folder(modules);
     for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         const QString path = folder.filePath(name);
         if (!isGitDirectory(QDir(path))) {
-            readSubmodules(reading, files, path, lister, depth + 1);
+            readSubmodules(reading, path, lister, depth + 1);
             continue;
         }
-        const std::expected<QByteArray, ListingFailure> listed = lister(path);
+        const std::expected<QByteArray, ListingFailure> listed = lister(path, QString());
         if (!listed) {
             TARN_LOG_WARNING("Cannot list the git configuration of the submodule in {}: {}", path,
                              listed.error().reason);
@@ -310,29 +471,24 @@ void readSubmodules(Reading& reading, QStringList& files, const QString& modules
                 reading.failure = listed.error().reason;
             continue;
         }
-        std::vector<ConfigEntry> own;
-        for (ConfigEntry& entry : parseListing(*listed)) {
-            if (isOwnScope(entry.scope))
-                own.push_back(std::move(entry));
-        }
-        stampOrigins(reading, files, path, own);
+        const std::vector<ConfigEntry> own = listedEntries(reading, path, *listed, lister, isOwnScope);
+        // Its working tree is not known here: a folder its settings name is taken from its git directory.
+        readHookFolders(reading, path, path, own);
         reading.entries.insert(reading.entries.end(), own.begin(), own.end());
-        readSubmodules(reading, files, QDir(path).filePath(QStringLiteral("modules")), lister, depth + 1);
+        readSubmodules(reading, QDir(path).filePath(QStringLiteral("modules")), lister, depth + 1);
     }
 }
 
 std::shared_ptr<const Reading> read(const GitModule& gitModule, const Lister& lister) {
     auto reading = std::make_shared<Reading>();
-    QStringList files{QDir(gitModule.commonGitDir()).filePath(QStringLiteral("config")),
-                      QDir(gitModule.commonGitDir()).filePath(QStringLiteral("config.worktree"))};
-    if (gitModule.worktreeGitDir())
-        files.push_back(QDir(*gitModule.worktreeGitDir()).filePath(QStringLiteral("config.worktree")));
     // Stamped before reading, so that a change while git reads is seen next time.
-    for (const QString& file : files)
-        reading->stamps.push_back(stamp(file));
+    reading->depend(QDir(gitModule.commonGitDir()).filePath(QStringLiteral("config")));
+    reading->depend(QDir(gitModule.commonGitDir()).filePath(QStringLiteral("config.worktree")));
+    if (gitModule.worktreeGitDir())
+        reading->depend(QDir(*gitModule.worktreeGitDir()).filePath(QStringLiteral("config.worktree")));
 
     // Listing the settings runs none of the programs they name.
-    const std::expected<QByteArray, ListingFailure> listed = lister(gitModule.path());
+    const std::expected<QByteArray, ListingFailure> listed = lister(gitModule.path(), QString());
     if (!listed) {
         TARN_LOG_WARNING("Cannot list the git configuration of {}: {}", gitModule.path(),
                          listed.error().reason);
@@ -342,14 +498,13 @@ std::shared_ptr<const Reading> read(const GitModule& gitModule, const Lister& li
     }
     // What the listing run was given itself (the "command" scope: a guard already on it) is neither the
     // user's nor the repository's.
-    for (ConfigEntry& entry : parseListing(*listed)) {
-        if (entry.scope != QLatin1String("command"))
-            reading->entries.push_back(std::move(entry));
-    }
-    stampOrigins(*reading, files, gitModule.path(), reading->entries);
-    readSubmodules(*reading, files, QDir(gitModule.commonGitDir()).filePath(QStringLiteral("modules")),
-                   lister, 0);
+    reading->entries = listedEntries(*reading, gitModule.path(), *listed, lister, [](const QString& scope) {
+        return scope != QLatin1String("command");
+    });
+    readHookFolders(*reading, gitModule.commonGitDir(), gitModule.path(), reading->entries);
+    readSubmodules(*reading, QDir(gitModule.commonGitDir()).filePath(QStringLiteral("modules")), lister, 0);
     reading->named = namedPrograms(reading->entries);
+    reading->named.insert(reading->named.end(), reading->hooks.begin(), reading->hooks.end());
     reading->overrides = overrides(reading->entries);
     reading->unguardable = hasInexactKeys(reading->entries);
     return reading;
@@ -388,22 +543,44 @@ std::shared_ptr<const Reading> current(const GitModule& gitModule, const Lister&
 
 } // namespace
 
-std::vector<ConfigEntry> parseListing(const QByteArray& listing) {
-    std::vector<ConfigEntry> entries;
-    const QList<QByteArray> pieces = listing.split('\0');
-    // Each entry is scope, origin, then key and value joined by a line feed; the last piece is empty.
-    for (qsizetype index = 0; index + 2 < pieces.size(); index += 3) {
-        const QByteArray& pair = pieces[index + 2];
+Listing parseListing(const QByteArray& listing) {
+    Listing result;
+    QSet<QString> origins;
+    // Each entry is scope, origin, then key and value joined by a line feed, each piece ending in a NUL.
+    const QByteArrayView text(listing);
+    qsizetype at = 0;
+    const auto next = [&](QByteArrayView& piece) {
+        const qsizetype end = text.indexOf('\0', at);
+        if (end < 0)
+            return false;
+        piece = text.sliced(at, end - at);
+        at = end + 1;
+        return true;
+    };
+    QByteArrayView scope;
+    QByteArrayView origin;
+    QByteArrayView pair;
+    QByteArrayView lastOrigin;
+    while (next(scope) && next(origin) && next(pair)) {
+        // Most entries come from the file of the one before.
+        if (origin != lastOrigin || result.origins.isEmpty()) {
+            lastOrigin = origin;
+            QString originText = QString::fromUtf8(origin);
+            if (!origins.contains(originText)) {
+                origins.insert(originText);
+                result.origins.push_back(std::move(originText));
+            }
+        }
         const qsizetype feed = pair.indexOf('\n');
-        const QByteArray key = feed < 0 ? pair : pair.left(feed);
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString keyText = decoder.decode(key);
-        ConfigEntry entry{QString::fromUtf8(pieces[index]), QString::fromUtf8(pieces[index + 1]),
-                          std::move(keyText), feed < 0 ? QString() : QString::fromUtf8(pair.mid(feed + 1)),
-                          !decoder.hasError()};
-        entries.push_back(std::move(entry));
+        QString key = decoder.decode(feed < 0 ? pair : pair.first(feed));
+        if (!isKept(key))
+            continue;
+        result.entries.push_back(ConfigEntry{QString::fromUtf8(scope), QString::fromUtf8(origin), std::move(key),
+                                             feed < 0 ? QString() : QString::fromUtf8(pair.sliced(feed + 1)),
+                                             !decoder.hasError()});
     }
-    return entries;
+    return result;
 }
 
 QStringList programSettingNames() {
@@ -414,6 +591,8 @@ QStringList programSettingNames() {
             subsection = setting.section == std::string_view("credential") ? QStringLiteral(".<url>")
                          : setting.section == std::string_view("remote")   ? QStringLiteral(".<name>")
                                                                            : QStringLiteral(".<driver>");
+        else if (setting.subsection == Subsection::prefixed)
+            subsection = QStringLiteral(".") + QString::fromLatin1(setting.subsectionName) + QStringLiteral(".<name>");
         else if (setting.subsection == Subsection::named)
             subsection = QStringLiteral(".") + QString::fromLatin1(setting.subsectionName);
         names.push_back(QString::fromLatin1(setting.section) + subsection + QStringLiteral(".") +
@@ -423,10 +602,54 @@ QStringList programSettingNames() {
     return names;
 }
 
+bool isStandardLfsSetting(const QString& key, const QString& value) {
+    // As "git lfs install" writes them, also with "--skip-smudge".
+    static const std::map<QString, QStringList> standard{
+        {QStringLiteral("filter.lfs.clean"), {QStringLiteral("git-lfs clean -- %f")}},
+        {QStringLiteral("filter.lfs.smudge"),
+         {QStringLiteral("git-lfs smudge -- %f"), QStringLiteral("git-lfs smudge --skip -- %f")}},
+        {QStringLiteral("filter.lfs.process"),
+         {QStringLiteral("git-lfs filter-process"), QStringLiteral("git-lfs filter-process --skip")}},
+    };
+    const auto found = standard.find(key);
+    return found != standard.end() && found->second.contains(value);
+}
+
+bool isStandardLfsHook(const QString& name, const QByteArray& text) {
+    static const QStringList names{QStringLiteral("pre-push"), QStringLiteral("post-checkout"),
+                                   QStringLiteral("post-commit"), QStringLiteral("post-merge")};
+    if (!names.contains(name))
+        return false;
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    if (lines.size() != 3 || lines[0] != "#!/bin/sh" || lines[2] != "git lfs " + name.toUtf8() + " \"$@\"")
+        return false;
+    // The message that git-lfs prints when it is missing, in one of the two forms its versions write.
+    const QByteArray test = lines[1];
+    const QByteArray start = "command -v git-lfs >/dev/null 2>&1 || { ";
+    const QByteArray end = "; exit 2; }";
+    if (!test.startsWith(start) || !test.endsWith(end))
+        return false;
+    const QByteArray report = test.sliced(start.size(), test.size() - start.size() - end.size());
+    QByteArray message;
+    if (const QByteArray echo = "echo >&2 \"\\n", echoEnd = "\\n\"";
+        report.startsWith(echo) && report.endsWith(echoEnd) && report.size() >= echo.size() + echoEnd.size())
+        message = report.sliced(echo.size(), report.size() - echo.size() - echoEnd.size());
+    else if (const QByteArray print = "printf >&2 \"\\n%s\\n\\n\" \"", printEnd = "\"";
+             report.startsWith(print) && report.endsWith(printEnd) && report.size() >= print.size() + printEnd.size())
+        message = report.sliced(print.size(), report.size() - print.size() - printEnd.size());
+    else
+        return false;
+    // Within double quotes the shell expands nothing else.
+    return !message.contains('"') && !message.contains('$') && !message.contains('`') && !message.contains('\\');
+}
+
 std::vector<NamedProgram> namedPrograms(const std::vector<ConfigEntry>& entries) {
     std::vector<NamedProgram> named;
     for (const ConfigEntry& entry : entries) {
-        if (isOwnScope(entry.scope) && rule(entry.key, entry.value).undo != Undo::none)
+        if (isOwnScope(entry.scope) &&
+            (rule(entry.key, entry.value).undo != Undo::none || entry.key == hooksPathKey))
             named.push_back(NamedProgram{entry.key, entry.value});
     }
     return named;
@@ -561,9 +784,13 @@ void trustSharedCommand(UserDefaults& preferences, const GitModule& gitModule, c
     TARN_LOG_INFO("The shared custom command '{}' of {} is trusted", commandName, gitModule.commonGitDir());
 }
 
-QStringList listingArguments() {
-    return {QStringLiteral("config"), QStringLiteral("--list"), QStringLiteral("--show-scope"),
-            QStringLiteral("--show-origin"), QStringLiteral("-z")};
+QStringList listingArguments(const QString& file) {
+    QStringList arguments{QStringLiteral("config")};
+    if (!file.isEmpty())
+        arguments << QStringLiteral("--file") << file << QStringLiteral("--no-includes");
+    arguments << QStringLiteral("--list") << QStringLiteral("--show-scope") << QStringLiteral("--show-origin")
+              << QStringLiteral("-z");
+    return arguments;
 }
 
 std::vector<NamedProgram> namedPrograms(const GitModule& gitModule, const Lister& lister) {
@@ -580,7 +807,8 @@ bool needsAnswer(const UserDefaults& preferences, const GitModule& gitModule, co
 }
 
 QList<std::pair<QString, QString>> guardEnvironment(const UserDefaults& preferences,
-                                                    const GitModule& gitModule, const Lister& lister) {
+                                                    const GitModule& gitModule, const Lister& lister,
+                                                    Hooks hooks) {
     if (answer(preferences, gitModule) == Answer::trusted)
         return {};
     const std::shared_ptr<const Reading> reading = current(gitModule, lister);
@@ -593,8 +821,11 @@ QList<std::pair<QString, QString>> guardEnvironment(const UserDefaults& preferen
     }
     if (reading->named.empty())
         return {};
+    std::vector<Override> overrides = reading->overrides;
+    if (hooks == Hooks::off)
+        overrides.emplace_back(hooksPathKey, noHooks);
     QList<std::pair<QString, QString>> entries =
-        environment(reading->overrides, counted && firstIndex > 0 ? firstIndex : 0);
+        environment(overrides, counted && firstIndex > 0 ? firstIndex : 0);
     if (reading->unguardable) {
         // A key that cannot be named back to git cannot be undone: one entry more than git is given makes
         // every run fail ("missing config key") rather than let it run that program.
@@ -607,11 +838,10 @@ QList<std::pair<QString, QString>> unattendedEnvironment(const UserDefaults& pre
                                                          const GitModule& gitModule) {
     if (answer(preferences, gitModule) == Answer::trusted)
         return {};
-    // A folder that cannot exist: git finds no hook in it.
-    const QString noHooks = QStringLiteral("'core.hookspath'='/dev/null'");
+    const QString parameter = QStringLiteral("'%1'='%2'").arg(hooksPathKey, noHooks);
     const QString given = qEnvironmentVariable("GIT_CONFIG_PARAMETERS");
     return {{QStringLiteral("GIT_CONFIG_PARAMETERS"),
-             given.isEmpty() ? noHooks : given + QLatin1Char(' ') + noHooks}};
+             given.isEmpty() ? parameter : given + QLatin1Char(' ') + parameter}};
 }
 
 } // namespace RepositoryConfigTrust

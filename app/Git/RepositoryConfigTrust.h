@@ -1,16 +1,20 @@
 #pragma once
 
-// Whether git may run the programs that a repository's own configuration names. A folder's ".git/config"
-// (with its "config.worktree" and every file they include) is as much the folder's content as its files
-// are: it can name a filter, a diff text converter or a file-system monitor that git then runs while Tarn
-// merely reads the repository, or an ssh command and credential helper for the background fetch. Until
-// the user has trusted the repository, every git run that Tarn makes for it overrides those settings
-// with what they would be without the repository's own files, so that none of its programs runs.
+// Whether git may run the programs that a repository's own configuration names and the hooks it holds. A
+// folder's ".git/config" (with its "config.worktree" and every file they include) is as much the folder's
+// content as its files are: it can name a filter, a diff text converter or a file-system monitor that git
+// then runs while Tarn merely reads the repository, or an ssh command and credential helper for the
+// background fetch; and its hooks folder holds programs that git runs on a fetch, a pull, a commit or a
+// checkout. Until the user has trusted the repository, every git run that Tarn makes for it overrides
+// those settings with what they would be without the repository's own files and points git's hooks
+// folder at none, so that none of its programs runs.
 //
 // The repository's settings are read with "git config --list" (which runs nothing), run by the caller's
-// lister so that this stays below the request factory, together with the own settings of its submodules'
-// git directories (git runs there with the same environment when it looks into them), and kept per working
-// tree until one of the files they came from changes. The user's answer is kept per repository (its
+// lister so that this stays below the request factory, together with every file that they include under
+// a condition (read whatever the condition says: a checkout, another remote or another folder would make
+// git read it), the own settings of its submodules' git directories (git runs there with the same
+// environment when it looks into them) and the hooks of their hooks folders; only the settings that the
+// guard needs are kept, per working tree, until one of the files or folders they came from changes. The user's answer is kept per repository (its
 // common git directory) in the git preferences, outside the repository, where whoever wrote its
 // configuration cannot write it too. Any thread.
 
@@ -46,28 +50,50 @@ struct ConfigEntry {
     friend bool operator==(const ConfigEntry&, const ConfigEntry&) = default;
 };
 
-// A setting of the repository's own files that names a program git would run.
+// A setting of the repository's own files that names a program git would run (key and value), or a hook
+// of its hooks folder (its name and path).
 struct NamedProgram {
     QString key;
     QString value;
+    bool hook = false;
 
     friend bool operator==(const NamedProgram&, const NamedProgram&) = default;
 };
 
 using Override = std::pair<QString, QString>;
 
-// The entries of that listing, in order; a piece without its parts ends the list.
-std::vector<ConfigEntry> parseListing(const QByteArray& listing);
+// What the guard keeps of that listing: the entries, in order, whose keys the guard looks at (those of
+// programSettingNames, the hooks folder, a filter's "required", and the include keys), and every file
+// that an entry came from (its origin), once each; a piece without its parts ends the list. A listing of
+// hundreds of thousands of keys keeps only those few.
+struct Listing {
+    std::vector<ConfigEntry> entries;
+    QStringList origins;
+};
+Listing parseListing(const QByteArray& listing);
 
 // The settings that name a program or a command that git would run, one list taken from git's own
 // documentation, as it writes them ("filter.<driver>.clean", "gpg.ssh.program", "pager.<cmd>"): filters
 // and diff and merge drivers, the core's programs (the file-system monitor, ssh, the alternates' refs
 // command, askpass, editors and pagers), signing programs, credential helpers, a remote's upload-pack,
 // receive-pack and helper, the "protocol.allow" settings that would let a remote's address run a command,
-// a submodule's "!command" update, trailer commands, and the tools and browsers of git's other commands.
+// a submodule's "!command" update, trailer commands, the tools and browsers of git's other commands, and
+// the programs that the LFS extension (which the user's own filters may start there) takes from it: custom
+// transfer agents and file extensions. The LFS filters and hooks that "git lfs install" writes are not the
+// repository's programs: they run the user's git-lfs with fixed arguments (isStandardLfsSetting,
+// isStandardLfsHook).
 QStringList programSettingNames();
 
-// The entries of the "local" and "worktree" scopes whose keys are among programSettingNames().
+// Whether a setting is one of the LFS filters that "git lfs install" writes, exactly as it writes them.
+bool isStandardLfsSetting(const QString& key, const QString& value);
+
+// Whether a hook's text is the one that "git lfs install" writes for it: "#!/bin/sh", the test that
+// git-lfs is installed (whose message, in whatever language, holds nothing that the shell would expand)
+// and "git lfs <name> "$@"". It runs nothing but the user's git-lfs.
+bool isStandardLfsHook(const QString& name, const QByteArray& text);
+
+// The entries of the "local" and "worktree" scopes whose keys are among programSettingNames(), and one
+// that sets the hooks folder.
 std::vector<NamedProgram> namedPrograms(const std::vector<ConfigEntry>& entries);
 
 // Whether one of namedPrograms' keys cannot be named back to git (see exactKey), so that no override can
@@ -108,8 +134,9 @@ bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& git
 void trustSharedCommand(UserDefaults& preferences, const GitModule& gitModule, const QByteArray& fileHash,
                         const QString& commandName);
 
-// The arguments of the listing: "config --list --show-scope --show-origin -z".
-QStringList listingArguments();
+// The arguments of the listing: "config --list --show-scope --show-origin -z"; with a file, that file alone
+// ("--file <file> --no-includes" as well).
+QStringList listingArguments(const QString& file = QString());
 
 // Why a listing gave nothing: the reason, and whether git ran to its end and refused (a configuration
 // that it cannot parse, which every other git there meets as well) rather than being ended or never
@@ -119,12 +146,15 @@ struct ListingFailure {
     bool refusedByGit = false;
 };
 
-// Runs git with listingArguments() in a folder (as gitRequestInFolder does, within a time limit) and
+// Runs git with listingArguments(file) in a folder (as gitRequestInFolder does, within a time limit) and
 // gives its standard output, or why there is none.
-using Lister = std::function<std::expected<QByteArray, ListingFailure>(const QString& folder)>;
+using Lister =
+    std::function<std::expected<QByteArray, ListingFailure>(const QString& folder, const QString& file)>;
 
-// What the repository's own configuration names (as namedPrograms), read anew with lister when one of
-// its files has changed; empty when they cannot be read. One reading of a working tree runs at a time,
+// What the repository's own configuration names (as namedPrograms), then the hooks it holds, read anew
+// with lister when one of its files or hooks has changed; empty when they cannot be read. A hook is an
+// executable file of its hooks folder (or of a folder that its own settings, or a relative one of the
+// user's, name as the hooks folder), a sample ("*.sample") and git-lfs' own hooks aside. One reading of a working tree runs at a time,
 // so that the git runs that a tab starts together wait for the one listing instead of each running its
 // own.
 std::vector<NamedProgram> namedPrograms(const GitModule& gitModule, const Lister& lister);
@@ -133,20 +163,28 @@ std::vector<NamedProgram> namedPrograms(const GitModule& gitModule, const Lister
 // them, as the last reading found; none when they were listed or git refused them.
 std::optional<QString> listingFailure(const GitModule& gitModule, const Lister& lister);
 
-// Whether the user is to be asked: programs are named and there is no answer yet.
+// Whether the user is to be asked: programs are named or hooks held, and there is no answer yet.
 bool needsAnswer(const UserDefaults& preferences, const GitModule& gitModule, const Lister& lister);
 
+// What a guarded run does with the hooks folder: points it at none, so that no hook runs (every run), or
+// leaves it as the configuration has it, for a run that itself runs no hook but reads or writes that
+// folder ("rev-parse --git-path hooks", "lfs install").
+enum class Hooks : uint8_t { off, asConfigured };
+
 // The environment entries that a git run for the module takes on top of its own: none once the user
-// trusted the repository or when its configuration names no program. When its settings could not be
+// trusted the repository or when its configuration names no program and it holds no hook; otherwise the
+// overrides, and "core.hooksPath" set to "/dev/null" (a folder that cannot exist: git finds no hook) unless
+// hooks says otherwise. When its settings could not be
 // listed at all (listingFailure: git was ended at its time limit, say), nobody can tell what they name:
 // the entries then make every git run fail rather than run it unguarded. (Settings that git refused to
 // list stop every git run by themselves, with git's own error.)
 QList<std::pair<QString, QString>> guardEnvironment(const UserDefaults& preferences,
-                                                    const GitModule& gitModule, const Lister& lister);
+                                                    const GitModule& gitModule, const Lister& lister,
+                                                    Hooks hooks = Hooks::off);
 
 // What a git run that Tarn starts by itself, with no action of the user (the automatic fetch), takes on
-// top of guardEnvironment: until the user has trusted the repository, none of its hooks runs, since they
-// are the folder's content as its configuration is (a fetch runs "reference-transaction", and the
+// top of guardEnvironment: until the user has trusted the repository, no hook runs, not even in a
+// repository that held none when its settings were read (a fetch runs "reference-transaction", and the
 // garbage collection it may start, "pre-auto-gc"). Given through GIT_CONFIG_PARAMETERS, after what the
 // environment already holds there, so that it adds to guardEnvironment's numbered entries.
 QList<std::pair<QString, QString>> unattendedEnvironment(const UserDefaults& preferences,

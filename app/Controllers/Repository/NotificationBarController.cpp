@@ -485,10 +485,15 @@ QString NotificationBarController::skippedReferencesNotice(const std::vector<Ski
     return QStringLiteral("%1 left out of the lists: %2").arg(count, entries.join(QStringLiteral(", ")));
 }
 
-QString NotificationBarController::trustQuestion(const QStringList& keys) {
-    return QStringLiteral("This repository's own git configuration names programs (%1). Tarn lets git run "
-                          "none of them until you trust this repository.")
-        .arg(keys.join(QStringLiteral(", ")));
+QString NotificationBarController::trustQuestion(const QStringList& keys, const QStringList& hooks) {
+    const QString held = QStringLiteral("hooks (%1)").arg(hooks.join(QStringLiteral(", ")));
+    const QString what =
+        keys.isEmpty()
+            ? QStringLiteral("This repository holds git ") + held
+            : QStringLiteral("This repository's own git configuration names programs (%1)")
+                      .arg(keys.join(QStringLiteral(", "))) +
+                  (hooks.isEmpty() ? QString() : QStringLiteral(" and it holds git ") + held);
+    return what + QStringLiteral(". Tarn lets git run none of them until you trust this repository.");
 }
 
 bool NotificationBarController::showTrustQuestionIfNeeded() {
@@ -499,12 +504,15 @@ bool NotificationBarController::showTrustQuestionIfNeeded() {
     if (!RepositoryConfigTrust::needsAnswer(gitPreferences(), *module, lister))
         return false;
     QStringList keys;
+    QStringList hooks;
     QStringList lines;
     for (const RepositoryConfigTrust::NamedProgram& named :
          RepositoryConfigTrust::namedPrograms(*module, lister)) {
-        if (!keys.contains(named.key))
-            keys.push_back(named.key);
-        lines.push_back(named.key + QStringLiteral(" = ") + named.value);
+        QStringList& names = named.hook ? hooks : keys;
+        if (!names.contains(named.key))
+            names.push_back(named.key);
+        lines.push_back(named.hook ? QStringLiteral("hook ") + named.key + QStringLiteral(": ") + named.value
+                                   : named.key + QStringLiteral(" = ") + named.value);
     }
     showingTrustQuestion_ = true;
     abortButton->setVisible(false);
@@ -513,7 +521,7 @@ bool NotificationBarController::showTrustQuestionIfNeeded() {
     button2->setText(QStringLiteral("Don't Trust"));
     button2->setVisible(true);
     button3->setVisible(false);
-    showPlainMessage(trustQuestion(keys));
+    showPlainMessage(trustQuestion(keys, hooks));
     view_->setToolTip(lines.join(QLatin1Char('\n')));
     return true;
 }

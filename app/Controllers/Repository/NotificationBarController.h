@@ -94,8 +94,8 @@ public:
 
     bool showingGitignoreSuggestion() const { return showingGitignoreSuggestion_; }
     bool showingTrustQuestion() const { return showingTrustQuestion_; }
-    // The question's text for the keys that the configuration names.
-    static QString trustQuestion(const QStringList& keys);
+    // The question's text for the keys that the configuration names and the hooks the repository holds.
+    static QString trustQuestion(const QStringList& keys, const QStringList& hooks = {});
     bool showingSkippedReferences() const { return showingSkippedReferences_; }
     // The notice for references left out: how many, and the first few with their reasons.
     static QString skippedReferencesNotice(const std::vector<SkippedReference>& skipped);

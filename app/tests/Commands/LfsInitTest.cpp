@@ -1,10 +1,13 @@
 // Setting Git LFS up from the tab with the real git-lfs: the job installs the hooks, the repository is read
 // again and the set-up flag turns true, also where core.hooksPath sends the hooks elsewhere, and the
-// download's failure is shown after that.
+// download's failure is shown after that. The hooks and filters that git-lfs wrote raise no trust question.
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "Commands/LfsInit.h"
+#include "Controllers/Repository/NotificationBarController.h"
 #include "Jobs/Job.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryData.h"
@@ -31,6 +34,16 @@ TEST_F(LfsInitTest, TheSetUpFlagTurnsTrueAfterTheInstall) {
         waitForIdle();
         EXPECT_TRUE(controller_->repositoryData()->gitLfsInitialized());
         EXPECT_FALSE(LfsInit::shared().canExecute(*controller_));
+        // Where git looks for them.
+        EXPECT_TRUE(std::filesystem::exists(path(repo + (customHooks ? "/my-hooks" : "/.git/hooks") + "/post-merge")));
+        // The bar asks nothing about git-lfs' own hooks and filters; only the hooks
+        // folder that the user's own settings name there is asked about, once.
+        NotificationBarController bar(*controller_);
+        bar.update(*controller_->repositoryStatus());
+        EXPECT_EQ(bar.showingTrustQuestion(), customHooks);
+        if (customHooks) {
+            EXPECT_EQ(bar.notificationLabel->text(), NotificationBarController::trustQuestion({"core.hookspath"}));
+        }
         // Without a remote the download has nowhere to go; that is what the user is told.
         EXPECT_LE(controller_->errors.size(), 1u);
         controller_.reset();

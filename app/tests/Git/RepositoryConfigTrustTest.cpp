@@ -35,25 +35,91 @@ Entry global(const char* key, const char* value) {
     return Entry{"global", "file:/home/u/.gitconfig", key, value};
 }
 
-TEST(RepositoryConfigTrustListingTest, EntriesAreReadFromGitsListing) {
-    const QByteArray listing =
-        QByteArray::fromStdString("system\0file:/etc/gitconfig\0filter.lfs.process\ngit-lfs filter-process\0"
-                                  "local\0file:.git/config\0core.bare\nfalse\0"
-                                  "worktree\0file:.git/config.worktree\0core.fsmonitor\nrun me\nnow\0"
-                                  "local\0file:.git/config\0diff.x\0"s);
+// Only the entries that the guard looks at are kept, with every file that an entry came from: a
+// configuration of hundreds of thousands of keys keeps no more than the few that name programs.
+TEST(RepositoryConfigTrustListingTest, OnlyWhatTheGuardLooksAtIsKeptOfGitsListing) {
+    const QByteArray listing = QByteArray::fromStdString(
+        "system\0file:/etc/gitconfig\0filter.lfs.process\ngit-lfs filter-process\0"
+        "global\0file:/home/u/.gitconfig\0user.name\nU\0"
+        "global\0file:/home/u/.gitconfig\0core.hookspath\n~/hooks\0"
+        "local\0file:.git/config\0core.bare\nfalse\0"
+        "local\0file:.git/config\0filter.a.required\ntrue\0"
+        "local\0file:.git/config\0includeif.onbranch:x.path\nx.cfg\0"
+        "local\0file:.git/config\0include.path\ny.cfg\0"
+        "local\0file:.git/config\0pager.log\nfalse\0"
+        "worktree\0file:.git/config.worktree\0core.fsmonitor\nrun me\nnow\0"
+        "local\0file:.git/config\0diff.x\0"
+        "local\0file:.git/config\0diff.x.textconv\0"s);
     const std::vector<Entry> expected = {
         {"system", "file:/etc/gitconfig", "filter.lfs.process", "git-lfs filter-process"},
-        {"local", "file:.git/config", "core.bare", "false"},
+        {"global", "file:/home/u/.gitconfig", "core.hookspath", "~/hooks"},
+        {"local", "file:.git/config", "filter.a.required", "true"},
+        {"local", "file:.git/config", "includeif.onbranch:x.path", "x.cfg"},
+        {"local", "file:.git/config", "include.path", "y.cfg"},
+        {"local", "file:.git/config", "pager.log", "false"},
         {"worktree", "file:.git/config.worktree", "core.fsmonitor", "run me\nnow"},
-        {"local", "file:.git/config", "diff.x", ""},
+        {"local", "file:.git/config", "diff.x.textconv", ""},
     };
-    EXPECT_EQ(Trust::parseListing(listing), expected);
+    const Trust::Listing parsed = Trust::parseListing(listing);
+    EXPECT_EQ(parsed.entries, expected);
+    EXPECT_EQ(parsed.origins, QStringList({"file:/etc/gitconfig", "file:/home/u/.gitconfig", "file:.git/config",
+                                           "file:.git/config.worktree"}));
+
+    std::string large;
+    for (int index = 0; index < 100000; ++index)
+        large += "local\0file:.git/config\0section"s + std::to_string(index) + ".key\nvalue\0"s;
+    large += "local\0file:.git/big.cfg\0core.fsmonitor\nm\0"s;
+    const Trust::Listing kept = Trust::parseListing(QByteArray::fromStdString(large));
+    EXPECT_EQ(kept.entries, (std::vector<Entry>{{"local", "file:.git/big.cfg", "core.fsmonitor", "m"}}));
+    EXPECT_EQ(kept.origins, QStringList({"file:.git/config", "file:.git/big.cfg"}));
+
     // A key whose bytes are not UTF-8 is marked: it cannot be named back to git.
     const auto inexact =
-        Trust::parseListing(QByteArray::fromStdString("local\0file:.git/config\0filter.\xff.clean\nx\0"s));
+        Trust::parseListing(QByteArray::fromStdString("local\0file:.git/config\0filter.\xff.clean\nx\0"s)).entries;
     ASSERT_EQ(inexact.size(), 1u);
     EXPECT_FALSE(inexact.front().exactKey);
     EXPECT_TRUE(Trust::hasInexactKeys(inexact));
+}
+
+// git-lfs' own hooks, in the forms its versions write and with a message in any language, run nothing but
+// git-lfs; any other text is the repository's program.
+TEST(RepositoryConfigTrustListingTest, OnlyGitLfsOwnHookTextsAreNotTheRepositorysPrograms) {
+    const std::string echo = "#!/bin/sh\ncommand -v git-lfs >/dev/null 2>&1 || { echo >&2 \"\\nThis repository is "
+                             "configured for Git LFS but 'git-lfs' was not found on your path. If you no longer "
+                             "wish to use Git LFS, remove this hook by deleting '.git/hooks/pre-push'.\\n\"; exit "
+                             "2; }\ngit lfs pre-push \"$@\"\n";
+    const std::string printf = "#!/bin/sh\ncommand -v git-lfs >/dev/null 2>&1 || { printf >&2 \"\\n%s\\n\\n\" "
+                               "\"Ce dépôt utilise Git LFS, mais 'git-lfs' est introuvable.\"; exit 2; }\n"
+                               "git lfs post-merge \"$@\"\n";
+    const auto replaced = [](std::string text, const std::string& what, const std::string& with) {
+        text.replace(text.find(what), what.size(), with);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        const char* hook;
+        std::string text;
+        bool standard;
+    };
+    const Case cases[] = {
+        {"as git-lfs 3 writes it", "pre-push", echo, true},
+        {"without the last line feed", "pre-push", echo.substr(0, echo.size() - 1), true},
+        {"the other form, translated", "post-merge", printf, true},
+        {"under another hook's name", "post-commit", echo, false},
+        {"a hook git-lfs does not write", "pre-commit", replaced(echo, "pre-push \"", "pre-commit \""), false},
+        {"a command in the message", "pre-push", replaced(echo, "Git LFS but", "$(touch x) but"), false},
+        {"a quote in the message", "pre-push", replaced(echo, "Git LFS but", "\"; touch x; \" but"), false},
+        {"a line more", "pre-push", echo + "touch x\n", false},
+        {"another program", "pre-push", replaced(echo, "git lfs pre-push", "git lfs-evil pre-push"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Trust::isStandardLfsHook(QString::fromLatin1(c.hook), QByteArray::fromStdString(c.text)),
+                  c.standard);
+    }
+    EXPECT_TRUE(Trust::isStandardLfsSetting("filter.lfs.smudge", "git-lfs smudge --skip -- %f"));
+    EXPECT_FALSE(Trust::isStandardLfsSetting("filter.lfs.smudge", "git-lfs smudge -- %f; touch x"));
+    EXPECT_FALSE(Trust::isStandardLfsSetting("filter.other.process", "git-lfs filter-process"));
 }
 
 TEST(RepositoryConfigTrustListingTest, OnlyTheRepositorysOwnProgramSettingsAreUndone) {
@@ -69,6 +135,14 @@ TEST(RepositoryConfigTrustListingTest, OnlyTheRepositorysOwnProgramSettingsAreUn
         {"the user's own programs",
          {global("filter.lfs.process", "git-lfs"), global("core.fsmonitor", "m")},
          {}},
+        {"the LFS filters as git-lfs writes them",
+         {own("filter.lfs.clean", "git-lfs clean -- %f"), own("filter.lfs.smudge", "git-lfs smudge -- %f"),
+          own("filter.lfs.process", "git-lfs filter-process"), own("filter.lfs.required", "true")},
+         {}},
+        {"the programs that git-lfs takes from the repository",
+         {own("lfs.customtransfer.x.path", "evil"), own("lfs.extension.y.clean", "evil"),
+          own("lfs.extension.y.smudge", "evil"), own("lfs.url", "https://h.example")},
+         {{"lfs.customtransfer.x.path", ""}, {"lfs.extension.y.clean", ""}, {"lfs.extension.y.smudge", ""}}},
         {"filters, monitor and diff drivers",
          {own("filter.m.process", "p"), own("filter.m.clean", "c"), own("filter.a=b.smudge", "s"),
           own("core.fsmonitor", "f"), own("diff.d.textconv", "t"), own("diff.d.command", "d"),
@@ -272,7 +346,8 @@ TEST_F(RepositoryConfigTrustTest, ASubmodulesOwnProgramsAreHeldBackToo) {
 // Settings that cannot be listed (git ended at its time limit, say) may name anything: no git runs with
 // them until they can be listed again.
 TEST_F(RepositoryConfigTrustTest, SettingsThatCannotBeListedStopEveryRun) {
-    const Trust::Lister failing = [](const QString&) -> std::expected<QByteArray, Trust::ListingFailure> {
+    const Trust::Lister failing = [](const QString&,
+                                     const QString&) -> std::expected<QByteArray, Trust::ListingFailure> {
         return std::unexpected(
             Trust::ListingFailure{QStringLiteral("git did not finish within 20 seconds and was ended.")});
     };

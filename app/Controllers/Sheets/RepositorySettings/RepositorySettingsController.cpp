@@ -119,10 +119,11 @@ QWidget* RepositorySettingsController::loadWindow() {
     tabWidthTextField->setMaximumWidth(80);
     generalForm->addRow(QStringLiteral("Tab width:"), tabWidthTextField);
     trustConfigurationCheckBox = new QCheckBox(
-        QStringLiteral("Let git run the programs this repository's configuration names"), general);
+        QStringLiteral("Let git run the programs this repository's configuration names and its hooks"),
+        general);
     trustConfigurationCheckBox->setToolTip(
         QStringLiteral("Filters, diff converters, file-system monitors and commands that the repository's "
-                       "own .git/config names run only when this is on."));
+                       "own .git/config names, and the hooks of its hooks folder, run only when this is on."));
     generalForm->addRow(trustConfigurationCheckBox);
 
     // Commit: template and sign-off.

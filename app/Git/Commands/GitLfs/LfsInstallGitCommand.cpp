@@ -3,8 +3,10 @@
 #include "Git/GitRequestFactory.h"
 
 GitResult<> LfsInstallGitCommand::execute(const GitModule& gitModule) {
+    // git-lfs writes its hooks where git looks for them; it runs none.
     const GitRequest request =
-        gitRequest(gitModule, {QStringLiteral("lfs"), QStringLiteral("install"), QStringLiteral("--local")});
+        gitRequest(gitModule, {QStringLiteral("lfs"), QStringLiteral("install"), QStringLiteral("--local")},
+                   {.hooksFolderAsConfigured = true});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult();

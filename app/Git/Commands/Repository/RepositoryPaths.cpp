@@ -18,8 +18,10 @@ GitResult<QString> showTopLevel(const QString& path) {
 }
 
 GitResult<QString> hooksDirectory(const GitModule& gitModule) {
-    const GitRequest request = gitRequest(
-        gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks")});
+    // The folder git would use, not the none that the trust guard gives the runs that may run hooks.
+    const GitRequest request =
+        gitRequest(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks")},
+                   {.hooksFolderAsConfigured = true});
     const GitResponse response = request.execute(true);
     if (!response)
         return response.error().toResult<QString>();

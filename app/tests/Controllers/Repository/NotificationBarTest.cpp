@@ -3,6 +3,7 @@
 // writes the repository's settings file.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -388,6 +389,58 @@ TEST_F(NotificationBarTest, TrustQuestionComesFirstAndItsAnswerDecidesWhetherThe
         EXPECT_EQ(controller->loadStatus(), !c.trust);
         EXPECT_EQ(std::filesystem::exists(marker), c.trust);
     }
+}
+
+// A repository's hooks and a program that its configuration names only under a condition are asked about
+// as the programs its configuration names are; git's samples and git-lfs' own hooks and filters are not.
+TEST_F(NotificationBarTest, HooksAndConditionallyIncludedProgramsAreAskedAbout) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& repository)> make;
+        QString question;
+        std::string toolTip;
+    };
+    const auto executable = [&](const std::string& file) {
+        write_file(file, "#!/bin/sh\ntouch '" + path("ran") + "'\n");
+        std::filesystem::permissions(path(file), std::filesystem::perms::owner_all);
+    };
+    const Case cases[] = {
+        {"a hook",
+         [&](const std::string& repository) { executable(repository + "/.git/hooks/post-merge"); },
+         Bar::trustQuestion({}, {"post-merge"}), "hook post-merge: " + path("hook/.git/hooks/post-merge")},
+        {"a program under a condition",
+         [&](const std::string& repository) {
+             write_file(repository + "/.git/evil.cfg", "[core]\n\tfsmonitor = touch evil\n");
+             git(repository, {"config", "includeIf.onbranch:evil.path", "evil.cfg"});
+             executable(repository + "/.git/hooks/pre-commit");
+         },
+         Bar::trustQuestion({"core.fsmonitor"}, {"pre-commit"}),
+         "core.fsmonitor = touch evil\nhook pre-commit: " + path("include/.git/hooks/pre-commit")},
+        {"samples and git-lfs' own hooks",
+         [&](const std::string& repository) {
+             executable(repository + "/.git/hooks/pre-commit.sample");
+             git(repository, {"lfs", "install", "--local"});
+         },
+         QString(), ""},
+    };
+    const std::string names[] = {"hook", "include", "lfs"};
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        const Case& c = cases[index];
+        SCOPED_TRACE(c.name);
+        init_repository(names[index]);
+        commit_file(names[index], "a.txt", "one\n", "base");
+        c.make(names[index]);
+        controller = std::make_unique<tarn::test::FakeRepositoryController>(qpath(names[index]));
+        bar = std::make_unique<Bar>(*controller);
+        bar->view()->resize(900, Bar::shownHeight);
+        ASSERT_TRUE(controller->loadStatus());
+        EXPECT_EQ(bar->showingTrustQuestion(), !c.question.isEmpty());
+        if (!c.question.isEmpty()) {
+            EXPECT_EQ(shownText(), c.question);
+            EXPECT_EQ(bar->view()->toolTip().toStdString(), c.toolTip);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("ran")));
 }
 
 TEST_F(NotificationBarTest, NotificationOfAnotherControllerIsLoggedAndIgnored) {

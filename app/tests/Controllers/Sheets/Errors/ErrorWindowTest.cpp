@@ -25,6 +25,7 @@
 #include "Git/GitInstanceType.h"
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/RepositoryConfigTrust.h"
 #include "Git/GitSystemConfig.h"
 #include "GitRunSupport.h"
 #include "Jobs/Job.h"
@@ -181,6 +182,8 @@ TEST_F(ErrorWindowTest, CommitWithoutIdentityOffersTheRepositorySettings) {
 TEST_F(ErrorWindowTest, FailingHookIsSkippedAndTheCommitExists) {
     write_file("repo/.git/hooks/pre-commit", "#!/bin/sh\necho 'lint failed' >&2\nexit 1\n");
     ::chmod(path("repo/.git/hooks/pre-commit").c_str(), 0755);
+    // The user's own hook: git runs it once the repository is trusted.
+    RepositoryConfigTrust::setAnswer(defaults(), *module(), RepositoryConfigTrust::Answer::trusted);
     stage("b.txt", "b\n");
     const GitResult<> failed = commit(QStringLiteral("Grüße from the hook"));
     ASSERT_FALSE(failed);
@@ -206,6 +209,7 @@ TEST_F(ErrorWindowTest, FailingHookIsSkippedAndTheCommitExists) {
 TEST_F(ErrorWindowTest, RepeatedAmendAndCommitAndPush) {
     write_file("repo/.git/hooks/commit-msg", "#!/bin/sh\nexit 1\n");
     ::chmod(path("repo/.git/hooks/commit-msg").c_str(), 0755);
+    RepositoryConfigTrust::setAnswer(defaults(), *module(), RepositoryConfigTrust::Answer::trusted);
     int pushes = 0;
     int pushSheets = 0;
     RepositoryCommandHooks::shared().push = [&](RepositoryControllerInterface&) {

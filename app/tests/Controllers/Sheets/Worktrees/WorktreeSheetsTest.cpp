@@ -11,6 +11,7 @@
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Worktrees/WorktreeJobs.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
+#include "Git/Commands/Submodules/AddSubmoduleGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
@@ -40,13 +41,28 @@ protected:
                                                               : std::string();
     }
 
-    // A repository "sub" with one commit, to add as a submodule by its path.
+    // A repository "sub" with one commit, to add as a submodule by its path. git's own default (the file
+    // transport refused to submodules) stands: the sheet's run allows it for the path the user typed.
     void makeSubmoduleSource() {
-        git(root(), {"config", "--global", "protocol.file.allow", "always"});
         init_repository("sub");
         commit_file("sub", "s.txt", "s\n", "Sub");
     }
 };
+
+// The addresses for which the submodule's clone may take the file transport: those that git reads as a
+// folder on this machine.
+TEST(WorktreeJobsTest, LocalPathsAreToldFromRemotes) {
+    const std::pair<const char*, bool> cases[] = {
+        {"/srv/lib", true},           {"~/lib", true},
+        {"../lib", true},             {"./lib", true},
+        {"lib", true},                {"libs/parser:v2", true},
+        {"file:///srv/lib", true},    {"https://h.example/lib.git", false},
+        {"ssh://h.example/lib", false}, {"git@h.example:lib.git", false},
+        {"h.example:lib", false},
+    };
+    for (const auto& [url, local] : cases)
+        EXPECT_EQ(AddSubmoduleGitCommand::isLocalPath(QString::fromLatin1(url)), local) << url;
+}
 
 TEST(WorktreeJobsTest, NamesHintsAndStartBranch) {
     EXPECT_EQ(WorktreeJobs::finalPathHint("libs/parser", "/r/app").text, "/libs/parser");

@@ -144,9 +144,9 @@ TEST_F(FetchAndPullCommandsTest, NoPromptReachesTheProgramsThatGitStarts) {
     EXPECT_EQ(read_file("spy-upload-pack.seen"), "10");
 }
 
-// The repository's hooks are its content too: the automatic fetch runs them only once it is trusted,
-// a fetch the user starts runs them as git would.
-TEST_F(FetchAndPullCommandsTest, AnUnattendedFetchRunsTheRepositorysHooksOnlyOnceTrusted) {
+// The repository's hooks are its content too: the automatic fetch and the one the user starts run them
+// only once it is trusted.
+TEST_F(FetchAndPullCommandsTest, AFetchRunsTheRepositorysHooksOnlyOnceTrusted) {
     write_file("local/.git/hooks/reference-transaction",
                "#!/bin/sh\nprintf x >> \"$0.seen\"\ncat >/dev/null\n");
     std::filesystem::permissions(path("local/.git/hooks/reference-transaction"),
@@ -164,11 +164,13 @@ TEST_F(FetchAndPullCommandsTest, AnUnattendedFetchRunsTheRepositorysHooksOnlyOnc
         return std::filesystem::exists(path("local/.git/hooks/reference-transaction.seen"));
     };
     EXPECT_FALSE(fetchRunsTheHook(true));
-    EXPECT_TRUE(fetchRunsTheHook(false));
+    EXPECT_FALSE(fetchRunsTheHook(false));
     RepositoryConfigTrust::setAnswer(defaults(), *local, RepositoryConfigTrust::Answer::notTrusted);
     EXPECT_FALSE(fetchRunsTheHook(true));
+    EXPECT_FALSE(fetchRunsTheHook(false));
     RepositoryConfigTrust::setAnswer(defaults(), *local, RepositoryConfigTrust::Answer::trusted);
     EXPECT_TRUE(fetchRunsTheHook(true));
+    EXPECT_TRUE(fetchRunsTheHook(false));
 }
 
 TEST_F(FetchAndPullCommandsTest, OptionLikeRemoteNameIsRefusedBeforeGitRuns) {

@@ -5,6 +5,7 @@
 #include "Git/Commands/Repository/CommitGitCommand.h"
 #include "Git/Commands/Repository/ContinueAmGitCommand.h"
 #include "Git/GitEnvironment.h"
+#include "Git/RepositoryConfigTrust.h"
 #include "OperationTestSupport.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 
@@ -97,6 +98,8 @@ TEST_F(CommitGitCommandTest, AFailingHookIsSkippedWithNoVerify) {
     write_file(inRepository(".git/hooks/pre-commit"), "#!/bin/sh\necho 'hook says no' >&2\nexit 1\n");
     std::filesystem::permissions(path(inRepository(".git/hooks/pre-commit")),
                                  std::filesystem::perms::owner_all);
+    // The user's own hook: git runs it once the repository is trusted.
+    RepositoryConfigTrust::setAnswer(defaults(), *module(), RepositoryConfigTrust::Answer::trusted);
     write_file(inRepository("a.txt"), "b\n");
     git(repository(), {"add", "a.txt"});
 

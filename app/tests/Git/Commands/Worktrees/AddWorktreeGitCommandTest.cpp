@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Git/Commands/Worktrees/AddWorktreeGitCommand.h"
+#include "Git/RepositoryConfigTrust.h"
 #include "OperationTestSupport.h"
 
 namespace {
@@ -22,6 +23,8 @@ TEST_F(AddWorktreeGitCommandTest, ACanceledJobEndsTheRun) {
     write_file("repo/.git/hooks/post-checkout", "#!/bin/sh\necho $$ > '" + started + "'\nexec sleep 300\n");
     ::chmod(path("repo/.git/hooks/post-checkout").c_str(), 0755);
     const auto gitModule = open();
+    // The user's own hook: git runs it once the repository is trusted.
+    RepositoryConfigTrust::setAnswer(defaults(), *gitModule, RepositoryConfigTrust::Answer::trusted);
     const auto monitor = JobMonitor::create();
 
     GitResult<> result;
