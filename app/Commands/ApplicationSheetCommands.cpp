@@ -1,6 +1,7 @@
 #include "Commands/ApplicationSheetCommands.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QPointer>
 
@@ -11,6 +12,7 @@
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Repository/CloneGitCommand.h"
@@ -213,8 +215,8 @@ std::shared_ptr<CloneController> ShowCloneSheetCommand::execute(TarnWindowContro
     auto sheet = std::make_shared<CloneController>(std::move(defaultUrl),
                                                    RemoteUrlForms::defaultCloneDirectory(), defaults);
     const QPointer<TarnWindowController> weak(&tab);
-    sheet->cloneDidEnd = [weak](const QString& destination,
-                                const GitResult<CloneGitCommand::Cloned>& result) {
+    sheet->cloneDidEnd = [weak, defaults](const QString& url, const QString& destination,
+                                          const GitResult<CloneGitCommand::Cloned>& result) {
         if (!weak)
             return;
         if (result) {
@@ -233,6 +235,14 @@ std::shared_ptr<CloneController> ShowCloneSheetCommand::execute(TarnWindowContro
         if (result.error().is(ResultError::Kind::canceled))
             return;
         weak->refreshContent();
+        // The sheet closed when the clone began: the URL the user typed comes back with the sheet again.
+        const ErrorSuggestion::Offer offer(
+            {QStringLiteral("Tarn could not clone into '") + QFileInfo(QDir::cleanPath(destination)).fileName() +
+                 QStringLiteral("'. Open the clone sheet again with the same URL to change what git refused."),
+             QStringLiteral("Back to Clone"), [weak, url, defaults] {
+                 if (weak)
+                     ShowCloneSheetCommand::shared().execute(*weak, url, defaults);
+             }});
         weak->showErrorSheet(result.error());
     };
     return tab.showSheet(sheet, false, [](CloneController&) {}) ? sheet : nullptr;

@@ -323,6 +323,10 @@ void installHooks() {
     hooks.showPushSheet = [](RepositoryControllerInterface& tab) {
         showPushSheet(tab, tab.windowSheetHost());
     };
+    hooks.pull = [](RepositoryControllerInterface& tab) {
+        if (!pullWithoutSheet(tab))
+            showPullSheet(tab, tab.windowSheetHost());
+    };
     // The window's fetch, pull and push (menu items and toolbar segments) are enabled by these handlers.
     using Action = TarnWindowController::Action;
     for (const Action action : {Action::showFetchSheet, Action::showPullSheet, Action::showPushSheet}) {

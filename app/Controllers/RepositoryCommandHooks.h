@@ -1,7 +1,8 @@
 #pragma once
 
 // The repository commands that the error window and the notification bar start but that live with their
-// own features (bisect, aborting a conflict, the add-.gitignore and repository-settings sheets, pushing).
+// own features (bisect, aborting a conflict, the add-.gitignore and repository-settings sheets, pushing and
+// pulling).
 // Each feature installs its entry once at start-up; an entry that is not installed does nothing (the
 // button then has no effect), so the shell never depends on those features being built. Main thread.
 
@@ -22,6 +23,9 @@ struct RepositoryCommandHooks {
     std::function<void(RepositoryControllerInterface&, const RepositoryState&)> abortConflict;
     // Pushes the current branch to its upstream without a dialog; false when it needs the push sheet.
     std::function<bool(RepositoryControllerInterface&)> push;
+    // Pulls into the checked-out branch from its upstream without a dialog, or opens the pull sheet when the
+    // pull needs a choice.
+    std::function<void(RepositoryControllerInterface&)> pull;
     // Opens the push sheet with nothing preselected.
     std::function<void(RepositoryControllerInterface&)> showPushSheet;
     // Opens the repository settings sheet (where the repository's identity is set).

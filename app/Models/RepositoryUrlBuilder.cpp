@@ -229,8 +229,16 @@ std::optional<QString> RepositoryUrlBuilder::sshUrl() const {
         return QStringLiteral("ssh://git@") + bracketed(host) + QStringLiteral(":7999/") +
                Strings::removingPrefix(rest, QStringLiteral("scm/"));
     default:
-        return QStringLiteral("git@") + bracketed(host) + QLatin1Char(':') + rest;
+        break;
     }
+    // An ssh server on a port of its own is reached only there: the short form has no place for a port.
+    const bool sshScheme = url->scheme() == QLatin1String("ssh") || url->scheme() == QLatin1String("git+ssh");
+    if (sshScheme && url->port(22) != 22) {
+        const QString user = url->userName().isEmpty() ? QStringLiteral("git") : url->userName();
+        return QStringLiteral("ssh://") + user + QLatin1Char('@') + bracketed(host) + QLatin1Char(':') +
+               QString::number(url->port()) + QLatin1Char('/') + rest;
+    }
+    return QStringLiteral("git@") + bracketed(host) + QLatin1Char(':') + rest;
 }
 
 std::optional<QUrl> RepositoryUrlBuilder::issuesUrl() const {

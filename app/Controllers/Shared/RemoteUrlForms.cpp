@@ -30,6 +30,28 @@ QString joined(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
 }
 
+// Whether git can clone into path: nothing is there, or an empty folder.
+bool isFreeDestination(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return info.isDir() && !info.isSymLink() &&
+           QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// folder/name, or the first of folder/name-2, folder/name-3, … that git can clone into.
+QString freeDestination(const QString& folder, const QString& name) {
+    const QString first = joined(folder, name);
+    if (isFreeDestination(first))
+        return first;
+    for (int number = 2; number < 1000; ++number) {
+        const QString next = joined(folder, name + QLatin1Char('-') + QString::number(number));
+        if (isFreeDestination(next))
+            return next;
+    }
+    return first;
+}
+
 int accountsOfService(const std::vector<std::shared_ptr<Account>>& accounts, RemoteType type) {
     return int(std::count_if(accounts.begin(), accounts.end(),
                              [type](const auto& account) { return account->serviceType() == type; }));
@@ -57,8 +79,11 @@ ProtocolChoice protocolChoice(const QString& urlText) {
     if (!url.networkProtocol())
         return choice;
     choice.visible = true;
-    choice.title =
-        *url.networkProtocol() == NetworkProtocol::ssh ? QStringLiteral("SSH") : QStringLiteral("HTTPS");
+    // A plain http:// URL is named as what it is: calling it HTTPS would promise an encryption it lacks.
+    const bool plainHttp = url.url() && url.url()->scheme() == QLatin1String("http");
+    choice.title = *url.networkProtocol() == NetworkProtocol::ssh ? QStringLiteral("SSH")
+                   : plainHttp                                    ? QStringLiteral("HTTP")
+                                                                  : QStringLiteral("HTTPS");
     const RepositoryUrlBuilder builder(url);
     choice.httpsUrl = builder.httpsUrl();
     choice.sshUrl = builder.sshUrl();
@@ -67,18 +92,30 @@ ProtocolChoice protocolChoice(const QString& urlText) {
 
 ConnectionTestOutcome connectionTestOutcome(const GitResult<>& result) {
     if (result)
-        return {true, QStringLiteral("Connection succeeded"), false};
+        return {true, QStringLiteral("Connection succeeded"), QString()};
     const ResultError& error = result.error();
-    if (error.is(ResultError::Kind::gitUnknownError)) {
-        if (error.stdErr().contains(QStringLiteral("Permission denied (publickey)")))
-            return {false, QStringLiteral("Permission denied (publickey)"), false};
-        if (error.stdErr().contains(QStringLiteral("not found")))
-            return {false, QStringLiteral("Repository not found"), false};
-        return {false, QString(), true};
-    }
     if (error.is(ResultError::Kind::canceled))
-        return {false, QStringLiteral("Connection test canceled"), false};
-    return {false, QStringLiteral("Connection failed"), false};
+        return {false, QStringLiteral("Connection test canceled"), QString()};
+    const QString report = error.description().trimmed();
+    if (report.contains(QStringLiteral("Permission denied (publickey)")))
+        return {false, QStringLiteral("Permission denied (publickey)"), report};
+    if (report.contains(QStringLiteral("not found")) ||
+        report.contains(QStringLiteral("does not appear to be a git repository")))
+        return {false, QStringLiteral("Repository not found"), report};
+    // git's last complaint is its reason; "fatal: " says nothing to the user.
+    QString reason;
+    const QStringList lines = report.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend() && reason.isEmpty(); ++line) {
+        const QString text = line->trimmed();
+        for (const QString& prefix : {QStringLiteral("fatal: "), QStringLiteral("error: ")})
+            if (text.startsWith(prefix))
+                reason = text.mid(prefix.size());
+    }
+    if (reason.isEmpty() && !lines.isEmpty())
+        reason = lines.last().trimmed();
+    return {false,
+            reason.isEmpty() ? QStringLiteral("Connection failed") : QString(QStringLiteral("Connection failed: ") + reason),
+            report};
 }
 
 QStringList recentCloneDirectories(const UserDefaults& defaults) {
@@ -103,7 +140,7 @@ std::optional<QString> proposedPath(const QString& urlText, const QString& clone
     const RepositoryUrl url(trimmed(urlText));
     if (!url.repositoryName())
         return std::nullopt;
-    return joined(cloneDirectory, *url.repositoryName());
+    return freeDestination(cloneDirectory, *url.repositoryName());
 }
 
 std::optional<UrlAndPath> urlFromText(const QString& text, const QString& cloneDirectory) {
@@ -115,14 +152,21 @@ std::optional<UrlAndPath> urlFromText(const QString& text, const QString& cloneD
     const RepositoryUrl url(rest);
     if (!url.repositoryName())
         return std::nullopt;
-    return UrlAndPath{url.rawUrlString(), joined(cloneDirectory, *url.repositoryName())};
+    return UrlAndPath{url.rawUrlString(), freeDestination(cloneDirectory, *url.repositoryName())};
+}
+
+std::optional<QString> cloneDestinationProblem(const QString& pathText) {
+    if (trimmed(pathText).isEmpty() || isFreeDestination(pathText))
+        return std::nullopt;
+    return QString(QLatin1Char('\'') + QFileInfo(QDir::cleanPath(pathText)).fileName() +
+                   QStringLiteral("' already exists in that folder: choose another name or folder"));
 }
 
 bool isCloneInputValid(const QString& urlText, const QString& pathText, const QString& cloneDirectory) {
     const QString url = trimmed(urlText);
     if (url.isEmpty() || url.startsWith(QLatin1Char('-')) || trimmed(pathText).isEmpty())
         return false;
-    return QDir::cleanPath(pathText) != QDir::cleanPath(cloneDirectory);
+    return QDir::cleanPath(pathText) != QDir::cleanPath(cloneDirectory) && !cloneDestinationProblem(pathText);
 }
 
 QString urlForAccount(const QString& urlText, const std::shared_ptr<const Account>& account,
@@ -148,32 +192,54 @@ GitResult<CloneGitCommand::Cloned> runClone(const QString& url, bool withSubmodu
     return CloneGitCommand::execute(trimmed(url), withSubmodules, destination, monitor);
 }
 
+namespace {
+
+bool hasRemoteNamed(const std::vector<Remote>& remotes, const QString& name) {
+    return std::any_of(remotes.begin(), remotes.end(), [&](const Remote& item) { return item.name() == name; });
+}
+
+} // namespace
+
+std::optional<QString> remoteInputProblem(const QString& nameText, const QString& urlText,
+                                          const std::optional<Remote>& remote,
+                                          const std::vector<Remote>& remotes) {
+    const QString name = trimmed(nameText);
+    const QString url = trimmed(urlText);
+    if (name.startsWith(QLatin1Char('-')))
+        return QStringLiteral("A remote's name cannot begin with '-'");
+    if (url.startsWith(QLatin1Char('-')))
+        return QStringLiteral("A remote's URL cannot begin with '-'");
+    if (!name.isEmpty() && !(remote && name == remote->name()) && hasRemoteNamed(remotes, name))
+        return QString(QLatin1Char('\'') + name +
+                       QStringLiteral("' is already a remote of this repository: choose another name"));
+    return std::nullopt;
+}
+
 bool isRemoteInputValid(const QString& nameText, const QString& urlText, const std::optional<Remote>& remote,
                         const std::vector<Remote>& remotes) {
     const QString name = trimmed(nameText);
     const QString url = trimmed(urlText);
-    if (name.isEmpty() || url.isEmpty() || url.startsWith(QLatin1Char('-')) ||
-        name.startsWith(QLatin1Char('-')))
+    if (name.isEmpty() || url.isEmpty() || remoteInputProblem(nameText, urlText, remote, remotes))
         return false;
     if (remote && name == remote->name())
         return url != remote->repositoryUrl().rawUrlString();
-    return std::none_of(remotes.begin(), remotes.end(),
-                        [&](const Remote& item) { return item.name() == name; });
+    return true;
 }
 
 RemoteProposal proposeRemote(const std::optional<QString>& clipboard, const std::vector<Remote>& remotes) {
-    RemoteProposal proposal{QStringLiteral("origin"), QString()};
-    if (!clipboard)
-        return proposal;
-    const QString text = trimmed(*clipboard);
-    if (text.startsWith(QLatin1Char('-')))
-        return proposal;
+    // The usual names while they are free; a taken name is never proposed.
+    RemoteProposal proposal;
+    for (const QString& name : {QStringLiteral("origin"), QStringLiteral("upstream")})
+        if (proposal.name.isEmpty() && !hasRemoteNamed(remotes, name))
+            proposal.name = name;
+    const QString text = clipboard ? trimmed(*clipboard) : QString();
     const RepositoryUrl url(text);
-    if (!url.host() || url.host()->isEmpty())
-        return proposal;
-    proposal.url = text;
-    if (!remotes.empty())
-        proposal.name = *url.host();
+    if (!text.isEmpty() && !text.startsWith(QLatin1Char('-')) && url.host() && !url.host()->isEmpty()) {
+        proposal.url = text;
+        // Beside existing remotes the host tells a second remote apart best.
+        if (!remotes.empty() && !hasRemoteNamed(remotes, *url.host()))
+            proposal.name = *url.host();
+    }
     return proposal;
 }
 

@@ -39,12 +39,13 @@ struct ProtocolChoice {
 };
 ProtocolChoice protocolChoice(const QString& urlText);
 
-// How a connection test ended, as the sheet shows it.
+// How a connection test ended, as the sheet shows it: in the row under the URL, a failure as a success.
 struct ConnectionTestOutcome {
     bool succeeded = false;
-    // The message under the link; empty when the error window shows git's report instead.
+    // The message under the link, in Tarn's words with git's reason.
     QString message;
-    bool showErrorWindow = false;
+    // git's whole report of a failure (the message's tool tip); empty otherwise.
+    QString detail;
 };
 ConnectionTestOutcome connectionTestOutcome(const GitResult<>& result);
 
@@ -59,7 +60,8 @@ void addRecentCloneDirectory(UserDefaults& defaults, const QString& path);
 // home folder.
 QString defaultCloneDirectory();
 
-// A URL and its proposed destination (cloneDirectory and the repository's name).
+// A URL and its proposed destination: cloneDirectory and the repository's name, or with "-2", "-3", … after
+// the name when something is there already (git clones only into a new or an empty folder).
 struct UrlAndPath {
     QString url;
     QString path;
@@ -69,7 +71,10 @@ struct UrlAndPath {
 std::optional<UrlAndPath> urlFromText(const QString& text, const QString& cloneDirectory);
 // The destination for what the URL field holds; none when the URL names no repository.
 std::optional<QString> proposedPath(const QString& urlText, const QString& cloneDirectory);
-// Trimmed URL and path not empty, the path not the clone folder itself, and no URL beginning with "-".
+// Why git cannot clone into the path: something other than an empty folder is there. None otherwise.
+std::optional<QString> cloneDestinationProblem(const QString& pathText);
+// Trimmed URL and path not empty, the path not the clone folder itself and free for a clone, and no URL
+// beginning with "-".
 bool isCloneInputValid(const QString& urlText, const QString& pathText, const QString& cloneDirectory);
 
 // The URL with the account's user when several accounts of its service exist and the URL is on the
@@ -86,13 +91,18 @@ GitResult<CloneGitCommand::Cloned> runClone(const QString& url, bool withSubmodu
 
 // Edit remote
 
-// Name and URL trimmed must not be empty; editing must change something; a new name must not be one of
-// remotes' (letter case counts). A URL beginning with "-" is never valid.
+// Why the name and URL cannot be submitted, when the user can tell from a sentence: a name that another
+// remote has (letter case counts), a name or URL beginning with "-". None for input that is only incomplete.
+std::optional<QString> remoteInputProblem(const QString& nameText, const QString& urlText,
+                                          const std::optional<Remote>& remote,
+                                          const std::vector<Remote>& remotes);
+// Name and URL trimmed must not be empty; editing must change something; and no remoteInputProblem.
 bool isRemoteInputValid(const QString& nameText, const QString& urlText, const std::optional<Remote>& remote,
                         const std::vector<Remote>& remotes);
 
-// What the add sheet proposes: "origin", and a clipboard text with a host as the URL, with that host as
-// the name when the repository has remotes already.
+// What the add sheet proposes: "origin", or "upstream" when "origin" is taken (no name when both are), and
+// a clipboard text with a host as the URL, with that host as the name when the repository has remotes
+// already and none of that name.
 struct RemoteProposal {
     QString name;
     QString url;

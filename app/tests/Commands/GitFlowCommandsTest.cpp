@@ -199,6 +199,26 @@ TEST_F(GitFlowCommandsTest, StartSheetsPreselectTheirBaseAndRememberAFailedFeatu
     EXPECT_EQ(git(repo_, {"rev-parse", "--abbrev-ref", "HEAD"}), "release/1.0\n");
 }
 
+// A name typed with a space gets what the branch sheets make of it, so git-flow never sees the space.
+TEST_F(GitFlowCommandsTest, AStartSheetTakesATypedSpaceAsTheBranchSheetsDo) {
+    open(repo_);
+    initialise();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto sheet = GitflowStartFeature::shared().execute(*controller_, tab_.get());
+        ASSERT_TRUE(sheet);
+        QTest::keyClicks(sheet->nameTextField.data(), QStringLiteral("login page"));
+        EXPECT_EQ(sheet->nameTextField->text(), QStringLiteral("login-page"));
+        ASSERT_TRUE(sheet->submitButton().isEnabled());
+        sheet->submit();
+        ASSERT_TRUE(sheetEnded());
+        GitFlowStartController::rememberedName().reset();
+    }
+    EXPECT_EQ(git(repo_, {"rev-parse", "--abbrev-ref", "HEAD"}), "feature/login-page\n");
+    // The second start of the same feature: git-flow refused it, and said so.
+    EXPECT_EQ(controller_->errors.size(), 1u);
+}
+
 TEST_F(GitFlowCommandsTest, FinishSheetsListTheirKindAndRunWithTheChosenOptions) {
     open(repo_);
     initialise();

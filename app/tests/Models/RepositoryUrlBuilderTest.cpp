@@ -218,7 +218,9 @@ TEST(RepositoryUrlBuilderTest, SelfHostedServersLinksFromTheAccountsKind) {
          "https://github.example.com:8443/owner/repository/commit/" + kSha},
         {"ssh://git@gitea.example.com:2222/owner/repository.git", RemoteType::gitea,
          "https://gitea.example.com", "https://gitea.example.com/owner/repository",
-         "https://gitea.example.com/owner/repository.git", "git@gitea.example.com:owner/repository.git",
+         // The ssh form keeps the port of the server's own (the short form cannot carry one).
+         "https://gitea.example.com/owner/repository.git",
+         "ssh://git@gitea.example.com:2222/owner/repository.git",
          "https://gitea.example.com/owner/repository/issues",
          "https://gitea.example.com/owner/repository/pulls",
          "https://gitea.example.com/owner/repository/compare/feature%2Fx",

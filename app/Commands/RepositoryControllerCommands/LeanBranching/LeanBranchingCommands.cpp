@@ -54,8 +54,17 @@ void LeanBranchingStartSync::execute(RepositoryControllerInterface& controller) 
     const auto main =
         LeanBranchingMainBranch::mainBranch(*module, references, config->leanBranchingMainBranch(), *store);
     const auto active = references.activeBranch();
-    if (!localMain || !main || !active)
+    // A sync that cannot start says why rather than doing nothing.
+    if (!active) {
+        controller.showErrorSheet(ResultError::generic(QStringLiteral("Cannot sync: no branch is checked out")));
         return;
+    }
+    if (!localMain || !main) {
+        controller.showErrorSheet(ResultError::generic(
+            QStringLiteral("Cannot sync: the repository has no main branch (\"develop\", \"main\", \"master\" "
+                           "or the one chosen in the repository settings)")));
+        return;
+    }
     const auto localUpstream = LeanBranchingMainBranch::upstream(references, *localMain);
     if (active->fullReference() != localMain->fullReference() && localUpstream) {
         const auto counts =
@@ -86,15 +95,24 @@ void LeanBranchingStartSync::execute(RepositoryControllerInterface& controller) 
             const std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
             // The repository as it is now, not as the snapshot of the click had it: a refresh in between
             // only means a newer state to start from.
-            GitResult<> result;
-            const auto beginning = LeanBranching::currentBeginning(*module, configuredMain, *store,
-                                                                   !submodules.submodules.empty());
-            if (!beginning)
-                result = gitFailure(beginning.error());
-            else
-                result = LeanBranching::begin(*module, *beginning, monitor);
+            // What the remote has now: a sync against the last fetch would often find nothing to do.
+            GitResult<> result = LeanBranching::fetchUpstreams(module, configuredMain, *store, monitor);
+            std::optional<SyncBeginning> started;
+            if (result) {
+                const auto beginning = LeanBranching::currentBeginning(*module, configuredMain, *store,
+                                                                       !submodules.submodules.empty());
+                if (!beginning)
+                    result = gitFailure(beginning.error());
+                else
+                    started = *beginning;
+            }
+            if (result)
+                result = LeanBranching::begin(*module, *started, monitor);
             if (result)
                 result = LeanBranching::runSteps(*module, *store, submodules, signingKey, monitor);
+            // The job ends with what the sync did, not with the last line of its last git run.
+            if (result)
+                monitor.setSucceeded(LeanBranching::outcome(*module, *started));
             report(weak, result, RevisionSelectionRequest::headCommit());
         }));
 }

@@ -116,13 +116,8 @@ void AccountsWindowController::windowDidLoad() {
     } else {
         tableView->setCurrentRow(0);
     }
-    const bool bundled =
-        usesBundledGit ? usesBundledGit() : currentGitInstance().kind() == GitInstanceType::Kind::local;
-    if (!bundled) {
-        setStatus(
-            SheetStatus::warning,
-            QStringLiteral(
-                "Accounts will not be used for HTTPS authentication because you use custom git instance"));
+    if (const std::optional<QString> warning = gitWarning(gitInstance ? gitInstance() : currentGitInstance())) {
+        setStatus(SheetStatus::warning, *warning);
         // The warning is one fixed sentence: the sheet grows to show it whole rather than cut it.
         if (QWidget* frame = window(); frame && frame->layout()) {
             frame->layout()->activate();
@@ -132,6 +127,14 @@ void AccountsWindowController::windowDidLoad() {
                 frame->resize(frame->width() + missing + 2, frame->height());
         }
     }
+}
+
+std::optional<QString> AccountsWindowController::gitWarning(const GitInstanceType& instance) {
+    // Every git Tarn runs is told to ask Tarn for passwords; only a program the user picked may not.
+    if (instance.kind() != GitInstanceType::Kind::custom)
+        return std::nullopt;
+    return QString(QStringLiteral("The git chosen in Preferences (") + instance.path() +
+                   QStringLiteral(") may use its own credential helper instead of these accounts for HTTPS"));
 }
 
 void AccountsWindowController::reloadList() {

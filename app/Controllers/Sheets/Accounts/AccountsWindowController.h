@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "Controllers/Sheets/Accounts/AccountDetailsController.h"
 #include "Controllers/Sheets/Accounts/LoginSheets.h"
 #include "Controllers/Sheets/TarnSheetController.h"
+#include "Git/GitInstanceType.h"
 
 class SheetHost;
 
@@ -42,8 +44,13 @@ public:
     // Opens the clone sheet with a repository's address (installed by the window's commands); the
     // accounts window closes first.
     std::function<void(const QString& url)> openClone;
-    // Whether git runs use the application's own git (the accounts give HTTPS passwords only then).
-    std::function<bool()> usesBundledGit;
+    // The git that runs; the one the preferences choose unless set.
+    std::function<GitInstanceType()> gitInstance;
+
+    // The warning the window shows for the git that runs: none for the git that comes with Tarn, the
+    // system's and the package manager's, which all ask Tarn for HTTPS passwords; for a git the user chose
+    // by path, that it may answer from a credential helper of its own.
+    static std::optional<QString> gitWarning(const GitInstanceType& instance);
 
     // The title of account's row among accounts.
     static QString rowTitle(const Account& account, const std::vector<std::shared_ptr<Account>>& accounts);

@@ -30,6 +30,14 @@ bool CloudLoginController::tokenModeSelected() const {
     return authenticationTypePopUpButton && authenticationTypePopUpButton->currentData().toInt() == tokenTag;
 }
 
+QString CloudLoginController::browserSignInUnavailable(const QString& service, const QString& token) {
+    // Said as the user meets it: the setting that would supply the sign-in application is no business of
+    // theirs.
+    return QStringLiteral("Signing in to ") + service +
+           QStringLiteral(" through the browser is not available in this copy of Tarn. Sign in with ") + token +
+           QStringLiteral(" instead.");
+}
+
 void CloudLoginController::addModes(QFormLayout* form, const QString& oauthTitle, const QString& tokenTitle,
                                     const QString& unavailableNotice) {
     authenticationTypePopUpButton->clear();
@@ -152,9 +160,7 @@ void GitHubLoginController::windowDidLoad() {
     CloudLoginController::windowDidLoad();
     addModes(contentView()->findChild<QFormLayout*>(), ServiceLogin::gitHubOAuthTitle(),
              QStringLiteral("Personal Access Token"),
-             QStringLiteral("Signing in through the browser is not available: no OAuth client id is set "
-                            "for GitHub (setting \"%1\"). Sign in with a personal access token.")
-                 .arg(QString::fromLatin1(HostingEndpoints::gitHubClientIdKey)));
+             browserSignInUnavailable(QStringLiteral("GitHub"), QStringLiteral("a personal access token")));
     selectMode(account && account->authenticationType() == RestServiceAuthenticationType::accessToken);
     if (account)
         loginTextField->setText(account->username());
@@ -252,9 +258,7 @@ void BitbucketLoginController::windowDidLoad() {
     CloudLoginController::windowDidLoad();
     addModes(contentView()->findChild<QFormLayout*>(), ServiceLogin::bitbucketOAuthTitle(),
              QStringLiteral("API Token"),
-             QStringLiteral("Signing in through the browser is not available: no OAuth consumer key is set "
-                            "for Bitbucket (setting \"%1\"). Sign in with an API token.")
-                 .arg(QString::fromLatin1(HostingEndpoints::bitbucketConsumerKeyKey)));
+             browserSignInUnavailable(QStringLiteral("Bitbucket"), QStringLiteral("an API token")));
     selectMode(account && account->authenticationType() == RestServiceAuthenticationType::accessToken);
     if (account)
         emailTextField->setText(account->email().value_or(QString()));

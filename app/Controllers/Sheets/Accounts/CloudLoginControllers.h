@@ -54,6 +54,8 @@ protected:
     // title.
     void addModes(QFormLayout* form, const QString& oauthTitle, const QString& tokenTitle,
                   const QString& unavailableNotice);
+    // The notice in the user's words: the browser sign-in to service is not available, sign in with token.
+    static QString browserSignInUnavailable(const QString& service, const QString& token);
     // Selects the token way, or OAuth when token is false and OAuth is available.
     void selectMode(bool token);
     // Makes the sheet width wide and as tall as the rows it shows now (the way chosen, the notice).

@@ -198,7 +198,8 @@ std::optional<pid_t> runningGitProcess(const GitModule& gitModule) {
 } // namespace
 
 ErrorWindowController::ErrorWindowController(ResultError error)
-    : error_(std::move(error)) {
+    : error_(std::move(error))
+    , suggestion_(ErrorSuggestion::take()) {
     TARN_LOG_ERROR("{}", logDescription(error_));
 }
 
@@ -307,13 +308,15 @@ QString ErrorWindowController::logDescription(const ResultError& error) {
     return Log::redactUrlUserInfo(text);
 }
 
-ErrorWindowController::Content ErrorWindowController::content(const ResultError& error) {
+ErrorWindowController::Content ErrorWindowController::content(const ResultError& error,
+                                                             const ErrorSuggestion* suggestion) {
     const bool github = error.is(ResultError::Kind::connectionError) && error.connection() &&
                         error.connection()->kind() == ConnectionError::Kind::gitHubConnectionError;
-    return content(error, github ? gitHubAccountCount() : 0);
+    return content(error, github ? gitHubAccountCount() : 0, suggestion);
 }
 
-ErrorWindowController::Content ErrorWindowController::content(const ResultError& error, int gitHubAccounts) {
+ErrorWindowController::Content ErrorWindowController::content(const ResultError& error, int gitHubAccounts,
+                                                             const ErrorSuggestion* suggestion) {
     using Kind = ResultError::Kind;
     Content content;
     switch (error.kind()) {
@@ -411,6 +414,14 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
                                                 "(their owner and permissions)"));
         break;
     }
+    // The words and the action of the code that met the failure come first; git's message stays below them.
+    if (suggestion) {
+        content.title = suggestion->headline;
+        if (!suggestion->actionTitle.isEmpty() && suggestion->action) {
+            content.fix = Fix::suggested;
+            content.fixTitle = suggestion->actionTitle;
+        }
+    }
     // Only the index lock that Tarn saw its own killed git leave behind is offered for removal (the error
     // of that git, or of a later one that found the lock); a lock of another git is that git's to remove.
     static const QRegularExpression lockPath(QStringLiteral("'([^']*index\\.lock)'"));
@@ -499,7 +510,7 @@ void ErrorWindowController::windowDidLoad() {
     palette.setColor(QPalette::Text, Theme::shared().codeTextColor.resolve(palette));
     view->setPalette(palette);
 
-    content_ = content(error_);
+    content_ = content(error_, suggestion_ ? &*suggestion_ : nullptr);
     messageLabel->setText(content_.title);
     messageLabel->setVisible(!content_.title.isEmpty());
     if (content_.coloured) {
@@ -532,6 +543,14 @@ void ErrorWindowController::firstButtonClicked() {
     switch (content_.fix) {
     case Fix::none:
         return;
+    case Fix::suggested: {
+        // The action may open a sheet or start a job on this tab: the window goes first.
+        const std::function<void()> action = suggestion_ ? suggestion_->action : nullptr;
+        endSheet(TarnSheetResult::success());
+        if (action)
+            runOnMain(action);
+        return;
+    }
     case Fix::howToFix:
         if (ErrorWindowOperations::shared().openUrl)
             ErrorWindowOperations::shared().openUrl(Consts::issueTrackerUrl());

@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QUrl>
 
+#include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Models/GitResult.h"
 #include "Models/ResultError.h"
@@ -41,6 +42,8 @@ public:
         removeIndexLock,
         switchToTarnGit,
         forgetStoredPassword,
+        // The action that the code which met the failure suggests (ErrorSuggestion).
+        suggested,
     };
 
     // What the window shows for an error: its text, whether that is git output to colour, and the fix.
@@ -57,16 +60,19 @@ public:
     ~ErrorWindowController() override;
 
     const ResultError& error() const { return error_; }
+    // What the code that met the failure offered when the window was made (ErrorSuggestion::Offer).
+    const std::optional<ErrorSuggestion>& suggestion() const { return suggestion_; }
 
     // Outlets, valid once the window is loaded.
     QPointer<QTextEdit> errorTextView;
     QPointer<QPushButton> firstButton;
 
     // The window's content for error; gitHubAccounts is the number of GitHub accounts (not Enterprise)
-    // the user has signed in with.
-    static Content content(const ResultError& error, int gitHubAccounts);
+    // the user has signed in with. A suggestion's headline and action come before the rules' own.
+    static Content content(const ResultError& error, int gitHubAccounts,
+                           const ErrorSuggestion* suggestion = nullptr);
     // The same with the accounts of the account list.
-    static Content content(const ResultError& error);
+    static Content content(const ResultError& error, const ErrorSuggestion* suggestion = nullptr);
 
     // "No route to host" or "Couldn't connect to server" in text.
     static bool isHostUnreachable(const QString& text);
@@ -109,6 +115,7 @@ private:
     void finishWith(const GitResult<>& result);
 
     const ResultError error_;
+    const std::optional<ErrorSuggestion> suggestion_;
     Content content_;
     QPointer<QLabel> fixStatusLabel_;
 };

@@ -153,7 +153,8 @@ void GitFlowFinishController::submit() {
     const bool scheduled = GitFlowSheets::scheduleRun(
         *this, gitModule_,
         QStringLiteral("Finish Git Flow ") + GitFlowSheets::title(kind) + QStringLiteral(" '") + name + '\'',
-        QStringLiteral("Finishing ") + gitFlowKindName(kind) + QStringLiteral("\u2026"), std::move(run));
+        QStringLiteral("Finishing ") + gitFlowKindName(kind) + QStringLiteral("\u2026"),
+        QStringLiteral("finish the ") + gitFlowKindName(kind) + QStringLiteral(" '") + name + '\'', std::move(run));
     if (!scheduled)
         setSubviewsEnabled(contentView(), true);
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSignalBlocker>
 
+#include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/SheetRoutines.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Foundation/TextOrdering.h"
@@ -76,8 +77,13 @@ QString title(GitFlowBranchKind kind) {
     return name;
 }
 
+QString failureHeadline(const QString& what) {
+    return QStringLiteral("git-flow could not ") + what +
+           QStringLiteral(". Nothing else was changed; what git-flow reported is below.");
+}
+
 bool scheduleRun(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule, const QString& name,
-                 const QString& status, std::function<GitResult<>(JobMonitor&)> run,
+                 const QString& status, const QString& failure, std::function<GitResult<>(JobMonitor&)> run,
                  std::function<void(bool succeeded)> afterwards) {
     const std::shared_ptr<JobQueue> queue = sheet.jobQueue();
     if (!queue)
@@ -85,7 +91,7 @@ bool scheduleRun(TarnSheetController& sheet, std::shared_ptr<const GitModule> gi
     const QPointer<TarnSheetController> weak(&sheet);
     queue->schedule(Job::create(
         name, Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
-        [weak, gitModule = std::move(gitModule), status, run = std::move(run),
+        [weak, gitModule = std::move(gitModule), status, failure, run = std::move(run),
          afterwards = std::move(afterwards)](JobMonitor& monitor) {
             const std::unique_ptr<FsMonitor::PauseGuard> pause =
                 FsMonitor::PauseGuard::pauseShared(gitModule);
@@ -94,10 +100,18 @@ bool scheduleRun(TarnSheetController& sheet, std::shared_ptr<const GitModule> gi
             const GitResult<> result = run(monitor);
             if (afterwards)
                 runOnMain([afterwards, succeeded = result.has_value()] { afterwards(succeeded); });
-            if (result || result.error().is(ResultError::Kind::canceled))
+            if (result || result.error().is(ResultError::Kind::canceled)) {
                 SheetRoutines::finishWithSuccess(weak);
-            else
+            } else if (failure.isEmpty()) {
                 SheetRoutines::finishWithError(weak, result.error());
+            } else {
+                // The error window that the sheet's end shows heads git-flow's output with what was tried.
+                runOnMain([weak, error = result.error(), failure] {
+                    const ErrorSuggestion::Offer offer({failureHeadline(failure), {}, {}});
+                    if (weak)
+                        weak->endSheet(TarnSheetResult::error(error));
+                });
+            }
         }));
     return true;
 }

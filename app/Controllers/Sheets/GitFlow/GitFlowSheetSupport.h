@@ -45,12 +45,15 @@ QString prefix(const GitFlowSettings& settings, GitFlowBranchKind kind);
 // "Feature", "Release" or "Hotfix".
 QString title(GitFlowBranchKind kind);
 
+// "git-flow could not <what>. …": the headline the error window shows above git-flow's own output.
+QString failureHeadline(const QString& what);
+
 // Schedules on the sheet's job queue the job name (flags of a user operation) whose body runs run with
 // the monitor paused and shows status (unless empty) first; the sheet ends with the outcome (a canceled run
-// ends it without an error). afterwards, when given, sees the outcome on the main thread first. False when
-// the sheet is on no tab with a queue.
+// ends it without an error), a failure headed by failureHeadline(failure) (unless empty). afterwards, when
+// given, sees the outcome on the main thread first. False when the sheet is on no tab with a queue.
 bool scheduleRun(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule, const QString& name,
-                 const QString& status, std::function<GitResult<>(JobMonitor&)> run,
+                 const QString& status, const QString& failure, std::function<GitResult<>(JobMonitor&)> run,
                  std::function<void(bool succeeded)> afterwards = {});
 
 } // namespace GitFlowSheets

@@ -5,6 +5,7 @@
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
+#include "Controls/GitReferenceFormatter.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Models/ReferenceNameRules.h"
 
@@ -32,6 +33,8 @@ QWidget* GitFlowStartController::loadWindow() {
     nameTextField = new QLineEdit(frame.window);
     nameTextField->setObjectName(QStringLiteral("name"));
     nameTextField->setPlaceholderText(QStringLiteral("Name"));
+    // git-flow takes the name as a branch name: a space becomes what the branch sheets make of it.
+    GitReferenceFormatter().attach(*nameTextField);
     connect(nameTextField, &QLineEdit::textChanged, this, [this] { controlTextDidChange(); });
     nameRow->addWidget(branchPrefixTextField);
     nameRow->addWidget(nameTextField, 1);
@@ -111,7 +114,7 @@ void GitFlowStartController::submit() {
     const bool scheduled = GitFlowSheets::scheduleRun(
         *this, gitModule_, QStringLiteral("Start Git Flow ") + title + QStringLiteral(" '") + name + '\'',
         QStringLiteral("Starting ") + gitFlowKindName(kind) + QStringLiteral("\u2026"),
-        [module = gitModule_, kind = kind, name, startPoint](JobMonitor& monitor) {
+        QStringLiteral("start the ") + gitFlowKindName(kind) + QStringLiteral(" '") + name + '\'', [module = gitModule_, kind = kind, name, startPoint](JobMonitor& monitor) {
             return StartGitFlowBranchGitCommand::execute(*module, kind, name, startPoint, monitor);
         },
         [feature, typed](bool succeeded) {

@@ -104,7 +104,7 @@ void GitflowInitController::submit() {
     setSubviewsEnabled(contentView(), false);
     const bool scheduled =
         GitFlowSheets::scheduleRun(*this, gitModule_, QStringLiteral("GitFlow Init"), QString(),
-                                   [module = gitModule_, settings](JobMonitor& monitor) {
+                                   QStringLiteral("be set up in this repository"), [module = gitModule_, settings](JobMonitor& monitor) {
                                        return InitGitFlowGitCommand::execute(*module, settings, monitor);
                                    });
     if (!scheduled)

@@ -159,6 +159,11 @@ void CloneController::urlDidChange() {
 bool CloneController::isValid() {
     if (!repositoryUrlTextField || !repositoryPathTextField)
         return false;
+    // A folder git would refuse is named before Clone is offered, not after the clone failed.
+    if (const auto problem = RemoteUrlForms::cloneDestinationProblem(repositoryPathTextField->text()))
+        setStatus(SheetStatus::warning, *problem);
+    else
+        setStatus(SheetStatus::idle);
     return RemoteUrlForms::isCloneInputValid(repositoryUrlTextField->text(), repositoryPathTextField->text(),
                                              cloneDirectory);
 }
@@ -262,15 +267,10 @@ void CloneController::startConnectionTest() {
     setSubviewsEnabled(contentView(), false);
     const QPointer<CloneController> self(this);
     connectionTestRow->start(
-        *queue, url, [self](const GitResult<>& result, const RemoteUrlForms::ConnectionTestOutcome& outcome) {
+        *queue, url, [self](const GitResult<>&, const RemoteUrlForms::ConnectionTestOutcome&) {
             if (!self)
                 return;
             setSubviewsEnabled(self->contentView(), true);
-            if (outcome.showErrorWindow) {
-                showErrorOnTop(*self, result.error());
-                self->connectionTestRow->reset();
-                self->updateProtocolPopUp();
-            }
         });
 }
 
@@ -307,9 +307,9 @@ void CloneController::submit() {
                     [url, destination, submodules, done = cloneDidEnd](JobMonitor& monitor) {
                         GitResult<CloneGitCommand::Cloned> result =
                             RemoteUrlForms::runClone(url, submodules, destination, monitor);
-                        runOnMain([done, destination, result = std::move(result)] {
+                        runOnMain([done, url, destination, result = std::move(result)] {
                             if (done)
-                                done(destination, result);
+                                done(url, destination, result);
                         });
                     }));
     endSheet(TarnSheetResult::success());

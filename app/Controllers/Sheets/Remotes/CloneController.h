@@ -55,8 +55,10 @@ public:
     std::optional<std::vector<std::shared_ptr<Account>>> accounts;
     // Where "Add Account…" stores a new account; the shared list unless set.
     AccountManager* accountManager = nullptr;
-    // Where the clone's outcome goes, on the main thread, with the destination.
-    std::function<void(const QString& destination, const GitResult<CloneGitCommand::Cloned>& result)>
+    // Where the clone's outcome goes, on the main thread, with the URL and the destination (a failure's
+    // handler can offer the URL again).
+    std::function<void(const QString& url, const QString& destination,
+                       const GitResult<CloneGitCommand::Cloned>& result)>
         cloneDidEnd;
     // What the sheet reads when opened without a default URL; the clipboard unless set.
     std::function<std::optional<QString>()> pasteboardText;

@@ -38,6 +38,7 @@ ConnectionTestRow::ConnectionTestRow(QWidget* parent)
 
 void ConnectionTestRow::reset() {
     statusIcon->hide();
+    statusMessageLabel->setToolTip(QString());
     statusMessageLabel->hide();
     busyProgressIndicator->stopAnimation();
     busyProgressIndicator->hide();
@@ -68,6 +69,8 @@ void ConnectionTestRow::start(JobQueue& queue, const QString& url, Finished fini
                                                                           : theme.resourceCaution);
                                        self->statusIcon->show();
                                        self->statusMessageLabel->setText(outcome.message);
+                                       self->statusMessageLabel->setToolTip(outcome.detail);
+                                       self->statusMessageLabel->show();
                                        if (finished)
                                            finished(result, outcome);
                                    });

@@ -1,9 +1,9 @@
 #pragma once
 
 // The "Test connection" row of the clone and edit-remote sheets: the link that starts the test, a spinner
-// while git asks the remote for its HEAD on a job's thread, then a mark and the outcome's message. The sheet
-// says what to do around a run (disable its controls, show git's report in the error window) through
-// the callbacks of start(). Main thread only.
+// while git asks the remote for its HEAD on a job's thread, then a mark and the outcome's message (a
+// failure with git's reason, its whole report as the tool tip). The sheet says what to do around a run
+// (disable its controls) through the callback of start(). Main thread only.
 
 #include <functional>
 

@@ -12,8 +12,8 @@
 #include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
+#include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
-#include "Controllers/Sheets/SheetsOnTop.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"
 #include "Git/GitConfigFile.h"
@@ -21,6 +21,8 @@
 #include "Models/AccountManager.h"
 #include "Models/RepositoryRemotes.h"
 #include "Platform/MainThread.h"
+#include "Platform/PreferenceKey.h"
+#include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
 EditRemoteController::EditRemoteController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
@@ -132,6 +134,12 @@ void EditRemoteController::updateControls(bool onlyRefresh) {
 bool EditRemoteController::isValid() {
     if (!remoteNameTextField || !remoteUrlTextField)
         return false;
+    // The button is off for a reason the user can see.
+    if (const auto problem = RemoteUrlForms::remoteInputProblem(
+            remoteNameTextField->text(), remoteUrlTextField->text(), remote_, remotes))
+        setStatus(SheetStatus::warning, *problem);
+    else if (!submitted_)
+        setStatus(SheetStatus::idle);
     return RemoteUrlForms::isRemoteInputValid(remoteNameTextField->text(), remoteUrlTextField->text(),
                                               remote_, remotes);
 }
@@ -201,14 +209,10 @@ void EditRemoteController::startConnectionTest() {
     setSubviewsEnabled(contentView(), false);
     const QPointer<EditRemoteController> self(this);
     connectionTestRow->start(
-        *queue, url, [self](const GitResult<>& result, const RemoteUrlForms::ConnectionTestOutcome& outcome) {
+        *queue, url, [self](const GitResult<>&, const RemoteUrlForms::ConnectionTestOutcome&) {
             if (!self)
                 return;
             setSubviewsEnabled(self->contentView(), true);
-            if (outcome.showErrorWindow) {
-                showErrorOnTop(*self, result.error());
-                self->updateControls(true);
-            }
             self->updateSubmitButton();
         });
 }
@@ -243,7 +247,25 @@ void EditRemoteController::submit() {
             runOnMain([self, result = std::move(result)] {
                 if (!self)
                     return;
+                if (result && !self->remote_)
+                    self->fetchAddedRemote();
                 self->endSheet(result ? TarnSheetResult::success() : TarnSheetResult::error(result.error()));
             });
         }));
+}
+
+void EditRemoteController::fetchAddedRemote() {
+    // A remote just added has no branches to show until it is fetched: the fetch follows at once, as a job
+    // of the tab that reports its own failure.
+    const auto controller = repositoryController_.lock();
+    if (!controller || !controller->gitModule() || !remoteNameTextField)
+        return;
+    const auto queue = controller->jobQueue();
+    if (!queue)
+        return;
+    const QString name = remoteNameTextField->text().trimmed();
+    const Remote added(name, RepositoryUrl(remoteUrlTextField->text().trimmed()));
+    const bool tags = controller->settingsDefaults().boolForKey(rawValue(PreferenceKey::fetchAllTags));
+    queue->schedule(RemoteJobs::fetchJob(controller->gitModule(), FetchTarget::ofRemote(added), tags, name,
+                                         repositoryController_));
 }

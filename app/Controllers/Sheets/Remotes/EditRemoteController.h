@@ -4,7 +4,8 @@
 // It offers the URL's HTTPS and SSH forms, the user names of the accounts of the URL's service when there
 // are several, a connection test, and for a submodule the change of the URL through the parent repository's
 // submodule settings. Submit runs the git steps as a job of the tab while the sheet stays up; the job ends
-// the sheet with success or the error. A sheet whose remotes cannot be read ends at once with that error.
+// the sheet with success or the error, and a remote just added is fetched next. A name or URL that cannot
+// be used says why under the fields. A sheet whose remotes cannot be read ends at once with that error.
 // The rules and git runs are RemoteUrlForms'. Main thread only.
 
 #include <memory>
@@ -69,6 +70,7 @@ private:
     void updateProtocolPopUp();
     void updateAccountPopUp();
     void updateSyncCheckBox();
+    void fetchAddedRemote();
     std::vector<std::shared_ptr<Account>> knownAccounts() const;
 
     std::weak_ptr<RepositoryControllerInterface> repositoryController_;

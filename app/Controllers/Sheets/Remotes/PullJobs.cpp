@@ -1,12 +1,15 @@
 #include "Controllers/Sheets/Remotes/PullJobs.h"
 
 #include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Sheets/Errors/ErrorSuggestion.h"
+#include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Git/Commands/Remotes/FastForwardPullGitCommand.h"
 #include "Git/Commands/Remotes/PullGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
 
 QString PullRequest::jobName() const {
@@ -26,6 +29,23 @@ namespace {
 struct PullSummary {
     std::optional<QString> message;
 };
+
+// A pull blocked by local changes is run again with the changes stashed first and applied again after a
+// clean pull (kept in the stash list when that pull or the apply fails).
+std::optional<ErrorSuggestion> pullSuggestion(const ResultError& error, const PullRequest& request,
+                                              const std::weak_ptr<RepositoryControllerInterface>& weak) {
+    using namespace RemoteFailureSuggestions;
+    if (request.stashAndReapply || !isPullBlockedByLocalChanges(error))
+        return std::nullopt;
+    PullRequest retry = request;
+    retry.stashAndReapply = true;
+    retry.hasLocalChanges = true;
+    return ErrorSuggestion{pullBlockedHeadline(), stashAndRetryTitle(), [weak, retry] {
+                               const auto controller = weak.lock();
+                               if (const auto queue = controller ? controller->jobQueue() : nullptr)
+                                   queue->schedule(pullJob(retry, weak));
+                           }};
+}
 
 } // namespace
 
@@ -101,7 +121,12 @@ std::shared_ptr<Job> pullJob(PullRequest request,
         [request = std::move(request), controller = std::move(repositoryController)](JobMonitor& monitor) {
             GitResult<> result = runPull(monitor, request);
             std::shared_ptr<JobMonitor> shared = monitor.shared_from_this();
-            runOnMain([controller, result = std::move(result), shared] {
+            runOnMain([controller, request, result = std::move(result), shared] {
+                // The error window that finishPull shows takes the suggestion.
+                std::optional<ErrorSuggestion::Offer> offer;
+                if (!result)
+                    if (auto suggestion = pullSuggestion(result.error(), request, controller))
+                        offer.emplace(std::move(*suggestion));
                 finishPull(controller, result, *shared);
             });
         });

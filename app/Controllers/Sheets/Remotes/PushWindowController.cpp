@@ -84,6 +84,11 @@ QWidget* PushWindowController::loadWindow() {
     forceRow->addWidget(forcePushCheckBox);
     forceRow->addWidget(forcePushWarningIcon);
     forceRow->addStretch(1);
+    forcePushReplacesLabel = new QLabel(window);
+    forcePushReplacesLabel->setObjectName(QStringLiteral("forcePushReplaces"));
+    forcePushReplacesLabel->setWordWrap(true);
+    forcePushReplacesLabel->setTextFormat(Qt::PlainText);
+    forcePushReplacesLabel->hide();
 
     auto* branchRow = new QHBoxLayout;
     branchRow->addWidget(new QLabel(QStringLiteral("Branch:"), window));
@@ -102,6 +107,7 @@ QWidget* PushWindowController::loadWindow() {
     column->addWidget(trackView);
     column->addWidget(pushAllTagsCheckBox);
     column->addLayout(forceRow);
+    column->addWidget(forcePushReplacesLabel);
     column->addStretch(1);
     window->setMinimumWidth(520);
 
@@ -117,6 +123,7 @@ QWidget* PushWindowController::loadWindow() {
         if (index >= 0 && static_cast<size_t>(index) < destinations_.size() &&
             destinations_[static_cast<size_t>(index)].kind == PushDestination::Kind::custom)
             showCustomRefspecSheet();
+        updateReplacedCommits();
     });
     connect(forcePushCheckBox, &QCheckBox::toggled, this, [this] { updateForcePushWarning(); });
 
@@ -266,18 +273,76 @@ void PushWindowController::updateRemoteBranches() {
 void PushWindowController::updateForcePushWarning() {
     if (forcePushWarningIcon)
         forcePushWarningIcon->setVisible(isOn(forcePushCheckBox));
+    updateReplacedCommits();
+}
+
+void PushWindowController::updateReplacedCommits() {
+    const int request = ++replacedRequest_;
+    if (!forcePushReplacesLabel || filling_)
+        return;
+    const auto show = [this](const QString& text) {
+        forcePushReplacesLabel->setText(text);
+        forcePushReplacesLabel->show();
+        // The sheet grows to show the list whole; it never shrinks under the user.
+        if (QWidget* frame = window(); frame && frame->layout()) {
+            QLayout& layout = *frame->layout();
+            layout.activate();
+            const int wanted = layout.hasHeightForWidth() ? layout.totalHeightForWidth(frame->width())
+                                                          : frame->sizeHint().height();
+            if (wanted > frame->height())
+                frame->resize(frame->width(), wanted);
+        }
+    };
+    const Remote* remote = selectedRemote();
+    const auto branch = selectedLocalBranch();
+    const auto controller = repositoryController_.lock();
+    if (!isOn(forcePushCheckBox) || !remote || !branch || !controller || !controller->gitModule() ||
+        !controller->commitStore()) {
+        forcePushReplacesLabel->hide();
+        return;
+    }
+    const int index = remoteBranchesPopUpButton->currentIndex();
+    const PushDestination destination = index >= 0 && size_t(index) < destinations_.size()
+                                            ? destinations_[size_t(index)]
+                                            : PushDestination::toUpstream();
+    const auto replaced = PushSheetModel::replacedRemoteBranch(*remote, *branch, destination, allRemoteBranches);
+    if (!replaced) {
+        show(QLatin1Char('\'') + remote->name() +
+             QStringLiteral("' has no branch by that name that Tarn has fetched: the push replaces no commit "
+                            "Tarn knows of."));
+        return;
+    }
+    const std::shared_ptr<JobQueue> queue = controller->jobQueue();
+    if (!queue)
+        return;
+    const CommitStore& store = *controller->commitStore();
+    show(QStringLiteral("Reading the commits of '") + replaced->name() + QStringLiteral("'\u2026"));
+    QPointer<PushWindowController> self(this);
+    const QString remoteName = replaced->name();
+    const QString localName = branch->name();
+    queue->schedule(RemoteJobs::replacedCommitsJob(
+        controller->gitModule(), store.sha(replaced->oidHandle()), store.sha(branch->oidHandle()),
+        [self, request, show, remoteName, localName](const GitResult<ReplacedCommitsGitCommand::Replaced>& result) {
+            if (!self || request != self->replacedRequest_ || !isOn(self->forcePushCheckBox))
+                return;
+            show(result ? RemoteJobs::replacedCommitsText(remoteName, localName, *result)
+                        : QStringLiteral("Tarn could not read the commits of '") + remoteName +
+                              QStringLiteral("': ") + result.error().description());
+        }));
 }
 
 void PushWindowController::localBranchChanged() {
     updateForSelectedLocalBranch(true);
     customRefspec.reset();
     updateRemoteBranches();
+    updateReplacedCommits();
     updateSubmitButton();
 }
 
 void PushWindowController::remoteChanged() {
     customRefspec.reset();
     updateRemoteBranches();
+    updateReplacedCommits();
     updateSubmitButton();
 }
 
@@ -344,6 +409,7 @@ void PushWindowController::customRefspecSheetEnded(const std::optional<QString>&
         });
     }
     updateRemoteBranches();
+    updateReplacedCommits();
     updateSubmitButton();
 }
 

@@ -5,7 +5,8 @@
 // the upstream), push all tags, and force (always with a lease on the commit the user saw). Submit
 // schedules the push as a job of the tab and closes the sheet at once; the job reports its own failure.
 // When the sheet opens it also checks, in a job, whether the chosen branch records submodule commits that
-// no remote branch holds, and warns in its status line.
+// no remote branch holds, and warns in its status line. With force on it lists, read in a job, the commits of
+// the replaced remote branch (as last fetched) that the push takes off the remote.
 //
 // What it lists and pushes comes from PushSheetModel; the three pop-ups are plain combo boxes whose
 // entries mirror the model's lists (branch chooser: a combo box until the shared reference dropdown
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -46,6 +48,8 @@ public:
     QPointer<QCheckBox> pushAllTagsCheckBox;
     QPointer<QCheckBox> forcePushCheckBox;
     QPointer<ImageView> forcePushWarningIcon;
+    // Under the force box while it is on: the remote commits that the forced push takes off the remote.
+    QPointer<QLabel> forcePushReplacesLabel;
     QPointer<QWidget> trackView;
 
     std::vector<Remote> remotes;
@@ -62,6 +66,9 @@ public:
     // Track and force follow the chosen branch; with selectRemote the remote follows it too.
     void updateForSelectedLocalBranch(bool selectRemote);
     void updateForcePushWarning();
+    // Reads, in a job, which commits of the replaced remote-tracking branch the chosen push lacks, and shows
+    // them under the force box; hides the list while force is off.
+    void updateReplacedCommits();
     // The actions of the pop-ups.
     void localBranchChanged();
     void remoteChanged();
@@ -96,4 +103,6 @@ private:
     std::optional<QString> activeUpstreamRemote_;
     std::vector<PushDestination> destinations_;
     bool filling_ = false;
+    // Counts the reads of replaced commits: only the answer to the newest one is shown.
+    int replacedRequest_ = 0;
 };

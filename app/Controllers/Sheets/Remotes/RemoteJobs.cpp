@@ -1,6 +1,9 @@
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 
+#include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Sheets/Errors/ErrorSuggestion.h"
+#include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 #include "Git/Commands/Remotes/PushBranchesGitCommand.h"
@@ -8,8 +11,11 @@
 #include "Git/Commands/Remotes/PushRefspecGitCommand.h"
 #include "Git/Commands/Remotes/PushTagsGitCommand.h"
 #include "Git/Commands/Submodules/GetUnpushedSubmodulesGitCommand.h"
+#include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
+#include "Platform/PreferenceKey.h"
+#include "Platform/UserDefaults.h"
 
 namespace RemoteJobs {
 
@@ -17,19 +23,67 @@ namespace {
 
 constexpr Subdomain kRemoteRefresh = Subdomain::references | Subdomain::revisions;
 
+// Schedules a fetch of remote on the tab, as the fetch sheet would with the user's tag setting.
+void fetchRemote(const std::weak_ptr<RepositoryControllerInterface>& weak, const Remote& remote) {
+    const auto controller = weak.lock();
+    if (!controller || !controller->gitModule())
+        return;
+    const auto queue = controller->jobQueue();
+    if (!queue)
+        return;
+    const bool tags = controller->settingsDefaults().boolForKey(rawValue(PreferenceKey::fetchAllTags));
+    queue->schedule(
+        fetchJob(controller->gitModule(), FetchTarget::ofRemote(remote), tags, remote.name(), weak));
+}
+
+// A remote that is ahead is pulled into the checked-out branch when that is the pushed branch (else
+// fetched); a stale lease fetches the remote.
+std::optional<ErrorSuggestion> pushSuggestion(const ResultError& error, const PushRequest& request,
+                                              const std::weak_ptr<RepositoryControllerInterface>& weak) {
+    using namespace RemoteFailureSuggestions;
+    if (!request.localBranch)
+        return std::nullopt;
+    const QString branch = request.localBranch->name();
+    const Remote remote = request.remote;
+    const PushRefusal refusal = pushRefusal(error);
+    if (refusal == PushRefusal::none)
+        return std::nullopt;
+    const bool pull = refusal == PushRefusal::remoteAhead && request.localBranch->isActive();
+    if (!pull)
+        return ErrorSuggestion{refusal == PushRefusal::staleLease
+                                   ? staleLeaseHeadline(branch, remote.name())
+                                   : remoteAheadHeadline(branch, remote.name(), false),
+                               fetchTitle(), [weak, remote] { fetchRemote(weak, remote); }};
+    return ErrorSuggestion{remoteAheadHeadline(branch, remote.name(), true), pullTitle(), [weak] {
+                               const auto controller = weak.lock();
+                               const auto& hook = RepositoryCommandHooks::shared().pull;
+                               if (controller && hook)
+                                   hook(*controller);
+                           }};
+}
+
+// The words and the action that help with a failure, on the main thread; none when nothing does.
+using Suggest = std::function<std::optional<ErrorSuggestion>(const ResultError&,
+                                                             const std::weak_ptr<RepositoryControllerInterface>&)>;
+
 // A job whose end goes to finishRemoteJob on the main thread.
 std::shared_ptr<Job> remoteJob(QString name,
                                std::weak_ptr<RepositoryControllerInterface> repositoryController,
-                               std::function<GitResult<>(JobMonitor&)> body) {
-    return Job::create(
-        std::move(name), afterSheetFlags(),
-        [controller = std::move(repositoryController), body = std::move(body)](JobMonitor& monitor) {
-            GitResult<> result = body(monitor);
-            std::shared_ptr<JobMonitor> shared = monitor.shared_from_this();
-            runOnMain([controller, result = std::move(result), shared] {
-                finishRemoteJob(controller, result, *shared);
-            });
-        });
+                               std::function<GitResult<>(JobMonitor&)> body, Suggest suggest = {}) {
+    return Job::create(std::move(name), afterSheetFlags(),
+                       [controller = std::move(repositoryController), body = std::move(body),
+                        suggest = std::move(suggest)](JobMonitor& monitor) {
+                           GitResult<> result = body(monitor);
+                           std::shared_ptr<JobMonitor> shared = monitor.shared_from_this();
+                           runOnMain([controller, suggest, result = std::move(result), shared] {
+                               // The error window that finishRemoteJob shows takes the suggestion.
+                               std::optional<ErrorSuggestion::Offer> offer;
+                               if (!result && suggest)
+                                   if (auto suggestion = suggest(result.error(), controller))
+                                       offer.emplace(std::move(*suggestion));
+                               finishRemoteJob(controller, result, *shared);
+                           });
+                       });
 }
 
 } // namespace
@@ -97,13 +151,19 @@ std::shared_ptr<Job> pushJob(PushRequest request,
     QString name = request.jobName();
     return remoteJob(
         std::move(name), std::move(repositoryController),
-        [request = std::move(request)](JobMonitor& monitor) { return runPush(monitor, request); });
+        [request](JobMonitor& monitor) { return runPush(monitor, request); },
+        [request](const ResultError& error, const std::weak_ptr<RepositoryControllerInterface>& controller) {
+            return pushSuggestion(error, request, controller);
+        });
 }
 
 std::shared_ptr<Job> fetchJob(std::shared_ptr<const GitModule> gitModule, FetchTarget target, bool tags,
                               const QString& selectedRemoteName,
                               std::weak_ptr<RepositoryControllerInterface> repositoryController) {
-    return remoteJob(QStringLiteral("Fetch '") + selectedRemoteName + '\'', std::move(repositoryController),
+    // A fetch of every remote is named so: the remote the pop-up shows is only one of them.
+    QString name = target.kind() == FetchTarget::Kind::all ? QStringLiteral("Fetch all remotes")
+                                                           : QString(QStringLiteral("Fetch '") + selectedRemoteName + '\'');
+    return remoteJob(std::move(name), std::move(repositoryController),
                      [gitModule = std::move(gitModule), target = std::move(target),
                       tags](JobMonitor& monitor) { return runFetch(monitor, gitModule, target, tags); });
 }
@@ -162,6 +222,35 @@ std::shared_ptr<Job> unpushedSubmodulesJob(std::shared_ptr<const GitModule> gitM
                                done(result);
                            });
                        });
+}
+
+std::shared_ptr<Job>
+replacedCommitsJob(std::shared_ptr<const GitModule> gitModule, Sha remoteTip, Sha pushed,
+                   std::function<void(const GitResult<ReplacedCommitsGitCommand::Replaced>&)> done) {
+    return Job::create(QStringLiteral("Read replaced commits"), Job::Flags(),
+                       [gitModule = std::move(gitModule), remoteTip, pushed, done = std::move(done)](JobMonitor&) {
+                           GitResult<ReplacedCommitsGitCommand::Replaced> result = ReplacedCommitsGitCommand::execute(
+                               *gitModule, remoteTip, pushed, replacedCommitsLimit);
+                           runOnMain([done, result = std::move(result)] { done(result); });
+                       });
+}
+
+QString replacedCommitsText(const QString& remoteBranch, const QString& localBranch,
+                            const ReplacedCommitsGitCommand::Replaced& replaced) {
+    const QString remote = QLatin1Char('\'') + remoteBranch + QLatin1Char('\'');
+    if (replaced.commits.empty())
+        return remote + QStringLiteral(" has no commit that '") + localBranch +
+               QStringLiteral("' lacks: the forced push takes nothing off the remote.");
+    const qsizetype count = qsizetype(replaced.commits.size());
+    QString text = (replaced.more ? QStringLiteral("More than ") + QString::number(count)
+                                  : QString::number(count)) +
+                   (count == 1 && !replaced.more ? QStringLiteral(" commit of ") : QStringLiteral(" commits of ")) +
+                   remote + QStringLiteral(" (as last fetched) will leave the remote:");
+    for (const ReplacedCommitsGitCommand::Commit& commit : replaced.commits)
+        text += QStringLiteral("\n    ") + commit.shortId + QLatin1Char(' ') + commit.subject;
+    if (replaced.more)
+        text += QStringLiteral("\n    \u2026");
+    return text;
 }
 
 std::optional<QString> unpushedSubmodulesWarning(const QStringList& paths) {

@@ -16,6 +16,7 @@
 
 #include "Controllers/Sheets/Remotes/PushSheetModel.h"
 #include "Git/Commands/Remotes/FetchTarget.h"
+#include "Git/Commands/Remotes/ReplacedCommitsGitCommand.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
@@ -77,5 +78,16 @@ std::shared_ptr<Job> unpushedSubmodulesJob(std::shared_ptr<const GitModule> gitM
                                            std::function<void(const GitResult<QStringList>&)> done);
 // The warning the push sheet shows for such an answer; none for an empty one.
 std::optional<QString> unpushedSubmodulesWarning(const QStringList& paths);
+
+// "Read replaced commits" (no flags): the commits of remoteTip that pushed lacks (those a forced push takes
+// off the remote), at most replacedCommitsLimit; the answer goes to done on the main thread.
+constexpr int replacedCommitsLimit = 10;
+std::shared_ptr<Job>
+replacedCommitsJob(std::shared_ptr<const GitModule> gitModule, Sha remoteTip, Sha pushed,
+                   std::function<void(const GitResult<ReplacedCommitsGitCommand::Replaced>&)> done);
+// What the push sheet says of them: each commit that leaves remoteBranch (as last fetched), or that none
+// does.
+QString replacedCommitsText(const QString& remoteBranch, const QString& localBranch,
+                            const ReplacedCommitsGitCommand::Replaced& replaced);
 
 } // namespace RemoteJobs

@@ -10,6 +10,7 @@
 #include "Git/Commands/GitStep.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
+#include "Git/Commands/Remotes/FetchGitCommand.h"
 #include "Git/Commands/Remotes/ForcePushGitCommand.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/Stashes/ApplyStashGitCommand.h"
@@ -187,6 +188,56 @@ GitResult<SyncBeginning> currentBeginning(const GitModule& gitModule,
     beginning.hasTrackedChanges = !status->stdOut.trimmed().isEmpty();
     beginning.updateSubmodules = updateSubmodules;
     return beginning;
+}
+
+GitResult<> fetchUpstreams(const std::shared_ptr<const GitModule>& gitModule,
+                           const std::optional<QString>& configuredMain, const CommitStore& commitStore,
+                           JobMonitor& monitor) {
+    const auto storage = readStorage(*gitModule, commitStore);
+    if (!storage)
+        return gitFailure(storage.error());
+    const auto filter =
+        std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{}, false, std::nullopt);
+    const RepositoryReferences references(*storage, filter, QStringList{});
+    QStringList names;
+    for (const auto& branch : {references.activeBranch(),
+                               LeanBranchingMainBranch::localMain(references, configuredMain)}) {
+        if (branch && branch->upstreamRemote() && !names.contains(*branch->upstreamRemote()))
+            names << *branch->upstreamRemote();
+    }
+    if (names.isEmpty())
+        return {};
+    const auto remotes = readRepositoryRemotes(*gitModule);
+    if (!remotes)
+        return gitFailure(remotes.error());
+    for (const Remote& remote : (*remotes)->items()) {
+        if (!names.contains(remote.name()))
+            continue;
+        header(monitor, QStringLiteral("# Fetch '") + remote.name() + QStringLiteral("':"));
+        if (GitResult<> fetched =
+                FetchGitCommand::execute(gitModule, FetchTarget::ofRemote(remote), false, false, false, monitor);
+            !fetched)
+            return fetched;
+    }
+    return {};
+}
+
+QString outcome(const GitModule& gitModule, const SyncBeginning& beginning) {
+    const auto shortName = [](const QString& reference) {
+        for (const char* prefix : {"refs/heads/", "refs/remotes/"})
+            if (reference.startsWith(QLatin1String(prefix)))
+                return reference.mid(qsizetype(qstrlen(prefix)));
+        return reference;
+    };
+    const QString branch = QLatin1Char('\'') + shortName(beginning.branch) + QLatin1Char('\'');
+    const QString main = QLatin1Char('\'') + shortName(beginning.main) + QLatin1Char('\'');
+    const GitResponse now =
+        gitRequest(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
+                               beginning.branch})
+            .execute(true);
+    if (now && now->stdOut.trimmed() == beginning.branchCommit.hexString())
+        return branch + QStringLiteral(" was already in sync with ") + main;
+    return QStringLiteral("Synced ") + branch + QStringLiteral(" with ") + main;
 }
 
 GitResult<> begin(const GitModule& gitModule, const SyncBeginning& beginning, JobMonitor& monitor) {

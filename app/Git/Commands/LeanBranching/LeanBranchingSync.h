@@ -15,6 +15,7 @@
 // job's thread; git's output and the step headers go to the job's monitor.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,17 @@ QString autostashMessage(const QDateTime& now = QDateTime::currentDateTime());
 GitResult<SyncBeginning> currentBeginning(const GitModule& gitModule,
                                           const std::optional<QString>& configuredMain,
                                           const CommitStore& commitStore, bool updateSubmodules);
+
+// Fetches the remotes that the checked-out branch's and the local main's upstreams belong to, so that the
+// sync works with what the remote has now rather than with the last fetch. Nothing to fetch (no upstreams)
+// is no failure; a fetch that fails is.
+GitResult<> fetchUpstreams(const std::shared_ptr<const GitModule>& gitModule,
+                           const std::optional<QString>& configuredMain, const CommitStore& commitStore,
+                           JobMonitor& monitor);
+
+// What a finished sync did, for the job's message: "Synced 'feature' with 'develop'", or "'feature' was
+// already in sync with 'develop'" when the branch is still at the commit it began with.
+QString outcome(const GitModule& gitModule, const SyncBeginning& beginning);
 
 // Creates the state directory and writes the beginning; "next-step" is 0.
 GitResult<> begin(const GitModule& gitModule, const SyncBeginning& beginning, JobMonitor& monitor);

@@ -9,12 +9,41 @@
 
 using namespace RemoteCommandSupport;
 
+QString PullGitCommand::outcome(const QString& output, const Remote& remote, const RemoteBranch* branch) {
+    static const QRegularExpression alreadyUpToDate = lineExpression(QStringLiteral("^Already up to date.$"));
+    // git's lines of the references the fetch part named: " = [up to date]  main -> origin/main",
+    // "   1a2b..3c4d  main -> origin/main".
+    static const QRegularExpression referenceLine = lineExpression(QStringLiteral("^ [ =*+!-] .+? -> (.+)$"));
+    static const QRegularExpression fastForward = lineExpression(QStringLiteral("^Fast-forward$"));
+    static const QRegularExpression merged = lineExpression(QStringLiteral("^Merge made by "));
+    // git rewrites its "Rebasing (1/2)" line in place into this one.
+    static const QRegularExpression rebased = lineExpression(QStringLiteral("Successfully rebased and updated "));
+    if (alreadyUpToDate.match(output).hasMatch())
+        return QStringLiteral("Already up to date");
+    // What was pulled: the named branch, else the remote branch git reported, else the remote.
+    QString source = branch ? remote.name() + '/' + branch->shortName() : QString();
+    if (source.isEmpty()) {
+        // Only a reference that git named alone is surely the one pulled.
+        QStringList named;
+        for (QRegularExpressionMatchIterator lines = referenceLine.globalMatch(output); lines.hasNext();) {
+            const QString reference = lines.next().captured(1).trimmed();
+            if (reference != QLatin1String("FETCH_HEAD") && !named.contains(reference))
+                named << reference;
+        }
+        source = named.size() == 1 ? named.front() : remote.name();
+    }
+    const QString quoted = QLatin1Char('\'') + source + QLatin1Char('\'');
+    if (fastForward.match(output).hasMatch())
+        return QStringLiteral("Fast-forwarded to ") + quoted;
+    if (merged.match(output).hasMatch())
+        return QStringLiteral("Merged ") + quoted;
+    if (rebased.match(output).hasMatch())
+        return QStringLiteral("Rebased onto ") + quoted;
+    return QStringLiteral("Pulled ") + quoted;
+}
+
 GitResult<> PullGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule, const Remote& remote,
                                     const RemoteBranch* branch, bool rebase, bool tags, JobMonitor& monitor) {
-    static const QRegularExpression alreadyUpToDate = lineExpression(QStringLiteral("^Already up to date.$"));
-    static const QRegularExpression upToDateReference =
-        lineExpression(QStringLiteral("^ = \\[up to date\\] +.+? +-> (.+)$"));
-
     if (GitResult<> refused = refuseOptionLike(remote.name(), QStringLiteral("remote name")); !refused)
         return refused;
     if (branch) {
@@ -45,12 +74,8 @@ GitResult<> PullGitCommand::execute(const std::shared_ptr<const GitModule>& gitM
         if (isCanceled(monitor))
             return gitFailure(ResultError::canceled());
         if (response) {
-            const QString output = monitor.output();
-            if (alreadyUpToDate.match(output).hasMatch()) {
-                monitor.setSucceeded(QStringLiteral("Already up to date"));
-            } else if (const std::optional<QString> pulled = firstCapture(upToDateReference, output)) {
-                monitor.setSucceeded(QStringLiteral("Pulled '") + *pulled + '\'');
-            }
+            // The job ends with what the pull did, never with git's last progress line.
+            monitor.setSucceeded(outcome(monitor.output(), remote, branch));
             return {};
         }
         monitor.setFailed(unresolvedHostMessage(monitor.output()).value_or(QStringLiteral("Pull failed")));

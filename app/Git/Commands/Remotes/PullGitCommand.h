@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <QString>
+
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
@@ -12,8 +14,13 @@
 
 class PullGitCommand {
 public:
-    // Without a branch git pulls the branch's upstream and prunes. A successful pull that neither was
-    // already up to date nor names a pulled reference leaves the job's message to the caller.
+    // Without a branch git pulls the branch's upstream and prunes. A successful pull ends the job with its
+    // outcome().
     static GitResult<> execute(const std::shared_ptr<const GitModule>& gitModule, const Remote& remote,
                                const RemoteBranch* branch, bool rebase, bool tags, JobMonitor& monitor);
+
+    // What a successful pull did, from git's output: "Already up to date", "Fast-forwarded to 'origin/main'",
+    // "Merged …", "Rebased onto …", or "Pulled …" (the branch named, else the one git reported, else the
+    // remote).
+    static QString outcome(const QString& output, const Remote& remote, const RemoteBranch* branch);
 };

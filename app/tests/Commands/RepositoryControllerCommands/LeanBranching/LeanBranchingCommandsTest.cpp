@@ -8,6 +8,7 @@
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Git/Commands/LeanBranching/SyncState.h"
 #include "Git/RepositoryConfig.h"
+#include "Jobs/JobQueue.h"
 #include "LoadedRepositorySupport.h"
 #include "SheetTestSupport.h"
 
@@ -148,6 +149,35 @@ TEST_F(LeanBranchingCommandsTest, SyncCommandRebasesOntoMainAndDropsItsState) {
     }));
     EXPECT_TRUE(controller_->errors.empty());
     EXPECT_FALSE(SyncState::exists(*controller_->gitModule()));
+}
+
+// The sync fetches first, so that what the colleagues pushed is what it syncs with, and ends with what it
+// did; a sync with nothing to do says so. A sync that cannot start says why.
+TEST_F(LeanBranchingCommandsTest, SyncFetchesFirstAndSaysWhatItDid) {
+    const std::string pushed = commit_file("upstream", "u.txt", "u\n", "Pushed by a colleague");
+    open(repo_);
+    const auto syncAndMessage = [&] {
+        leanBranchingSync(*controller_);
+        EXPECT_TRUE(waitUntil([&] {
+            QCoreApplication::processEvents();
+            return !controller_->jobQueue()->hasRunningJobs();
+        }));
+        const auto jobs = controller_->jobQueue()->loggedJobs(
+            [](const Job& job) { return job.name().startsWith(QStringLiteral("Sync 'feature'")); });
+        return jobs.empty() ? QString() : jobs.front()->monitor().progressMessage();
+    };
+    EXPECT_EQ(syncAndMessage(), QStringLiteral("Synced 'feature' with 'origin/main'"));
+    EXPECT_EQ(trimmed(git(repo_, {"rev-parse", "feature~2"})), trimmed(pushed));
+    EXPECT_TRUE(controller_->errors.empty());
+    reload();
+    EXPECT_EQ(syncAndMessage(), QStringLiteral("'feature' was already in sync with 'origin/main'"));
+    EXPECT_TRUE(controller_->errors.empty());
+
+    git(repo_, {"checkout", "-q", "--detach"});
+    reload();
+    LeanBranchingStartSync::execute(*controller_);
+    ASSERT_EQ(controller_->errors.size(), 1u);
+    EXPECT_EQ(controller_->errors[0].description(), QStringLiteral("Cannot sync: no branch is checked out"));
 }
 
 TEST_F(LeanBranchingCommandsTest, SyncIsRefusedWhileTheLocalMainDivergedFromItsUpstream) {

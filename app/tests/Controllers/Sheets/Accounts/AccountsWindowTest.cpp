@@ -229,10 +229,10 @@ TEST(AccountsWindowTest, ShowsTheAccountsAndLogsOneOutAfterTheAlert) {
     window.window.show();
     auto sheet = std::make_shared<AccountsWindowController>();
     sheet->accountManager = &accounts;
-    sheet->usesBundledGit = [] { return false; };
+    sheet->gitInstance = [] { return GitInstanceType::custom(QStringLiteral("/opt/git/bin/git")); };
     ASSERT_TRUE(tab->showSheet(sheet, false, [](AccountsWindowController&) {}));
-    EXPECT_EQ(sheet->statusLabel->text(),
-              "Accounts will not be used for HTTPS authentication because you use custom git instance");
+    EXPECT_EQ(sheet->statusLabel->text(), "The git chosen in Preferences (/opt/git/bin/git) may use its own "
+                                          "credential helper instead of these accounts for HTTPS");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->window()));
     EXPECT_FALSE(sheet->statusLabel->isTruncated()) << sheet->statusLabel->shownText().toStdString();
     EXPECT_EQ(sheet->submitButton().text(), "Close");
@@ -280,6 +280,33 @@ TEST(AccountsWindowTest, ShowsTheAccountsAndLogsOneOutAfterTheAlert) {
     sheet->submit();
 }
 
+// Every git Tarn runs asks Tarn for HTTPS passwords; only a program the user picked by path may answer
+// from a credential helper of its own, and only then does the window warn.
+TEST(AccountsWindowTest, OnlyAGitChosenByPathIsWarnedAbout) {
+    const struct {
+        GitInstanceType instance;
+        bool warned;
+    } cases[] = {{GitInstanceType::system(), false},
+                 {GitInstanceType::local(), false},
+                 {GitInstanceType::brew(), false},
+                 {GitInstanceType::custom(QStringLiteral("/opt/git")), true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(AccountsWindowController::gitWarning(c.instance).has_value(), c.warned)
+            << int(c.instance.kind());
+    // On the system's git, as a plain installation has it, the window says nothing.
+    AccountManager accounts;
+    accounts.add(account(RemoteType::gitHub, "https://github.com", "octo"));
+    tarn::test::TestWindow window;
+    const auto tab = window.addTab(QStringLiteral("Tab"));
+    window.window.show();
+    auto sheet = std::make_shared<AccountsWindowController>();
+    sheet->accountManager = &accounts;
+    sheet->gitInstance = [] { return GitInstanceType::system(); };
+    ASSERT_TRUE(tab->showSheet(sheet, false, [](AccountsWindowController&) {}));
+    EXPECT_FALSE(sheet->statusLabel->isVisibleTo(sheet->window())) << sheet->statusLabel->text().toStdString();
+    sheet->submit();
+}
+
 TEST(AccountsWindowTest, AnEmptyListOpensTheAddServiceSheetAndClosesWithIt) {
     AccountManager accounts;
     tarn::test::TestWindow window;
@@ -287,7 +314,7 @@ TEST(AccountsWindowTest, AnEmptyListOpensTheAddServiceSheetAndClosesWithIt) {
     window.window.show();
     auto sheet = std::make_shared<AccountsWindowController>();
     sheet->accountManager = &accounts;
-    sheet->usesBundledGit = [] { return true; };
+    sheet->gitInstance = [] { return GitInstanceType::local(); };
     std::optional<TarnSheetResult> ended;
     ASSERT_TRUE(tab->showSheet(sheet, false, [&](AccountsWindowController& done) { ended = done.result; }));
     EXPECT_FALSE(sheet->statusLabel->isVisibleTo(sheet->window()));

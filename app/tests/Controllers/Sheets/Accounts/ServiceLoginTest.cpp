@@ -389,6 +389,7 @@ TEST_F(ServiceLoginTest, WithoutAnOAuthClientTheSheetsOfferTheTokenFirstAndSayWh
         std::make_shared<GitHubLoginController>(nullptr),
         std::make_shared<BitbucketLoginController>(AccountsFile::makeAccount(fields))};
     const char* settings[] = {HostingEndpoints::gitHubClientIdKey, HostingEndpoints::bitbucketConsumerKeyKey};
+    const char* tokens[] = {"Sign in with a personal access token", "Sign in with an API token"};
     for (size_t index = 0; index < std::size(sheets); ++index) {
         const auto& sheet = sheets[index];
         ASSERT_TRUE(present(sheet));
@@ -403,8 +404,11 @@ TEST_F(ServiceLoginTest, WithoutAnOAuthClientTheSheetsOfferTheTokenFirstAndSayWh
         EXPECT_FALSE(model->item(1)->isEnabled());
         ASSERT_TRUE(sheet->oauthUnavailableLabel);
         EXPECT_TRUE(sheet->oauthUnavailableLabel->isVisibleTo(sheet->window()));
-        EXPECT_TRUE(sheet->oauthUnavailableLabel->text().contains(settings[index]))
-            << sheet->oauthUnavailableLabel->text().toStdString();
+        // Said in the user's words: what to do instead, and no internal setting named.
+        const QString notice = sheet->oauthUnavailableLabel->text();
+        EXPECT_FALSE(notice.contains(QString::fromLatin1(settings[index]))) << notice.toStdString();
+        EXPECT_FALSE(notice.contains(QStringLiteral("OAuth"))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(tokens[index])) << notice.toStdString();
         sheet->cancel();
     }
     // With a client the sheet offers OAuth first and says nothing about it.

@@ -67,7 +67,7 @@ protected:
         auto sheet = std::make_shared<CloneController>(std::move(defaultUrl), qpath("clones"), &defaults());
         sheet->pasteboardText = [] { return std::optional<QString>(); };
         sheet->accounts = std::move(accounts);
-        sheet->cloneDidEnd = [this](const QString& destination,
+        sheet->cloneDidEnd = [this](const QString&, const QString& destination,
                                     const GitResult<CloneGitCommand::Cloned>& result) {
             ended_.push_back({destination, result});
         };
@@ -147,7 +147,8 @@ TEST(RemoteUrlFormsTest, UrlsFromTextProtocolsUsersAndRedaction) {
         bool visible;
         const char* title;
     } protocols[] = {{"git@host:owner/repo.git", true, "SSH"},
-                     {"http://host/owner/repo", true, "HTTPS"},
+                     {"http://host/owner/repo", true, "HTTP"},
+                     {"https://host/owner/repo", true, "HTTPS"},
                      {"ftp://host/repo", false, ""}};
     for (const auto& p : protocols) {
         SCOPED_TRACE(p.url);
@@ -155,6 +156,11 @@ TEST(RemoteUrlFormsTest, UrlsFromTextProtocolsUsersAndRedaction) {
         EXPECT_EQ(choice.visible, p.visible);
         EXPECT_EQ(choice.title, QString::fromUtf8(p.title));
     }
+    // The SSH form offered for an ssh URL on a port of its own keeps that port.
+    EXPECT_EQ(protocolChoice(QStringLiteral("ssh://git@host:2222/owner/repo.git")).sshUrl,
+              std::optional<QString>(QStringLiteral("ssh://git@host:2222/owner/repo.git")));
+    EXPECT_EQ(protocolChoice(QStringLiteral("ssh://git@host/owner/repo.git")).sshUrl,
+              std::optional<QString>(QStringLiteral("git@host:owner/repo.git")));
     EXPECT_EQ(addUserToUrl("https://host/owner/repo.git", QStringLiteral("octo")),
               "https://octo@host/owner/repo.git");
     EXPECT_EQ(addUserToUrl("https://octo:pw@host/owner/repo.git", std::nullopt),
@@ -210,6 +216,15 @@ TEST(RemoteUrlFormsTest, InputRulesOfBothSheets) {
             << r.name << " " << r.url;
 
     EXPECT_EQ(proposeRemote(QStringLiteral(" https://host/owner/repo.git\n"), {}).name, "origin");
+    // A taken name is never proposed, and the reason a name cannot be used is said.
+    EXPECT_EQ(proposeRemote(std::nullopt, remotes).name, "upstream");
+    EXPECT_EQ(proposeRemote(std::nullopt, {origin, Remote(QStringLiteral("upstream"), RepositoryUrl("x"))}).name,
+              "");
+    EXPECT_TRUE(remoteInputProblem("origin", "https://h/x.git", std::nullopt, remotes)
+                    .value_or(QString())
+                    .contains(QStringLiteral("'origin' is already a remote")));
+    EXPECT_FALSE(remoteInputProblem("origin", "https://h/x.git", origin, remotes));
+    EXPECT_FALSE(remoteInputProblem("", "", std::nullopt, remotes)) << "only incomplete";
     EXPECT_EQ(proposeRemote(QStringLiteral("https://host/owner/repo.git"), remotes).name, "host");
     EXPECT_EQ(proposeRemote(QStringLiteral("https://host/owner/repo.git"), remotes).url,
               "https://host/owner/repo.git");
@@ -250,7 +265,8 @@ TEST_F(CloneAndEditRemoteTest, ClonesByFileUrlAndThroughTheDaemonWithSubmodules)
         // A default URL goes into the field; the clipboard is not read then.
         const auto sheet = presentClone(appOverDaemon);
         EXPECT_EQ(sheet->repositoryUrlTextField->text(), appOverDaemon);
-        EXPECT_EQ(sheet->repositoryPathTextField->text(), qpath("clones/app"));
+        // "clones/app" holds the first clone: git would refuse it, so the next free name is proposed.
+        EXPECT_EQ(sheet->repositoryPathTextField->text(), qpath("clones/app-2"));
         sheet->repositoryPathTextField->setText(qpath("clones/over-daemon"));
         sheet->submitButton().click();
         ASSERT_TRUE(waitUntil([&] { return ended_.size() == 2; }));
@@ -376,24 +392,29 @@ TEST_F(CloneAndEditRemoteTest, AddAndEditRemotesAgreeWithGit) {
     makeRemote();
     openController("work");
     git("work", {"remote", "remove", "origin"});
+    // A server that refuses at once: the fetch that follows the add fails there.
+    const QString secretUrl = QStringLiteral("https://dev:s3cret@127.0.0.1:%1/r.git").arg(tarn::test::freePort());
     {
-        const auto sheet =
-            presentEditRemote(std::nullopt, QStringLiteral("https://dev:s3cret@example.com/r.git"));
+        const auto sheet = presentEditRemote(std::nullopt, secretUrl);
         EXPECT_EQ(sheet->submitButton().text(), QStringLiteral("Add New Remote"));
         EXPECT_EQ(sheet->remoteNameTextField->text(), QStringLiteral("origin"));
-        EXPECT_EQ(sheet->remoteUrlTextField->text(), QStringLiteral("https://dev:s3cret@example.com/r.git"));
+        EXPECT_EQ(sheet->remoteUrlTextField->text(), secretUrl);
         submitAndWait(*sheet);
     }
-    EXPECT_EQ(git("work", {"remote", "-v"}), "origin\thttps://dev:s3cret@example.com/r.git (fetch)\n"
-                                             "origin\thttps://dev:s3cret@example.com/r.git (push)\n");
+    EXPECT_EQ(git("work", {"remote", "-v"}), "origin\t" + secretUrl.toStdString() + " (fetch)\norigin\t" +
+                                                 secretUrl.toStdString() + " (push)\n");
     const auto jobs = tab_->sheetJobQueue()->loggedJobs([](const Job&) { return true; });
     ASSERT_FALSE(jobs.empty());
     EXPECT_EQ(jobs.front()->name(), QStringLiteral("Add remote 'origin'"));
-    EXPECT_TRUE(jobs.front()->monitor().output().contains(QStringLiteral("https://***@example.com/r.git")));
+    EXPECT_TRUE(jobs.front()->monitor().output().contains(QStringLiteral("https://***@127.0.0.1:")));
     EXPECT_FALSE(jobs.front()->monitor().output().contains(QStringLiteral("s3cret")));
+    // The added remote was fetched; that fetch's own failure is what the tab shows, the secret kept out.
+    EXPECT_TRUE(waitUntil([&] { return controller_->errors.size() == 1; }));
+    for (const auto& job : controller_->jobQueue()->loggedJobs([](const Job&) { return true; }))
+        EXPECT_FALSE(job->monitor().output().contains(QStringLiteral("s3cret")));
+    controller_->errors.clear();
 
-    const Remote origin(QStringLiteral("origin"),
-                        RepositoryUrl(QStringLiteral("https://dev:s3cret@example.com/r.git")));
+    const Remote origin(QStringLiteral("origin"), RepositoryUrl(secretUrl));
     const QString served = QStringLiteral("file://") + qpath("served/remote.git");
     {
         const auto sheet = presentEditRemote(origin);
@@ -423,6 +444,34 @@ TEST_F(CloneAndEditRemoteTest, AddAndEditRemotesAgreeWithGit) {
     EXPECT_TRUE(controller_->errors.empty());
 }
 
+// The add sheet of a repository that has "origin" proposes another name, says why a taken one cannot be
+// added, and fetches the remote it added, so that its branches are there at once.
+TEST_F(CloneAndEditRemoteTest, AnAddedRemoteIsFetchedAndATakenNameSaysWhy) {
+    makeRemote();
+    openController("work");
+    const QString served = QStringLiteral("file://") + qpath("served/remote.git");
+    const auto sheet = presentEditRemote(std::nullopt);
+    EXPECT_EQ(sheet->remoteNameTextField->text(), QStringLiteral("upstream"));
+    sheet->remoteNameTextField->setText(QStringLiteral("origin"));
+    sheet->remoteUrlTextField->setText(served);
+    sheet->urlDidChange();
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    EXPECT_TRUE(sheet->statusLabel->isVisibleTo(sheet->window()));
+    EXPECT_TRUE(sheet->statusLabel->text().contains(QStringLiteral("'origin' is already a remote")))
+        << sheet->statusLabel->text().toStdString();
+    sheet->remoteNameTextField->setText(QStringLiteral("backup"));
+    sheet->urlDidChange();
+    EXPECT_FALSE(sheet->statusLabel->isVisibleTo(sheet->window()));
+    submitAndWait(*sheet);
+    EXPECT_TRUE(waitUntil([&] {
+        return git_result("work", {"rev-parse", "--verify", "--quiet", "refs/remotes/backup/main"}).exit_code == 0;
+    }));
+    const auto fetches = controller_->jobQueue()->loggedJobs(
+        [](const Job& job) { return job.name() == QStringLiteral("Fetch 'backup'"); });
+    EXPECT_EQ(fetches.size(), 1u);
+    EXPECT_TRUE(controller_->errors.empty());
+}
+
 TEST_F(CloneAndEditRemoteTest, TheConnectionTestOfBothSheetsAsksTheRemote) {
     makeRemote();
     const QString served = QStringLiteral("file://") + qpath("served/remote.git");
@@ -447,16 +496,30 @@ TEST_F(CloneAndEditRemoteTest, TheConnectionTestOfBothSheetsAsksTheRemote) {
         sheet->cancel();
     }
     openController("work");
-    {
+    // A failure shows in the row as a success does, with git's reason, and no window takes the sheet's
+    // place: the typed URL stays to be corrected.
+    struct Failure {
+        QString url;
+        QString message;
+    };
+    const QString closed = QStringLiteral("git://127.0.0.1:%1/remote.git").arg(tarn::test::freePort());
+    for (const Failure& failure :
+         {Failure{QStringLiteral("file://") + qpath("served/missing.git"), QStringLiteral("Repository not found")},
+          Failure{closed, QStringLiteral("Connection failed: ")}}) {
+        SCOPED_TRACE(failure.url.toStdString());
         const auto sheet = presentEditRemote(std::nullopt);
         ConnectionTestRow& row = *sheet->connectionTestRow;
-        sheet->remoteUrlTextField->setText(QStringLiteral("file://") + qpath("served/missing.git"));
+        sheet->remoteUrlTextField->setText(failure.url);
         sheet->urlDidChange();
         row.testConnectionLink->click();
         EXPECT_TRUE(row.testConnectionLink->isHidden());
-        // git's own report goes to the error window, and the row offers the test again.
-        ASSERT_TRUE(waitUntil([&] { return !row.testConnectionLink->isHidden(); }));
-        EXPECT_TRUE(row.statusMessageLabel->isHidden());
+        ASSERT_TRUE(waitUntil([&] { return !row.statusIcon->isHidden(); }));
+        EXPECT_FALSE(row.statusMessageLabel->isHidden());
+        EXPECT_TRUE(row.statusMessageLabel->text().startsWith(failure.message))
+            << row.statusMessageLabel->text().toStdString();
+        EXPECT_FALSE(row.statusMessageLabel->toolTip().isEmpty()) << "git's report is kept";
+        EXPECT_EQ(tab_->sheetPresenter().currentSheet(), sheet.get()) << "no error window on top";
+        EXPECT_EQ(sheet->remoteUrlTextField->text(), failure.url);
         EXPECT_TRUE(sheet->remoteUrlTextField->isEnabled());
         sheet->cancel();
     }

@@ -77,7 +77,9 @@ TEST_F(RemoteSheetsTest, FetchSheetChoosesTheRemoteAndFetchesAsAJob) {
     waitForJobs();
     EXPECT_EQ(revParse("local", "upstream/main"), moved);
     EXPECT_EQ(revParse("local", "origin/main"), moved);
-    const auto job = loggedJob(QStringLiteral("Fetch 'origin'"));
+    // The job names what it fetches: every remote, not the one the disabled pop-up still shows.
+    EXPECT_FALSE(loggedJob(QStringLiteral("Fetch 'origin'")));
+    const auto job = loggedJob(QStringLiteral("Fetch all remotes"));
     ASSERT_TRUE(job);
     EXPECT_TRUE(job->monitor().output().contains(QStringLiteral("$ git fetch --prune --all")));
     EXPECT_TRUE(defaults().boolForKey(QStringLiteral("fetchSheetFetchAllRemotes")));

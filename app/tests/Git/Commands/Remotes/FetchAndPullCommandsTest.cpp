@@ -196,6 +196,9 @@ TEST_F(FetchAndPullCommandsTest, PullMergesOrRebasesOverTheDaemon) {
         monitor_->output().startsWith(QStringLiteral("$ git pull --rebase=false origin --prune\n\n")));
     EXPECT_EQ(git("local", {"rev-list", "--parents", "-n1", "HEAD"}).size(), 3 * 41u);
     EXPECT_EQ(git_result("local", {"merge-base", "--is-ancestor", remoteHead, "HEAD"}).exit_code, 0);
+    // The job ends with what the pull did, not with git's last progress line.
+    EXPECT_EQ(monitor_->progressMessage(), QStringLiteral("Merged 'origin/main'"));
+    EXPECT_EQ(monitor_->state(), JobMonitorState::succeeded);
 
     auto monitor = JobMonitor::create();
     const auto main = remoteBranch(QStringLiteral("origin/main"));
@@ -206,12 +209,24 @@ TEST_F(FetchAndPullCommandsTest, PullMergesOrRebasesOverTheDaemon) {
         monitor->output().startsWith(QStringLiteral("$ git pull --rebase=true origin main --tags\n\n")));
     EXPECT_EQ(head("second", "HEAD~1"), remoteHead);
     EXPECT_EQ(git("second", {"rev-list", "--parents", "-n1", "HEAD"}).size(), 2 * 41u);
+    EXPECT_EQ(monitor->progressMessage(), QStringLiteral("Rebased onto 'origin/main'"));
 
     monitor = JobMonitor::create();
     ASSERT_TRUE(
         PullGitCommand::execute(module("second"), origin, main.get(), false, false, *monitor).has_value());
     EXPECT_EQ(monitor->progressMessage(), QStringLiteral("Already up to date"));
     EXPECT_EQ(monitor->state(), JobMonitorState::succeeded);
+}
+
+TEST_F(FetchAndPullCommandsTest, AFastForwardPullSaysSo) {
+    advanceRemote("b.txt", "two\n");
+    ASSERT_TRUE(PullGitCommand::execute(module("local"), remote(QStringLiteral("origin")), nullptr, false, false,
+                                        *monitor_));
+    EXPECT_EQ(monitor_->progressMessage(), QStringLiteral("Fast-forwarded to 'origin/main'"));
+    EXPECT_EQ(PullGitCommand::outcome(QStringLiteral(" = [up to date]      main       -> origin/main\n"
+                                                     "Merge made by the 'ort' strategy.\n"),
+                                      remote(QStringLiteral("origin")), nullptr),
+              QStringLiteral("Merged 'origin/main'"));
 }
 
 TEST_F(FetchAndPullCommandsTest, PullThatCannotMergeFailsWithGitsMessage) {

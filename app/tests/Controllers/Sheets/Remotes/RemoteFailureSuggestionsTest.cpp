@@ -1,0 +1,260 @@
+// The failures of pulls and pushes that the user can act on, met the way a user meets them in the composed
+// application: the Repository menu's Pull… and Push… over a clone of a bare remote that a colleague's clone
+// pushes to. The error window says what happened in Tarn's words with git's message below and offers the
+// action that helps; the action, clicked, does what it says, checked with git.
+
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+
+#include "AppDelegateMenu.h"
+#include "ComposedApplication.h"
+#include "Controllers/Sheets/Errors/ErrorWindowController.h"
+#include "Controllers/Sheets/Remotes/CloneController.h"
+#include "Controllers/Sheets/Remotes/PullWindowController.h"
+#include "Controllers/Sheets/Remotes/PushWindowController.h"
+#include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
+#include "Controllers/Sheets/SheetPresenter.h"
+#include "WidgetTestSupport.h"
+
+namespace {
+
+using tarn::test::waitUntil;
+using namespace RemoteFailureSuggestions;
+
+QAction* findItem(const QMenu& menu, const QString& title) {
+    for (QAction* item : menu.actions()) {
+        if (item->text() == title)
+            return item;
+        if (item->menu())
+            if (QAction* inner = findItem(*item->menu(), title))
+                return inner;
+    }
+    return nullptr;
+}
+
+class RemoteFailureSuggestionsTest : public tarn::test::ComposedApplicationTest {
+protected:
+    // "served/remote.git" with a five-line a.txt on main; "local" (the tab's) and "colleague" clone it.
+    void SetUp() override {
+        ComposedApplicationTest::SetUp();
+        init_repository("work");
+        commit_file("work", "a.txt", "1\n2\n3\n4\n5\n", "First");
+        git(root(), {"clone", "--quiet", "--bare", path("work"), path("served/remote.git")});
+        for (const char* clone : {"local", "colleague"}) {
+            git(root(), {"clone", "--quiet", path("served/remote.git"), path(clone)});
+            git(path(clone), {"config", "user.name", "Tarn Test"});
+            git(path(clone), {"config", "user.email", "test@example.com"});
+        }
+    }
+
+    // The colleague changes a.txt's first line and pushes.
+    std::string colleaguePushes() {
+        write_file("colleague/a.txt", "one\n2\n3\n4\n5\n");
+        git(path("colleague"), {"commit", "--quiet", "-am", "Colleague"});
+        git(path("colleague"), {"push", "--quiet", "origin", "HEAD:main"});
+        return revParse("colleague", "HEAD");
+    }
+
+    std::string revParse(const std::string& folder, const std::string& revision) {
+        const tarn::test::ProcessOutput out = git_result(path(folder), {"rev-parse", "--verify", "--quiet", revision});
+        return out.exit_code == 0 ? out.out.substr(0, 40) : std::string();
+    }
+
+    // Chooses the main menu's item titled title, as a click on it does once its menu has opened.
+    void choose(Window& tab, const QString& title) {
+        QMenuBar& bar = *mainWindow(tab).menuBar();
+        delegate_->mainMenu()->updateTabItems(&bar);
+        QAction* item = nullptr;
+        for (QAction* top : bar.actions())
+            if (!item && top->menu()) {
+                emit top->menu()->aboutToShow();
+                item = findItem(*top->menu(), title);
+            }
+        ASSERT_TRUE(item) << title.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << title.toStdString();
+        item->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    template <typename Sheet> static QPointer<Sheet> shown(Window& tab) {
+        Sheet* sheet = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            sheet = dynamic_cast<Sheet*>(tab.sheetPresenter().currentSheet());
+            return sheet != nullptr;
+        }));
+        return sheet;
+    }
+
+    // The error window the failed job opened, once the tab's jobs are done.
+    static QPointer<ErrorWindowController> errorWindow(Window& tab) {
+        EXPECT_TRUE(waitUntil([&] { return loaded(tab); }));
+        return shown<ErrorWindowController>(tab);
+    }
+
+    // Clicks the error window's action and waits for what it started.
+    static void clickAction(Window& tab, const QPointer<ErrorWindowController>& error) {
+        ASSERT_TRUE(error && error->firstButton && error->firstButton->isVisible());
+        QTest::mouseClick(error->firstButton.data(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !error; }));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    }
+
+    // The colleague pushes, a.txt of "local" holds content uncommitted, and the tab's Pull… sheet pulls
+    // without stashing; the error window git's refusal opened.
+    QPointer<ErrorWindowController> refusedPull(const std::string& content, Window*& shownTab) {
+        pushed_ = colleaguePushes();
+        write_file("local/a.txt", content);
+        Window& tab = open("local");
+        shownTab = &tab;
+        EXPECT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        choose(tab, QStringLiteral("Pull\u2026"));
+        const QPointer<PullWindowController> pull = shown<PullWindowController>(tab);
+        if (!pull)
+            return nullptr;
+        pull->stashAndReapplyCheckBox->setChecked(false);
+        QTest::mouseClick(&pull->submitButton(), Qt::LeftButton);
+        return errorWindow(tab);
+    }
+
+    static void expectTarnsWordsAbove(const ErrorWindowController& error, const QString& headline,
+                                      const char* gitSays, const QString& action) {
+        ASSERT_TRUE(error.messageLabel);
+        EXPECT_TRUE(error.messageLabel->isVisible());
+        EXPECT_EQ(error.messageLabel->text(), headline);
+        const QString text = error.errorTextView->toPlainText();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(gitSays))) << text.toStdString();
+        EXPECT_EQ(error.firstButton->text(), action);
+    }
+
+    std::string pushed_;
+};
+
+} // namespace
+
+// A pull that local changes stand in the way of says so and offers to stash them: the retry stashes, pulls
+// and applies the changes again, and the stash it made is gone afterwards.
+TEST_F(RemoteFailureSuggestionsTest, APullBlockedByLocalChangesIsStashedAndRetried) {
+    Window* tab = nullptr;
+    const QPointer<ErrorWindowController> error = refusedPull("1\n2\n3\n4\nfive\n", tab);
+    ASSERT_TRUE(error && tab);
+    expectTarnsWordsAbove(*error, pullBlockedHeadline(), "would be overwritten", stashAndRetryTitle());
+    EXPECT_NE(revParse("local", "HEAD"), pushed_) << "git pulled nothing";
+
+    ASSERT_NO_FATAL_FAILURE(clickAction(*tab, error));
+    EXPECT_TRUE(waitUntil([&] { return revParse("local", "HEAD") == pushed_; }));
+    EXPECT_EQ(read_file("local/a.txt"), "one\n2\n3\n4\nfive\n");
+    EXPECT_EQ(git(path("local"), {"stash", "list"}), "");
+    EXPECT_FALSE(dynamic_cast<ErrorWindowController*>(tab->sheetPresenter().currentSheet()));
+}
+
+// The retry keeps the changes in the stash when they do not apply on what was pulled.
+TEST_F(RemoteFailureSuggestionsTest, ARetryWhoseChangesConflictKeepsTheStash) {
+    Window* tab = nullptr;
+    const QPointer<ErrorWindowController> error = refusedPull("ONE\n2\n3\n4\n5\n", tab);
+    ASSERT_TRUE(error && tab);
+    ASSERT_NO_FATAL_FAILURE(clickAction(*tab, error));
+    EXPECT_TRUE(waitUntil([&] { return revParse("local", "HEAD") == pushed_; }));
+    const std::string stashes = git(path("local"), {"stash", "list", "--format=%gs"});
+    EXPECT_NE(stashes.find("Tarn autostash "), std::string::npos) << stashes;
+}
+
+// A push the remote refused because the colleague pushed first offers Pull, which brings the colleague's
+// commit into the branch.
+TEST_F(RemoteFailureSuggestionsTest, APushTheRemoteRefusedOffersPullAndPullPulls) {
+    const std::string pushed = colleaguePushes();
+    commit_file("local", "b.txt", "mine\n", "Mine");
+    Window& tab = open("local");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+
+    ASSERT_NO_FATAL_FAILURE(choose(tab, QStringLiteral("Push\u2026")));
+    const QPointer<PushWindowController> push = shown<PushWindowController>(tab);
+    ASSERT_TRUE(push);
+    QTest::mouseClick(&push->submitButton(), Qt::LeftButton);
+
+    const QPointer<ErrorWindowController> error = errorWindow(tab);
+    ASSERT_TRUE(error);
+    expectTarnsWordsAbove(*error, remoteAheadHeadline(QStringLiteral("main"), QStringLiteral("origin"), true),
+                          "rejected", pullTitle());
+    ASSERT_NO_FATAL_FAILURE(clickAction(tab, error));
+    EXPECT_TRUE(waitUntil([&] {
+        return git_result(path("local"), {"merge-base", "--is-ancestor", pushed, "HEAD"}).exit_code == 0;
+    }));
+    EXPECT_EQ(read_file("local/b.txt"), "mine\n");
+}
+
+// With force on, the push sheet names the commits the push takes off the remote (those of the last fetch);
+// a colleague's push since then makes the lease refuse, and the error offers Fetch, which fetches it.
+TEST_F(RemoteFailureSuggestionsTest, AForcedPushNamesWhatLeavesAndAStaleLeaseOffersFetch) {
+    commit_file("colleague", "c.txt", "theirs\n", "Published by the colleague");
+    git(path("colleague"), {"push", "--quiet", "origin", "HEAD:main"});
+    git(path("local"), {"fetch", "--quiet", "origin"});
+    commit_file("local", "b.txt", "mine\n", "Mine instead");
+    Window& tab = open("local");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+
+    ASSERT_NO_FATAL_FAILURE(choose(tab, QStringLiteral("Push\u2026")));
+    const QPointer<PushWindowController> push = shown<PushWindowController>(tab);
+    ASSERT_TRUE(push);
+    EXPECT_FALSE(push->forcePushReplacesLabel->isVisible());
+    push->forcePushCheckBox->setChecked(true);
+    ASSERT_TRUE(waitUntil([&] {
+        return push->forcePushReplacesLabel->text().contains(QStringLiteral("Published by the colleague"));
+    })) << push->forcePushReplacesLabel->text().toStdString();
+    EXPECT_TRUE(push->forcePushReplacesLabel->isVisible());
+    EXPECT_TRUE(push->forcePushReplacesLabel->text().startsWith(QStringLiteral("1 commit of 'origin/main'")))
+        << push->forcePushReplacesLabel->text().toStdString();
+    EXPECT_FALSE(push->forcePushReplacesLabel->text().contains(QStringLiteral("Mine instead")));
+
+    // Meanwhile the colleague pushes once more: the lease on the fetched commit refuses.
+    const std::string newer = commit_file("colleague", "d.txt", "more\n", "More from the colleague");
+    git(path("colleague"), {"push", "--quiet", "origin", "HEAD:main"});
+    QTest::mouseClick(&push->submitButton(), Qt::LeftButton);
+
+    const QPointer<ErrorWindowController> error = errorWindow(tab);
+    ASSERT_TRUE(error);
+    expectTarnsWordsAbove(*error, staleLeaseHeadline(QStringLiteral("main"), QStringLiteral("origin")),
+                          "stale info", fetchTitle());
+    EXPECT_EQ(revParse("served/remote.git", "main"), newer) << "nothing was replaced";
+    ASSERT_NO_FATAL_FAILURE(clickAction(tab, error));
+    EXPECT_TRUE(waitUntil([&] { return revParse("local", "origin/main") == newer; }));
+}
+
+// A clone that git refuses gives the URL back: the error window's action opens the clone sheet again with
+// it, and a folder that is there already is neither proposed nor accepted.
+TEST_F(RemoteFailureSuggestionsTest, AFailedCloneGivesTheTypedUrlBack) {
+    Window& tab = open("local");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    ASSERT_NO_FATAL_FAILURE(choose(tab, QStringLiteral("Clone\u2026")));
+    QPointer<CloneController> clone = shown<CloneController>(tab);
+    ASSERT_TRUE(clone);
+    // The repository list's folder is the test's own, where "local" is: the proposal goes beside it.
+    const QString local = QStringLiteral("file://") + QString::fromStdString(path("local"));
+    clone->repositoryUrlTextField->setText(local);
+    clone->urlDidChange();
+    EXPECT_EQ(clone->repositoryPathTextField->text(), QString::fromStdString(path("local-2")));
+    clone->repositoryPathTextField->selectAll();
+    QTest::keyClicks(clone->repositoryPathTextField.data(), QString::fromStdString(path("local")));
+    EXPECT_FALSE(clone->submitButton().isEnabled());
+    EXPECT_TRUE(clone->statusLabel->text().contains(QStringLiteral("already exists")))
+        << clone->statusLabel->text().toStdString();
+
+    const QString missing = QStringLiteral("file://") + QString::fromStdString(path("served/missing.git"));
+    clone->repositoryUrlTextField->setText(missing);
+    clone->urlDidChange();
+    ASSERT_TRUE(clone->submitButton().isEnabled());
+    QTest::mouseClick(&clone->submitButton(), Qt::LeftButton);
+
+    const QPointer<ErrorWindowController> error = errorWindow(tab);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->firstButton->text(), QStringLiteral("Back to Clone"));
+    QTest::mouseClick(error->firstButton.data(), Qt::LeftButton);
+    clone = shown<CloneController>(tab);
+    ASSERT_TRUE(clone);
+    EXPECT_EQ(clone->repositoryUrlTextField->text(), missing);
+    clone->cancelAction();
+}
