@@ -129,9 +129,15 @@ void WindowManager::recordClosedWindow(Window& window, std::optional<QString> pr
     if (closeAllInProgress_ || !window.gitModule())
         return;
     const QString path = window.gitModule()->path();
+    std::optional<QString> selectedTabPath;
+    if (allTabPaths) {
+        if (const Window* selected = host_.selectedWindow(window); selected && selected->gitModule())
+            selectedTabPath = selected->gitModule()->path();
+    }
     closedTabs_.recordUserClose(ClosedWindow{host_.frame(window), host_.isFullScreen(window), path,
                                              tabWorkspaceId(window), now(), std::move(previousTabPath),
-                                             std::move(nextTabPath), std::move(allTabPaths)});
+                                             std::move(nextTabPath), std::move(allTabPaths),
+                                             std::move(selectedTabPath)});
 }
 
 void WindowManager::handleWindowWillClose(Window& window) {
@@ -143,7 +149,7 @@ void WindowManager::handleWindowWillClose(Window& window) {
         const QString path = window.gitModule()->path();
         if (!closedTabs_.takeUserClose(path)) {
             closedTabs_.record(ClosedWindow{frame, host_.isFullScreen(window), path, tabWorkspaceId(window),
-                                            now(), std::nullopt, std::nullopt, std::nullopt});
+                                            now(), std::nullopt, std::nullopt, std::nullopt, std::nullopt});
         }
     }
     closingWindows_.erase(&window);

@@ -117,6 +117,7 @@ void WindowManager::reopenClosedWindow(const std::vector<ClosedWindow>& group) {
 std::optional<Session> WindowManager::sessionFromRecentlyClosedWindows() {
     if (closedTabs_.isEmpty())
         return std::nullopt;
+    const std::optional<std::vector<ClosedWindow>> wholeWindow = closedTabs_.lastWindowGroup();
     const std::vector<ClosedWindow> collected = closedTabs_.takeRecentlyClosed();
     if (collected.size() < 2)
         return std::nullopt;
@@ -128,10 +129,20 @@ std::optional<Session> WindowManager::sessionFromRecentlyClosedWindows() {
         index = workspaces_.size() - 1;
     }
     Workspace& workspace = workspaces_[*index];
+    // The tabs come back as the window showed them, with the tab it showed; tabs of other windows that
+    // closed with it follow in the order they closed.
     workspace.tabs.clear();
-    for (const ClosedWindow& record : collected)
-        workspace.tabs.push_back(record.path);
     workspace.activeTabIndex = 0;
+    if (wholeWindow) {
+        const ClosedWindow& first = wholeWindow->front();
+        workspace.tabs = *first.allTabPaths;
+        if (first.selectedTabPath)
+            workspace.activeTabIndex = std::max<qsizetype>(0, workspace.tabs.indexOf(*first.selectedTabPath));
+    }
+    for (auto record = collected.rbegin(); record != collected.rend(); ++record) {
+        if (!workspace.tabs.contains(record->path))
+            workspace.tabs.push_back(record->path);
+    }
 
     Session session;
     session.windows.push_back(SessionWindow{last.frame, last.isFullScreen, workspace.id});

@@ -116,10 +116,16 @@ void WindowManager::recordClosedTabs(const std::vector<Window*>& windows) {
         anchor = windows.front();
     const TabState state = tabState(windows);
     const QDateTime closeTime = now();
+    const bool several = state.paths.size() != 1;
+    const std::optional<QString> selected =
+        several && state.activeTabIndex >= 0 && state.activeTabIndex < state.paths.size()
+            ? std::optional<QString>(state.paths[qsizetype(state.activeTabIndex)])
+            : std::nullopt;
     for (const QString& path : state.paths) {
-        closedTabs_.record(ClosedWindow{
-            host_.frame(*anchor), host_.isFullScreen(*anchor), path, std::nullopt, closeTime, std::nullopt,
-            std::nullopt, state.paths.size() != 1 ? std::optional<QStringList>(state.paths) : std::nullopt});
+        closedTabs_.record(ClosedWindow{host_.frame(*anchor), host_.isFullScreen(*anchor), path, std::nullopt,
+                                        closeTime, std::nullopt, std::nullopt,
+                                        several ? std::optional<QStringList>(state.paths) : std::nullopt,
+                                        selected});
     }
 }
 

@@ -28,6 +28,8 @@ struct ClosedWindow {
     std::optional<QString> nextTabPath;
     // The repositories of all tabs of its window, when the window had more than one tab.
     std::optional<QStringList> allTabPaths;
+    // The repository of the tab its window showed then, with allTabPaths.
+    std::optional<QString> selectedTabPath;
 };
 
 class ClosedTabHistory {

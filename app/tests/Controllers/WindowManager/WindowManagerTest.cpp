@@ -371,7 +371,9 @@ TEST_F(WindowManagerTest, AWindowWhoseTabsClosedTogetherReopensWhole) {
     EXPECT_EQ(keyTab(), "c");
     EXPECT_TRUE(manager_->closedWindows().empty());
 
-    // Quitting right after the last window closed keeps that window in the session.
+    // Quitting right after the last window closed keeps that window in the session, its tabs in their
+    // order and the tab it showed.
+    host_.setSelectedWindow(tab("b"));
     host_.userCloseWindow(tab("a"));
     manager_->saveSession();
     const auto saved = Session::read(sessionFile_);
@@ -380,7 +382,8 @@ TEST_F(WindowManagerTest, AWindowWhoseTabsClosedTogetherReopensWhole) {
     EXPECT_EQ(saved->activeWindowIndex, 0);
     const auto shown = workspaceIndex(saved->windows[0].workspaceId, saved->workspaces);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(tabNames(saved->workspaces[*shown]), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(tabNames(saved->workspaces[*shown]), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(saved->workspaces[*shown].activeTabIndex, 1);
     EXPECT_TRUE(manager_->closedWindows().empty());
 }
 
