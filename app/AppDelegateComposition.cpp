@@ -12,6 +12,7 @@
 #include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
 #include "Controllers/Notifications/NotificationViewController.h"
 #include "Controllers/Preferences/PreferencesWindowController.h"
+#include "Controllers/Shared/RepositoryListHooks.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/WindowManager/RepositoryTabList.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
@@ -38,6 +39,11 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
           std::make_unique<AppDelegate>(windows, defaults, std::move(bus), services(windows, defaults))) {
     delegate_->applicationWillFinishLaunching();
     ErrorWindowController::install();
+    // A tab that shows a repository marks it opened in the list that the recent lists read; the list is
+    // saved as the application ends.
+    RepositoryListHooks::shared().repositoryShown = [](const QString& path) {
+        RepositoryManager::shared().markOpened(path);
+    };
     AccessibleNames::install();
     CursorBlinkRest::install();
     // The status item's activation and a click on a summary notification open the list; the delegate's
@@ -47,6 +53,7 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
 }
 
 AppDelegateComposition::~AppDelegateComposition() {
+    RepositoryListHooks::shared().repositoryShown = nullptr;
     delegate_.reset();
     preferencesWindow_.reset();
     if (welcomeWindow_)

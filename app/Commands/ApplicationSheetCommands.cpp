@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 
 #include "Commands/Shared/SharedCommand.h"
@@ -138,8 +139,17 @@ void ShowOpenRepositorySheetCommand::execute(TarnWindowController& tab) const {
 
 std::shared_ptr<AlertSheetController>
 ShowOpenRepositorySheetCommand::openRepository(TarnWindowController& tab, const QString& path) const {
-    if (OpenRepositoryGitCommand::execute(path)) {
+    const auto opened = OpenRepositoryGitCommand::execute(path);
+    if (opened) {
         openAsTab(tab, path);
+        return nullptr;
+    }
+    // A folder with a ".git" of its own that does not open (a file naming no git directory, a bare
+    // repository, a file git would wait on) is no place for a new repository: git would work on whatever
+    // that entry names. The reason is shown instead.
+    const QFileInfo dotGit(path + QStringLiteral("/.git"));
+    if (dotGit.exists() || dotGit.isSymLink()) {
+        (void)tab.showErrorSheet(opened.error());
         return nullptr;
     }
     auto alert = std::make_shared<AlertSheetController>(

@@ -7,6 +7,7 @@
 
 #include "Extensions/Bt/ConfigFiles.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Extensions/Foundation/FolderCreation.h"
 #include "Git/LegacySettings.h"
 #include "Platform/Log.h"
 
@@ -87,7 +88,7 @@ std::shared_ptr<const RepositoryConfig> RepositoryConfig::loadLegacy(const GitMo
 GitResult<> RepositoryConfig::save(const GitModule& gitModule) const {
     const QString file = gitModule.repositoryConfigUrl();
     QString errorText;
-    if (!FileManager::createDirectory(QFileInfo(file).path(), &errorText)) {
+    if (!FileManager::createDirectoryInExistingFolder(QFileInfo(file).path(), &errorText)) {
         TARN_LOG_ERROR("failed to create dir '{}':\n{}", FileManager::fileUrlText(file), errorText);
         return gitFailure(ResultError::exception(errorText));
     }

@@ -5,6 +5,7 @@
 
 #include "Extensions/Bt/ConfigFiles.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Extensions/Foundation/FolderCreation.h"
 #include "Git/LegacySettings.h"
 #include "Platform/Log.h"
 
@@ -134,7 +135,7 @@ std::shared_ptr<const WorktreeConfig> WorktreeConfig::loadLegacy(const GitModule
 GitResult<> WorktreeConfig::save(const GitModule& gitModule) const {
     const QString file = gitModule.worktreeConfigUrl();
     QString errorText;
-    if (!FileManager::createDirectory(QFileInfo(file).path(), &errorText)) {
+    if (!FileManager::createDirectoryInExistingFolder(QFileInfo(file).path(), &errorText)) {
         TARN_LOG_ERROR("Cannot create directory for '{}'", FileManager::fileUrlText(file));
         TARN_LOG_ERROR("{}", errorText);
         return gitFailure(ResultError::exception(errorText));

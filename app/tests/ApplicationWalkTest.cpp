@@ -60,6 +60,7 @@
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
+#include "Controllers/Shared/RepositoryListHooks.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Sheets/ErrorSheetProvider.h"
@@ -939,6 +940,7 @@ protected:
              bool(revision.showRevisionInSeparateWindow)},
             {"RevisionWindowHooks::toggleRevisionPopUp", bool(revision.toggleRevisionPopUp)},
             {"RevisionWindowHooks::installFileActions", bool(revision.installFileActions)},
+            {"RepositoryListHooks::repositoryShown", bool(RepositoryListHooks::shared().repositoryShown)},
             {"AppDelegate::Services::hasSourceFolders", bool(services.hasSourceFolders)},
             {"AppDelegate::Services::saveRepositoryList", bool(services.saveRepositoryList)},
             {"AppDelegate::Services::repositoryListProblems", bool(services.repositoryListProblems)},

@@ -12,6 +12,8 @@
 
 #include "GitFixture.h"
 #include "ReadEveryEntry.h"
+#include "bt.h"
+#include "bt_commit_test_support.h"
 
 namespace tarn::test {
 namespace {
@@ -96,8 +98,6 @@ TEST_F(DamagedRepositoryTest, ReadersGoAroundTheDamage) {
 // tells apart from a fault of its own.
 TEST_F(DamagedRepositoryTest, FailuresNameTheDamagedFile) {
     const std::string git_dir = path("repo/.git");
-    const std::string head = git(repo, {"rev-parse", "HEAD"}).substr(0, 40);
-    const std::string tree = git(repo, {"rev-parse", "HEAD^{tree}"}).substr(0, 40);
     std::filesystem::remove(path("repo/.git/objects/info/commit-graph"));
     struct Case {
         const char* name;
@@ -105,7 +105,6 @@ TEST_F(DamagedRepositoryTest, FailuresNameTheDamagedFile) {
         // The layer that names the damage and what is wrong, as the failures must show them.
         std::function<std::string()> named;
     };
-    std::string bad_commit;
     const std::vector<Case> cases = {
         {"a FIFO as config",
          [&] {
@@ -123,22 +122,6 @@ TEST_F(DamagedRepositoryTest, FailuresNameTheDamagedFile) {
          [&] {
              return "damaged file '" + git_dir + "/packed-refs': unexpected line in packed-refs: 'garbage'";
          }},
-        {"a commit in the history that does not parse",
-         [&] {
-             const ProcessOutput written = run_process(
-                 {"git", "hash-object", "-t", "commit", "-w", "--literally", "--stdin"}, repo, {},
-                 "tree " + tree + "\nparent zzzz\nauthor A <a@b> 1 +0000\ncommitter A <a@b> 1 +0000\n\nm\n");
-             ASSERT_EQ(written.exit_code, 0) << written.err;
-             bad_commit = written.out.substr(0, 40);
-             const ProcessOutput child = run_process(
-                 {"git", "commit-tree", "-p", bad_commit, "-m", "child", tree}, repo, git_environment());
-             ASSERT_EQ(child.exit_code, 0) << child.err;
-             write_file("repo/.git/refs/heads/main", child.out);
-         },
-         [&] {
-             return "damaged object " + bad_commit + ": parse commit time and parents for " + bad_commit +
-                    ": parse oid for 'parent ': invalid hex value";
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,6 +135,43 @@ TEST_F(DamagedRepositoryTest, FailuresNameTheDamagedFile) {
         std::filesystem::remove_all(path("repo"));
         std::filesystem::rename(path(copy), path("repo"));
     }
+}
+
+// A commit of the history that does not parse ends the history there, as git's own log ends there: every
+// reader answers for the commits above it, and the commit walk lists it only as a parent.
+TEST_F(DamagedRepositoryTest, ACommitOfTheHistoryThatDoesNotParseEndsItThere) {
+    std::filesystem::remove(path("repo/.git/objects/info/commit-graph"));
+    const std::string tree = git(repo, {"rev-parse", "HEAD^{tree}"}).substr(0, 40);
+    const ProcessOutput written = run_process(
+        {"git", "hash-object", "-t", "commit", "-w", "--literally", "--stdin"}, repo, {},
+        "tree " + tree + "\nparent zzzz\nauthor A <a@b> 1 +0000\ncommitter A <a@b> 1 +0000\n\nm\n");
+    ASSERT_EQ(written.exit_code, 0) << written.err;
+    const std::string bad_commit = written.out.substr(0, 40);
+    const ProcessOutput child =
+        run_process({"git", "commit-tree", "-p", bad_commit, "-m", "child", tree}, repo, git_environment());
+    ASSERT_EQ(child.exit_code, 0) << child.err;
+    write_file("repo/.git/refs/heads/main", child.out);
+    EXPECT_NE(git_result(repo, {"rev-list", "main"}).exit_code, 0) << "git stops there too";
+
+    EXPECT_EQ(read_every_entry(repo, tag, blob), std::vector<std::string>{});
+    BtRepoPath paths{};
+    ASSERT_EQ(bt_repository_open(repo.c_str(), &paths), BT_RESULT_SUCCESS);
+    BtCommitStore store = bt_commit_store_new(paths.git_dir);
+    const BtOid tip = oid_from_hex(child.out.substr(0, 40));
+    BtCommitIterator iterator{};
+    ASSERT_EQ(bt_commit_iterator_new(&paths, &tip, 1, 0, 1, &store, nullptr, &iterator), BT_RESULT_SUCCESS);
+    BtCommitBatch batch{};
+    BtCommitIterator next{};
+    ASSERT_EQ(bt_commit_iterator_fetch(&iterator, 0, 1, nullptr, 0, &store, nullptr, &batch, &next),
+              BT_RESULT_SUCCESS);
+    const std::vector<BatchCommit> commits = batch_commits(batch, store);
+    ASSERT_EQ(commits.size(), 1u) << "the child alone";
+    EXPECT_EQ(commits.front().parents, std::vector<std::string>{bad_commit}) << "the history stops there";
+    bt_commit_batch_free(&batch);
+    bt_commit_iterator_free(&next);
+    bt_commit_iterator_free(&iterator);
+    bt_commit_store_free(&store);
+    bt_repo_path_free(&paths);
 }
 
 } // namespace

@@ -64,8 +64,8 @@ TEST_F(RepositoryOpen, LinkedWorktreeAndSubmoduleGitFiles) {
     EXPECT_EQ(worktree.worktree_git_dir, repo + "/.git/worktrees/wt");
 
     // A relative gitfile target without commondir: a separated git directory, as submodules have.
-    fs::create_directories(repo + "/.git/modules/sub");
-    fs::create_directories(repo + "/sub");
+    fs::create_directories(repo + "/.git/modules");
+    git(repo, {"init", "--quiet", "--separate-git-dir", repo + "/.git/modules/sub", repo + "/sub"});
     write_file(repo + "/sub/.git", "gitdir: ../.git/modules/sub\n");
     const Opened submodule = open(repo + "/sub");
     ASSERT_EQ(submodule.code, BT_RESULT_SUCCESS) << submodule.error;
@@ -98,11 +98,21 @@ TEST_F(RepositoryOpen, BadInputGivesCodeOneAndTheExactText) {
     EXPECT_EQ(not_utf8.error, "discover repository: cannot read '" + path("bad/.git") +
                                   "': stream did not contain valid UTF-8");
 
-    // A gitfile that names a missing folder is taken as it stands: later calls report the missing folder.
-    write_file("missing/.git", "gitdir: /no/such/folder");
-    const Opened missing = open(path("missing"));
-    ASSERT_EQ(missing.code, BT_RESULT_SUCCESS) << missing.error;
-    EXPECT_EQ(missing.git_dir, "/no/such/folder");
+    // A gitfile must name a git directory: not a missing folder, not a folder of the system, not itself,
+    // not a working tree (whose git directory is below it), and the search goes no further up.
+    fs::create_directories(path("plain"));
+    for (const auto& [content, target] :
+         std::vector<std::pair<std::string, std::string>>{{"gitdir: /no/such/folder", "/no/such/folder"},
+                                                          {"gitdir: /etc", "/etc"},
+                                                          {"gitdir: .git", path("missing/.git")},
+                                                          {"gitdir: " + path("plain"), path("plain")},
+                                                          {"gitdir: " + repo, repo}}) {
+        write_file("missing/.git", content);
+        const Opened missing = open(path("missing"));
+        EXPECT_EQ(missing.code, BT_RESULT_FAILURE) << content;
+        EXPECT_EQ(missing.error, "discover repository: '" + path("missing/.git") + "' names '" + target +
+                                     "', which is not a git directory");
+    }
 
     fs::create_directories(path("outside/deeper"));
     const Opened outside = open(path("outside/deeper"));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -359,6 +360,63 @@ TEST_F(CommitIteratorEntries, ReflogsAddCommitsThatNoReferenceReaches) {
     EXPECT_EQ(without.size(), 1u);
     ASSERT_EQ(with.size(), 2u);
     EXPECT_EQ(with.front(), dropped);
+}
+
+// A commit of the history whose object is lost or damaged (not a tip: a parent of commits on two
+// branches) ends the history there, as git's own log ends there: every commit above it is listed, the lost
+// one only as a parent, along every way of fetching.
+TEST_F(CommitIteratorEntries, AnUnreadableCommitEndsTheHistoryBelowIt) {
+    commit_file(repo, "a.txt", "1\n", "one");
+    const std::string damaged = commit_file(repo, "a.txt", "2\n", "two");
+    git(repo, {"branch", "side"});
+    const std::string above = commit_file(repo, "a.txt", "3\n", "three");
+    const std::string tip = commit_file(repo, "a.txt", "4\n", "four");
+    git(repo, {"checkout", "-q", "side"});
+    const std::string side = commit_file(repo, "b.txt", "1\n", "side");
+    git(repo, {"checkout", "-q", "main"});
+    const std::string object = repo + "/.git/objects/" + damaged.substr(0, 2) + "/" + damaged.substr(2);
+    const std::string bytes = read_file(object);
+    const std::map<std::string, std::vector<std::string>> readable = {
+        {tip, {above}}, {above, {damaged}}, {side, {damaged}}};
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"removed", [&] { std::filesystem::remove(object); }},
+        {"overwritten",
+         [&] {
+             std::filesystem::permissions(object, std::filesystem::perms::owner_write,
+                                          std::filesystem::perm_options::add);
+             write_file(object, "garbage");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        EXPECT_NE(git_result(repo, {"log", "--format=%H", "main"}).exit_code, 0) << "git stops there too";
+        for (const bool date_order : {false, true}) {
+            SCOPED_TRACE(date_order ? "date order" : "graph order");
+            // A fresh store each time, so that nothing of the commit is known from before.
+            bt_commit_store_free(&store);
+            store = bt_commit_store_new(record->git_dir.c_str());
+            const BtCommitIterator& first = create(all_tips(), false, date_order);
+            const Fetched whole = fetch(first, 0);
+            expect_as_git_sees_it(whole, readable);
+            std::vector<BatchCommit> joined;
+            const BtCommitIterator* current = &first;
+            for (;;) {
+                const Fetched page = fetch(*current, 1);
+                ASSERT_EQ(page.code, BT_RESULT_SUCCESS) << tarn::test::take_last_error();
+                joined.insert(joined.end(), page.commits.begin(), page.commits.end());
+                if (!page.next.has_more)
+                    break;
+                current = &iterators.back();
+            }
+            EXPECT_EQ(joined, whole.commits);
+        }
+        write_file(object, bytes);
+    }
 }
 
 TEST_F(CommitIteratorEntries, RepositoryThatCannotBeOpenedFails) {

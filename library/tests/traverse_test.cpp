@@ -285,17 +285,25 @@ TEST_F(TopoWalkTest, ACopyAdvancesAlone) {
     EXPECT_FALSE(*done);
 }
 
-TEST_F(TopoWalkTest, BrokenHistoryFailsWithTheCommitBeingExpanded) {
+// A parent whose object is lost ends the history there, as git's own log ends there: the walk yields the
+// commits above it, each without it as a parent, and notes it once as unreadable.
+TEST_F(TopoWalkTest, ALostParentEndsTheHistoryThereAndIsNotedOnce) {
     const std::string a = commit_file("repo", "f", "1", "A");
     const std::string b = commit_file("repo", "f", "2", "B");
+    const std::string c = commit_file("repo", "f", "3", "C");
     // Remove A's object: B's parent cannot be read.
     fs::remove(repo + "/.git/objects/" + a.substr(0, 2) + "/" + a.substr(2));
-    auto walk = start({b}, WalkOrder::GraphOrder);
-    ASSERT_FALSE(walk);
-    EXPECT_THAT(walk.error().to_string(),
-                testing::AllOf(testing::StartsWith("init commit iterator: compute indegrees to depth"),
-                               testing::HasSubstr("get gen and committer time for " + b + " parents"),
-                               testing::EndsWith("find commit " + a)));
+    for (WalkOrder order : {WalkOrder::GraphOrder, WalkOrder::DateOrder}) {
+        store = std::make_shared<object_db::CommitStore>(repo + "/.git");
+        auto walk = start({c}, order);
+        ASSERT_TRUE(walk) << walk.error().to_string();
+        EXPECT_EQ(drain(*walk), (std::vector<std::string>{c, b}));
+        EXPECT_EQ(walk->unreadable, handles({a}));
+        auto parents = object_db::traverse::get_commit_parents(*walk, handles({b}).front());
+        ASSERT_TRUE(parents) << parents.error().to_string();
+        EXPECT_TRUE(parents->empty());
+        EXPECT_EQ(walk->unreadable, handles({a})) << "noted once";
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Controllers/Repository/NotificationBarController.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <QBoxLayout>
 #include <QDir>
@@ -12,12 +13,14 @@
 #include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Git/Commands/Repository/RepositoryPresence.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/RepositoryConfigTrust.h"
 #include "Git/RepositorySettings.h"
 #include "Models/GitModule.h"
+#include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/Log.h"
 #include "Services/DesignConsts.h"
@@ -323,13 +326,46 @@ void NotificationBarController::repositoryStatusUpdated(const Notification& noti
     }
     if (const auto status = repositoryController_.repositoryStatus())
         update(*status);
+    else if (repositoryIsGone())
+        showRepositoryGone();
+}
+
+bool NotificationBarController::repositoryIsGone() const {
+    const auto& module = repositoryController_.repositorySettings().gitModule;
+    return module && isRepositoryGone(*module);
+}
+
+QString NotificationBarController::repositoryGoneNotice(const QString& path) {
+    return QStringLiteral(
+               "This repository is no longer at %1: its folder was moved or deleted. Open it where "
+               "it is now, or close this tab.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+void NotificationBarController::showRepositoryGone() {
+    view();
+    hide();
+    showingRepositoryGone_ = true;
+    abortButton->setVisible(false);
+    button1->setVisible(false);
+    button2->setVisible(false);
+    button3->setVisible(false);
+    view_->setToolTip(QString());
+    showPlainMessage(repositoryGoneNotice(repositoryController_.repositorySettings().gitModule->path()));
 }
 
 void NotificationBarController::update(const RepositoryStatus& status) {
+    // What was shown of the repository no longer applies once it is gone.
+    if (repositoryIsGone()) {
+        showRepositoryGone();
+        return;
+    }
     view();
+    showingRepositoryGone_ = false;
     showingGitignoreSuggestion_ = false;
     showingTrustQuestion_ = false;
     showingSkippedReferences_ = false;
+    showingUnreadableCommits_ = false;
     view_->setToolTip(QString());
     button1->setVisible(false);
     button2->setVisible(false);
@@ -343,7 +379,7 @@ void NotificationBarController::update(const RepositoryStatus& status) {
     const auto store = repositoryController_.commitStore();
     const std::optional<Message> shown = message(status, store.get());
     if (!shown) {
-        if (!showSkippedReferencesIfAny())
+        if (!showUnreadableCommitsIfAny() && !showSkippedReferencesIfAny())
             showHintOrHide();
         return;
     }
@@ -428,6 +464,8 @@ void NotificationBarController::hide() {
     showingGitignoreSuggestion_ = false;
     showingTrustQuestion_ = false;
     showingSkippedReferences_ = false;
+    showingUnreadableCommits_ = false;
+    showingRepositoryGone_ = false;
     setBarHeight(0);
     view_->setVisible(false);
 }
@@ -454,22 +492,69 @@ void NotificationBarController::showHintOrHide() {
     showPlainMessage(QStringLiteral("Consider adding a .gitignore file to your repository"));
 }
 
-bool NotificationBarController::showSkippedReferencesIfAny() {
-    const std::vector<SkippedReference> skipped = repositoryController_.skippedReferences();
-    if (skipped.empty() || skipped == closedSkippedReferences_)
-        return false;
-    showingSkippedReferences_ = true;
+void NotificationBarController::showClosableNotice(const QString& notice, const QStringList& details) {
     abortButton->setVisible(false);
     button1->setVisible(false);
     button2->setText(QStringLiteral("Close"));
     button2->setVisible(true);
     button3->setVisible(false);
-    showPlainMessage(skippedReferencesNotice(skipped));
+    showPlainMessage(notice);
+    view_->setToolTip(details.join(QLatin1Char('\n')));
+}
+
+bool NotificationBarController::showSkippedReferencesIfAny() {
+    const std::vector<SkippedReference> skipped = repositoryController_.skippedReferences();
+    if (skipped.empty() || skipped == closedSkippedReferences_)
+        return false;
+    showingSkippedReferences_ = true;
     QStringList lines;
     for (const SkippedReference& reference : skipped)
         lines.push_back(reference.name + QStringLiteral(": ") + reference.reason);
-    view_->setToolTip(lines.join(QLatin1Char('\n')));
+    showClosableNotice(skippedReferencesNotice(skipped), lines);
     return true;
+}
+
+std::vector<Sha> NotificationBarController::unreadableCommits() const {
+    const auto data = repositoryController_.repositoryData();
+    const auto store = repositoryController_.commitStore();
+    std::vector<Sha> commits;
+    // The walk lists a commit it cannot read only as a parent of the commits above it: once the whole
+    // history is loaded, a parent that is no row is such a commit.
+    if (!data || !store || data->historyLoading() || data->revisionStorage()->hasMore())
+        return commits;
+    const RevisionStorage& storage = *data->revisionStorage();
+    const std::unordered_set<OidHandle> rows(storage.handles().begin(), storage.handles().end());
+    std::unordered_set<OidHandle> named;
+    for (const OidHandle parent : storage.parentHandles())
+        if (!rows.contains(parent) && named.insert(parent).second)
+            commits.push_back(store->sha(parent));
+    return commits;
+}
+
+bool NotificationBarController::showUnreadableCommitsIfAny() {
+    const std::vector<Sha> unreadable = unreadableCommits();
+    if (unreadable.empty() || unreadable == closedUnreadableCommits_)
+        return false;
+    showingUnreadableCommits_ = true;
+    QStringList ids;
+    for (const Sha& sha : unreadable)
+        ids.push_back(sha.hexString());
+    showClosableNotice(unreadableCommitsNotice(unreadable), ids);
+    return true;
+}
+
+QString NotificationBarController::unreadableCommitsNotice(const std::vector<Sha>& commits) {
+    if (commits.empty())
+        return QString();
+    if (commits.size() == 1)
+        return QStringLiteral(
+                   "The history stops at commit %1, which cannot be read: its object is missing or "
+                   "damaged (git fsck lists the damage).")
+            .arg(commits.front().hexString());
+    return QStringLiteral("The history stops at %1 commits that cannot be read, the first %2: their objects "
+                          "are missing or damaged (git fsck lists the damage).")
+        .arg(commits.size())
+        .arg(commits.front().hexString());
 }
 
 QString NotificationBarController::skippedReferencesNotice(const std::vector<SkippedReference>& skipped) {
@@ -600,8 +685,11 @@ void NotificationBarController::button2Clicked() {
         dismissGitignoreSuggestion();
         return;
     }
-    if (showingSkippedReferences_) {
-        closedSkippedReferences_ = repositoryController_.skippedReferences();
+    if (showingSkippedReferences_ || showingUnreadableCommits_) {
+        if (showingSkippedReferences_)
+            closedSkippedReferences_ = repositoryController_.skippedReferences();
+        else
+            closedUnreadableCommits_ = unreadableCommits();
         if (const auto status = repositoryController_.repositoryStatus())
             update(*status);
         else
@@ -615,7 +703,8 @@ void NotificationBarController::button2Clicked() {
 }
 
 void NotificationBarController::button3Clicked() {
-    if (showingGitignoreSuggestion_ || showingTrustQuestion_ || showingSkippedReferences_)
+    if (showingGitignoreSuggestion_ || showingTrustQuestion_ || showingSkippedReferences_ ||
+        showingUnreadableCommits_)
         return;
     const auto status = repositoryController_.repositoryStatus();
     auto& hooks = RepositoryCommandHooks::shared();

@@ -5,9 +5,10 @@
 // a patch series, a sequence of picks), with the buttons that resolve, step or abort it and the progress
 // of a rebase or patch series; with nothing in progress it may suggest adding a .gitignore file. Before
 // all of these it asks, once per repository, whether to trust a repository whose own configuration names
-// programs that git would run (RepositoryConfigTrust.h). With no operation in progress it names, until
-// closed, the broken references that the reading left out, ahead of the .gitignore hint. With nothing to
-// say it has height 0 and is hidden.
+// programs that git would run (RepositoryConfigTrust.h); before everything, it says that the repository
+// was moved or deleted. With no operation in progress it names, until closed, the commits of the history
+// that cannot be read (where the commit list ends) and the broken references that the reading left out,
+// ahead of the .gitignore hint. With nothing to say it has height 0 and is hidden.
 //
 // Follows repositoryStatusUpdated and repositoryDataUpdated of its repository controller and rebuilds
 // itself from the status each time. Commit ids in the message are links that select the commit in the commit
@@ -99,6 +100,14 @@ public:
     bool showingSkippedReferences() const { return showingSkippedReferences_; }
     // The notice for references left out: how many, and the first few with their reasons.
     static QString skippedReferencesNotice(const std::vector<SkippedReference>& skipped);
+    bool showingUnreadableCommits() const { return showingUnreadableCommits_; }
+    // Whether the bar says that the repository was moved or deleted, and what it says of the one that was
+    // at path; this comes before everything else.
+    bool showingRepositoryGone() const { return showingRepositoryGone_; }
+    static QString repositoryGoneNotice(const QString& path);
+    // The notice for commits of the history that cannot be read (the commit list ends at them): the first
+    // one named, and how many.
+    static QString unreadableCommitsNotice(const std::vector<Sha>& commits);
     bool isShown() const;
     int height() const;
 
@@ -126,6 +135,13 @@ private:
     void answerTrustQuestion(bool trusted);
     // Shows the left-out references unless that same list was closed; false when it shows nothing.
     bool showSkippedReferencesIfAny();
+    // The same for the commits the history walk could not read, which come before the references.
+    bool showUnreadableCommitsIfAny();
+    std::vector<Sha> unreadableCommits() const;
+    bool repositoryIsGone() const;
+    void showRepositoryGone();
+    // A notice that only the Close button ends, with details as its tooltip.
+    void showClosableNotice(const QString& notice, const QStringList& details);
     void hide();
     void dismissGitignoreSuggestion();
     void setBarHeight(int height);
@@ -138,6 +154,10 @@ private:
     bool showingSkippedReferences_ = false;
     // The list the user closed; the notice comes back when the broken references change.
     std::vector<SkippedReference> closedSkippedReferences_;
+    bool showingUnreadableCommits_ = false;
+    bool showingRepositoryGone_ = false;
+    // The same for the unreadable commits.
+    std::vector<Sha> closedUnreadableCommits_;
     ObserverToken statusObserver_;
     ObserverToken dataObserver_;
 };

@@ -22,10 +22,12 @@
 #include "Controllers/RevisionDetails/RevisionGraphTooltipController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
 #include "Controllers/Shared/FileStatusRefresh.h"
+#include "Controllers/Shared/RepositoryListHooks.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Git/Commands/Repository/RepositoryPresence.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/Job.h"
 #include "Models/GitModule.h"
@@ -34,6 +36,7 @@
 #include "Models/Revision.h"
 #include "Models/RevisionClipboardText.h"
 #include "Models/RevisionDiffTarget.h"
+#include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/PreferenceKey.h"
@@ -213,6 +216,12 @@ struct RepositoryController::Collaborators {
     // What the view tree asks of the controller: calls of its own members.
     static RepositoryContentViews::Hooks contentViewsHooks(RepositoryController& c);
 
+    // Looks whether the repository is gone (moved or deleted), and when that changed stops or starts the
+    // tab's reading and tells the views; answers whether it is gone.
+    bool checkRepositoryGone(RepositoryController& c);
+    // Whether it was gone when last looked at.
+    bool repositoryGone = false;
+
     RepositorySettingsUpdates settingsUpdates;
     RepositoryContentViews contentViews;
     RevisionListSelection selection;
@@ -352,6 +361,10 @@ void RepositoryController::refresh(Subdomain subdomain, std::optional<RevisionSe
                                    bool dataFirst) {
     invalidatedSubdomains.insert(subdomain);
     parts_->historyLoader.cancel();
+    // A repository moved or deleted is not read (nor are its settings, whose folder would be made again);
+    // the parts stay pending for when it is back.
+    if (parts_->checkRepositoryGone(*this))
+        return;
     std::vector<OidHandle> required;
     if (const auto handle = parts_->selection.lastVisibleRowHandle())
         required.push_back(*handle);
@@ -368,8 +381,8 @@ void RepositoryController::refresh(Subdomain subdomain, std::optional<RevisionSe
     parts_->repositoryRefresh.execute(std::move(required), std::move(select), dataFirst);
 }
 
-void RepositoryController::adoptContentViews(RevisionTableView& table, ThemedSplitView& split, QWidget& details,
-                                             QWidget& localChanges) {
+void RepositoryController::adoptContentViews(RevisionTableView& table, ThemedSplitView& split,
+                                             QWidget& details, QWidget& localChanges) {
     parts_->contentViews.adopt(table, split, details, localChanges);
 }
 
@@ -431,9 +444,12 @@ void RepositoryController::reloadRevisionList(std::shared_ptr<const RepositoryDa
         }
     }
 
+    const GitModule& module = *settings_.gitModule;
+    if (!module.parentRepoPath() && !module.worktreeGitDir())
+        if (const auto& shown = RepositoryListHooks::shared().repositoryShown)
+            shown(module.path());
     if (const auto bar = sidebar.lock()) {
-        bar->navigation().updateRepositoryTitle(parentRepositoryName, repositoryName,
-                                                settings_.gitModule->path());
+        bar->navigation().updateRepositoryTitle(parentRepositoryName, repositoryName, module.path());
         bar->update(repositoryData_);
     }
     updatePullPushBadges();
@@ -501,7 +517,31 @@ void RepositoryController::showErrorSheet(const ResultError& error) {
 
 bool RepositoryController::closeTabsIfRepositoryMissing() {
     WindowManagerInterface* manager = windowManager();
-    return manager && settings_.gitModule && manager->closeTabsIfRepositoryMissing(*settings_.gitModule);
+    if (manager && settings_.gitModule && manager->closeTabsIfRepositoryMissing(*settings_.gitModule))
+        return true;
+    // Any other repository moved or deleted keeps its tab, which says so.
+    return parts_->checkRepositoryGone(*this);
+}
+
+bool RepositoryController::Collaborators::checkRepositoryGone(RepositoryController& c) {
+    const auto& module = c.settings_.gitModule;
+    const bool gone = module && isRepositoryGone(*module);
+    if (gone == repositoryGone)
+        return gone;
+    repositoryGone = gone;
+    if (gone) {
+        TARN_LOG_WARNING("The repository {} is gone: it was moved or deleted", module->path());
+        if (const std::shared_ptr<Job>& running = repositoryRefresh.activeRefreshJob())
+            running->monitor().cancel();
+        c.stopFsMonitor();
+    } else {
+        TARN_LOG_INFO("The repository {} is back", module->path());
+        c.startFsMonitor();
+    }
+    // The views that show the repository's state say what became of it.
+    c.center_->post(NotificationName::repositoryStatusUpdated(), c.notificationSender());
+    c.center_->post(NotificationName::repositoryDataUpdated(), c.notificationSender());
+    return gone;
 }
 
 bool RepositoryController::isSelectedTab() const {

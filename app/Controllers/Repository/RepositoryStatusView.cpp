@@ -19,6 +19,7 @@
 #include "Controls/ControlImages.h"
 #include "Controls/SpinningProgressIndicator.h"
 #include "Controls/ThinProgressIndicator.h"
+#include "Git/Commands/Repository/RepositoryPresence.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobNotifications.h"
 #include "Jobs/JobQueue.h"
@@ -296,8 +297,11 @@ void RepositoryStatusView::showRepository(const RepositoryController& controller
         titleLabel_->setText(controller.repositoryName);
 
     const std::shared_ptr<const RepositoryData>& data = controller.repositoryData();
-    if (!data) {
-        descriptionLabel_->setText(QStringLiteral("loading..."));
+    const bool gone = controller.gitModule() && isRepositoryGone(*controller.gitModule());
+    if (!data || gone) {
+        // A repository that was moved or deleted is not loading: nothing reads it until it is back.
+        descriptionLabel_->setText(gone ? QStringLiteral("moved or deleted") : QStringLiteral("loading..."));
+        descriptionLabel_->show();
         selectBranchButton_->hide();
         branchImage_->hide();
         filterButton_->hide();

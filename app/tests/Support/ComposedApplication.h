@@ -47,6 +47,8 @@ protected:
         // A user who has been through the welcome window: the repository list has a source folder.
         savedSourceFolders_ = RepositoryManager::shared().sourceDirs;
         RepositoryManager::shared().sourceDirs = {QString::fromStdString(root())};
+        // The tabs mark their repositories opened in the list; the test leaves it as it found it.
+        savedRepositories_ = RepositoryManager::shared().repositories;
         composition_ =
             std::make_unique<AppDelegateComposition>(*manager_, *applicationDefaults_, bus_.connection());
         delegate_ = &composition_->delegate();
@@ -63,6 +65,7 @@ protected:
         // The error window the composition installed for the whole program goes with the test.
         ErrorSheetProvider::setShared(nullptr);
         RepositoryManager::shared().sourceDirs = savedSourceFolders_;
+        RepositoryManager::shared().repositories = savedRepositories_;
         FsMonitor::setObservers(nullptr);
         manager_.reset();
         host_.reset();
@@ -96,6 +99,7 @@ protected:
     std::unique_ptr<AppDelegateComposition> composition_;
     AppDelegate* delegate_ = nullptr;
     QStringList savedSourceFolders_;
+    std::vector<RepositoryManager::Repository> savedRepositories_;
 };
 
 } // namespace tarn::test

@@ -217,6 +217,12 @@ Result<Discovery> discover_repository(const std::string& path) {
                 const std::string target =
                     target_text.starts_with('/') ? target_text : join(current, target_text);
                 BT_ASSIGN_OR_RETURN(std::string resolved, canonicalize_or_absolute(target));
+                // Whatever the file names is where every later read and write goes: a folder that is no
+                // git directory (a system folder, the file itself, a folder since deleted) is refused
+                // here, as git refuses it, rather than taken for a repository.
+                if (!is_git_directory(resolved))
+                    return std::unexpected(
+                        Error::format("'{}' names '{}', which is not a git directory", dot_git, resolved));
                 if (auto common = read_commondir(resolved))
                     return Discovery{current, std::move(*common), std::move(resolved)};
                 return Discovery{current, std::move(resolved), std::nullopt};

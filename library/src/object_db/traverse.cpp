@@ -33,6 +33,12 @@ std::string name_of(const TopoWalk& walk, OidHandle handle) {
     return walk.store->describe(handle);
 }
 
+// Whether a parent's read failed on the parent itself (its object is missing, damaged or no commit), so
+// that the walk goes on without it; a canceled read, or one the library cannot do, ends the walk.
+bool is_unreadable_parent(const Error& error) {
+    return !error.is_canceled() && !error.is_unsupported();
+}
+
 template <typename T>
 Result<T> with_context(Result<T> result, const TopoWalk& walk, const char* prefix, OidHandle handle) {
     if (!result)
@@ -172,6 +178,7 @@ TopoWalk::TopoWalk(const TopoWalk& other)
     , indegree_queue(other.indegree_queue)
     , min_generation(other.min_generation)
     , shallow(other.shallow)
+    , unreadable(other.unreadable)
     , db(other.db)
     , store(other.store)
     , inflater(std::make_unique<Inflater>()) {}
@@ -232,20 +239,32 @@ Result<void> get_commit_parents_into(TopoWalk& walk, OidHandle handle, std::vect
         for (const OidHandle parent : info.parents)
             out.push_back({parent, kUnknownGeneration, 0});
     }
-    for (WalkParent& parent : out) {
-        if (parent.generation != kUnknownGeneration)
-            continue;
-        Result<GenAndTime> known = get_gen_and_committer_time(walk, parent.handle);
-        if (!known)
-            return std::unexpected(
-                std::move(known)
-                    .error()
-                    .context(fmt::format("get_gen_and_committer_time {}", name_of(walk, parent.handle)))
-                    .context(
-                        fmt::format("get gen and committer time for {} parents", name_of(walk, handle))));
-        parent.generation = known->generation;
-        parent.committer_time = known->committer_time;
+    size_t kept = 0;
+    for (size_t index = 0; index < out.size(); ++index) {
+        WalkParent parent = out[index];
+        if (parent.generation == kUnknownGeneration) {
+            if (walk.flags_of(parent.handle) & UNREADABLE)
+                continue;
+            Result<GenAndTime> known = get_gen_and_committer_time(walk, parent.handle);
+            if (!known) {
+                if (is_unreadable_parent(known.error())) {
+                    walk.flags_at(parent.handle) |= UNREADABLE;
+                    walk.unreadable.push_back(parent.handle);
+                    continue;
+                }
+                return std::unexpected(
+                    std::move(known)
+                        .error()
+                        .context(fmt::format("get_gen_and_committer_time {}", name_of(walk, parent.handle)))
+                        .context(
+                            fmt::format("get gen and committer time for {} parents", name_of(walk, handle))));
+            }
+            parent.generation = known->generation;
+            parent.committer_time = known->committer_time;
+        }
+        out[kept++] = parent;
     }
+    out.resize(kept);
     return {};
 }
 

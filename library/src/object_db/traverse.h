@@ -28,6 +28,8 @@ inline constexpr uint8_t INDEGREE = 8;
 inline constexpr uint8_t PARENTS_PROCESSED = 32;
 // A start whose place in topo_queue is still to be confirmed: see init_topo_walk.
 inline constexpr uint8_t START_PENDING = 64;
+// A commit met as a parent whose object could not be read: see TopoWalk::unreadable.
+inline constexpr uint8_t UNREADABLE = 128;
 
 struct GenAndTime {
     uint64_t generation = 0;
@@ -67,6 +69,12 @@ struct TopoWalk {
     std::vector<QueueEntry> indegree_queue;
     uint64_t min_generation = commit_store::kNoGeneration;
     std::vector<bool> shallow;
+    // The commits met as parents whose objects could not be read (missing, damaged or no commit), in the
+    // order met. The walk goes on as if they were no parents, as git's own log lists the history down to
+    // them, so that one lost object does not hide every commit above it; each has the UNREADABLE flag. A
+    // batch still lists them among the parents that the store holds for their children (as it does for a
+    // shallow commit's), so that a reader tells where the history stops: at a parent that never comes.
+    std::vector<OidHandle> unreadable;
 
     std::shared_ptr<const ObjectDb> db;
     std::shared_ptr<CommitStore> store;
@@ -108,7 +116,9 @@ Result<std::optional<OidHandle>> next_commit(TopoWalk& walk);
 
 Result<void> compute_indegrees_to_depth(TopoWalk& walk, uint64_t cutoff);
 
-// The commit's parents with their generation and committer time; none for a shallow commit.
+// The commit's parents with their generation and committer time; none for a shallow commit. A parent that
+// cannot be read is left out and noted in the walk's unreadable list; only a canceled or unsupported read
+// fails.
 Result<std::vector<WalkParent>> get_commit_parents(TopoWalk& walk, OidHandle handle);
 
 // As get_commit_parents, reusing out's storage.

@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Extensions/Foundation/FolderCreation.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 
@@ -48,10 +50,13 @@ bool exists(const GitModule& gitModule) {
 }
 
 bool create(const GitModule& gitModule) {
+    // Tarn's folders inside the git directory, never the git directory itself.
     const QString path = directory(gitModule);
-    if (QDir().mkpath(path) && QFileInfo(path).isDir())
+    QString errorText;
+    if (FileManager::createDirectoryInExistingFolder(QFileInfo(path).path(), &errorText) &&
+        FileManager::createDirectoryInExistingFolder(path, &errorText))
         return true;
-    TARN_LOG_ERROR("Cannot create directory {}", path.toStdString());
+    TARN_LOG_ERROR("Cannot create directory {}: {}", path.toStdString(), errorText.toStdString());
     return false;
 }
 
@@ -59,7 +64,8 @@ void write(const GitModule& gitModule, SyncFile file, const QString& text) {
     const QString path = filePath(gitModule, file);
     QString errorText;
     if (!writeFileAtomically(path, text.toUtf8(), &errorText, AtomicFileKind::repositoryFile))
-        TARN_LOG_ERROR("Cannot write to {}: {}", QUrl::fromLocalFile(path).toString().toStdString(), errorText);
+        TARN_LOG_ERROR("Cannot write to {}: {}", QUrl::fromLocalFile(path).toString().toStdString(),
+                       errorText);
 }
 
 std::optional<QString> read(const GitModule& gitModule, SyncFile file) {

@@ -30,14 +30,52 @@ bool isBareRepository(const QString& folder) {
     return answer && answer->stdOut.trimmed() == QLatin1String("true");
 }
 
+// The folder a ".git" file in folder names ("gitdir: " and a path, relative to folder or absolute),
+// standardised; none when the file says nothing.
+std::optional<QString> gitFileTarget(const QString& folder, const QByteArray& content) {
+    QString text = QString::fromUtf8(content);
+    if (text.startsWith(QLatin1String("gitdir: ")))
+        text.remove(0, 8);
+    text = text.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text.startsWith(QLatin1Char('/')) ? QDir::cleanPath(text)
+                                             : QDir::cleanPath(folder + QLatin1Char('/') + text);
+}
+
+// The first ".git" file that a search from path upwards meets, with the folder it names: the library
+// refuses one that names no git directory.
+std::optional<std::pair<QString, QString>> firstGitFile(const QString& path) {
+    QString folder = QFileInfo(path).isDir() ? QDir::cleanPath(path) : QFileInfo(path).path();
+    for (;;) {
+        const QString dotGit = QDir(folder).filePath(QStringLiteral(".git"));
+        if (QFileInfo(dotGit).isFile()) {
+            const std::optional<QByteArray> content = FileManager::readRegularFile(dotGit);
+            const std::optional<QString> target = content ? gitFileTarget(folder, *content) : std::nullopt;
+            return std::pair(dotGit, target.value_or(QString()));
+        }
+        if (QFileInfo(dotGit).isDir() || folder == QLatin1String("/"))
+            return std::nullopt;
+        folder = QFileInfo(folder).path();
+    }
+}
+
 // The library's failure to open path, worded for the user where the reason is a common one: the folder
-// is missing, or it is no repository or a bare one (which has no working tree to show).
+// is missing, its ".git" file names no git directory, or it is no repository or a bare one (which has no
+// working tree to show).
 ResultError openingFailure(const QString& path, const LibraryFailure& failure) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (!info.exists())
         return ResultError::btError(
             QStringLiteral("Cannot open \"%1\": there is no such folder.").arg(shown));
+    if (failure.text.contains(QLatin1String("which is not a git directory")))
+        if (const auto gitFile = firstGitFile(path))
+            return ResultError::btError(
+                QStringLiteral("Cannot open \"%1\": its .git file (%2) names \"%3\", which is not a git "
+                               "directory. Correct or remove that file.")
+                    .arg(shown, QDir::toNativeSeparators(gitFile->first),
+                         QDir::toNativeSeparators(gitFile->second)));
     // The library may have refused a file of the repository that git would wait on, too.
     if (const auto directories = OpenRepositoryGitCommand::executeRepositoryRoot(path)) {
         if (const std::optional<QString> irregular = RepositoryFilesCheck::firstIrregularFile(
@@ -153,15 +191,9 @@ GitResult<GitDirectories> OpenRepositoryGitCommand::executeRepositoryRoot(const 
             TARN_LOG_ERROR("{}", text);
             return gitFailure(ResultError::exception(text));
         }
-        QString text = QString::fromUtf8(*content);
-        if (text.startsWith(QLatin1String("gitdir: ")))
-            text.remove(0, 8);
-        text = text.trimmed();
-        const QString gitDir = text.startsWith(QLatin1Char('/'))
-                                   ? QDir::cleanPath(text)
-                                   : QDir::cleanPath(root + QLatin1Char('/') + text);
-        if (!text.isEmpty() && isDirectory(gitDir))
-            return gitDirectories(gitDir);
+        if (const std::optional<QString> gitDir = gitFileTarget(root, *content);
+            gitDir && isDirectory(*gitDir))
+            return gitDirectories(*gitDir);
     }
     TARN_LOG_WARNING("Can't find .git in {}", FileManager::fileUrlText(root));
     return gitFailure(ResultError::notFound());
