@@ -20,11 +20,31 @@
 #include "Extensions/Foundation/LineReader.h"
 #include "Git/GitLockFiles.h"
 #include "Git/TerminalLines.h"
+#include "Jobs/RunningJob.h"
 #include "Platform/Log.h"
 
 namespace {
 
 std::atomic<int64_t> cancelGraceMilliseconds{2000};
+std::atomic<int64_t> unattendedLimitMilliseconds{120000};
+
+// The cancel action of a run that a job's action starts without one of its own: the job's monitor holds
+// it as its running child's action (RunningJob), beside the action the job may have set. None when no job runs on this
+// thread, or when its job was canceled already: what a canceled job still runs (the clean-up of its work,
+// say) is not ended at once, but has the limit of runs that nobody can cancel.
+CancelHook runningJobHook() {
+    JobMonitor* monitor = RunningJob::monitor();
+    if (!monitor || monitor->state() == JobMonitorState::canceled)
+        return {};
+    return [monitor](std::function<void()> action) {
+        const std::function<void()> kill = action;
+        RunningJob::setChildAction(*monitor, std::move(action));
+        // A cancel that came before the action was set would otherwise be lost; one that comes right
+        // between the two steps ends the child twice, which changes nothing.
+        if (kill && monitor->state() == JobMonitorState::canceled)
+            kill();
+    };
+}
 
 // The run's library token. A cancel action may be copied out of its monitor and called late; once the
 // run has ended the box kills nothing, and the token lives until the last copy is gone.
@@ -61,9 +81,10 @@ private:
 // Holds the kill action in the cancel hook for one run.
 class InstalledKill {
 public:
+    // Without a hook, the job that runs on this thread (if any) cancels the run.
     explicit InstalledKill(const CancelHook& hook)
         : box_(std::make_shared<KillBox>())
-        , hook_(hook) {
+        , hook_(hook ? hook : runningJobHook()) {
         if (hook_)
             hook_([box = box_] { box->kill(); });
     }
@@ -198,11 +219,15 @@ std::expected<int32_t, ProcessError> spawnPrepared(const ChildCommand& command, 
     std::optional<GitLockFiles> locksBefore;
     if (command.currentDir)
         locksBefore = GitLockFiles::present(*command.currentDir);
+    // A run that nobody can cancel is never left to wait for ever.
+    const std::optional<std::chrono::milliseconds> timeLimit =
+        command.timeLimit ? command.timeLimit
+                          : (kill.hooked() ? std::nullopt : std::optional(unattendedTimeLimit()));
     SpawnEnd end;
     bool expired = false;
     {
         const RunningChild running(kill.box());
-        TimeLimit limit(command.timeLimit, kill.box());
+        TimeLimit limit(timeLimit, kill.box());
         end = ProcessSpawn::run(
             ProcessStart{command.path, command.currentDir, command.arguments, command.env, command.stdIn},
             context, callback, kill.token());
@@ -214,8 +239,8 @@ std::expected<int32_t, ProcessError> spawnPrepared(const ChildCommand& command, 
     if (canceled && expired) {
         const QStringList left = kill.forced() ? locksLeftBehind(command, locksBefore) : QStringList();
         TARN_LOG_WARNING("'{}' in '{}' outlived its time limit of {} ms and was ended", command.path,
-                         command.currentDir.value_or(QString()), command.timeLimit->count());
-        QString text = timeLimitText(QFileInfo(command.path).fileName(), *command.timeLimit);
+                         command.currentDir.value_or(QString()), timeLimit->count());
+        QString text = timeLimitText(QFileInfo(command.path).fileName(), *timeLimit);
         for (const QString& lock : left)
             text += QStringLiteral(" It left \"%1\" behind.").arg(lock);
         return std::unexpected(ProcessError::generic(text));
@@ -290,6 +315,33 @@ void endRunningChildren() {
         box->kill();
 }
 
+bool endRunningChildrenAndWait(std::chrono::milliseconds bound) {
+    endRunningChildren();
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        size_t left = 0;
+        {
+            std::lock_guard lock(runningLock);
+            left = runningChildren().size();
+        }
+        if (left == 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            TARN_LOG_WARNING("{} child processes still run as Tarn ends", left);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::chrono::milliseconds unattendedTimeLimit() {
+    return std::chrono::milliseconds(unattendedLimitMilliseconds.load());
+}
+
+void setUnattendedTimeLimit(std::chrono::milliseconds limit) {
+    unattendedLimitMilliseconds = limit.count();
+}
+
 QString timeLimitText(const QString& program, std::chrono::milliseconds limit) {
     const auto seconds = std::chrono::duration_cast<std::chrono::duration<double>>(limit).count();
     return QStringLiteral("%1 did not finish within %2 seconds and was ended.")
@@ -329,7 +381,7 @@ std::expected<int32_t, ProcessError> SpawnWithCallbackInner::spawn() const {
         TARN_LOG_WARNING("'{}' is not executable", path);
         return std::unexpected(ProcessError::launchPathIsNotExecutable(path));
     }
-    const ChildCommand command{path, currentDir, arguments, env, stdIn};
+    const ChildCommand command{path, currentDir, arguments, env, stdIn, timeLimit};
     StreamedRun run{this, {}};
     const std::expected<int32_t, ProcessError> status =
         spawnPrepared(command, &run, streamedOutputCallback, kill);

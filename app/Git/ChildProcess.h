@@ -31,7 +31,9 @@
 
 // What a child is started with. env holds alternating names and values added to the application's own
 // environment, later ones replacing earlier ones of the same name. A child that is still running when
-// timeLimit has passed is ended as a canceled one is, and its run fails with an error that says so.
+// timeLimit has passed is ended as a canceled one is, and its run fails with an error that says so. A run
+// without a time limit that nobody can cancel (no cancel action given, and no job running on the thread
+// or only a canceled one) has unattendedTimeLimit().
 struct ChildCommand {
     QString path;
     std::optional<QString> currentDir;
@@ -46,16 +48,26 @@ struct ChildCommand {
 std::chrono::milliseconds childCancelGrace();
 void setChildCancelGrace(std::chrono::milliseconds grace);
 
+// The time limit of a run that nobody can cancel: two minutes unless set (tests shorten it). Read when a
+// run starts.
+std::chrono::milliseconds unattendedTimeLimit();
+void setUnattendedTimeLimit(std::chrono::milliseconds limit);
+
 // Asks every child that a spawn started and that is still running to end, as a cancel does (SIGTERM, and
 // SIGKILL once the grace has passed), and returns at once: what the application does as it quits, so
 // that no git outlives it. Their runs fail as canceled. Any thread.
 void endRunningChildren();
+// The same, then waits until no child runs any more, at most bound; whether none does. What main does
+// last, for the children started on threads that nobody joins and those started since the first call.
+bool endRunningChildrenAndWait(std::chrono::milliseconds bound);
 
 // The text of the error of a run ended because it outlived its time limit.
 QString timeLimitText(const QString& program, std::chrono::milliseconds limit);
 
 // Installs the action that kills a run (a non-empty function) and removes it again (an empty one): the
-// cancel action of a JobMonitor or of a CancelationToken.
+// cancel action of a JobMonitor or of a CancelationToken (a run given a canceled monitor is ended at once).
+// A run given none is canceled with the job that runs on its thread (RunningJob::monitor()) while that job
+// is not canceled.
 using CancelHook = std::function<void(std::function<void()> action)>;
 CancelHook cancelHook(JobMonitor& monitor);
 
@@ -86,6 +98,7 @@ struct SpawnWithCallbackInner {
     TextLineHandler stderrHandler;
     // Its cancel action kills the run while it lasts.
     JobMonitor* monitor = nullptr;
+    std::optional<std::chrono::milliseconds> timeLimit;
 
     std::expected<int32_t, ProcessError> spawn() const;
 };

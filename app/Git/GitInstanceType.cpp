@@ -29,16 +29,21 @@ QString installationPrefix(const QString& executable) {
 
 std::optional<QString> askExecPath(const QString& executable) {
     // An inherited GIT_EXEC_PATH would be echoed back; an empty one makes git report its own.
-    CollectedOutput run = runCollectingOutput(executable, std::nullopt, {QStringLiteral("--exec-path")},
-                                              {QStringLiteral("GIT_EXEC_PATH"), QString()}, std::nullopt);
-    if (!run.ran()) {
+    QByteArray out;
+    const std::expected<int32_t, ProcessError> status = spawnChild(
+        ChildCommand{executable, std::nullopt, {QStringLiteral("--exec-path")},
+                     {QStringLiteral("GIT_EXEC_PATH"), QString()}},
+        [&](uint8_t kind, QByteArrayView line) {
+            if (kind == 0)
+                out.append(line);
+        },
+        CancelHook());
+    if (!status) {
         TARN_LOG_ERROR("Cannot ask '{}' for its exec path", executable);
         return std::nullopt;
     }
-    const QByteArray out = run.stdOut().toByteArray();
-    const int32_t status = run.exitCode();
     const std::optional<QString> text = DataExtensions::decodeString(out);
-    if (status != 0 || !text || text->trimmed().isEmpty()) {
+    if (*status != 0 || !text || text->trimmed().isEmpty()) {
         TARN_LOG_ERROR("'{}' reports no exec path", executable);
         return std::nullopt;
     }

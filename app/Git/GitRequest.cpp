@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Extensions/Foundation/LineReader.h"
@@ -252,22 +253,32 @@ GitResponse GitRequest::executeBt(bool silent, JobMonitor* monitor) const {
     if (monitor)
         logCommandLine(QStringLiteral("git"), command, *monitor);
     const GitInstanceType instance = currentGitInstance();
-    const QString program = path.value_or(instance.gitPath());
+    QString program = path.value_or(instance.gitPath());
+    if (!program.contains(QLatin1Char('/'))) {
+        if (const QString found = QStandardPaths::findExecutable(program); !found.isEmpty())
+            program = found;
+    }
     const RunEntries entries(*this, {}, cancelOf(monitor));
     const QStringList environment =
         flattened(gitProcessEnvironmentPairs(instance, EnvPathMode::brewAndParent, entries.entries()));
-    CollectedOutput collected =
-        runCollectingOutput(program, currentDir, command.value_or(QStringList()), environment, stdIn);
-    if (!collected.ran()) {
-        const ResultError error = collected.failure();
+    QByteArray out;
+    QByteArray err;
+    const std::expected<int32_t, ProcessError> spawned = spawnChild(
+        ChildCommand{program, currentDir, command.value_or(QStringList()), environment, stdIn, timeLimit},
+        [&](uint8_t kind, QByteArrayView line) { (kind == 0 ? out : err).append(line); },
+        monitor ? cancelHook(*monitor) : CancelHook());
+    reportLocksLeftBehind(spawned, monitor);
+    if (!spawned) {
+        // A canceled run stays one; any other failure is told as the start's (or the limit's) message.
+        if (spawned.error().is(ProcessError::Kind::canceled))
+            return std::unexpected(GitResponseError::processError(spawned.error()));
+        const ResultError error = spawned.error().toResultError();
         const QString message = error.is(ResultError::Kind::btError) ? error.message() : error.description();
         if (!silent)
             logGitError("Git error 'bt ", command, message);
         return std::unexpected(GitResponseError::btError(message));
     }
-    const QByteArray out = collected.stdOut().toByteArray();
-    const QByteArray err = collected.stdErr().toByteArray();
-    const int32_t status = collected.exitCode();
+    const int32_t status = *spawned;
     entries.watchError(err);
     if (status != 0 && entries.canceledByUser())
         return std::unexpected(canceledByUser());
@@ -347,6 +358,7 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallbackBt(EnvPathMode envPat
     inner.stdoutHandler = stdoutHandler;
     inner.stderrHandler = entries.watchedLines(stderrHandler);
     inner.monitor = &monitor;
+    inner.timeLimit = timeLimit;
     const std::expected<int32_t, ProcessError> status = inner.spawn();
     reportLocksLeftBehind(status, &monitor);
     if ((!status || *status != 0) && entries.canceledByUser())

@@ -6,11 +6,11 @@
 // failures come back as GitResponseError values, which callers turn into GitResult values with
 // GitResponseError::toResult().
 //
-// All runs go through the library's process spawner. The runs that take a JobMonitor (or, for
-// executeData, a CancelationToken) install a cancel action while the child runs; canceling ends the child
-// and every process it started (SIGTERM, so that git removes its lock files, and SIGKILL after a grace),
-// and the run then fails as canceled. A lock file that a SIGKILL left behind is named in the job's output
-// and in the canceled error, and left where it is. executeBt cannot be canceled.
+// All runs go through Git/ChildProcess.h. A run given a JobMonitor (executeData: a CancelationToken), or else
+// the job running on its thread, can cancel its child, ending it and all it started (SIGTERM for git to drop
+// its locks, SIGKILL after a grace) and failing as canceled; a run that nobody can cancel has a time limit
+// (unattendedTimeLimit). A lock that a SIGKILL left is named in the job's output and the error, and left
+// where it is. The application ends every child that still runs as it quits.
 //
 // The streamed runs read standard error as a terminal shows it (TerminalLines): every progress report
 // arrives when git writes it, and a line that git rewrote in place arrives once, in the state that stayed.
@@ -79,15 +79,15 @@ struct GitRequest {
     // (path) never gets the channel: its credential prompt variables are emptied.
     std::optional<QStringList> credentialRemotes;
     // How long git may run before it is ended (as a cancel ends it) and the run fails with
-    // timeLimitText (Git/ChildProcess.h); none for no limit. Honoured by every run but the two through the
-    // library's own spawner (executeBt, executeWithCallbackBt).
+    // timeLimitText (Git/ChildProcess.h); none for no limit of its own (a run that nobody can cancel then
+    // has unattendedTimeLimit).
     std::optional<std::chrono::milliseconds> timeLimit;
 
     // Collects both outputs, decoded. Fails with unknownError (both texts) on a non-zero exit, logged as a
     // warning unless silent is set or the monitor was canceled.
     GitResponse execute(bool silent, JobMonitor* monitor = nullptr) const;
-    // The same through the library's collecting run: path honoured, no working-directory check, no cancel
-    // action.
+    // The same with path honoured (a name without "/" looked for on PATH) and no working-directory check;
+    // a failure to run is a btError with its message, but a canceled run stays canceled.
     GitResponse executeBt(bool silent, JobMonitor* monitor = nullptr) const;
     // Streams every line to the handlers; errorExitCode on a non-zero exit. The child's extra environment
     // is the request's entries, then extraEnv.

@@ -1,5 +1,7 @@
 #include "Jobs/Job.h"
 
+#include "Jobs/RunningJob.h"
+
 JobIdAllocator& JobIdAllocator::shared() {
     static JobIdAllocator allocator;
     return allocator;
@@ -79,8 +81,11 @@ void Job::runAction() {
         action = std::move(action_);
         action_ = nullptr;
     }
-    if (action)
+    if (action) {
+        // Children that the action starts without a cancel action of their own end with the job's cancel.
+        const RunningJob::Scope running(*monitor_);
         action(*monitor_);
+    }
 }
 
 void Job::dropAction() {

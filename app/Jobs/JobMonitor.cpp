@@ -1,5 +1,6 @@
 #include "Jobs/JobMonitor.h"
 
+#include "Jobs/RunningJob.h"
 #include "Platform/Log.h"
 
 std::shared_ptr<JobMonitor> JobMonitor::standalone() {
@@ -96,4 +97,5 @@ void JobMonitor::cancel() {
     stateValue_ = JobMonitorState::canceled;
     if (cancelationActionValue_)
         cancelationActionValue_();
+    RunningJob::cancelChild(*this);
 }

@@ -145,42 +145,103 @@ QString CustomCommandEnvironment::expandVariables(const QString& text, bool esca
     return expand(text, escaping ? percentEncoded : asIs, true);
 }
 
+QString CustomCommandEnvironment::shellWord(const QString& value) {
+    const bool plain = !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) {
+        return c.isLetterOrNumber() || QStringLiteral("@%+=:,./_-").contains(c);
+    });
+    if (plain)
+        return value;
+    return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+           QLatin1Char('\'');
+}
+
+namespace {
+
+// Whether an end-of-options word ("--" or "--end-of-options") starts at position of text: the word
+// ends there (at the end, a blank, a quote or what ends a command).
+bool endOfOptionsAt(QStringView text, qsizetype position) {
+    for (const QLatin1String word : {QLatin1String("--end-of-options"), QLatin1String("--")}) {
+        if (!text.sliced(position).startsWith(word))
+            continue;
+        const qsizetype after = position + word.size();
+        if (after == text.size() || QStringLiteral(" \t\n;&|()'\"").contains(text[after]))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 CustomCommandEnvironment::ShellScript CustomCommandEnvironment::shellScript(const QString& text) const {
     // The script's own quoting, followed as the shell reads it, decides how a reference is written: a
     // word of its own needs double quotes (so that the value is not split or globbed), inside double
-    // quotes it needs none, and single quotes are closed around it and opened again.
+    // quotes it needs none, and single quotes are closed around the value's shell word and opened again.
     enum class Quoting : uint8_t { none, single, double_ };
     Quoting quoting = Quoting::none;
     ShellScript shell;
-    std::vector<const Variable*> referenced;
+    // Each value's environment variable, and that of its shell word once a single-quoted place needs it.
+    struct Referenced {
+        const Variable* variable;
+        bool word = false;
+    };
+    std::vector<Referenced> referenced;
     const auto reference = [&](const Variable& variable) {
-        const auto known = std::find(referenced.begin(), referenced.end(), &variable);
-        qsizetype index = known - referenced.begin();
+        auto known = std::find_if(referenced.begin(), referenced.end(),
+                                  [&](const Referenced& entry) { return entry.variable == &variable; });
         if (known == referenced.end()) {
-            referenced.push_back(&variable);
-            index = qsizetype(referenced.size()) - 1;
+            referenced.push_back({&variable});
+            known = referenced.end() - 1;
             shell.environment.push_back(
-                {QStringLiteral("TARN_COMMAND_VALUE_%1").arg(index + 1), variable.value});
+                {QStringLiteral("TARN_COMMAND_VALUE_%1").arg(referenced.size()), variable.value});
         }
-        const QString name = QStringLiteral("${TARN_COMMAND_VALUE_%1}").arg(index + 1);
+        const qsizetype number = known - referenced.begin() + 1;
+        const QString name = QStringLiteral("${TARN_COMMAND_VALUE_%1}").arg(number);
         switch (quoting) {
         case Quoting::none:
             return '"' + name + '"';
         case Quoting::double_:
             return name;
         case Quoting::single:
-            return QStringLiteral("'\"") + name + QStringLiteral("\"'");
+            if (!known->word) {
+                known->word = true;
+                shell.environment.push_back(
+                    {QStringLiteral("TARN_COMMAND_WORD_%1").arg(number), shellWord(variable.value)});
+            }
+            return QStringLiteral("'\"${TARN_COMMAND_WORD_%1}\"'").arg(number);
         }
         return name;
     };
+    // Where a value would be read as an option: it begins a word (outside quotes, at the opening quote, or
+    // inside single quotes, whose text a nested shell splits into words of its own) before the command
+    // has had an end-of-options word. A command ends at a line break, ";", "&", "|", a parenthesis or a
+    // backquote, wherever they stand but inside double quotes.
+    bool wordStart = true;
+    bool optionsEnded = false;
     qsizetype position = 0;
     while (position < text.size()) {
         if (const Variable* found = variableAt(text, position)) {
+            if (wordStart && !optionsEnded && found->value.startsWith(QLatin1Char('-')) &&
+                !shell.optionLikeValue)
+                shell.optionLikeValue = found->value;
+            if (!found->value.isEmpty())
+                wordStart = false;
             shell.script += reference(*found);
             position += found->name.size();
             continue;
         }
         const QChar c = text[position];
+        const bool wasWordStart = wordStart;
+        if (wordStart && endOfOptionsAt(text, position))
+            optionsEnded = true;
+        const bool splits = quoting != Quoting::double_;
+        if (splits && QStringLiteral("\n;&|()`").contains(c)) {
+            wordStart = true;
+            optionsEnded = false;
+        } else if (splits && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
+            wordStart = true;
+        } else if (c != QLatin1Char('\'') && c != QLatin1Char('"')) {
+            wordStart = false;
+        }
         shell.script += c;
         ++position;
         if (quoting == Quoting::single) {
@@ -189,10 +250,12 @@ CustomCommandEnvironment::ShellScript CustomCommandEnvironment::shellScript(cons
         } else if (c == QLatin1Char('\\')) {
             // The escaped character is the script's own, whatever it is; a variable is taken all the same,
             // and its reference must not be escaped.
-            if (position < text.size() && !variableAt(text, position))
+            if (position < text.size() && !variableAt(text, position)) {
                 shell.script += text[position++];
-            else
+            } else {
                 shell.script.chop(1);
+                wordStart = wasWordStart;
+            }
         } else if (c == QLatin1Char('#') && quoting == Quoting::none &&
                    (position == 1 || QStringLiteral(" \t\n;&|(").contains(text[position - 2]))) {
             // A comment runs nothing: its quotes are no quotes, and it is kept as written.

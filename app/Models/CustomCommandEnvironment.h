@@ -86,14 +86,28 @@ public:
     // A shell script with its variables, and the values the shell reads for them.
     struct ShellScript {
         QString script;
-        // Environment variables ("TARN_COMMAND_VALUE_1", ...) that hold the values.
+        // Environment variables ("TARN_COMMAND_VALUE_1", ...) that hold the values, and for the values
+        // inside single quotes ("TARN_COMMAND_WORD_1", ...) the value as one quoted shell word.
         QList<std::pair<QString, QString>> environment;
+        // The first value that begins with "-" and begins a word of a command before any "--" or
+        // "--end-of-options" word of that command, where the program would read it as an option; none
+        // when there is none.
+        std::optional<QString> optionLikeValue;
     };
     // The same for a shell script: the values never become script text. Each variable becomes a reference
-    // to an environment variable that holds its value, quoted for where it stands (a word of its own, or
-    // inside the script's single or double quotes), so that a branch named "$(touch x)" is text to the
-    // shell wherever the script puts it, and never a command.
+    // to an environment variable that holds its value, quoted for where it stands, so that a branch named
+    // "$(touch x)" is text to the shell wherever the script puts it, and never a command:
+    // - a word of its own, or inside double quotes: the value itself, as one word;
+    // - inside single quotes, text that the script hands to another program (the script of a nested
+    //   "bash -c '…'", say): the value as one shell word (shellWord), so that a nested shell reads it as
+    //   the value and runs nothing of it. A value of letters, digits and "@%+=:,./_-" only stays as it is.
+    // Inside double quotes the value is this shell's text only: a nested shell given that text would read
+    // the value as script.
     virtual ShellScript shellScript(const QString& text) const;
+
+    // value as one word for a shell: as it is when it holds only letters, digits and "@%+=:,./_-" (and is
+    // not empty), otherwise in single quotes, each single quote of it written '\''.
+    static QString shellWord(const QString& value);
 
     // The last component of path, a trailing "/" ignored.
     static QString lastPathComponent(const QString& path);

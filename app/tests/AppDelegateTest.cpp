@@ -266,7 +266,8 @@ TEST_F(AppDelegateLaunchTest, QuittingEndsTheGitThatStillRuns) {
         return gitRequestInFolder(repository_, {"config", "--file", QString::fromStdString(fifo), "--list"})
             .executeData();
     });
-    ASSERT_TRUE(tarn::test::eventually([] { return !tarn::test::runningGitChildren().empty(); }));
+    // The git that waits, not one of the short runs that build its request.
+    ASSERT_TRUE(tarn::test::eventually([&] { return tarn::test::gitChildRunsWith(fifo); }));
     AppDelegate::Services services;
     services.showWelcomeWindow = [] {};
     delegate_ = std::make_unique<AppDelegate>(*manager_, *defaults_, bus_.connection(), services);

@@ -535,7 +535,7 @@ uint8_t bt_process_cancellation_token_forced(const BtProcessCancellationToken *t
 /*
  * Both run path (a name without '/' is searched for on PATH) with args (the arguments after the program)
  * in current_dir (null: the caller's), in a new process group, inheriting only the three standard
- * descriptors. env holds alternating names and values added to the inherited environment, later pairs
+ * descriptors; the child gets SIGTERM when the calling thread ends (so also when the application dies). env holds alternating names and values added to the inherited environment, later pairs
  * replacing earlier ones; env_len counts strings and an odd last one is ignored. Without stdin_bytes
  * (null or length 0) the child's standard input is the null device, otherwise a pipe that receives the
  * bytes and is then closed.

@@ -4,7 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,26 +140,6 @@ struct Started {
     UniqueFd stderr_read;
 };
 
-class SpawnSettings {
-public:
-    SpawnSettings() {
-        posix_spawn_file_actions_init(&actions_);
-        posix_spawnattr_init(&attributes_);
-    }
-    SpawnSettings(const SpawnSettings&) = delete;
-    SpawnSettings& operator=(const SpawnSettings&) = delete;
-    ~SpawnSettings() {
-        posix_spawn_file_actions_destroy(&actions_);
-        posix_spawnattr_destroy(&attributes_);
-    }
-    posix_spawn_file_actions_t* actions() { return &actions_; }
-    posix_spawnattr_t* attributes() { return &attributes_; }
-
-private:
-    posix_spawn_file_actions_t actions_;
-    posix_spawnattr_t attributes_;
-};
-
 Result<void> spawn_call(int code, const char* what) {
     if (code != 0)
         return std::unexpected(Error::from_errno(code).context(what));
@@ -181,6 +161,106 @@ Error start_error(const Command& command, int code) {
     return Error::from_errno(code);
 }
 
+// The files that exec tries in turn: the program itself when it holds a '/', otherwise each folder of the
+// application's PATH (the current folder for an empty entry) joined with it, as execvp searches.
+std::vector<std::string> exec_candidates(const std::string& program) {
+    if (program.find('/') != std::string::npos)
+        return {program};
+    const char* path = ::getenv("PATH");
+    const std::string_view folders = path ? std::string_view(path) : std::string_view("/usr/bin:/bin");
+    std::vector<std::string> candidates;
+    size_t begin = 0;
+    for (;;) {
+        const size_t end = folders.find(':', begin);
+        const size_t length = end == std::string_view::npos ? end : end - begin;
+        const std::string_view folder = folders.substr(begin, length);
+        candidates.push_back(folder.empty() ? program : std::string(folder) + "/" + program);
+        if (end == std::string_view::npos)
+            break;
+        begin = end + 1;
+    }
+    return candidates;
+}
+
+// Everything the child does between fork and exec, prepared before the fork: after it only calls that
+// are safe in the child of a threaded process are made (no allocation, no lock).
+struct ChildPlan {
+    std::vector<std::string> candidates;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    const char* current_dir = nullptr;
+    int stdin_fd = -1; // -1: the null device
+    int stdout_fd = -1;
+    int stderr_fd = -1;
+    // Tells the parent the errno of a failed start; closed by a successful exec.
+    int report_fd = -1;
+    pid_t parent = 0;
+};
+
+// Tells the parent why the child could not start, and ends the child.
+[[noreturn]] void fail_start(int report_fd, int code) {
+    while (::write(report_fd, &code, sizeof code) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+}
+
+// The child's side. It leads a process group of its own, is ended with SIGTERM when the thread that
+// started it goes (with the application, should that end without ending it), has the default action for
+// every signal and none blocked, and holds only its three standard descriptors and the report pipe.
+[[noreturn]] void become_child(const ChildPlan& plan) {
+    const auto fail = [&](int code) { fail_start(plan.report_fd, code); };
+    if (::setpgid(0, 0) != 0)
+        fail(errno);
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
+        fail(errno);
+    // The parent may have gone before the death signal was asked for.
+    if (::getppid() != plan.parent)
+        ::_exit(127);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP)
+            ::sigaction(signal, &standard, nullptr);
+    }
+    // The null device opened on a closed standard input is already in place.
+    const int input = plan.stdin_fd >= 0 ? plan.stdin_fd : ::open("/dev/null", O_RDONLY);
+    if (input < 0)
+        fail(errno);
+    if ((input != STDIN_FILENO && ::dup2(input, STDIN_FILENO) < 0) ||
+        ::dup2(plan.stdout_fd, STDOUT_FILENO) < 0 || ::dup2(plan.stderr_fd, STDERR_FILENO) < 0)
+        fail(errno);
+    if (plan.current_dir && ::chdir(plan.current_dir) != 0)
+        fail(errno);
+    // Descriptors that other code of the application opened without O_CLOEXEC stay out of the child too.
+    const auto close_between = [](unsigned first, unsigned last) {
+        if (first > last)
+            return;
+        if (::close_range(first, last, 0) != 0) {
+            for (unsigned fd = first; fd <= last && fd < 65536; ++fd)
+                ::close(static_cast<int>(fd));
+        }
+    };
+    const auto report = static_cast<unsigned>(plan.report_fd);
+    close_between(STDERR_FILENO + 1, report - 1);
+    close_between(report + 1, ~0U);
+    sigset_t none;
+    sigemptyset(&none);
+    ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    int code = ENOENT;
+    for (const std::string& candidate : plan.candidates) {
+        ::execve(candidate.c_str(), plan.argv.data(), plan.envp.data());
+        // As execvp: a folder without the program, or one that may not be searched, lets the next one try.
+        if (errno == EACCES)
+            code = EACCES;
+        else if (errno != ENOENT && errno != ENOTDIR) {
+            code = errno;
+            break;
+        }
+    }
+    fail_start(plan.report_fd, code);
+}
+
 Result<Started> start(const Command& command) {
     BT_TRY(validate(command));
 
@@ -190,59 +270,51 @@ Result<Started> start(const Command& command) {
     }
     BT_ASSIGN_OR_RETURN(Pipe output, make_pipe());
     BT_ASSIGN_OR_RETURN(Pipe errors, make_pipe());
+    BT_ASSIGN_OR_RETURN(Pipe report, make_pipe());
 
-    SpawnSettings settings;
-    posix_spawn_file_actions_t* actions = settings.actions();
-    if (input) {
-        BT_TRY(spawn_call(posix_spawn_file_actions_adddup2(actions, input->read.get(), STDIN_FILENO),
-                          "prepare standard input"));
-    } else {
-        BT_TRY(spawn_call(posix_spawn_file_actions_addopen(actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0),
-                          "prepare standard input"));
-    }
-    BT_TRY(spawn_call(posix_spawn_file_actions_adddup2(actions, output.write.get(), STDOUT_FILENO),
-                      "prepare standard output"));
-    BT_TRY(spawn_call(posix_spawn_file_actions_adddup2(actions, errors.write.get(), STDERR_FILENO),
-                      "prepare standard error"));
-    if (command.current_dir) {
-        BT_TRY(spawn_call(posix_spawn_file_actions_addchdir_np(actions, command.current_dir->c_str()),
-                          "prepare working directory"));
-    }
-    // Descriptors that other code of the application opened without O_CLOEXEC stay out of the child too.
-    BT_TRY(spawn_call(posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1),
-                      "prepare descriptors"));
+    ChildPlan plan;
+    plan.candidates = exec_candidates(command.program);
+    plan.argv.push_back(const_cast<char*>(command.program.c_str()));
+    for (const auto& arg : command.args)
+        plan.argv.push_back(const_cast<char*>(arg.c_str()));
+    plan.argv.push_back(nullptr);
+    std::vector<std::string> environment = child_environment(command);
+    for (auto& entry : environment)
+        plan.envp.push_back(entry.data());
+    plan.envp.push_back(nullptr);
+    plan.current_dir = command.current_dir ? command.current_dir->c_str() : nullptr;
+    plan.stdin_fd = input ? input->read.get() : -1;
+    plan.stdout_fd = output.write.get();
+    plan.stderr_fd = errors.write.get();
+    plan.report_fd = report.write.get();
+    plan.parent = ::getpid();
 
-    posix_spawnattr_t* attributes = settings.attributes();
-    sigset_t no_signals;
-    sigemptyset(&no_signals);
+    // No handler of the application may run in the child before its signals are set back: all are
+    // blocked across the fork, and the parent's mask comes back right after it.
     sigset_t all_signals;
     sigfillset(&all_signals);
-    BT_TRY(spawn_call(posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                                               POSIX_SPAWN_SETSIGDEF),
-                      "prepare process attributes"));
-    BT_TRY(spawn_call(posix_spawnattr_setpgroup(attributes, 0), "prepare process group"));
-    BT_TRY(spawn_call(posix_spawnattr_setsigmask(attributes, &no_signals), "prepare signal mask"));
-    // Signals the application ignores (SIGPIPE typically) are not ignored by the child.
-    BT_TRY(spawn_call(posix_spawnattr_setsigdefault(attributes, &all_signals), "prepare signal actions"));
+    sigset_t old_mask;
+    BT_TRY(spawn_call(::pthread_sigmask(SIG_SETMASK, &all_signals, &old_mask), "block signals"));
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        become_child(plan);
+    const int fork_error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    if (pid < 0)
+        return std::unexpected(Error::from_errno(fork_error).context("start child"));
 
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(command.program.c_str()));
-    for (const auto& arg : command.args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = child_environment(command);
-    std::vector<char*> envp;
-    for (auto& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    pid_t pid = -1;
-    const bool search_path = command.program.find('/') == std::string::npos;
-    const int code = search_path
-                         ? ::posix_spawnp(&pid, argv[0], actions, attributes, argv.data(), envp.data())
-                         : ::posix_spawn(&pid, argv[0], actions, attributes, argv.data(), envp.data());
-    if (code != 0)
-        return std::unexpected(start_error(command, code));
+    // Closed here, the report pipe ends at the child's exec: nothing to read means the program runs.
+    report.write.reset();
+    int failure = 0;
+    ssize_t read = 0;
+    while ((read = ::read(report.read.get(), &failure, sizeof failure)) < 0 && errno == EINTR) {
+    }
+    if (read == static_cast<ssize_t>(sizeof failure)) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return std::unexpected(start_error(command, failure));
+    }
 
     Started started;
     started.pid = pid;

@@ -4,8 +4,10 @@
 // line with a token that ends the child's whole process group from another thread.
 //
 // Every child starts as the leader of a new process group, with an empty signal mask and default signal
-// dispositions, and inherits only its three standard descriptors. A child ended by a signal is a failure
-// that names the signal, never an exit status.
+// dispositions, and inherits only its three standard descriptors. It gets SIGTERM from the system when the
+// thread that started it ends, which every run outlives: so a child still running when the application
+// ends in any way (a crash included) is asked to end too. A child ended by a signal is a failure that names
+// the signal, never an exit status.
 //
 // A token ends a child gently first: SIGTERM to the group, on which git removes the lock files it holds
 // ("index.lock", a reference's ".lock"), and SIGKILL only when the group is still there after the token's

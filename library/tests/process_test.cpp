@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -413,6 +414,42 @@ TEST(Process, KillThroughTheTokenEndsTheWholeGroup) {
     EXPECT_EQ(bt_process_kill(&token), BT_RESULT_SUCCESS) << "after the end the group is gone: not an error";
     bt_process_cancellation_token_free(&token);
     EXPECT_EQ(token.inner, nullptr);
+}
+
+// A child outlives nothing that started it: when the application dies without ending it (killed, say, so
+// that no code of it runs), the system asks the child to end. The dying application is a fork of the test
+// that spawns the child and is killed as soon as the child has said its process id.
+TEST(Process, AChildIsAskedToEndWhenTheApplicationThatStartedItDies) {
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t application = fork();
+    ASSERT_GE(application, 0);
+    if (application == 0) {
+        close(report[0]);
+        const auto observe = [&](uint8_t kind, const std::string& line) {
+            if (kind != BT_PROCESS_STREAM_STDOUT)
+                return;
+            const pid_t child = static_cast<pid_t>(std::stol(line));
+            (void)!write(report[1], &child, sizeof child);
+            kill(getpid(), SIGKILL);
+        };
+        spawn_c(shell("echo $$; exec sleep 300"), nullptr, observe);
+        _exit(1);
+    }
+    close(report[1]);
+    pid_t child = 0;
+    const ssize_t got = read(report[0], &child, sizeof child);
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(application, &status, 0), application);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof child));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!process_gone(child) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(process_gone(child));
+    if (!process_gone(child))
+        kill(child, SIGKILL);
 }
 
 // A shell command that runs a Perl program with its output unbuffered.

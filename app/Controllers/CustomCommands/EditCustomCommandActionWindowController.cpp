@@ -90,8 +90,13 @@ QString EditCustomCommandActionWindowController::valuesHelp(int kind) {
     case 1:
         return QStringLiteral(
             "\n\nValues never become script text: each variable stands for a shell variable that holds its "
-            "value as one word, inside quotes or not. Put \"--end-of-options\" (or \"--\") before values "
-            "that a program must not read as options.");
+            "value as one word, inside quotes or not. A value that begins with \"-\" where a word begins "
+            "is refused unless a word \"--end-of-options\" (or \"--\") comes before it in its command."
+            "\n\nIn a nested shell (bash -c '...'), write the script in single quotes: there a value "
+            "becomes one quoted word, which the nested shell reads as the value and never runs (a value "
+            "of letters, digits and @%+=:,./_- only stays as it is, others come with their quotes). Inside "
+            "double quotes a value is text to this shell only: a nested shell given that text would run "
+            "what the value holds.");
     case 2:
         return QStringLiteral("\n\nValues are percent-encoded in the URL.");
     default:

@@ -113,6 +113,45 @@ TEST_F(CustomCommandActionRunnerTest, CancelingEndsTheChildAndShowsNothing) {
     EXPECT_EQ(tab->sheetPresenter().currentSheet(), nullptr);
 }
 
+// A branch named as an option, which a fetch can bring: a script that hands it to git is refused with a
+// message that names it, and nothing is written; after "--end-of-options" git reads it as a revision.
+TEST_F(CustomCommandActionRunnerTest, ABranchNamedAsAnOptionNeverReachesGitAsOne) {
+    const std::string written = path("written");
+    const std::string name = "--output=" + written;
+    git("project", {"update-ref", "refs/heads/" + name, "HEAD"});
+    const std::string head = git("project", {"rev-parse", "HEAD"});
+    environment = std::make_shared<const CustomCommandEnvironment>(
+        controller->settings.gitModule,
+        std::vector<CustomCommandEnvironment::Parameter>{CustomCommandEnvironment::ReferenceParameter{
+            Reference::make(QString::fromStdString("refs/heads/" + name), OidHandle{}, QDateTime()),
+            Sha::parsing(QString::fromStdString(head).trimmed())}},
+        QStringLiteral("/usr/bin/git"));
+    for (const QString& script : {"git show ${ref}", "bash -c 'git show ${ref}'"}) {
+        controller->refreshes.clear();
+        errors.provider->sheets.clear();
+        ASSERT_NE(run(Action::Sh{"/bin/bash", script, true, true}), nullptr);
+        ASSERT_TRUE(refreshed());
+        ASSERT_EQ(errors.provider->sheets.size(), 1U) << script.toStdString();
+        const QString shown = errors.provider->sheets.front()->error.description();
+        EXPECT_TRUE(shown.contains(QString::fromStdString("\u201C" + name + "\u201D begins with \u201C-\u201D")))
+            << shown.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(written));
+        while (tab->sheetPresenter().currentSheet()) {
+            tab->sheetPresenter().currentSheet()->cancel();
+            tarn::test::waitUntil([&] { return tab->sheetPresenter().currentSheet() == nullptr; });
+        }
+    }
+    controller->refreshes.clear();
+    errors.provider->sheets.clear();
+    ASSERT_NE(run(Action::Sh{"/bin/bash", "git show --stat --end-of-options ${ref}", true, true}), nullptr);
+    ASSERT_TRUE(refreshed());
+    EXPECT_TRUE(errors.provider->sheets.empty());
+    auto* output = dynamic_cast<CustomCommandResultController*>(tab->sheetPresenter().currentSheet());
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(output->response()->stdOut.contains(QString::fromStdString(head).trimmed()));
+    EXPECT_FALSE(std::filesystem::exists(written));
+}
+
 TEST_F(CustomCommandActionRunnerTest, AUrlOpensWithItsValuesEncoded) {
     environment = std::make_shared<const CustomCommandEnvironment>(
         std::make_shared<const GitModule>("/w/My Repo", "/w/My Repo/.git"),

@@ -1,13 +1,21 @@
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <future>
+#include <iostream>
+#include <thread>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 
 #include "AppTestSupport.h"
+#include "FifoTestSupport.h"
 #include "Git/ChildProcess.h"
 #include "GitRunSupport.h"
 
@@ -144,6 +152,85 @@ TEST_F(ChildProcessTest, AChildEndedBySignalOrKilledIsNeverSuccess) {
     const auto killedEarly = inner.spawn();
     ASSERT_FALSE(killedEarly);
     EXPECT_EQ(killedEarly.error().kind(), ProcessError::Kind::canceled);
+}
+
+// The application's side of the test below, run as a child of it: a git that waits on a FIFO for ever,
+// started on a thread that no job queue knows, and for "quit" also a shell (with its sleep, in its process
+// group) that ignores SIGTERM. It prints their process ids, then quits as main does, or dies at once.
+TEST(ChildProcessExitChild, Run) {
+    const QString mode = qEnvironmentVariable("TARN_CHILD_EXIT_MODE");
+    if (mode.isEmpty())
+        GTEST_SKIP() << "runs only as the child of NoChildOutlivesTheApplication";
+    setChildCancelGrace(std::chrono::milliseconds(300));
+    const QString git = QStandardPaths::findExecutable(QStringLiteral("git"));
+    std::thread waiting([&] {
+        spawnChild(ChildCommand{git, std::nullopt,
+                                {"config", "--file", qEnvironmentVariable("TARN_CHILD_EXIT_FIFO"), "--list"}},
+                   {}, CancelHook());
+    });
+    ASSERT_TRUE(tarn::test::eventually([] { return tarn::test::runningGitChildren().size() == 1; }));
+    std::cout << "git " << tarn::test::runningGitChildren().front() << std::endl;
+    std::thread obstinate;
+    if (mode == "quit") {
+        std::promise<void> started;
+        obstinate = std::thread([&] {
+            spawnChild(ChildCommand{"/bin/sh", std::nullopt, {"-c", "trap '' TERM; sleep 300 & echo $!; wait"}},
+                       [&](uint8_t kind, QByteArrayView line) {
+                           if (kind == 0) {
+                               std::cout << "sleep " << line.toByteArray().trimmed().toStdString() << std::endl;
+                               started.set_value();
+                           }
+                       },
+                       CancelHook());
+        });
+        started.get_future().wait();
+    }
+    std::cout << "ready" << std::endl;
+    if (mode == "crash")
+        ::raise(SIGKILL);
+    EXPECT_TRUE(endRunningChildrenAndWait(childCancelGrace() + std::chrono::seconds(1)));
+    waiting.join();
+    obstinate.join();
+}
+
+// Whether Tarn quits as main does or dies without running any of its code, no child it started outlives
+// it: the quit ends each child's process group (SIGTERM, and SIGKILL after the grace for one that ignores
+// it), and the system asks the git of a Tarn that died to end.
+TEST_F(ChildProcessTest, NoChildOutlivesTheApplication) {
+    const std::string fifo = path("never-written");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const QString mode : {"quit", "crash"}) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TARN_CHILD_EXIT_MODE", mode);
+        environment.insert("TARN_CHILD_EXIT_FIFO", QString::fromStdString(fifo));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ChildProcessExitChild.Run"});
+        QByteArray output;
+        while (!output.contains("ready\n") && child.waitForReadyRead(60000))
+            output += child.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        output += child.readAll();
+        std::vector<pid_t> started;
+        for (const QByteArray& line : output.split('\n')) {
+            if (line.startsWith("git ") || line.startsWith("sleep "))
+                started.push_back(static_cast<pid_t>(line.mid(line.indexOf(' ') + 1).toLong()));
+        }
+        ASSERT_EQ(started.size(), mode == "quit" ? 2U : 1U) << output.toStdString();
+        if (mode == "quit") {
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+            EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        } else {
+            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        }
+        for (const pid_t pid : started) {
+            EXPECT_TRUE(tarn::test::eventually([&] { return tarn::test::processEnded(pid); }))
+                << mode.toStdString() << ": " << pid << " outlived the application";
+            if (!tarn::test::processEnded(pid))
+                ::kill(pid, SIGKILL);
+        }
+    }
 }
 
 } // namespace

@@ -103,6 +103,25 @@ TEST_F(GitRequestTest, StandardOutputBytesStayRaw) {
     EXPECT_EQ(text->stdOut, QString::fromUtf8("café\r\n"));
 }
 
+// The error of a run, none for a success.
+template <typename Response> std::optional<ResultError> errorOf(const Response& response) {
+    return response ? std::nullopt : std::optional(response.error().toResultError());
+}
+
+// Runs each of runs, which wait on the FIFO at fifo, and checks that it ended with an error that holds
+// expected and left no git behind.
+void expectEachEndsWith(const std::vector<std::function<std::optional<ResultError>()>>& runs,
+                        const std::string& fifo, const QString& expected) {
+    for (const auto& run : runs) {
+        std::future<std::optional<ResultError>> running = std::async(std::launch::async, run);
+        ASSERT_TRUE(tarn::test::endsWithoutAWriter(running, fifo));
+        const std::optional<ResultError> error = running.get();
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->description().contains(expected)) << error->description().toStdString();
+        EXPECT_TRUE(tarn::test::runningGitChildren().empty());
+    }
+}
+
 // git waits for ever on a FIFO that it reads as a configuration file: with a time limit, every kind of
 // run ends there with an error that says so, and no git is left behind.
 TEST_F(GitRequestTest, ARunThatOutlivesItsTimeLimitIsEndedAndSaysSo) {
@@ -112,30 +131,35 @@ TEST_F(GitRequestTest, ARunThatOutlivesItsTimeLimitIsEndedAndSaysSo) {
     waiting.timeLimit = 300ms;
     const QString expected = timeLimitText(QStringLiteral("git"), 300ms);
     EXPECT_EQ(expected, QStringLiteral("git did not finish within 0.3 seconds and was ended."));
-    const std::function<std::optional<ResultError>()> runs[] = {
-        [&]() -> std::optional<ResultError> {
-            const GitResponse response = waiting.execute(true);
-            return response ? std::nullopt : std::optional(response.error().toResultError());
+    JobMonitor monitor;
+    expectEachEndsWith(
+        {
+            [&] { return errorOf(waiting.execute(true)); },
+            [&] { return errorOf(waiting.executeData()); },
+            [&] { return errorOf(waiting.executeWithCallback({}, EnvPathMode::parent, {}, {}, &monitor)); },
+            [&] { return errorOf(waiting.executeBt(true)); },
+            [&] { return errorOf(waiting.executeWithCallbackBt(EnvPathMode::parent, {}, {}, monitor)); },
         },
-        [&]() -> std::optional<ResultError> {
-            const GitDataResponse response = waiting.executeData();
-            return response ? std::nullopt : std::optional(response.error().toResultError());
+        fifo, expected);
+}
+
+// A FIFO made in place of the repository's configuration while it is open: git status and git diff wait
+// for a writer that never comes. Run where nobody can cancel them (no monitor, no job), they end at the
+// limit of such runs with an error that says so, and leave no git behind.
+TEST_F(GitRequestTest, AGitThatNobodyCanCancelEndsAtItsLimit) {
+    const GitRequest status = request({"status", "--porcelain"});
+    const GitRequest diff = request({"diff"});
+    const std::string config = path("repo/.git/config");
+    std::filesystem::remove(config);
+    ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
+    const tarn::test::ScopedUnattendedTimeLimit shortLimit(300ms);
+    expectEachEndsWith(
+        {
+            [&] { return errorOf(status.execute(true)); },
+            [&] { return errorOf(diff.executeBt(true)); },
+            [&] { return errorOf(diff.executeData()); },
         },
-        [&]() -> std::optional<ResultError> {
-            JobMonitor monitor;
-            const ExecuteWithCallbackResponse response =
-                waiting.executeWithCallback({}, EnvPathMode::parent, {}, {}, &monitor);
-            return response ? std::nullopt : std::optional(response.error().toResultError());
-        },
-    };
-    for (const auto& run : runs) {
-        std::future<std::optional<ResultError>> running = std::async(std::launch::async, run);
-        ASSERT_TRUE(tarn::test::endsWithoutAWriter(running, fifo));
-        const std::optional<ResultError> error = running.get();
-        ASSERT_TRUE(error.has_value());
-        EXPECT_TRUE(error->description().contains(expected)) << error->description().toStdString();
-        EXPECT_TRUE(tarn::test::runningGitChildren().empty());
-    }
+        config, timeLimitText(QStringLiteral("git"), 300ms));
 }
 
 TEST_F(GitRequestTest, CommandLineText) {

@@ -21,7 +21,19 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
 #include "AppTestSupport.h"
+#include "FifoTestSupport.h"
+#include "Git/ChildProcess.h"
+#include "Git/GitRequestFactory.h"
+#include "Git/RepositoryConfigTrust.h"
+#include "GitRunSupport.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
 #include "GitOutputSample.h"
 #include "Jobs/JobQueue.h"
@@ -333,6 +345,57 @@ TEST_F(ActivityManagerTest, TheCancelButtonCancelsItsJob) {
     EXPECT_EQ(cell->jobDetailsTextField->text(), "canceled");
     EXPECT_FALSE(cell->warningImageView->isHidden());
     EXPECT_EQ(fetch.cancels->load(), 1);
+}
+
+// A job's git reads that take no monitor of their own (git diff, git status) wait on a FIFO made in place
+// of the repository's configuration. The cancel button of the job's row reaches the git that runs, beside
+// the job's own cancel action; a git that the canceled job starts afterwards (a job may have to clean up)
+// runs under the limit of runs that nobody can cancel. Each ends with an error that says why, and no git
+// is left.
+TEST_F(ActivityManagerTest, TheCancelButtonEndsTheGitOfItsJob) {
+    init_repository("repo");
+    const GitModule module(qpath("repo"), qpath("repo/.git"));
+    RepositoryConfigTrust::setAnswer(defaults(), module, RepositoryConfigTrust::Answer::trusted);
+    const GitRequest diff = gitRequest(module, {"diff"});
+    const GitRequest status = gitRequest(module, {"status", "--porcelain"});
+    const std::string config = path("repo/.git/config");
+    std::filesystem::remove(config);
+    ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
+    const tarn::test::ScopedUnattendedTimeLimit shortLimit(300ms);
+    auto ownCancels = std::make_shared<std::atomic<int>>(0);
+    auto ends = std::make_shared<QStringList>();
+    const auto job = Job::create("Read", kCommand, [=](JobMonitor& monitor) {
+        monitor.setCancelationAction([ownCancels] { ++*ownCancels; });
+        const GitResponse changes = diff.executeBt(true);
+        ends->push_back(changes ? QString() : changes.error().toResultError().description());
+        const GitResponse read = status.execute(true);
+        ends->push_back(read ? QString() : read.error().toResultError().description());
+        if (!monitor.cancelationAction())
+            ends->push_back(QStringLiteral("the job's own cancel action was lost"));
+    });
+    queue_->schedule(job);
+    ASSERT_TRUE(tarn::test::eventually([] { return !tarn::test::runningGitChildren().empty(); }));
+    const auto window = controller();
+    ASSERT_FALSE(window->cellView(0)->cancelButton->isHidden());
+    window->cellView(0)->cancelButton->click();
+    const auto finished = [&] { return job->status() == Job::Status::finished; };
+    if (!tarn::test::eventually(finished, 60s)) {
+        // Writers that come and go let a git that the cancel missed go on, so that the test fails instead
+        // of hanging.
+        while (!finished()) {
+            const int writer = ::open(config.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            std::this_thread::sleep_for(10ms);
+        }
+        FAIL() << "the cancel did not reach the job's git";
+    }
+    ASSERT_EQ(ends->size(), 2U) << ends->join('\n').toStdString();
+    EXPECT_EQ(ends->at(0), ResultError::canceled().description());
+    EXPECT_TRUE(ends->at(1).contains(timeLimitText(QStringLiteral("git"), 300ms))) << ends->at(1).toStdString();
+    EXPECT_EQ(ownCancels->load(), 1);
+    EXPECT_EQ(job->monitor().state(), JobMonitorState::canceled);
+    EXPECT_TRUE(tarn::test::runningGitChildren().empty());
 }
 
 TEST_F(ActivityManagerTest, ACancelButtonCancelsTheJobOfItsRowAfterTheListChanged) {

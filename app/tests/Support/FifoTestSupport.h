@@ -2,7 +2,7 @@
 
 // For the tests of files that must never be read with a blocking open (a FIFO in place of a file): waiting
 // for the work without hanging when it does block, and the git processes that the test process left
-// running.
+// running; and a shorter limit for the runs that nobody can cancel.
 
 #include <fcntl.h>
 #include <sys/types.h>
@@ -17,7 +17,21 @@
 #include <string>
 #include <vector>
 
+#include "Git/ChildProcess.h"
+
 namespace tarn::test {
+
+// Sets the time limit of the runs that nobody can cancel while it lives.
+class ScopedUnattendedTimeLimit {
+public:
+    explicit ScopedUnattendedTimeLimit(std::chrono::milliseconds limit) { setUnattendedTimeLimit(limit); }
+    ~ScopedUnattendedTimeLimit() { setUnattendedTimeLimit(saved_); }
+    ScopedUnattendedTimeLimit(const ScopedUnattendedTimeLimit&) = delete;
+    ScopedUnattendedTimeLimit& operator=(const ScopedUnattendedTimeLimit&) = delete;
+
+private:
+    std::chrono::milliseconds saved_ = unattendedTimeLimit();
+};
 
 // Waits for work that must never wait for a writer of the FIFO at fifo. When it is still running after a
 // minute (a reader blocked in its open or read), a writer that comes and goes lets that reader go on, so
@@ -53,6 +67,17 @@ inline std::vector<pid_t> runningGitChildren() {
             found.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return found;
+}
+
+// Whether a git that this process started runs with argument among its arguments.
+inline bool gitChildRunsWith(const std::string& argument) {
+    for (const pid_t pid : runningGitChildren()) {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+        const std::string line((std::istreambuf_iterator<char>(file)), {});
+        if (line.find(std::string(1, '\0') + argument + std::string(1, '\0')) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 } // namespace tarn::test

@@ -60,6 +60,14 @@ GitResult<ShellStringResponse> runRequest(const GitRequest& request, JobMonitor&
     return response.error().toResult<ShellStringResponse>();
 }
 
+// The refusal of a run in which value would reach a program as an option.
+ResultError optionLikeRefusal(const QString& value) {
+    return ResultError::generic(
+        QStringLiteral("The value \u201C") + value +
+        QStringLiteral("\u201D begins with \u201C-\u201D and would be read as an option. Put "
+                       "\u201C--end-of-options\u201D (or \u201C--\u201D) before it in the command."));
+}
+
 } // namespace
 
 QString CustomCommandRun::cutNotice() {
@@ -71,6 +79,8 @@ GitResult<ShellStringResponse> ShCustomCommandAction::execute(const CustomComman
                                                               JobMonitor& monitor) const {
     // The values reach the shell in its environment, never as script text.
     CustomCommandEnvironment::ShellScript shell = environment.shellScript(script);
+    if (shell.optionLikeValue)
+        return gitFailure(optionLikeRefusal(*shell.optionLikeValue));
     return runRequest(gitRequest(*environment.gitModule(), {"-c", shell.script},
                                  {.env = std::move(shell.environment), .executable = bashPath}),
                       monitor);
@@ -105,11 +115,7 @@ ProcessCustomCommandAction::optionLikeValue(const CustomCommandEnvironment& envi
 GitResult<ShellStringResponse>
 ProcessCustomCommandAction::execute(const CustomCommandEnvironment& environment, JobMonitor& monitor) const {
     if (const std::optional<QString> value = optionLikeValue(environment))
-        return gitFailure(ResultError::generic(
-            QStringLiteral("The value \u201C") + *value +
-            QStringLiteral("\u201D begins with \u201C-\u201D and would be read as an option. Put "
-                           "\u201C--end-of-options\u201D (or \u201C--\u201D) before it in the command's "
-                           "parameters.")));
+        return gitFailure(optionLikeRefusal(*value));
     const QString executable = environment.expandVariables(path, false);
     return runRequest(
         gitRequest(*environment.gitModule(), arguments(environment), {.executable = executable}), monitor);

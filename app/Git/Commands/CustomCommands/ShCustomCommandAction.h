@@ -38,6 +38,8 @@ struct ShCustomCommandAction {
     // output (standard error empty); a non-zero exit fails with gitCallbackUnknownError carrying that
     // output; a shell that cannot start fails with what starting it gave. Variable values never enter the
     // script as text: the shell reads them from its environment (CustomCommandEnvironment::shellScript).
+    // A script in which a value would be read as an option (ShellScript::optionLikeValue) does not start:
+    // it fails with an error that names the value, as a process action does.
     GitResult<ShellStringResponse> execute(const CustomCommandEnvironment& environment,
                                            JobMonitor& monitor) const;
 };

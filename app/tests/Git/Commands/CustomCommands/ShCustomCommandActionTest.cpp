@@ -120,12 +120,60 @@ TEST(CustomCommandEnvironmentTest, ExpandsInOnePassOverTheOriginalText) {
     EXPECT_EQ(
         shell.script,
         QStringLiteral("\"${TARN_COMMAND_VALUE_1}\" \"${TARN_COMMAND_VALUE_2}-${TARN_COMMAND_VALUE_1}\" "
-                       "''\"${TARN_COMMAND_VALUE_2}\"'' # $a's"));
-    const QList<std::pair<QString, QString>> values{{"TARN_COMMAND_VALUE_1", "'$b'"},
-                                                    {"TARN_COMMAND_VALUE_2", "x"}};
+                       "''\"${TARN_COMMAND_WORD_2}\"'' # $a's"));
+    const QList<std::pair<QString, QString>> values{
+        {"TARN_COMMAND_VALUE_1", "'$b'"}, {"TARN_COMMAND_VALUE_2", "x"}, {"TARN_COMMAND_WORD_2", "x"}};
     EXPECT_EQ(shell.environment, values);
+    EXPECT_FALSE(shell.optionLikeValue.has_value());
     const CustomCommandEnvironment encoding(nullptr, {{"$a", "$b"}, {"$b", "x"}});
     EXPECT_EQ(encoding.expandVariables("$a", true), QStringLiteral("%24b"));
+}
+
+// A value's shell word, for the text inside single quotes that a nested shell reads.
+TEST(CustomCommandEnvironmentTest, AShellWordIsTheValueOrTheValueQuoted) {
+    const std::pair<QString, QString> cases[] = {
+        {"main", "main"},
+        {"feature/a-b_c.d@1:2,3%4+5=6", "feature/a-b_c.d@1:2,3%4+5=6"},
+        {"caf\u00e9", "caf\u00e9"},
+        {"", "''"},
+        {"a b", "'a b'"},
+        {"$(touch x)", "'$(touch x)'"},
+        {"it's", "'it'\\''s'"},
+        {"~", "'~'"},
+    };
+    for (const auto& [value, word] : cases)
+        EXPECT_EQ(CustomCommandEnvironment::shellWord(value).toStdString(), word.toStdString());
+}
+
+// Where a value that begins with "-" would begin a word of a command before the command's options end.
+TEST(CustomCommandEnvironmentTest, AValueThatWouldBeReadAsAnOptionIsFound) {
+    const CustomCommandEnvironment environment(nullptr, {{"$ref", "--output=x"}, {"$sha", "abc"}});
+    const std::pair<QString, bool> cases[] = {
+        {"git show $ref", true},
+        {"git show \"$ref\"", true},
+        {"git show '$ref'", true},
+        {"bash -c 'git show $ref'", true},
+        {"bash -c 'git show -- x; git show $ref'", true},
+        {"git show --end-of-options x; git show $ref", true},
+        {"git show --end-of-options x\ngit show $ref", true},
+        {"x=$(git show $ref)", true},
+        {"git show -- $ref", false},
+        {"git show --end-of-options $ref", false},
+        {"git show \"--end-of-options\" $ref", false},
+        {"bash -c 'git show --end-of-options $ref'", false},
+        {"git show refs/heads/$ref", false},
+        {"git log --format=$ref", false},
+        {"echo \"On $ref\"", false},
+        {"# git show $ref", false},
+        {"git show $sha", false},
+        {"git show --end-of-optionsx $ref", true},
+    };
+    for (const auto& [script, found] : cases) {
+        const std::optional<QString> value = environment.shellScript(script).optionLikeValue;
+        EXPECT_EQ(value.has_value(), found) << script.toStdString();
+        if (value)
+            EXPECT_EQ(*value, QStringLiteral("--output=x"));
+    }
 }
 
 } // namespace
@@ -211,21 +259,25 @@ TEST_F(CustomCommandProcessTest, AValueIsTextWhereverTheScriptQuotesIt) {
     const CustomCommandEnvironment environment(
         gitModule, {CustomCommandEnvironment::ReferenceParameter{branch, Sha::parsing(head)}},
         "/usr/bin/git");
-    const QString scripts[] = {
-        "printf '%s' \"${ref}\"",
-        "printf '%s' ${ref}",
-        "printf '%s' '${ref}'",
-        "printf '%s' \"<${ref}>\" | tr -d '<>'",
-        "# it's ${ref}\nprintf '%s' ${ref}",
-        "f() { printf '%s' \"${ref}\"; }; f",
-        "printf '%s' \\${ref}",
+    // Inside single quotes the value is one quoted word, for the nested shell that reads that text.
+    const QString quoted = "'" + name + "'";
+    const std::pair<QString, QString> scripts[] = {
+        {"printf '%s' \"${ref}\"", name},
+        {"printf '%s' ${ref}", name},
+        {"printf '%s' '${ref}'", quoted},
+        {"printf '%s' \"<${ref}>\" | tr -d '<>'", name},
+        {"# it's ${ref}\nprintf '%s' ${ref}", name},
+        {"f() { printf '%s' \"${ref}\"; }; f", name},
+        {"printf '%s' \\${ref}", name},
+        {"bash -c 'printf %s ${ref}'", name},
+        {"sh -c 'printf \"%s\" ${ref}; printf \"|%s\" x${ref}'", name + "|x" + name},
     };
-    for (const QString& script : scripts) {
+    for (const auto& [script, printed] : scripts) {
         const auto monitor = JobMonitor::create();
         const auto result = ShCustomCommandAction{"/bin/bash", script}.execute(environment, *monitor);
         ASSERT_TRUE(result.has_value())
             << script.toStdString() << ": " << result.error().description().toStdString();
-        EXPECT_EQ((*result)->stdOut, name) << script.toStdString();
+        EXPECT_EQ((*result)->stdOut, printed) << script.toStdString();
     }
     EXPECT_FALSE(std::filesystem::exists(path("repo/x")));
 }
@@ -247,9 +299,33 @@ TEST_F(CustomCommandProcessTest, AValueThatWouldBeAnOptionIsRefusedBeforeTheOpti
     const auto ended =
         ProcessCustomCommandAction{"${git}", "show --end-of-options ${ref}"}.execute(environment, *monitor);
     EXPECT_TRUE(ended.has_value()) << ended.error().description().toStdString();
-    const auto script =
-        ShCustomCommandAction{"/bin/bash", "git show --end-of-options ${ref}"}.execute(environment, *monitor);
-    EXPECT_TRUE(script.has_value()) << script.error().description().toStdString();
+    // A script is refused the same way, also where a nested shell would split the value off; after the
+    // end of the options git takes the value as a revision.
+    for (const QString& script : {"git show ${ref}", "git show \"${ref}\"", "bash -c 'git show ${ref}'",
+                                  "git show -- a.txt; git show ${ref}"}) {
+        const auto result = ShCustomCommandAction{"/bin/bash", script}.execute(environment, *monitor);
+        ASSERT_FALSE(result.has_value()) << script.toStdString();
+        EXPECT_TRUE(result.error().description().contains("\u201C--output=FILE\u201D begins with"))
+            << result.error().description().toStdString();
+    }
+    for (const QString& script :
+         {"git show --end-of-options ${ref}", "bash -c 'git show --end-of-options ${ref}'"}) {
+        const auto result = ShCustomCommandAction{"/bin/bash", script}.execute(environment, *monitor);
+        ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+        EXPECT_TRUE((*result)->stdOut.contains("first")) << (*result)->stdOut.toStdString();
+    }
+    // A file named as an option, given to git diff.
+    commit_file("repo", "--output=FILE", "one\n", "option-like file");
+    write_file("repo/--output=FILE", "two\n");
+    const CustomCommandEnvironment file(
+        gitModule, {CustomCommandEnvironment::RepositoryFileParameter{"--output=FILE", std::nullopt}},
+        "/usr/bin/git");
+    const auto diff = ShCustomCommandAction{"/bin/bash", "git diff ${file}"}.execute(file, *monitor);
+    ASSERT_FALSE(diff.has_value());
+    EXPECT_TRUE(diff.error().description().contains("--output=FILE"));
+    const auto pathDiff = ShCustomCommandAction{"/bin/bash", "git diff -- ${file}"}.execute(file, *monitor);
+    ASSERT_TRUE(pathDiff.has_value()) << pathDiff.error().description().toStdString();
+    EXPECT_TRUE((*pathDiff)->stdOut.contains("+two"));
     EXPECT_FALSE(std::filesystem::exists(path("repo/FILE")));
 }
 
