@@ -142,12 +142,22 @@ int editTodoList(const std::string& path) {
     return 1;
 }
 
+// git's own message for the commit, without the instructions and status it wrote around it.
+int keepGitsMessage(const std::string& path) {
+    if (const std::optional<std::string> text = readFile(path)) {
+        const std::string message = withoutCommentLines(*text, kCommentCharacter);
+        if (message != *text)
+            writeAtomically(path, message);
+    }
+    return 0;
+}
+
 int restoreCommitMessage(const std::string& path) {
     const std::string donePath = rebaseMergeFolder(path) + "/done";
     const std::optional<std::string> done = readFile(donePath);
     if (!done) {
         logLine("Cannot parse todo list at: " + donePath + ".");
-        return 0;
+        return keepGitsMessage(path);
     }
     const ParsedDone parsed = parseDone(*done);
     if (parsed.kind == DoneList::noop) {
@@ -155,21 +165,21 @@ int restoreCommitMessage(const std::string& path) {
         return 0;
     }
     if (parsed.kind != DoneList::items || parsed.items.empty())
-        return 0;
+        return keepGitsMessage(path);
     const std::string sha = parsed.items.back().sha;
     const std::string archivePath =
         fs::path(path).parent_path().string() + "/rebase-merge/tarn-message-archive";
     const std::optional<std::string> archive = readFile(archivePath);
     if (!archive) {
         logLine("Cant read: " + archivePath);
-        return 0;
+        return keepGitsMessage(path);
     }
     if (const std::optional<std::string> message = archivedMessage(*archive, sha)) {
         writeAtomically(path, *message);
         return 0;
     }
     logLine("Write message for " + sha + "... fail");
-    return 0;
+    return keepGitsMessage(path);
 }
 
 } // namespace
@@ -217,6 +227,20 @@ ParsedDone parseDone(const std::string& text) {
         parsed.items.push_back({line[0], line.substr(blank + 1, 40)});
     }
     return parsed;
+}
+
+std::string withoutCommentLines(const std::string& text, char commentCharacter) {
+    std::string kept;
+    kept.reserve(text.size());
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text[start] != commentCharacter)
+            kept.append(text, start, end - start);
+        start = end;
+    }
+    return kept;
 }
 
 std::optional<std::string> archivedMessage(const std::string& archive, const std::string& sha) {

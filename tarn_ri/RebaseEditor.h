@@ -12,8 +12,10 @@
 //
 // Commit message ("COMMIT_EDITMSG"): the last commit instruction of git's "done" list names the commit;
 // its message comes from the window's archive "tarn-message-archive" in "rebase-merge" (records of the
-// 40-digit id, ":" and the message, separated by NUL characters). The file is left as git wrote it when
-// anything is missing.
+// 40-digit id, ":" and the message, separated by NUL characters), written as it is. When anything is
+// missing the message is git's, without the lines git wrote around it for an editor (its instructions
+// and the rebase's status, each beginning with the comment character): Tarn runs git with
+// "commit.cleanup=whitespace" so that archived messages keep every line, so git would keep those too.
 
 #include <optional>
 #include <string>
@@ -41,6 +43,12 @@ std::string rebaseMergeFolder(const std::string& editedFile);
 
 // The lines of git's "done" list, as the commit-message flow reads them.
 ParsedDone parseDone(const std::string& text);
+
+// The comment character that Tarn's rebases give git ("core.commentChar").
+inline constexpr char kCommentCharacter = '^';
+
+// text without its lines that begin with commentCharacter.
+std::string withoutCommentLines(const std::string& text, char commentCharacter);
 
 // The message stored for sha in the archive text, when there is one.
 std::optional<std::string> archivedMessage(const std::string& archive, const std::string& sha);

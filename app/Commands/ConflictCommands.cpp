@@ -10,10 +10,16 @@
 #include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Controls/FileListView/FileListView.h"
 #include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/LeanBranching/LeanBranchingSync.h"
+#include "Git/Commands/Merge/GetCommitSummaryGitCommand.h"
+#include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/RepositoryConfig.h"
 #include "Git/RepositorySettings.h"
 #include "Jobs/JobQueue.h"
+#include "Models/RepositoryStatus.h"
 #include "Platform/MainThread.h"
 
 namespace {
@@ -160,4 +166,86 @@ GitResult<> AbortConflict::abort(RepositoryControllerInterface& controller, Oper
     }
     afterAbort(controller);
     return result;
+}
+
+void showConflictedFiles(RepositoryControllerInterface& controller) {
+    controller.showLocalChanges(false);
+    const auto status = controller.repositoryStatus();
+    CommitController* view = controller.commitController();
+    if (!status || !view || status->repositoryState().unmergedFiles().empty())
+        return;
+    if (FileListView* list = view->stageFileViewController().unstagedFileListView())
+        list->selectFile(status->repositoryState().unmergedFiles().front()->path());
+}
+
+SkipRebaseCommit& SkipRebaseCommit::shared() {
+    return sharedCommand<SkipRebaseCommit>();
+}
+
+SkipRebaseCommit::Question SkipRebaseCommit::question(bool nothingToCommit, const QString& commit) {
+    const QString named = commit.isEmpty() ? QStringLiteral("the commit") : commit;
+    const QStringList buttons{QStringLiteral("Skip Commit"), QStringLiteral("Cancel")};
+    if (nothingToCommit)
+        return {QStringLiteral("Nothing to commit for ") + named,
+                QStringLiteral("Nothing is staged for this commit: with the conflicts resolved this way it "
+                               "would change nothing. Skip it to go on with the rebase without it, or change "
+                               "and stage the files, then continue."),
+                buttons};
+    return {QStringLiteral("Do you want to skip ") + named + QLatin1Char('?'),
+            QStringLiteral("The rebase goes on without it: the commit is left out of the rebased branch, and "
+                           "uncommitted changes to tracked files are lost."),
+            buttons};
+}
+
+std::shared_ptr<AlertSheetController> SkipRebaseCommit::execute(RepositoryControllerInterface& controller,
+                                                                SheetHost* host, bool nothingToCommit) const {
+    const auto module = controller.gitModule();
+    const auto status = controller.repositoryStatus();
+    const auto* rebase = status ? status->repositoryState().get<RepositoryState::RebaseInProgress>() : nullptr;
+    if (!host || !host->sheetHostWidget() || !module || !rebase)
+        return nullptr;
+    QString commit;
+    if (rebase->activeSha) {
+        const QString id = rebase->activeSha->hexString();
+        const std::optional<CommitSummary> summary = GetCommitSummaryGitCommand::find(*module, id);
+        commit = (summary ? QLatin1Char('\'') + summary->subject + QStringLiteral("' (") : QStringLiteral("(")) +
+                 rebase->activeSha->shortHexString() + QLatin1Char(')');
+    }
+    const Question asked = question(nothingToCommit, commit);
+    auto alert = AlertSheetController::destructive(asked.messageText, asked.informativeText, asked.buttons);
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const bool shown = host->showSheet(alert, false, [weak](AlertSheetController& ended) {
+        const auto owner = weak.lock();
+        if (!owner || ended.response() != AlertSheetController::firstButtonReturn)
+            return;
+        const auto gitModule = owner->gitModule();
+        const auto queue = owner->jobQueue();
+        if (!gitModule || !queue)
+            return;
+        const std::shared_ptr<CommitStore> store = owner->commitStore();
+        const SubmodulesToUpdate submodules = checkoutSubmodules(*owner);
+        const auto& config = owner->repositoryConfig();
+        const std::optional<QString> signingKey = config ? config->signingKey() : std::nullopt;
+        queue->schedule(Job::create(
+            QStringLiteral("Skip Commit"), Job::Flags::logged, [=](JobMonitor& monitor) {
+                monitor.update(0, QStringLiteral("Skipping the commit\u2026"), JobMonitorState::inProgress);
+                GitResult<> result;
+                {
+                    const auto pause = FsMonitor::PauseGuard::pauseShared(gitModule);
+                    result = ContinueRebaseGitCommand::skip(*gitModule);
+                    // The rebase of a lean-branching sync: the sync goes on with its steps.
+                    if (result && store && SyncState::exists(*gitModule))
+                        result = LeanBranching::runSteps(*gitModule, *store, submodules, signingKey, monitor);
+                }
+                runOnMain([weak, result = std::move(result)] {
+                    const auto current = weak.lock();
+                    if (!current)
+                        return;
+                    if (!result)
+                        current->showErrorSheet(result.error());
+                    afterAbort(*current);
+                });
+            }));
+    });
+    return shown ? alert : nullptr;
 }

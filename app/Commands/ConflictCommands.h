@@ -49,3 +49,29 @@ public:
     // installed by that workflow, nothing otherwise.
     static std::function<void(RepositoryControllerInterface&)>& afterRebaseAbort();
 };
+
+// The local changes shown with the first conflicted file selected, whose panel resolves it (the error
+// window's "Resolve" after an operation stopped on conflicts).
+void showConflictedFiles(RepositoryControllerInterface& controller);
+
+// Skipping the commit that a rebase stopped at, from the notification bar's "Skip…" or when a continue
+// found nothing staged for it: a destructive question that names the commit, then git's skip as a job of
+// the tab with the file-system monitor paused, a lean-branching sync under way going on with its steps,
+// the submodules updated as after an abort and the repository read again; a failure goes to the error
+// window. Main thread.
+class SkipRebaseCommit {
+public:
+    static SkipRebaseCommit& shared();
+
+    struct Question {
+        QString messageText;
+        QString informativeText;
+        QStringList buttons;
+    };
+    // commit: how the commit is named ("'subject' (1234567)"), empty when unknown.
+    static Question question(bool nothingToCommit, const QString& commit);
+
+    // Asks on host and skips on the first button. None when nothing was asked (no rebase in progress).
+    std::shared_ptr<AlertSheetController> execute(RepositoryControllerInterface& controller, SheetHost* host,
+                                                  bool nothingToCommit) const;
+};

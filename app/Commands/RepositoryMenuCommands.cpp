@@ -508,6 +508,11 @@ void installRepositoryMenuCommands() {
                                                         const RepositoryState& state) {
         AbortConflict::shared().execute(tab, tab.windowSheetHost(), state.kind());
     };
+    RepositoryCommandHooks::shared().showConflicts = showConflictedFiles;
+    RepositoryCommandHooks::shared().skipRebaseCommit = [](RepositoryControllerInterface& tab,
+                                                           bool nothingToCommit) {
+        SkipRebaseCommit::shared().execute(tab, tab.windowSheetHost(), nothingToCommit);
+    };
     installWorkflowCommands();
     installGitFlowCommands();
 }
@@ -518,6 +523,8 @@ void removeRepositoryMenuCommands() {
     TarnWindowController::setActionHandler(Action::applyPatch, {});
     RepositoryCommandHooks::shared().bisect = nullptr;
     RepositoryCommandHooks::shared().abortConflict = nullptr;
+    RepositoryCommandHooks::shared().skipRebaseCommit = nullptr;
+    RepositoryCommandHooks::shared().showConflicts = nullptr;
     removeWorkflowCommands();
     removeGitFlowCommands();
 }

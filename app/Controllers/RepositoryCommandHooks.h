@@ -1,8 +1,8 @@
 #pragma once
 
 // The repository commands that the error window and the notification bar start but that live with their
-// own features (bisect, aborting a conflict, the add-.gitignore and repository-settings sheets, pushing and
-// pulling).
+// own features (bisect, aborting a conflict, skipping a rebase's commit, the add-.gitignore and
+// repository-settings sheets, pushing and pulling).
 // Each feature installs its entry once at start-up; an entry that is not installed does nothing (the
 // button then has no effect), so the shell never depends on those features being built. Main thread.
 
@@ -21,6 +21,11 @@ struct RepositoryCommandHooks {
     std::function<void(RepositoryControllerInterface&, BisectAction)> bisect;
     // Asks for confirmation and aborts the operation in progress.
     std::function<void(RepositoryControllerInterface&, const RepositoryState&)> abortConflict;
+    // Shows the local changes with the first conflicted file selected, whose panel resolves it.
+    std::function<void(RepositoryControllerInterface&)> showConflicts;
+    // Asks whether to skip the commit the rebase stopped at, and skips it as a job of the tab;
+    // nothingToCommit: asked because a continue found nothing staged for it.
+    std::function<void(RepositoryControllerInterface&, bool nothingToCommit)> skipRebaseCommit;
     // Pushes the current branch to its upstream without a dialog; false when it needs the push sheet.
     std::function<bool(RepositoryControllerInterface&)> push;
     // Pulls into the checked-out branch from its upstream without a dialog, or opens the pull sheet when the

@@ -112,8 +112,10 @@ std::shared_ptr<const GitPoint> side(const State::ReferencePointer& reference, c
 std::shared_ptr<const GitPoint> RepositoryState::remoteGitPoint() const {
     if (const auto* merge = get<MergeInProgress>())
         return side(merge->remote, "remote");
+    // A rebase replays the branch's commits onto its upstream: the commit being replayed, git's "theirs"
+    // (stage 3), comes from the branch being rebased.
     if (const auto* rebase = get<RebaseInProgress>())
-        return side(rebase->remote, "remote");
+        return side(rebase->local, "remote");
     if (const auto* pick = get<CherryPickInProgress>())
         return side(pick->cherryPickHead, "remote");
     if (get<AmInProgress>())
@@ -126,8 +128,9 @@ std::shared_ptr<const GitPoint> RepositoryState::remoteGitPoint() const {
 std::shared_ptr<const GitPoint> RepositoryState::localGitPoint() const {
     if (const auto* merge = get<MergeInProgress>())
         return side(merge->local, "local");
+    // What a rebase builds on, git's "ours" (stage 2), is the upstream it replays onto.
     if (const auto* rebase = get<RebaseInProgress>())
-        return side(rebase->local, "local");
+        return side(rebase->remote, "local");
     if (const auto* pick = get<CherryPickInProgress>())
         return side(pick->head, "local");
     if (const auto* am = get<AmInProgress>())
@@ -138,9 +141,14 @@ std::shared_ptr<const GitPoint> RepositoryState::localGitPoint() const {
 }
 
 std::optional<QString> RepositoryState::sideCommit(bool local) const {
-    if (!local) {
-        if (const auto* rebase = get<RebaseInProgress>(); rebase && rebase->activeSha)
+    if (const auto* rebase = get<RebaseInProgress>()) {
+        // The side built on is HEAD, the upstream with the commits replayed so far; the other side is the
+        // commit being replayed, not the branch's old tip.
+        if (local)
+            return QStringLiteral("HEAD");
+        if (rebase->activeSha)
             return rebase->activeSha->hexString();
+        return std::nullopt;
     }
     const auto point = local ? localGitPoint() : remoteGitPoint();
     if (const auto* reference = dynamic_cast<const Reference*>(point.get()))

@@ -105,14 +105,27 @@ TEST_F(RebaseEditorProgramTest, WritesTheArchivedMessageWithoutAddingALineFeed) 
     EXPECT_EQ(read(root_ / "COMMIT_EDITMSG"), "New subject\n\nNew body");
 }
 
-TEST_F(RebaseEditorProgramTest, LeavesGitsMessageWhenTheCommitHasNoRecordOrTheListIsMissing) {
-    write(root_ / "COMMIT_EDITMSG", "git's text\n");
-    EXPECT_EQ(runProgram(root_ / "COMMIT_EDITMSG"), 0);
+// Without a record for the commit (no list, no archive, no record in it) the message is git's, without
+// the instructions and status git wrote for an editor, each line beginning with the comment character.
+TEST_F(RebaseEditorProgramTest, KeepsGitsMessageWithoutItsCommentLinesWhenTheCommitHasNoRecord) {
+    const std::string template_ = "Subject ^ kept\n\nBody\n ^ indented stays\n\n"
+                                  "^ Please enter the commit message for your changes.\n"
+                                  "^\n^ interactive rebase in progress; onto 1234567\n"
+                                  "^ Changes to be committed:\n^\tmodified:   a.txt\n^";
+    const std::string message = "Subject ^ kept\n\nBody\n ^ indented stays\n\n";
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        write(root_ / "COMMIT_EDITMSG", template_);
+        EXPECT_EQ(runProgram(root_ / "COMMIT_EDITMSG"), 0);
+        EXPECT_EQ(read(root_ / "COMMIT_EDITMSG"), message);
+    };
+    check("no list");
     write(root_ / "rebase-merge/done", "r " + kB + " two\n");
-    EXPECT_EQ(runProgram(root_ / "COMMIT_EDITMSG"), 0);
+    check("no archive");
     write(root_ / "rebase-merge/tarn-message-archive", kA + ":other");
-    EXPECT_EQ(runProgram(root_ / "COMMIT_EDITMSG"), 0);
-    EXPECT_EQ(read(root_ / "COMMIT_EDITMSG"), "git's text\n");
+    check("no record");
+    EXPECT_EQ(tarn_ri::withoutCommentLines("a\n#b\n", '#'), "a\n");
+    EXPECT_EQ(tarn_ri::withoutCommentLines("", '^'), "");
 }
 
 TEST_F(RebaseEditorProgramTest, AnUnknownFileIsTreatedAsAMessageAndNoopEmptiesIt) {

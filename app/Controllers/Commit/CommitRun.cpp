@@ -149,18 +149,28 @@ void CommitRun::continueOperation(CommitAreaRules::Press press) {
     const auto store = controller->commitStore();
     const auto config = controller->repositoryConfig();
     const std::optional<QString> signingKey = config ? config->signingKey() : std::nullopt;
+    // Set by the job when the rebase had nothing to commit and git did not run.
+    const auto nothingToCommit = std::make_shared<bool>(false);
     scheduleJob(
         name,
         [=](JobMonitor& monitor) -> GitResult<> {
             GitResult<> continued;
             switch (press) {
-            case CommitAreaRules::Press::continueRebase:
-                continued = ContinueRebaseGitCommand::execute(*module);
+            case CommitAreaRules::Press::continueRebase: {
+                const GitResult<ContinueRebaseGitCommand::Outcome> outcome =
+                    ContinueRebaseGitCommand::execute(*module);
+                if (outcome && *outcome == ContinueRebaseGitCommand::Outcome::nothingToCommit) {
+                    *nothingToCommit = true;
+                    return {};
+                }
+                if (!outcome)
+                    continued = gitFailure(outcome.error());
                 // A rebase of a lean-branching sync that stopped on conflicts: the sync goes on with the
                 // step that stopped (its steps update the submodules themselves).
                 if (continued && store && SyncState::exists(*module))
                     return LeanBranching::runSteps(*module, *store, submodules, signingKey, monitor);
                 break;
+            }
             case CommitAreaRules::Press::continueAm:
                 continued = ContinueAmGitCommand::execute(*module);
                 break;
@@ -174,16 +184,26 @@ void CommitRun::continueOperation(CommitAreaRules::Press press) {
                 UpdateSubmodulesGitCommand::execute(*module, submodules, std::nullopt, monitor);
             return continued ? updated : continued;
         },
-        [this, rebase](const GitResult<>& result, JobMonitorState) {
+        [this, rebase, nothingToCommit](const GitResult<>& result, JobMonitorState) {
             const auto current = lockHost();
             if (!current)
                 return;
-            if (result && rebase)
+            if (result && rebase && !*nothingToCommit)
                 hooks_.committed();
             committingInProgress_ = false;
             hooks_.runningChanged();
             current->refresh(Subdomain::all);
             if (!result)
                 hooks_.showError(result.error());
+            // The commit stays where the rebase stopped: the user hears why and may skip it.
+            if (!*nothingToCommit)
+                return;
+            const auto& ask = RepositoryCommandHooks::shared().skipRebaseCommit;
+            if (ask && current->tab())
+                ask(*current->tab(), true);
+            else
+                hooks_.showError(ResultError::generic(
+                    QStringLiteral("Nothing to commit: nothing is staged for the commit the rebase stopped "
+                                   "at. Change and stage the files, or skip the commit.")));
         });
 }

@@ -14,6 +14,7 @@
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/Repository/RepositoryPresence.h"
+#include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/RepositoryConfig.h"
@@ -391,6 +392,12 @@ void NotificationBarController::update(const RepositoryStatus& status) {
     showButton(button2, shown->button2Title);
     button2->setEnabled(shown->button2Enabled);
     showButton(button3, shown->button3Title);
+    // A rebase stopped at a commit that is still to be made may go on without it; git's state files
+    // tell such a stop from one for amending, a "break" or a failed "exec".
+    const std::shared_ptr<const GitModule>& module = repositoryController_.repositorySettings().gitModule;
+    if (status.repositoryState().kind() == RepositoryState::Kind::rebaseInProgress && module &&
+        ContinueRebaseGitCommand::stoppedAtCommit(*module))
+        showButton(button3, QString::fromUtf8(skipCommitTitle));
     switch (shown->style) {
     case Message::Style::attributed:
         showAttributedMessage(shown->text);
@@ -710,6 +717,9 @@ void NotificationBarController::button3Clicked() {
     auto& hooks = RepositoryCommandHooks::shared();
     if (status && status->repositoryState().kind() == RepositoryState::Kind::bisectInProgress && hooks.bisect)
         hooks.bisect(repositoryController_, RepositoryCommandHooks::BisectAction::skip);
+    if (status && status->repositoryState().kind() == RepositoryState::Kind::rebaseInProgress &&
+        hooks.skipRebaseCommit)
+        hooks.skipRebaseCommit(repositoryController_, false);
 }
 
 void NotificationBarController::abortClicked() {

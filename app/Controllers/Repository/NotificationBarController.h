@@ -43,6 +43,8 @@ class NotificationBarController : public QObject {
     Q_OBJECT
 public:
     static constexpr int shownHeight = 28;
+    // The third button's title while a rebase stopped at a commit still to be made.
+    static constexpr const char* skipCommitTitle = "Skip Commit\u2026";
 
     // A piece of a message: text, and the commit it links to.
     struct Piece {

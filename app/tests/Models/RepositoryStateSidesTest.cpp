@@ -16,14 +16,18 @@ std::shared_ptr<const Reference> branch(OidHandle handle, const QString& name) {
 TEST(RepositoryStateSidesTest, EachStateNamesItsTwoSides) {
     const auto ours = branch(1, "ours");
     const auto theirs = branch(2, "theirs");
+    // A rebase of "topic" onto "upstream": the branch's commits come in (git's "theirs"), onto the
+    // upstream (git's "ours").
+    const auto topic = branch(3, "topic");
+    const auto upstream = branch(4, "upstream");
     const struct {
         State state;
         QString remote;
         QString local;
     } cases[] = {
         {State::MergeInProgress{ours, theirs, {}}, "theirs", "ours"},
-        {State::RebaseInProgress{ours, theirs, std::nullopt, 0, 1, {}, false, std::nullopt}, "theirs",
-         "ours"},
+        {State::RebaseInProgress{topic, upstream, std::nullopt, 0, 1, {}, false, std::nullopt}, "topic",
+         "upstream"},
         {State::CherryPickInProgress{ours, theirs, {}}, "theirs", "ours"},
         {State::AmInProgress{ours, 0, 1, {}}, "patch", "ours"},
         {State::UnmergedFiles{ours, {}}, "stash/patch", "ours"},
@@ -42,6 +46,16 @@ TEST(RepositoryStateSidesTest, EachStateNamesItsTwoSides) {
     }
     // The references themselves, not copies.
     EXPECT_EQ(State(State::MergeInProgress{ours, theirs, {}}).remoteGitPoint(), theirs);
+    // The commits shown for the sides: a rebase builds on HEAD and brings in the commit it replays, not
+    // the branch's old tip; a merge names its references.
+    const Sha replayed{1, 2, 3, 4, 5};
+    const State rebase = State::RebaseInProgress{topic, upstream, replayed, 0, 2, {}, false, std::nullopt};
+    EXPECT_EQ(rebase.sideCommit(true), QStringLiteral("HEAD"));
+    EXPECT_EQ(rebase.sideCommit(false), replayed.hexString());
+    EXPECT_EQ(State(State::RebaseInProgress{topic, upstream, std::nullopt, 0, 2, {}, false, std::nullopt})
+                  .sideCommit(false),
+              std::nullopt);
+    EXPECT_EQ(State(State::MergeInProgress{ours, theirs, {}}).sideCommit(false), theirs->objectName());
     // The pseudo-references have no object name.
     EXPECT_EQ(State().localGitPoint()->objectName(), "");
 }

@@ -271,7 +271,13 @@ void RebaseInteractiveController::windowDidLoad() {
             });
     connect(run_.get(), &RebaseInteractiveRun::finished, this, [this] {
         const GitResult<>& result = *run_->result();
+        // The end may release the sheet.
+        const QPointer<RebaseInteractiveController> alive(this);
         endSheet(result ? TarnSheetResult::success() : TarnSheetResult::error(result.error()));
+        // A refusal of git's (local changes in the way) keeps a sheet with typed input up under its error,
+        // for another try; this one has nothing left to try once git has ended, so it goes all the same.
+        if (alive && !result && presentation() == Presentation::shown)
+            endSheet(TarnSheetResult::cancel());
     });
     run_->start();
 }
@@ -542,6 +548,11 @@ void RebaseInteractiveController::submit() {
 }
 
 void RebaseInteractiveController::cancel() {
+    // git has ended: nothing waits for an answer, and the sheet just goes.
+    if (run_->result()) {
+        TarnSheetController::cancel();
+        return;
+    }
     if (run_->isSubmitted())
         return;
     if (run_->hasChanges() && !(confirmDiscard && confirmDiscard()))

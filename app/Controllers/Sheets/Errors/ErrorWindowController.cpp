@@ -21,6 +21,7 @@
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Cocoa/TextViewExtensions.h"
 #include "Git/Commands/Repository/RepositoryPaths.h"
+#include "Git/ConflictStop.h"
 #include "Git/CredentialGrants.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitInstanceType.h"
@@ -319,6 +320,16 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
                                                              const ErrorSuggestion* suggestion) {
     using Kind = ResultError::Kind;
     Content content;
+    // An operation that stopped half-way on conflicts waits for their resolution, not for a repair.
+    if (const std::optional<ConflictStop> stop = ConflictStop::read(error)) {
+        content.title = stop->title;
+        content.informativeText = stop->advice;
+        content.text = stop->gitOutput;
+        content.coloured = true;
+        content.fix = Fix::resolveConflicts;
+        content.fixTitle = QStringLiteral("Resolve");
+        return content;
+    }
     switch (error.kind()) {
     case Kind::gitUnknownError:
         content.text = combinedOutput(error.stdOut(), error.stdErr());
@@ -463,6 +474,11 @@ QWidget* ErrorWindowController::loadWindow() {
     title->setWordWrap(true);
     title->setVisible(false);
     messageLabel = title;
+    auto* advice = new QLabel(window);
+    advice->setObjectName(QStringLiteral("errorInformativeLabel"));
+    advice->setWordWrap(true);
+    advice->setVisible(false);
+    informativeLabel = advice;
     auto* text = new QTextEdit(window);
     text->setObjectName(QStringLiteral("errorTextView"));
     errorTextView = text;
@@ -493,6 +509,7 @@ QWidget* ErrorWindowController::loadWindow() {
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(20, 20, 20, 20);
     column->addWidget(title);
+    column->addWidget(advice);
     column->addWidget(text, 1);
     column->addSpacing(12);
     column->addLayout(row);
@@ -513,6 +530,8 @@ void ErrorWindowController::windowDidLoad() {
     content_ = content(error_, suggestion_ ? &*suggestion_ : nullptr);
     messageLabel->setText(content_.title);
     messageLabel->setVisible(!content_.title.isEmpty());
+    informativeLabel->setText(content_.informativeText);
+    informativeLabel->setVisible(!content_.informativeText.isEmpty());
     if (content_.coloured) {
         view->clear();
         QTextCursor cursor(view->document());
@@ -649,6 +668,13 @@ void ErrorWindowController::firstButtonClicked() {
         if (const std::optional<QUrl> server = serverOfRefusedPassword(text))
             forgetRefusedPasswords(*server);
         endSheet(TarnSheetResult::success());
+        return;
+    }
+    case Fix::resolveConflicts: {
+        RepositoryControllerInterface* repository = main ? main->repositoryController() : nullptr;
+        endSheet(TarnSheetResult::success());
+        if (const auto& show = RepositoryCommandHooks::shared().showConflicts; repository && show)
+            show(*repository);
         return;
     }
     case Fix::switchToTarnGit: {

@@ -4,7 +4,8 @@
 // text (git's output coloured as the activity window colours it) and, for a known set of failures that it
 // recognises from the error's case and from phrases in git's output, a hint and at most one suggested
 // fix. Pressing the fix repairs what it can (a settings change or a file removal at once, a repeated
-// operation as a job of the tab) and ends the sheet with the outcome; help links leave the sheet open.
+// operation as a job of the tab) and ends the sheet with the outcome; help links leave the sheet open. An
+// operation that stopped on conflicts is told in Tarn's words, git's output below, with "Resolve".
 //
 // Created with the error, which never changes; the window is built when it is first asked for. One error
 // line with the whole error value goes to the log at creation. Main thread only.
@@ -44,12 +45,16 @@ public:
         forgetStoredPassword,
         // The action that the code which met the failure suggests (ErrorSuggestion).
         suggested,
+        // Shows the conflicted files in the local changes, where they are resolved.
+        resolveConflicts,
     };
 
     // What the window shows for an error: its text, whether that is git output to colour, and the fix.
     struct Content {
         // A line above the text that says what happened; empty where the text says it itself.
         QString title;
+        // What to do about it, under the title; mostly empty.
+        QString informativeText;
         QString text;
         bool coloured = false;
         Fix fix = Fix::none;

@@ -54,13 +54,14 @@ TEST(MergeConflictChoiceTest, TheButtonFollowsTheChosenSides) {
 
 class MergeConflictViewControllerTest : public tarn::test::MergeConflictFixture {
 protected:
-    std::unique_ptr<MergeConflictViewController> open(const std::string& relative) {
-        repository_ = std::make_unique<tarn::test::FakeRepositoryController>(qs(path(relative)));
+    std::unique_ptr<MergeConflictViewController> open(const std::string& relative,
+                                                      const QString& path = QStringLiteral("f.txt")) {
+        repository_ = std::make_unique<tarn::test::FakeRepositoryController>(qs(this->path(relative)));
         EXPECT_TRUE(repository_->loadStatus());
         tab_ = window_.addTab("repo");
         auto view = std::make_unique<MergeConflictViewController>(*tab_, tab_->page());
         view->refreshRepository = [this] { ++refreshes; };
-        const ChangedFile file(std::nullopt, "f.txt", ChangedFile::Status::unmerged,
+        const ChangedFile file(std::nullopt, path, ChangedFile::Status::unmerged,
                                ChangedFile::Status::unmerged, false);
         view->showConflict(moduleOf(relative), file, repository_->status->repositoryState());
         return view;
@@ -118,6 +119,104 @@ TEST_F(MergeConflictViewControllerTest, ResolvesWithOursWithTheirsAndWithTheMerg
             return refreshes > 0;
         }));
         expectResolvedAs(repository, "f.txt", StageVersion{test.expected, "100644"});
+    }
+}
+
+class ConflictSidesTest : public MergeConflictViewControllerTest {
+protected:
+    // A conflict on conflict.txt that git left in root/relative in one of the operations that stop on
+    // one: a merge of "theirs" into "main", a rebase of "topic" onto "origin/main" (its first commit
+    // changes the file, its tip does not), a cherry-pick of "theirs" onto "main", and a revert on "main"
+    // of the commit before its tip.
+    void makeStop(const std::string& relative, const std::string& operation) {
+        const std::string repository = init_repository(relative);
+        git(repository, {"config", "user.name", "Ada Author"});
+        git(repository, {"config", "user.email", "ada@example.com"});
+        commit_file(repository, "conflict.txt", "base\n", "base");
+        if (operation == "revert") {
+            commit_file(repository, "conflict.txt", "one\n", "one");
+            commit_file(repository, "conflict.txt", "two\n", "two");
+            EXPECT_NE(git_result(repository, {"revert", "--no-edit", "HEAD~1"}).exit_code, 0);
+            return;
+        }
+        const bool rebase = operation == "rebase";
+        git(repository, {"checkout", "-q", "-b", rebase ? "topic" : "theirs"});
+        commit_file(repository, "conflict.txt", rebase ? "topic\n" : "theirs\n",
+                    rebase ? "topic edit" : "theirs");
+        if (rebase)
+            commit_file(repository, "other.txt", "other\n", "topic tip");
+        git(repository, {"checkout", "-q", "main"});
+        commit_file(repository, "conflict.txt", rebase ? "main\n" : "ours\n", rebase ? "main edit" : "ours");
+        if (operation == "merge") {
+            EXPECT_NE(git_result(repository, {"merge", "-q", "theirs"}).exit_code, 0);
+        } else if (operation == "cherry-pick") {
+            EXPECT_NE(git_result(repository, {"cherry-pick", "theirs"}).exit_code, 0);
+        } else {
+            // The upstream is a remote-tracking branch, the only reference at its commit.
+            git(repository, {"update-ref", "refs/remotes/origin/main", "main"});
+            git(repository, {"checkout", "-q", "topic"});
+            git(repository, {"branch", "-q", "-D", "main"});
+            EXPECT_NE(git_result(repository, {"rebase", "origin/main"}).exit_code, 0);
+        }
+    }
+};
+
+// Each card is named for the side whose version its choice stages, and shows that side's commit: the
+// version of the file in that commit is the conflict stage that the choice writes, for a merge, a rebase
+// (where git's stage 2 is the upstream and stage 3 the commit being replayed), a cherry-pick and a revert.
+TEST_F(ConflictSidesTest, EachCardStagesTheVersionOfTheCommitItShows) {
+    const struct {
+        const char* operation;
+        bool local;
+        // The card's name and the commit it shows, as a revision; none where the state names no commit.
+        const char* name;
+        const char* commit;
+        int stage;
+    } cases[] = {
+        {"merge", true, "main", "main", 2},
+        {"merge", false, "theirs", "theirs", 3},
+        {"rebase", true, "origin/main", "origin/main", 2},
+        {"rebase", false, "topic", "topic~1", 3},
+        {"cherry-pick", true, "main", "main", 2},
+        {"cherry-pick", false, "theirs", "theirs", 3},
+        {"revert", true, "local", nullptr, 2},
+        {"revert", false, "remote", nullptr, 3},
+    };
+    int number = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.operation) + (test.local ? " local" : " remote"));
+        const std::string relative = "case" + std::to_string(number++);
+        makeStop(relative, test.operation);
+        const std::string repository = path(relative);
+        const std::optional<StageVersion> staged = stage(repository, "conflict.txt", test.stage);
+        ASSERT_TRUE(staged);
+        // The other side's version differs, so the choice is told apart.
+        ASSERT_NE(stage(repository, "conflict.txt", 5 - test.stage), staged);
+        refreshes = 0;
+        auto view = open(relative, QStringLiteral("conflict.txt"));
+        MergeConflictButton& card = test.local ? *view->localVersionCheckBox() : *view->remoteVersionCheckBox();
+        ASSERT_TRUE(card.gitPoint());
+        EXPECT_EQ(card.gitPoint()->friendlyName(), QString::fromLatin1(test.name));
+        if (test.commit) {
+            ASSERT_TRUE(tarn::test::waitUntil([&] {
+                QCoreApplication::processEvents();
+                return (test.local ? view->localDetails() : view->remoteDetails()).has_value();
+            }));
+            const auto& details = test.local ? view->localDetails() : view->remoteDetails();
+            EXPECT_EQ(details->subject.toStdString() + "\n",
+                      git(repository, {"log", "-1", "--format=%s", test.commit}));
+            EXPECT_EQ(card.subjectTextField()->toolTip(), details->subject);
+            EXPECT_EQ(git(repository, {"show", std::string(test.commit) + ":conflict.txt"}), staged->bytes);
+        }
+        // Only this side chosen: the button names it and takes its version.
+        (test.local ? view->remoteCheckBox() : view->localCheckBox())->setChecked(false);
+        EXPECT_EQ(view->resolveButton()->text(), QStringLiteral("Choose '") + test.name + QLatin1Char('\''));
+        view->resolveButton()->click();
+        ASSERT_TRUE(tarn::test::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return refreshes > 0;
+        }));
+        expectResolvedAs(repository, "conflict.txt", staged);
     }
 }
 

@@ -124,10 +124,15 @@ TEST_P(NotificationBarStateTest, TextAgreesWithGit) {
         EXPECT_FALSE(bar->rebaseContainer->isHidden());
         EXPECT_EQ(bar->rebaseProgressIndicator->value(), 2);
         EXPECT_EQ(bar->rebaseProgressIndicator->maximum(), 5);
+        // Stopped after making the commit: there is nothing to skip.
+        EXPECT_TRUE(bar->button3->isHidden());
     } else if (name == "RebaseConflict") {
         EXPECT_TRUE(text.startsWith("Rebasing 'main' \u2192 'side' (rebased ")) << text.toStdString();
         EXPECT_EQ(details(), QString::fromStdString("Fix 1 conflict with '" + shortId("side~2") +
                                                     "' and then continue."));
+        // Stopped before making the commit: it may be left out.
+        EXPECT_FALSE(bar->button3->isHidden());
+        EXPECT_EQ(bar->button3->text(), QString::fromUtf8(NotificationBarController::skipCommitTitle));
     } else if (name == "CherryPick") {
         EXPECT_TRUE(text.startsWith("Cherry-picking commit '")) << text.toStdString();
         EXPECT_TRUE(text.endsWith("'. " + conflictAdvice(true))) << text.toStdString();

@@ -424,6 +424,62 @@ TEST_F(ErrorWindowTest, RejectedPushShowsGitsOutputWithoutFix) {
     EXPECT_TRUE(sheet->firstButton->isHidden());
 }
 
+// An operation that git stopped on a conflict is told in Tarn's words, git's output below without the
+// hints that name command lines, and "Resolve" is offered; the failures git gives Tarn's runs of a merge,
+// a rebase, a cherry-pick, a revert and a stash that meet a conflict.
+TEST_F(ErrorWindowTest, OperationsStoppedOnConflictsAreToldWithResolve) {
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* title;
+        const char* advice;
+    } cases[] = {
+        {"merge", {"merge", "theirs"}, "The merge stopped on conflicts", "commit the merge"},
+        {"rebase", {"rebase", "theirs"}, "The rebase stopped on conflicts", "continue the rebase"},
+        {"cherry-pick", {"cherry-pick", "theirs"}, "The cherry-pick stopped on conflicts", "commit the picked"},
+        {"revert", {"revert", "--no-edit", "HEAD~1"}, "The revert stopped on conflicts", "commit the revert"},
+        {"stash", {"stash", "pop"}, "The stash was applied with conflicts", "The stash is kept"},
+    };
+    int number = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string repository = "case" + std::to_string(number++);
+        init_repository(repository);
+        setIdentity(repository);
+        commit_file(repository, "a.txt", "base\n", "base");
+        git(repository, {"checkout", "-q", "-b", "theirs"});
+        commit_file(repository, "a.txt", "theirs\n", "theirs");
+        git(repository, {"checkout", "-q", "main"});
+        commit_file(repository, "a.txt", "ours\n", "ours");
+        if (std::string(test.name) == "revert")
+            commit_file(repository, "a.txt", "ours again\n", "again");
+        if (std::string(test.name) == "stash") {
+            write_file(repository + "/a.txt", "stashed\n");
+            git(repository, {"stash", "-q"});
+            git(repository, {"checkout", "-q", "theirs"});
+        }
+        QStringList arguments;
+        for (const std::string& argument : test.arguments)
+            arguments << QString::fromStdString(argument);
+        const GitResponse response = gitRequestInFolder(qpath(repository), arguments).execute(true);
+        ASSERT_FALSE(response);
+        const auto content = ErrorWindowController::content(response.error().toResultError());
+        EXPECT_EQ(content.title.toStdString(), test.title);
+        EXPECT_TRUE(content.informativeText.contains(QString::fromLatin1(test.advice)))
+            << content.informativeText.toStdString();
+        EXPECT_TRUE(content.text.contains(QStringLiteral("CONFLICT (content): Merge conflict in a.txt")))
+            << content.text.toStdString();
+        EXPECT_FALSE(content.text.contains(QStringLiteral("hint:"))) << content.text.toStdString();
+        EXPECT_EQ(content.fix, Fix::resolveConflicts);
+        EXPECT_EQ(content.fixTitle, QStringLiteral("Resolve"));
+    }
+    // Other failures of these operations are no conflict.
+    const auto refused = ErrorWindowController::content(ResultError::gitUnknownError(
+        "", "error: cannot rebase: You have unstaged changes.\nerror: Please commit or stash them."));
+    EXPECT_TRUE(refused.title.isEmpty());
+    EXPECT_EQ(refused.fix, Fix::none);
+}
+
 struct ContentCase {
     const char* name;
     ResultError error;

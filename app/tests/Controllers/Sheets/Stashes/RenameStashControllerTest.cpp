@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "ComposedApplication.h"
+#include "SidebarMenuChoice.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Controllers/Sheets/Stashes/RenameStashController.h"
@@ -55,39 +56,9 @@ protected:
     // Right-clicks the sidebar's stash titled title and chooses "Rename…" from the menu that opens; the
     // rename sheet the tab shows then, or null. The tab releases the sheet once it has ended.
     static QPointer<RenameStashController> chooseRename(Window& tab, const QString& title) {
-        const auto bar = controller(tab).sidebarController();
-        SidebarRows rows(*bar);
-        InputEventHandlerOutlineView& outline = rows.outlineView();
-        const auto& group = bar->groupItem(SidebarGroup::stashes);
-        rows.expandItem(*group);
-        std::optional<int> row;
-        for (const SidebarItemPtr& child : group->children())
-            if (child->title() == title)
-                row = rows.rowForItem(*child);
-        EXPECT_TRUE(row) << title.toStdString();
-        if (!row)
+        if (!tarn::test::chooseSidebarMenuItem(*controller(tab).sidebarController(), SidebarGroup::stashes,
+                                               title, QStringLiteral("Rename\u2026")))
             return nullptr;
-        QWidget* viewport = outline.viewport();
-        const QPoint at = outline.visualRect(itemAtRow(outline, *row)).center();
-        QTest::mousePress(viewport, Qt::RightButton, {}, at);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-        QApplication::sendEvent(viewport, &event);
-        QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
-        QMenu* menu = nullptr;
-        for (QMenu* shown : outline.findChildren<QMenu*>())
-            if (shown->isVisible())
-                menu = shown;
-        EXPECT_TRUE(menu);
-        if (!menu)
-            return nullptr;
-        QAction* rename = nullptr;
-        for (QAction* item : menu->actions())
-            if (item->text() == QStringLiteral("Rename\u2026"))
-                rename = item;
-        EXPECT_TRUE(rename && rename->isEnabled());
-        if (rename)
-            rename->trigger();
-        menu->close();
         return dynamic_cast<RenameStashController*>(tab.sheetPresenter().currentSheet());
     }
 

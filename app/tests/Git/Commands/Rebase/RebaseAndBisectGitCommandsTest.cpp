@@ -83,7 +83,10 @@ TEST_F(RebaseEditorTest, InteractiveRebaseHandsTheInstructionListToTheEditor) {
     EXPECT_TRUE(nothing.has_value()) << nothing.error().description().toStdString();
 }
 
-TEST_F(RebaseEditorTest, ContinuingSkipsWhenTheResolutionKeptHead) {
+// A resolution that kept HEAD's side leaves nothing to commit: git's continue would drop the commit
+// without a word, so the continue does not run git and says so; the rebase stays where it stopped until
+// the skip, which leaves the commit out.
+TEST_F(RebaseEditorTest, ContinuingWithNothingStagedKeepsTheCommitUntilItIsSkipped) {
     const std::string repo = init_repository();
     commit_file(repo, "a.txt", "base\n", "base");
     git(repo, {"checkout", "-q", "-b", "topic"});
@@ -97,13 +100,39 @@ TEST_F(RebaseEditorTest, ContinuingSkipsWhenTheResolutionKeptHead) {
     git(repo, {"checkout", "--ours", "a.txt"});
     git(repo, {"add", "a.txt"});
     const auto gitModule = open();
+    EXPECT_TRUE(ContinueRebaseGitCommand::stoppedAtCommit(*gitModule));
 
     const auto result = ContinueRebaseGitCommand::execute(*gitModule, standIn());
     ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+    EXPECT_EQ(*result, ContinueRebaseGitCommand::Outcome::nothingToCommit);
+    EXPECT_TRUE(fs::exists(path("repo/.git/rebase-merge")));
+    EXPECT_EQ(trimmed(git(repo, {"rev-parse", "HEAD"})), mainHead);
+    EXPECT_EQ(trimmed(git(repo, {"log", "-1", "--format=%s", "topic~1"})), "topic change");
+
+    ASSERT_TRUE(ContinueRebaseGitCommand::skip(*gitModule, standIn()).has_value());
     EXPECT_FALSE(fs::exists(path("repo/.git/rebase-merge")));
     // The skipped pick left no commit behind: topic is main plus the second pick.
     EXPECT_EQ(trimmed(git(repo, {"rev-list", "--count", mainHead + "..topic"})), "1");
     EXPECT_EQ(trimmed(git(repo, {"log", "-1", "--format=%s", "topic"})), "topic next");
+}
+
+// A stop for amending has no commit left to make: its continue runs with nothing staged and moves on.
+TEST_F(RebaseEditorTest, ContinuingAnEditStopWithNothingStagedGoesOn) {
+    const std::string repo = init_repository();
+    commit_file(repo, "a.txt", "a\n", "first");
+    commit_file(repo, "b.txt", "b\n", "second");
+    commit_file(repo, "c.txt", "c\n", "third");
+    const tarn::test::ProcessOutput edit = tarn::test::run_process(
+        {"git", "-c", "sequence.editor=sed -i 1s/^pick/edit/", "rebase", "-i", "HEAD~2"}, repo,
+        git_environment());
+    ASSERT_EQ(edit.exit_code, 0) << edit.err;
+    const auto gitModule = open();
+    EXPECT_FALSE(ContinueRebaseGitCommand::stoppedAtCommit(*gitModule));
+    const auto result = ContinueRebaseGitCommand::execute(*gitModule, standIn());
+    ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+    EXPECT_EQ(*result, ContinueRebaseGitCommand::Outcome::continued);
+    EXPECT_FALSE(fs::exists(path("repo/.git/rebase-merge")));
+    EXPECT_EQ(git(repo, {"log", "--format=%s"}), "third\nsecond\nfirst\n");
 }
 
 TEST_F(RebaseEditorTest, ContinuingCommitsAResolutionThatChangedSomething) {
@@ -121,6 +150,7 @@ TEST_F(RebaseEditorTest, ContinuingCommitsAResolutionThatChangedSomething) {
 
     const auto result = ContinueRebaseGitCommand::execute(*gitModule, standIn());
     ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+    EXPECT_EQ(*result, ContinueRebaseGitCommand::Outcome::continued);
     EXPECT_NE(read_file("editor.log").find("topic change"), std::string::npos);
     EXPECT_EQ(trimmed(git(repo, {"rev-list", "--count", mainHead + "..topic"})), "1");
     EXPECT_EQ(read_file("repo/a.txt"), "merged\n");
