@@ -107,8 +107,8 @@ listRepositoryConfiguration(const QString& folder, const QString& file) {
         return listed->stdoutData;
     const bool refused = listed.error().kind() == GitResponseError::Kind::errorExitCode ||
                          listed.error().kind() == GitResponseError::Kind::unknownError;
-    return std::unexpected(
-        RepositoryConfigTrust::ListingFailure{listed.error().toResultError().description(), refused});
+    return std::unexpected(RepositoryConfigTrust::ListingFailure{listed.error().toResultError().description(),
+                                                                 refused, listed.error().isCanceled()});
 }
 
 GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequestOptions options) {

@@ -262,6 +262,8 @@ struct Reading {
     bool unguardable = false;
     // Why the repository's own settings could not be listed; empty when they were.
     QString failure;
+    // A listing was canceled with the job that ran it: this reading serves that run only and is not kept.
+    bool canceled = false;
 
     // Stamps a file or folder that the reading depends on, once.
     void depend(const QString& path) {
@@ -362,6 +364,7 @@ void readIncludes(Reading& reading, const QString& folder, const QStringList& li
             // A file that git cannot parse stops git whenever it reads it.
             if (!listed.error().refusedByGit && reading.failure.isEmpty())
                 reading.failure = listed.error().reason;
+            reading.canceled = reading.canceled || listed.error().canceled;
             continue;
         }
         for (ConfigEntry& entry : parseListing(*listed).entries) {
@@ -469,6 +472,7 @@ void readSubmodules(Reading& reading, const QString& modules, const Lister& list
             // git runs there too when it looks into the submodule: what it would run there is unknown.
             if (!listed.error().refusedByGit && reading.failure.isEmpty())
                 reading.failure = listed.error().reason;
+            reading.canceled = reading.canceled || listed.error().canceled;
             continue;
         }
         const std::vector<ConfigEntry> own = listedEntries(reading, path, *listed, lister, isOwnScope);
@@ -494,6 +498,7 @@ std::shared_ptr<const Reading> read(const GitModule& gitModule, const Lister& li
                          listed.error().reason);
         if (!listed.error().refusedByGit)
             reading->failure = listed.error().reason;
+        reading->canceled = listed.error().canceled;
         return reading;
     }
     // What the listing run was given itself (the "command" scope: a guard already on it) is neither the
@@ -536,6 +541,8 @@ std::shared_ptr<const Reading> current(const GitModule& gitModule, const Lister&
     if (std::shared_ptr<const Reading> found = kept(gitModule.path()))
         return found;
     std::shared_ptr<const Reading> fresh = read(gitModule, lister);
+    if (fresh->canceled)
+        return fresh;
     std::lock_guard lock(readingsLock);
     readings()[gitModule.path()] = fresh;
     return fresh;

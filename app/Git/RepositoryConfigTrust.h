@@ -144,6 +144,8 @@ QStringList listingArguments(const QString& file = QString());
 struct ListingFailure {
     QString reason;
     bool refusedByGit = false;
+    // The listing ran in a job that was canceled meanwhile: it says nothing of the repository.
+    bool canceled = false;
 };
 
 // Runs git with listingArguments(file) in a folder (as gitRequestInFolder does, within a time limit) and

@@ -365,6 +365,19 @@ TEST_F(RepositoryConfigTrustTest, SettingsThatCannotBeListedStopEveryRun) {
     EXPECT_EQ(markers(), std::vector<std::string>{});
 }
 
+// A listing that ended with the job that ran it (a refresh superseded by a newer one) stops that run only:
+// the next run lists the settings again, with nothing changed in the repository.
+TEST_F(RepositoryConfigTrustTest, AListingCanceledWithItsJobIsNotKept) {
+    const Trust::Lister canceled = [](const QString&,
+                                      const QString&) -> std::expected<QByteArray, Trust::ListingFailure> {
+        return std::unexpected(Trust::ListingFailure{QStringLiteral("Job is canceled"), false, true});
+    };
+    EXPECT_EQ(Trust::listingFailure(*gitModule, canceled), QStringLiteral("Job is canceled"));
+    EXPECT_EQ(Trust::listingFailure(*gitModule, listRepositoryConfiguration), std::nullopt);
+    EXPECT_TRUE(gitRequest(*gitModule, {"status", "--porcelain"}).execute(true).has_value());
+    EXPECT_EQ(markers(), std::vector<std::string>{});
+}
+
 TEST_F(RepositoryConfigTrustTest, ARepositoryThatNamesNoProgramIsNeitherAskedNorChanged) {
     for (const char* key : {"filter.marker.process", "filter.a=b.clean", "filter.a=b.required",
                             "core.fsmonitor", "diff.conv.textconv"})
