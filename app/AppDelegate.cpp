@@ -304,20 +304,21 @@ void AppDelegate::welcomeCompleted() {
     if (services_.closeWelcomeWindow)
         services_.closeWelcomeWindow();
     welcomeWindowShown_ = false;
-    // A repository opened meanwhile (a folder given at start) is what the user works on: its window comes
-    // forward, and no folder chooser asks for another one.
-    for (TarnWindowController* tab : windows_.managedWindows()) {
-        if (tab->gitModule()) {
-            windows_.host().makeKeyAndOrderFront(*tab);
-            return;
-        }
+    // A main window opened meanwhile (for a folder given at start, or to show why it could not be opened)
+    // comes forward, a repository's first; only without one does a new window open.
+    const std::vector<TarnWindowController*> open = windows_.managedWindows();
+    const auto repository = std::find_if(open.begin(), open.end(),
+                                         [](const TarnWindowController* tab) { return bool(tab->gitModule()); });
+    if (repository != open.end()) {
+        windows_.host().makeKeyAndOrderFront(**repository);
+        return;
     }
-    // Until the repository browser exists its window would be an empty page: the folder chooser opens, as
-    // for New Window.
-    if (mainMenu_)
-        mainMenu_->newWindow();
-    else
-        windows_.newWindow();
+    if (!open.empty()) {
+        windows_.host().makeKeyAndOrderFront(*open.front());
+        return;
+    }
+    // The first main window, with the repository browser over the repositories the rescan found.
+    windows_.newWindow();
 }
 
 bool AppDelegate::applicationShouldOpenUntitledFile() {

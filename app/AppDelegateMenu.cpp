@@ -30,6 +30,7 @@
 #include "UI/Diff/CodeTextView.h"
 #include "UI/KeyShortcuts.h"
 #include "UI/MainMenuItems.h"
+#include "UI/MenuItemRules.h"
 
 namespace {
 
@@ -156,8 +157,9 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addTabItem(file, QStringLiteral("Clone…"), {}, Action::showCloneSheet);
     QMenu* recent = file->addMenu(QStringLiteral("Open Recent"));
     connect(recent, &QMenu::aboutToShow, recent, [this, recent] { fillOpenRecentMenu(recent); });
-    addItem(file, QStringLiteral("Reopen Closed Tab"), keysOf(Command::reopenClosedTab),
-            [this] { restoreClosedTab(); });
+    setEnabledRule(addItem(file, QStringLiteral("Reopen Closed Tab"), keysOf(Command::reopenClosedTab),
+                           [this] { restoreClosedTab(); }),
+                   [this] { return !windows_.closedWindows().empty(); });
     addItem(file, QStringLiteral("Close Tab"), keysOf(Command::closeTab), [this] { closeTab(); });
     file->addSeparator();
     addItem(file, QStringLiteral("Command Palette…"), keysOf(Command::commandPalette),
@@ -256,42 +258,42 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
         TarnWindowController* tab = windows_.currentWindowController();
         return tab ? dynamic_cast<RepositoryController*>(tab->repositoryController()) : nullptr;
     };
+    // An item that runs a command (command() gives its shared object) on the current tab's repository,
+    // enabled only where the command can act, so that it never opens a sheet that has nothing to offer.
+    const auto addCommandItem = [this, currentRepository](QMenu* menu, const QString& title, auto command,
+                                                          auto run) {
+        QAction* item = addItem(menu, title, {}, [this, command, run] {
+            TarnWindowController* tab = windows_.currentWindowController();
+            auto* controller = tab ? dynamic_cast<RepositoryController*>(tab->repositoryController()) : nullptr;
+            if (controller && command().canExecute(*controller))
+                run(command(), *controller, *tab);
+        });
+        setEnabledRule(item, [currentRepository, command] {
+            const RepositoryController* controller = currentRepository();
+            return controller && command().canExecute(*controller);
+        });
+        return item;
+    };
+    // The command's sheet on the tab, or its job.
+    const auto showOnTab = [](auto& command, RepositoryController& controller, TarnWindowController& tab) {
+        command.execute(controller, &tab);
+    };
+    const auto runJob = [](auto& command, RepositoryController& controller, TarnWindowController&) {
+        command.execute(controller);
+    };
     QMenu* lfs = repository->addMenu(QStringLiteral("Git LFS"));
     setMenuTag(lfs->menuAction(), sheetBlockedMenuTag);
-    QAction* lfsInit = addItem(lfs, QStringLiteral("Initialize Git LFS"), {}, [currentRepository] {
-        if (RepositoryController* controller = currentRepository();
-            controller && LfsInit::shared().canExecute(*controller))
-            LfsInit::shared().execute(*controller);
-    });
-    // The tab's repository controller and the tab, when the current tab shows one.
-    const auto runOnTab = [this](auto run) {
-        return [this, run] {
-            TarnWindowController* tab = windows_.currentWindowController();
-            if (auto* controller =
-                    tab ? dynamic_cast<RepositoryController*>(tab->repositoryController()) : nullptr)
-                run(*controller, *tab);
-        };
-    };
+    QAction* lfsInit = addCommandItem(lfs, QStringLiteral("Initialize Git LFS"),
+                                      []() -> LfsInit& { return LfsInit::shared(); }, runJob);
     QList<QAction*> lfsSetUp{
-        addItem(lfs, QStringLiteral("Track…"), {},
-                runOnTab([](RepositoryController& controller, TarnWindowController& tab) {
-                    if (LfsTrack::shared().canExecute(controller))
-                        LfsTrack::shared().execute(controller, &tab);
-                })),
+        addCommandItem(lfs, QStringLiteral("Track…"), []() -> LfsTrack& { return LfsTrack::shared(); },
+                       showOnTab),
         lfs->addSeparator(),
         addTabItem(lfs, QStringLiteral("Status (Locks)…"), {}, Action::showLfsStatusSheet),
         lfs->addSeparator(),
         addTabItem(lfs, QStringLiteral("Fetch…"), {}, Action::showLfsFetchSheet),
-        addItem(lfs, QStringLiteral("Pull…"), {},
-                runOnTab([](RepositoryController& controller, TarnWindowController& tab) {
-                    if (LfsPull::shared().canExecute(controller))
-                        LfsPull::shared().execute(controller, &tab);
-                })),
-        addItem(lfs, QStringLiteral("Prune"), {},
-                runOnTab([](RepositoryController& controller, TarnWindowController&) {
-                    if (LfsPrune::shared().canExecute(controller))
-                        LfsPrune::shared().execute(controller);
-                })),
+        addCommandItem(lfs, QStringLiteral("Pull…"), []() -> LfsPull& { return LfsPull::shared(); }, showOnTab),
+        addCommandItem(lfs, QStringLiteral("Prune"), []() -> LfsPrune& { return LfsPrune::shared(); }, runJob),
     };
     // Without Git LFS set up the menu only sets it up; with it, it tracks, lists, fetches, pulls and prunes.
     connect(lfs, &QMenu::aboutToShow, lfs, [currentRepository, lfsInit, lfsSetUp] {
@@ -304,21 +306,14 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     });
     QMenu* gitFlow = repository->addMenu(QStringLiteral("Git Flow"));
     setMenuTag(gitFlow->menuAction(), sheetBlockedMenuTag);
-    const auto addGitFlowItem = [&](const QString& title, auto command) {
-        return addItem(gitFlow, title, {}, [currentRepository, command] {
-            if (RepositoryController* controller = currentRepository();
-                controller && command().canExecute(*controller))
-                command().execute(*controller);
-        });
-    };
-    QAction* gitFlowInit = addGitFlowItem(QStringLiteral("Initialize Git Flow…"),
-                                          []() -> GitflowInit& { return GitflowInit::shared(); });
+    QAction* gitFlowInit = addCommandItem(gitFlow, QStringLiteral("Initialize Git Flow…"),
+                                          []() -> GitflowInit& { return GitflowInit::shared(); }, showOnTab);
     QList<QAction*> gitFlowSetUp{
-        addGitFlowItem(QStringLiteral("Start Feature…"),
-                       []() -> GitflowStartFeature& { return GitflowStartFeature::shared(); }),
+        addCommandItem(gitFlow, QStringLiteral("Start Feature…"),
+                       []() -> GitflowStartFeature& { return GitflowStartFeature::shared(); }, showOnTab),
         addTabItem(gitFlow, QStringLiteral("Start Release…"), {}, Action::showGitflowStartReleaseSheet),
-        addGitFlowItem(QStringLiteral("Start Hotfix…"),
-                       []() -> GitflowStartHotfix& { return GitflowStartHotfix::shared(); }),
+        addCommandItem(gitFlow, QStringLiteral("Start Hotfix…"),
+                       []() -> GitflowStartHotfix& { return GitflowStartHotfix::shared(); }, showOnTab),
         gitFlow->addSeparator(),
         addTabItem(gitFlow, QStringLiteral("Deinitialize Git Flow…"), {}, Action::gitflowDeinit),
     };
@@ -331,11 +326,16 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
         for (QAction* item : gitFlowSetUp)
             item->setVisible(setUp);
     });
-    addItem(repository, QStringLiteral("File History\u2026"), {}, [this] {
-        if (TarnWindowController* tab = windows_.currentWindowController();
-            tab && tab->tabRepositoryController())
-            FileHistory::shared().chooseFileAndShow(*tab->tabRepositoryController());
-    });
+    setEnabledRule(addItem(repository, QStringLiteral("File History\u2026"), {},
+                           [this] {
+                               if (TarnWindowController* tab = windows_.currentWindowController();
+                                   tab && tab->tabRepositoryController())
+                                   FileHistory::shared().chooseFileAndShow(*tab->tabRepositoryController());
+                           }),
+                   [this] {
+                       TarnWindowController* tab = windows_.currentWindowController();
+                       return tab && tab->tabRepositoryController();
+                   });
     addTabItem(repository, QStringLiteral("Refresh"), keysOf(Command::refresh), Action::refresh);
     setMenuTag(addTabItem(repository, QStringLiteral("Add .gitignore…"), {}, Action::showAddGitignoreSheet),
                gitignoreMissingTag);
@@ -387,10 +387,9 @@ void AppDelegateMenu::closeTab() {
         tab->closeTabFromContextMenu();
 }
 
-// Until the repository browser exists a window of its own would be an empty page: the folder chooser
-// opens instead, and the folder chosen opens as a repository tab.
+// A main window of its own with a workspace of its own, showing the repository browser.
 void AppDelegateMenu::newWindow() {
-    openDocument();
+    windows_.newWindow();
 }
 
 void AppDelegateMenu::restoreClosedTab() {
@@ -428,8 +427,8 @@ QFileDialog* AppDelegateMenu::makeOpenPanel() {
 void AppDelegateMenu::openChosenFolder(const QString& path) {
     TarnWindowController* tab = windows_.currentWindowController();
     if (!tab) {
-        // No window yet (New Window at the end of the welcome set-up): a repository opens in a window of
-        // its own, and any other folder gets a window to ask on.
+        // No window (the folder panel of a start without one): a repository opens in a window of its own,
+        // and any other folder gets a window to ask on.
         if (windows_.openRepository(path))
             return;
         windows_.newWindow();

@@ -53,7 +53,7 @@ public:
     // From now on every main window that is shown without the menus gets them.
     void installOnMainWindows();
 
-    // The folder chooser (see newWindow in the source: no empty window).
+    // A new main window with the repository browser.
     void newWindow();
     void restoreClosedTab();
     // Closes the current tab.

@@ -72,7 +72,7 @@ LfsPull& LfsPull::shared() {
 }
 
 bool LfsPull::canExecute(const RepositoryControllerInterface& controller) const {
-    return controller.gitModule() && controller.jobQueue();
+    return controller.gitModule() && controller.jobQueue() && hasLfsRemote(controller);
 }
 
 std::shared_ptr<GitLfsPullController> LfsPull::execute(RepositoryControllerInterface& controller,

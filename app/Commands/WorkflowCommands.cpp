@@ -9,6 +9,7 @@
 #include "Git/Commands/GitFlow/GitFlowDeinitGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
+#include "Models/RepositoryRemotes.h"
 #include "Platform/MainThread.h"
 
 namespace {
@@ -17,14 +18,22 @@ bool canPresent(const WorkflowSheets::Presenter& presenter, SheetHost* host) {
     return presenter && host;
 }
 
+
 } // namespace
+
+bool hasLfsRemote(const RepositoryControllerInterface& controller) {
+    const auto& data = controller.repositoryData();
+    return data && data->remotes() && !data->remotes()->items().empty();
+}
 
 LfsFetch& LfsFetch::shared() {
     return sharedCommand<LfsFetch>();
 }
 
 bool LfsFetch::canExecute(const RepositoryControllerInterface& controller) const {
-    return controller.gitModule() && controller.jobQueue() && WorkflowSheets::shared().lfsFetch;
+    // Without a remote there is nothing to fetch from.
+    return controller.gitModule() && controller.jobQueue() && hasLfsRemote(controller) &&
+           WorkflowSheets::shared().lfsFetch;
 }
 
 bool LfsFetch::execute(RepositoryControllerInterface& controller, SheetHost* host) const {
@@ -71,7 +80,9 @@ GitflowDeinit& GitflowDeinit::shared() {
 }
 
 bool GitflowDeinit::canExecute(const RepositoryControllerInterface& controller) const {
-    return controller.gitModule() && controller.jobQueue();
+    // Only a set-up of git-flow can be removed.
+    const auto& data = controller.repositoryData();
+    return controller.gitModule() && controller.jobQueue() && data && data->gitFlowSettings();
 }
 
 std::shared_ptr<Job> GitflowDeinit::execute(RepositoryControllerInterface& controller) const {

@@ -5,7 +5,7 @@
 // belong to the workflow features, which install their presenters here (WorkflowSheets: the LFS ones by
 // Commands/LfsCommands, the git-flow one by Commands/GitFlowCommands); until one is
 // installed its command cannot run and its menu item is disabled. The removal needs no sheet and no
-// question: it is the job "Deinitialize Git Flow", whose failure (git refusing to write the configuration)
+// question (and is offered only where git-flow is set up): it is the job "Deinitialize Git Flow", whose failure (git refusing to write the configuration)
 // goes to the tab's error window; the git-flow settings, references and commits are read again in every
 // case. Main thread, but for the job's git runs.
 
@@ -30,10 +30,13 @@ struct WorkflowSheets {
     }
 };
 
+// Whether the repository has a remote, which Git LFS fetches and pulls its objects from.
+bool hasLfsRemote(const RepositoryControllerInterface& controller);
+
 class LfsFetch {
 public:
     static LfsFetch& shared();
-    // Needs the repository and the tab's job queue (the sheet's fetch is a job of the tab).
+    // Needs the repository with a remote and the tab's job queue (the sheet's fetch is a job of the tab).
     bool canExecute(const RepositoryControllerInterface& controller) const;
     bool execute(RepositoryControllerInterface& controller, SheetHost* host) const;
 };

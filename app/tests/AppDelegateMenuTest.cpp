@@ -217,23 +217,35 @@ TEST_F(AppDelegateMenuTest, TheFolderChooserIsOneAtATime) {
     commands.openPanel()->reject();
 }
 
-// Until the repository browser exists a new window would be an empty page: New Window asks for a folder,
-// and the folder chosen opens.
-TEST_F(AppDelegateMenuTest, NewWindowAsksForAFolderAndReopenWithNothingClosedDoesNothing) {
+// New Window opens a main window of its own with the repository browser, no folder chooser; Reopen Closed
+// Tab with nothing closed does nothing. The folder chooser (File > Open… without a window) starts where
+// the user keeps repositories.
+TEST_F(AppDelegateMenuTest, NewWindowOpensTheRepositoryBrowserAndReopenWithNothingClosedDoesNothing) {
     AppDelegateMenu& commands = menu();
     commands.restoreClosedTab();
     EXPECT_TRUE(manager_->managedWindows().empty());
     commands.newWindow();
-    EXPECT_TRUE(manager_->managedWindows().empty()) << "no empty window";
+    ASSERT_EQ(manager_->managedWindows().size(), 1u);
+    EXPECT_TRUE(manager_->managedWindows().front()->showsRepositoryManager());
+    EXPECT_EQ(commands.openPanel(), nullptr);
+    commands.newWindow();
+    ASSERT_EQ(manager_->managedWindows().size(), 2u);
+    EXPECT_NE(manager_->tabWorkspaceId(*manager_->managedWindows()[0]),
+              manager_->tabWorkspaceId(*manager_->managedWindows()[1]));
+
+    commands.openDocument();
     QFileDialog* chooser = commands.openPanel();
     ASSERT_NE(chooser, nullptr);
-    // It starts where the user keeps repositories.
     EXPECT_EQ(QDir::cleanPath(chooser->directory().absolutePath()), QDir::cleanPath(repositoryStartFolder()));
     chooser->setDirectory(QFileInfo(repository_).absolutePath());
     chooser->selectFile(repository_);
     static_cast<QDialog*>(chooser)->accept();
-    ASSERT_EQ(manager_->managedWindows().size(), 1u);
-    EXPECT_EQ(manager_->currentWindowController()->title(), "repo");
+    EXPECT_TRUE(tarn::test::waitUntil([&] {
+        for (const TarnWindowController* tab : manager_->managedWindows())
+            if (tab->title() == QStringLiteral("repo"))
+                return true;
+        return false;
+    }));
 }
 
 TEST_F(AppDelegateMenuTest, OpenRecentWithNothingToListStillOpens) {

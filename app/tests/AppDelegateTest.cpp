@@ -231,11 +231,12 @@ TEST_F(AppDelegateLaunchTest, AFolderThatCannotBeOpenedShowsTheErrorWindowAtAFir
     ASSERT_EQ(manager_->managedWindows().size(), 1u);
     EXPECT_FALSE(manager_->managedWindows().front()->gitModule());
 
-    // With no repository open, finishing the welcome set-up asks for a repository's folder.
+    // With no repository open, finishing the welcome set-up keeps to the window that is up: no folder
+    // chooser, no second window.
     delegate_->welcomeCompleted();
     ASSERT_TRUE(delegate_->mainMenu());
-    ASSERT_NE(delegate_->mainMenu()->openPanel(), nullptr);
-    delegate_->mainMenu()->openPanel()->reject();
+    EXPECT_EQ(delegate_->mainMenu()->openPanel(), nullptr);
+    EXPECT_EQ(manager_->managedWindows().size(), 1u);
 }
 
 // A repository with a FIFO for its configuration is refused with the file named, and the tab is not

@@ -77,26 +77,7 @@ namespace fs = std::filesystem;
 using tarn::test::waitUntil;
 using Action = TarnWindowController::Action;
 
-// The item titled title in menu or its submenus; null when there is none.
-QAction* findItem(const QMenu& menu, const QString& title) {
-    for (QAction* item : menu.actions()) {
-        if (item->text() == title)
-            return item;
-        if (item->menu()) {
-            if (QAction* inner = findItem(*item->menu(), title))
-                return inner;
-        }
-    }
-    return nullptr;
-}
-
-QAction* findItem(const QMenuBar& bar, const QString& title) {
-    for (QAction* top : bar.actions()) {
-        if (QAction* item = top->menu() ? findItem(*top->menu(), title) : nullptr)
-            return item;
-    }
-    return nullptr;
-}
+using tarn::test::findItem;
 
 template <typename Sheet> Sheet* shownSheet(TarnWindowController& tab) {
     return dynamic_cast<Sheet*>(tab.sheetPresenter().currentSheet());

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
@@ -26,6 +28,7 @@
 #include "Controllers/Shared/TabColorPaletteView.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
+#include "Controllers/Sheets/SheetMenuLock.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
 #include "Controllers/Sheets/Workspaces/ConfigureWorkspacesController.h"
@@ -191,7 +194,13 @@ const std::vector<Action>& TarnWindowController::allActions() {
 }
 
 TarnWindowController::TarnWindowController()
-    : jobQueue_(JobQueue::create()) {
+    : jobQueue_(JobQueue::create())
+    , lockTarget_(std::make_shared<TarnWindowController*>(this)) {
+    sheetMenuLock_ = std::make_shared<SheetMenuLock>(
+        [target = std::weak_ptr<TarnWindowController*>(lockTarget_)](bool enabled) {
+            if (const auto tab = target.lock(); tab && *tab)
+                (*tab)->lockMainMenu(enabled);
+        });
     tabListVisibilityObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::tabListSidebarVisibilityChanged(), [this](const Notification&) {
             const bool visible = !UserDefaults::standard().boolForKey(tabListCollapsedKey);
@@ -208,6 +217,7 @@ TarnWindowController::TarnWindowController()
 }
 
 TarnWindowController::~TarnWindowController() {
+    *lockTarget_ = nullptr;
     tabListVisibilityObserver_.reset();
     repositoryInfoObserver_.reset();
     closeRepositoryController();
@@ -407,6 +417,17 @@ void TarnWindowController::refreshContent() {
     // The badges show at once; the refresh brings the same counts with its snapshot.
     if (gitModule_)
         setUpstreamCounts(readUpstreamCounts(*gitModule_));
+}
+
+void TarnWindowController::lockMainMenu(bool enabled) {
+    if (!view_)
+        return;
+    auto* window = qobject_cast<QMainWindow*>(view_->window());
+    auto* menuBar = window ? qobject_cast<QMenuBar*>(window->menuWidget()) : nullptr;
+    // Only the tab the window shows decides its menu now; another tab's menus follow when they next open.
+    if (!menuBar || !view_->isVisibleTo(window))
+        return;
+    setMainMenuItemsEnabled(menuBar, enabled);
 }
 
 TarnSheetController* TarnWindowController::visibleSheetController() {

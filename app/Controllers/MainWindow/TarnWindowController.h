@@ -253,7 +253,10 @@ public:
 
     QWidget* sheetHostWidget() const override { return view(); }
     std::shared_ptr<JobQueue> sheetJobQueue() const override { return jobQueue_; }
-    std::shared_ptr<SheetMenuLock> sheetMenuLock() const override { return nullptr; }
+    // While a sheet is up in the tab, the menu items that would open another one are off in the window's
+    // main menu as long as the tab is the one it shows (the menus bring themselves up to date for the tab
+    // they serve each time they open).
+    std::shared_ptr<SheetMenuLock> sheetMenuLock() const override { return sheetMenuLock_; }
     // The sheet on show, or null.
     TarnSheetController* visibleSheetController();
 
@@ -263,6 +266,8 @@ protected:
 
 private:
     static Qt::KeyboardModifiers currentModifiers();
+    // The sheet menu lock's change, for the main menu of the window that shows the tab.
+    void lockMainMenu(bool enabled);
     void closeRepositoryController();
     // Shows the repository browser (its sidebar and content) on the page.
     void showRepositoryBrowser();
@@ -298,4 +303,8 @@ private:
     ObserverToken tabListVisibilityObserver_;
     ObserverToken repositoryInfoObserver_;
     std::function<void()> contentChanged_;
+    // The tab while it is whole: the menu lock reaches it through this, since sheets still up end only
+    // after the controller's own parts have gone.
+    std::shared_ptr<TarnWindowController*> lockTarget_;
+    std::shared_ptr<SheetMenuLock> sheetMenuLock_;
 };

@@ -2,9 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "Controls/WindowFront.h"
@@ -122,12 +120,8 @@ void CCNPreferencesWindowController::showPreferencesWindow() {
     }
     selectToolbarItem(viewControllers.front()->preferencesIdentifier());
     activateViewController(viewControllers.front());
-    window_->show();
-    if (QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = window_->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window_->move(frame.topLeft());
-    }
+    // Opens in the middle of the screen, whole on it.
+    window_->setAttribute(Qt::WA_Moved, false);
     bringToFront(*window_);
 }
 

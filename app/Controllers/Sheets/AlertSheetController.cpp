@@ -70,11 +70,10 @@ QWidget* AlertSheetController::loadWindow() {
     for (int index = 0; index < buttonTitles_.size(); ++index) {
         auto* button = new QPushButton(buttonTitles_[index], window);
         button->setAutoDefault(false);
+        // Return and Enter choose the default button (the sheet's keys).
         button->setDefault(index == defaultIndex);
         const bool isCancel = buttonTitles_[index] == QLatin1String("Cancel");
-        if (index == defaultIndex)
-            button->setShortcut(QKeySequence(Qt::Key_Return));
-        else if (isCancel)
+        if (isCancel && index != defaultIndex)
             button->setShortcut(QKeySequence(Qt::Key_Escape));
         // A destructive alert's Cancel takes Return; Escape chooses it as well.
         if (index == defaultIndex && isCancel && index > 0)
@@ -83,9 +82,15 @@ QWidget* AlertSheetController::loadWindow() {
         connect(button, &QPushButton::clicked, this, [this, index] { chooseButton(index); });
         buttons_.append(button);
     }
-    // The first button on the right, the others to its left in order.
-    for (auto it = buttons_.crbegin(); it != buttons_.crend(); ++it)
+    // The first button on the right, the others to its left in order; Tab goes through them as they lie,
+    // so that the focus starts on the leftmost, "Cancel" where there is one, and Space throws nothing away.
+    QWidget* previous = nullptr;
+    for (auto it = buttons_.crbegin(); it != buttons_.crend(); ++it) {
         buttonRow->addWidget(it->data());
+        if (previous)
+            QWidget::setTabOrder(previous, it->data());
+        previous = it->data();
+    }
     if (!buttons_.isEmpty())
         setSubmitButton(buttons_.front().data());
 
@@ -101,6 +106,12 @@ QWidget* AlertSheetController::loadWindow() {
 void AlertSheetController::addAccessoryView(QWidget* view) {
     if (texts_)
         texts_->insertWidget(texts_->count() - 1, view);
+    // The field takes the focus first, then the buttons as they lie.
+    QWidget* previous = view;
+    for (auto it = buttons_.crbegin(); it != buttons_.crend(); ++it) {
+        QWidget::setTabOrder(previous, it->data());
+        previous = it->data();
+    }
 }
 
 QPushButton* AlertSheetController::button(int index) const {

@@ -9,7 +9,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QVariant>
 
 #include "Controllers/Sheets/ErrorSheetProvider.h"
 #include "Controllers/Sheets/SheetContainer.h"
@@ -62,6 +64,39 @@ bool hasTypedInput(const QWidget& window) {
         if (!text->isReadOnly())
             return true;
     return false;
+}
+
+// The size a sheet gave its window itself, kept on the window while it is shown; none while it follows its
+// layout.
+constexpr const char* kGivenSizeProperty = "tarnSheetGivenSize";
+// Set while the presenter itself resizes a sheet's window (main thread only), so that the size is not taken
+// as the sheet's own.
+bool presenterResizes = false;
+
+// Sizes window to what its layout needs now, growing no further than maximumHeight unless its layout
+// cannot do with less; true when its size changed. The width stays (the one it was given, or the one it
+// opened with) unless the layout needs more; the height is what the layout asks for at that width, and for
+// a window of a size of its own at least that size, so that a row that goes gives back only what it took.
+bool fitToLayout(QWidget& window, int maximumHeight) {
+    QLayout* layout = window.layout();
+    if (!layout)
+        return false;
+    const QVariant given = window.property(kGivenSizeProperty);
+    const std::optional<QSize> givenSize = given.isValid() ? std::optional(given.toSize()) : std::nullopt;
+    const int width =
+        std::max(givenSize ? givenSize->width() : window.width(), layout->totalMinimumSize().width());
+    const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                   : layout->totalSizeHint().height();
+    int height = std::max({needed, layout->totalMinimumSize().height(), givenSize ? givenSize->height() : 0});
+    if (height > window.height())
+        height = std::min(height, std::max({maximumHeight, window.height(), layout->totalMinimumSize().height()}));
+    const QSize size = QSize(width, height).expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
+    if (size == window.size())
+        return false;
+    presenterResizes = true;
+    window.resize(size);
+    presenterResizes = false;
+    return true;
 }
 
 } // namespace
@@ -253,9 +288,22 @@ bool SheetPresenter::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (event->type() == QEvent::Resize && !layingOut_) {
-        for (const Entry& entry : shown_) {
-            if (entry.sheet->window_.data() == watched)
+    if (layingOut_)
+        return false;
+    for (const Entry& entry : shown_) {
+        QWidget* window = entry.sheet->window_.data();
+        if (window != watched)
+            continue;
+        if (event->type() == QEvent::Resize) {
+            // The sheet gave its window a size of its own: rows that come and go are measured from it.
+            if (!presenterResizes)
+                window->setProperty(kGivenSizeProperty, window->size());
+            layOutFrame(entry);
+        } else if (event->type() == QEvent::LayoutRequest && overlay_ && entry.frame) {
+            // A row appeared or went: the sheet grows or shrinks with its layout, so that nothing in it is
+            // squeezed below the size it needs, and not past the bottom of the page, where its buttons
+            // would be out of reach.
+            if (fitToLayout(*window, overlay_->height() - 2 * entry.frame->frameWidth()))
                 layOutFrame(entry);
         }
     }
@@ -319,8 +367,10 @@ void SheetPresenter::attachFrame(Entry& entry) {
     // A window that was never given a size takes the size its layout asks for. The layout measures its
     // wrapping texts at the width it would like, but the window may be wider (its minimum width): the
     // height then follows the width the window really has, so that no band of spare height is shared out
-    // among its labels.
-    if (!window->testAttribute(Qt::WA_Resized)) {
+    // among its labels. From then on the window follows its layout (fitToLayout).
+    if (window->testAttribute(Qt::WA_Resized)) {
+        window->setProperty(kGivenSizeProperty, window->size());
+    } else {
         window->adjustSize();
         if (QLayout* layout = window->layout(); layout && layout->hasHeightForWidth())
             window->resize(window->width(),
@@ -328,16 +378,20 @@ void SheetPresenter::attachFrame(Entry& entry) {
     }
     window->setParent(frame);
     window->installEventFilter(this);
+    // The size it was given before it showed arrives now, and is none of the sheet's own doing.
+    presenterResizes = true;
     window->show();
     entry.frame = frame;
     layOutFrame(entry);
     frame->show();
+    presenterResizes = false;
 }
 
 void SheetPresenter::detachFrame(Entry& entry) {
     // The window goes back to its controller, which may present it again.
     if (QWidget* window = entry.sheet->window_.data()) {
         window->removeEventFilter(this);
+        window->setProperty(kGivenSizeProperty, QVariant());
         window->hide();
         window->setParent(nullptr);
     }
@@ -409,6 +463,16 @@ void SheetPresenter::focusSheet(TarnSheetController& sheet) {
             break;
         if (window->isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) &&
             candidate->isEnabled() && candidate->isVisibleTo(window)) {
+            // A sheet with no control of its own before its buttons (a question, an alert) starts on
+            // Cancel, so that Space never runs its action; Return still presses the default button.
+            if (qobject_cast<QPushButton*>(candidate)) {
+                QPushButton* cancel = sheet.cancelButton.data();
+                for (QPushButton* button : window->findChildren<QPushButton*>())
+                    if (!cancel && button->text() == QLatin1String("Cancel"))
+                        cancel = button;
+                if (cancel && cancel->isEnabled() && cancel->isVisibleTo(window))
+                    candidate = cancel;
+            }
             candidate->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QShortcut>
 #include <QtGlobal>
 
 #include "Controllers/Sheets/SheetContainer.h"
@@ -14,6 +15,39 @@
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
 #include "Services/Theme.h"
+
+namespace {
+
+// The button that Return and Enter press in sheet: the one its window shows as the default (the standard
+// layout's Submit, an alert's default button), else Submit, else Cancel.
+QPushButton* defaultButtonOf(TarnSheetController& sheet, QWidget& window) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isVisibleTo(&window))
+            return button;
+    }
+    return sheet.hasSubmitButton() ? &sheet.submitButton() : sheet.cancelButton.data();
+}
+
+// Return and Enter belong to the sheet, not to a button's title: a sheet that names its Submit button
+// after its action (whose title replaces a button's own key with its mnemonic) keeps them. They act only
+// while the focus is in this sheet (a sheet above it or another tab's keeps its own), and not where the
+// focused control takes the key itself (a text view's new line).
+void installDefaultButtonKeys(TarnSheetController& sheet, QWidget& window) {
+    // Keypad Enter arrives with the keypad modifier, which the shortcut's match leaves aside.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), &window);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, &sheet, [&sheet, &window] {
+            QPushButton* button = defaultButtonOf(sheet, window);
+            // A button that is off (an operation runs, the input is not valid) or not shown does nothing;
+            // the press shows on the button, as a shortcut of its own would.
+            if (button && button->isEnabled() && button->isVisibleTo(&window))
+                button->animateClick();
+        });
+    }
+}
+
+} // namespace
 
 TarnSheetController::TarnSheetController() = default;
 
@@ -26,8 +60,10 @@ QWidget* TarnSheetController::window() {
     if (!windowLoaded_) {
         windowLoaded_ = true;
         window_ = loadWindow();
-        if (window_)
+        if (window_) {
             windowDidLoad();
+            installDefaultButtonKeys(*this, *window_);
+        }
     }
     return window_.data();
 }
@@ -214,7 +250,8 @@ void TarnSheetController::setupStandardLayout() {
 
     auto* submit = new QPushButton(QStringLiteral("Submit"), content);
     submit->setAutoDefault(false);
-    submit->setShortcut(QKeySequence(Qt::Key_Return));
+    // Drawn as the default button; Return and Enter reach it through the sheet's keys, whatever its title.
+    submit->setDefault(true);
     connect(submit, &QPushButton::clicked, this, [this] { this->submit(); });
 
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), content);
@@ -223,6 +260,9 @@ void TarnSheetController::setupStandardLayout() {
     // Escape cancels, as in every dialog of the desktop.
     cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(cancel, &QPushButton::clicked, this, [this] { cancelAction(); });
+    // Tab goes through the buttons as they lie, Cancel left of Submit; a sheet with no control of its own
+    // starts on Cancel, so that Space never runs its action.
+    QWidget::setTabOrder(cancel, submit);
 
     // The spinner and the icon share one place; setStatus() shows at most one of them. The place stays
     // when both are hidden, so the text does not move.

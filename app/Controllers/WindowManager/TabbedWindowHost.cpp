@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
@@ -14,26 +12,15 @@
 
 namespace {
 
-// A saved frame may lie on a screen that is gone (or be the default frame, which lies left of and above
-// the origin): a window whose top-left corner is on no screen opens centred on the primary screen, no
-// larger than it.
+// A window's frame may reach past its screen's edges (a window moved out of another near an edge, a frame
+// saved on a larger screen) or lie on a screen that is gone (or be the default frame, which lies left of and
+// above the origin): the window opens whole on one screen, no larger than it, on no screen at all centred on
+// the primary one.
 QRect onScreen(const QRectF& frame) {
     QRect rect = frame.toRect();
     if (rect.width() <= 0 || rect.height() <= 0)
         rect.setSize(QSize(1024, 768));
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    for (const QScreen* screen : screens) {
-        if (screen->availableGeometry().contains(rect.topLeft()))
-            return rect;
-    }
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return rect;
-    // A margin leaves room for the window's frame.
-    const QRect available = primary->availableGeometry().adjusted(32, 32, -32, -32);
-    rect.setSize(rect.size().boundedTo(available.size()));
-    rect.moveCenter(available.center());
-    return rect;
+    return fittedOnScreen(rect);
 }
 
 } // namespace
@@ -96,6 +83,7 @@ void TabbedWindowHost::createWindow(std::shared_ptr<TarnWindowController> tab) {
 TabbedMainWindow& TabbedWindowHost::makeWindow(const QRectF& frame) {
     auto* window = new TabbedMainWindow();
     window->setGeometry(onScreen(frame));
+    placeOnScreen(*window);
     QPointer<TabbedMainWindow> guarded(window);
     connect(window, &TabbedMainWindow::tabCloseRequested, this,
             [this](TarnWindowController* tab) { userCloseTab(*tab); });
@@ -281,8 +269,10 @@ void TabbedWindowHost::setFrame(TarnWindowController& tab, const QRectF& frame) 
     Tab* found = find(tab);
     if (!found)
         return;
-    if (found->window)
+    if (found->window) {
         found->window->setGeometry(onScreen(frame));
+        placeOnScreen(*found->window);
+    }
     else
         found->pendingFrame = frame;
 }

@@ -10,11 +10,13 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QStyle>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include "Controls/WindowFront.h"
 #include "Git/Commands/Config/GlobalGitConfig.h"
 #include "Git/GitSystemConfig.h"
+#include "Platform/NamedImage.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/Consts.h"
 #include "UI/NotificationNames.h"
@@ -24,7 +26,6 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
     , hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("WelcomeWindowController"));
     setWindowTitle(QStringLiteral("Welcome to Tarn"));
-    processingQueue_.setMaxThreadCount(1);
 
     auto* title = new QLabel(QStringLiteral("<b>Welcome to Tarn</b>"), this);
     auto* intro =
@@ -89,7 +90,8 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
             setSourceDirectory(chosen);
     });
 
-    setSourceDirectory(proposedSourceDirectory());
+    // The home folder, with the warning that it is too wide to be scanned: the user picks a folder in it.
+    setSourceDirectory(homeDirectory());
     // Git children and the library agree with the chosen git on its system configuration before the
     // identity is read.
     GitSystemConfig::refresh();
@@ -101,22 +103,12 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
     updateSourceDirectoryState();
 }
 
-WelcomeWindowController::~WelcomeWindowController() {
-    processingQueue_.waitForDone();
-}
+// A rescan still running goes on without the window and ends without a word: the window never waits for
+// it, since the rescan waits for the main thread, which may be taking the window down as Tarn quits.
+WelcomeWindowController::~WelcomeWindowController() = default;
 
 QString WelcomeWindowController::homeDirectory() {
     return QDir::homePath();
-}
-
-QString WelcomeWindowController::proposedSourceDirectory() {
-    const QDir home(homeDirectory());
-    for (const char* name : {"Projects", "projects", "src", "Source", "source", "Code", "code", "Developer",
-                             "dev", "git", "repos", "Repositories"}) {
-        if (const QFileInfo folder(home.filePath(QString::fromLatin1(name))); folder.isDir())
-            return QDir::cleanPath(folder.absoluteFilePath());
-    }
-    return {};
 }
 
 QString WelcomeWindowController::normalizeSourceDir(const QString& path) {
@@ -211,12 +203,8 @@ void WelcomeWindowController::finish() {
     const QString folder = sourceDirectory_;
     if (!userName.isEmpty() && !email.isEmpty()) {
         if (isHomeDirectory(folder)) {
-            showAlert(
-                QStringLiteral("Home directory cannot be used as a source directory"),
-                QStringLiteral("Tarn looks for repositories inside the folder you choose, so it must be "
-                               "a folder inside your home folder, not the home folder itself. Please "
-                               "choose a subfolder instead"),
-                false, {});
+            showAlert(QStringLiteral("Home directory cannot be used as a source directory"),
+                      QStringLiteral("Please choose a subfolder instead"), false, {});
             return;
         }
         complete(userName, email, folder);
@@ -235,8 +223,8 @@ void WelcomeWindowController::showAlert(const QString& message, const QString& i
                                         std::function<void()> onYes) {
     auto* alert = new QMessageBox(this);
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    // A question when the user may go on, a warning when a rule stops them.
-    alert->setIcon(withCancel ? QMessageBox::Question : QMessageBox::Warning);
+    // The application's own alerts show its icon.
+    alert->setIconPixmap(NamedImage::image(QStringLiteral("icon_128x128")).pixmap(64, 64));
     alert->setText(message);
     alert->setInformativeText(informative);
     if (withCancel) {
@@ -270,7 +258,9 @@ void WelcomeWindowController::complete(const QString& userName, const QString& e
 
     QPointer<WelcomeWindowController> self(this);
     auto rescan = hooks_.rescanRepositories;
-    processingQueue_.start([self, rescan] {
+    // On the application's pool, which outlives the window: the application waits for it only once it is
+    // closing down, when the rescan gives up waiting for the main thread.
+    QThreadPool::globalInstance()->start([self, rescan] {
         if (rescan)
             rescan();
         QMetaObject::invokeMethod(

@@ -3,6 +3,8 @@
 // The first-run window: the user's git identity, and the folder where the user keeps repositories (the
 // source folder that the repository browser scans). Finishing writes the identity into the global git
 // configuration, stores the source folder, rescans it off the main thread and posts "welcomeCompleted".
+// The folder field starts on the home folder, with a warning: Finish refuses it with a complete identity,
+// since the whole home folder is too wide to look for repositories in.
 // The git instance the user chose is left as it is; opening points git at that instance's system
 // configuration (GitSystemConfig).
 
@@ -16,7 +18,6 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <QWidget>
 
 class WelcomeWindowController : public QWidget {
@@ -26,7 +27,8 @@ public:
     struct Hooks {
         // Makes the given folders the repository list's source folders and saves the list.
         std::function<void(const QStringList& sourceDirs)> storeSourceDirs;
-        // Rescans the source folders for repositories from scratch; runs off the main thread.
+        // Rescans the source folders for repositories from scratch; runs off the main thread, and may still
+        // run once the window has gone (what it refers to must outlive the window).
         std::function<void()> rescanRepositories;
         // The application quits (the window's close action).
         std::function<void()> terminate;
@@ -37,10 +39,6 @@ public:
 
     // The user's home folder.
     static QString homeDirectory();
-    // The folder shown at first: the first of the usual folders for repositories inside the home folder
-    // that exists (~/Projects, ~/src and the like), else none, so that Finish waits for a choice. The home
-    // folder itself is never proposed, since Finish refuses it.
-    static QString proposedSourceDirectory();
     // A folder path with exactly one trailing "/".
     static QString normalizeSourceDir(const QString& path);
 
@@ -58,7 +56,7 @@ public:
     void closeButtonClicked();
     void openSocialMedia();
 
-    // The alert shown as a sheet, while one is open.
+    // The alert (with the application's icon) shown as a sheet, while one is open.
     QMessageBox* openAlert() const { return alert_; }
     bool isFinishing() const { return finishing_; }
 
@@ -82,7 +80,6 @@ private:
                    std::function<void()> onYes);
 
     Hooks hooks_;
-    QThreadPool processingQueue_;
     QString sourceDirectory_;
     QPointer<QMessageBox> alert_;
     bool finishing_ = false;

@@ -54,7 +54,7 @@ protected:
         alert->window();
         // Return means Cancel: aborting throws the resolved work away.
         EXPECT_EQ(alert->button(alert->defaultButtonIndex())->text(), QStringLiteral("Cancel"));
-        EXPECT_EQ(alert->button(alert->defaultButtonIndex())->shortcut(), QKeySequence(Qt::Key_Return));
+        EXPECT_TRUE(alert->button(alert->defaultButtonIndex())->isDefault());
         alert->chooseButton(button);
         settle();
         return alert;

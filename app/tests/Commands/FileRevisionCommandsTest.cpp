@@ -152,7 +152,7 @@ TEST_F(FileRevisionCommandsTest, ResetPutsTheFileBackAtTheCommitOrBeforeIt) {
         alert->window();
         // Return means Cancel: the question is about throwing the current changes away.
         EXPECT_EQ(alert->kind(), AlertSheetController::Kind::destructive);
-        EXPECT_EQ(alert->button(1)->shortcut(), QKeySequence(Qt::Key_Return));
+        EXPECT_TRUE(alert->button(1)->isDefault());
         alert->chooseButton(step.button);
         waitForIdle();
         EXPECT_EQ(read_file("repo/a.txt"), step.content);

@@ -57,8 +57,8 @@ protected:
 
 } // namespace
 
-// Without its presenter a sheet's item is disabled; with it the item opens the sheet. Start Release also
-// needs git-flow set up; the removal needs only the repository.
+// Without its presenter a sheet's item is disabled; with it the item opens the sheet. The LFS fetch also
+// needs a remote to fetch from, Start Release and the removal need git-flow set up.
 TEST_F(WorkflowCommandsTest, ItemsAreEnabledExactlyWhileTheirCommandsCanRun) {
     open(repo_);
     TarnWindowController tab;
@@ -68,7 +68,7 @@ TEST_F(WorkflowCommandsTest, ItemsAreEnabledExactlyWhileTheirCommandsCanRun) {
                              Action::showGitflowStartReleaseSheet};
     for (const Action action : sheets)
         EXPECT_FALSE(tab.isActionEnabled(action)) << int(action);
-    EXPECT_TRUE(tab.isActionEnabled(Action::gitflowDeinit));
+    EXPECT_FALSE(tab.isActionEnabled(Action::gitflowDeinit));
 
     std::vector<QString> shown;
     const auto record = [&](const QString& name) {
@@ -77,12 +77,16 @@ TEST_F(WorkflowCommandsTest, ItemsAreEnabledExactlyWhileTheirCommandsCanRun) {
     WorkflowSheets::shared().lfsFetch = record(QStringLiteral("fetch"));
     WorkflowSheets::shared().lfsStatus = record(QStringLiteral("status"));
     WorkflowSheets::shared().gitflowStartRelease = record(QStringLiteral("release"));
-    EXPECT_TRUE(tab.isActionEnabled(Action::showLfsFetchSheet));
+    EXPECT_FALSE(tab.isActionEnabled(Action::showLfsFetchSheet));
+    EXPECT_FALSE(LfsFetch::shared().execute(*controller_, &tab));
     EXPECT_TRUE(tab.isActionEnabled(Action::showLfsStatusSheet));
     EXPECT_FALSE(tab.isActionEnabled(Action::showGitflowStartReleaseSheet));
+    git(repo_, {"remote", "add", "origin", path("elsewhere.git")});
     initGitFlow();
     reload();
+    EXPECT_TRUE(tab.isActionEnabled(Action::showLfsFetchSheet));
     EXPECT_TRUE(tab.isActionEnabled(Action::showGitflowStartReleaseSheet));
+    EXPECT_TRUE(tab.isActionEnabled(Action::gitflowDeinit));
     EXPECT_TRUE(LfsFetch::shared().execute(*controller_, &tab));
     EXPECT_TRUE(LfsStatus::shared().execute(*controller_, &tab));
     EXPECT_TRUE(GitflowStartRelease::shared().execute(*controller_, &tab));
@@ -92,7 +96,7 @@ TEST_F(WorkflowCommandsTest, ItemsAreEnabledExactlyWhileTheirCommandsCanRun) {
 }
 
 // The removal takes the three sections out and leaves other settings; on a repository without git-flow it
-// reports nothing; when git cannot write the configuration the failure is shown. The git-flow settings are
+// is not offered; when git cannot write the configuration the failure is shown. The git-flow settings are
 // read again every time.
 TEST_F(WorkflowCommandsTest, RemovingGitFlowReportsWhatGitRefuses) {
     initGitFlow();
@@ -108,15 +112,15 @@ TEST_F(WorkflowCommandsTest, RemovingGitFlowReportsWhatGitRefuses) {
     EXPECT_TRUE(controller_->errors.empty());
     EXPECT_FALSE(controller_->repositoryData()->gitFlowSettings());
 
-    ASSERT_TRUE(GitflowDeinit::shared().execute(*controller_));
-    settle();
-    EXPECT_TRUE(controller_->errors.empty());
+    EXPECT_FALSE(GitflowDeinit::shared().canExecute(*controller_));
+    EXPECT_FALSE(GitflowDeinit::shared().execute(*controller_));
 
-    git(repo_, {"config", "gitflow.branch.master", "main"});
+    initGitFlow();
+    reload();
     write_file("repo/.git/config.lock", "");
     ASSERT_TRUE(GitflowDeinit::shared().execute(*controller_));
     settle();
     EXPECT_EQ(controller_->errors.size(), 1u);
     std::filesystem::remove(path("repo/.git/config.lock"));
-    EXPECT_EQ(gitflowKeys(), "gitflow.origin\ngitflow.branch.master\n");
+    EXPECT_NE(gitflowKeys().find("gitflow.branch.master"), std::string::npos) << gitflowKeys();
 }

@@ -9,8 +9,11 @@
 #include <memory>
 #include <string>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "AppDelegate.h"
 #include "AppDelegateComposition.h"
@@ -31,6 +34,27 @@
 #include "Services/RepositoryManager.h"
 
 namespace tarn::test {
+
+// The item titled title in menu or its submenus; null when there is none.
+inline QAction* findItem(const QMenu& menu, const QString& title) {
+    for (QAction* item : menu.actions()) {
+        if (item->text() == title)
+            return item;
+        if (item->menu()) {
+            if (QAction* inner = findItem(*item->menu(), title))
+                return inner;
+        }
+    }
+    return nullptr;
+}
+
+inline QAction* findItem(const QMenuBar& bar, const QString& title) {
+    for (QAction* top : bar.actions()) {
+        if (QAction* item = top->menu() ? findItem(*top->menu(), title) : nullptr)
+            return item;
+    }
+    return nullptr;
+}
 
 class ComposedApplicationTest : public GitRunTest {
 protected:

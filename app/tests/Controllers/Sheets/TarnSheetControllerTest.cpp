@@ -57,7 +57,9 @@ TEST(TarnSheetControllerTest, TheStandardLayoutBuildsTheBottomRow) {
     EXPECT_EQ(children[4], &sheet.submitButton());
     EXPECT_EQ(children[5], sheet.cancelButton.data());
     EXPECT_EQ(sheet.submitButton().text(), QStringLiteral("Submit"));
-    EXPECT_EQ(sheet.submitButton().shortcut(), QKeySequence(Qt::Key_Return));
+    // Return and Enter belong to the sheet and press its default button, Submit, whatever its title.
+    EXPECT_TRUE(sheet.submitButton().isDefault());
+    EXPECT_TRUE(sheet.submitButton().shortcut().isEmpty());
     EXPECT_EQ(sheet.cancelButton->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(sheet.progressIndicator->size(), QSize(16, 16));
     EXPECT_EQ(sheet.statusImageView->size(), QSize(18, 18));
@@ -323,6 +325,31 @@ TEST_F(SheetKeysTest, AnAlertEndsWithTheResponseOfItsButton) {
     EXPECT_TRUE(waitUntil([&] { return response == 1001; }));
 }
 
+// A sheet that names its Submit button after its action keeps Return and Enter (the keypad's): they press
+// the button, as Submit's own key did, and do nothing while it is off.
+TEST_F(SheetKeysTest, ReturnAndEnterPressTheDefaultButtonWhateverItsTitle) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& testCase : {Case{Qt::Key_Return, Qt::NoModifier}, Case{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(int(testCase.key));
+        int completions = 0;
+        auto sheet = std::make_shared<TestSheet>();
+        tab->showSheet(sheet, false, [&](TestSheet&) { ++completions; });
+        sheet->submitButton().setText(QStringLiteral("Create &Branch"));
+        ASSERT_EQ(QApplication::focusWidget(), sheet->nameField.data());
+        sheet->submitButton().setEnabled(false);
+        QTest::keyClick(sheet->nameField.data(), testCase.key, testCase.modifiers);
+        QTest::qWait(250);
+        EXPECT_EQ(completions, 0);
+        sheet->submitButton().setEnabled(true);
+        QTest::keyClick(sheet->nameField.data(), testCase.key, testCase.modifiers);
+        EXPECT_TRUE(waitUntil([&] { return completions == 1; }));
+        EXPECT_TRUE(sheet->result.isSuccess());
+    }
+}
+
 // Return chooses the default button: the action of a plain alert, "Cancel" of one that throws something
 // away, where Escape still chooses "Cancel" too.
 TEST_F(SheetKeysTest, ReturnNeverChoosesTheActionOfADestructiveAlert) {
@@ -354,6 +381,49 @@ TEST_F(SheetKeysTest, ReturnNeverChoosesTheActionOfADestructiveAlert) {
         AlertSheetController::destructive(QStringLiteral("Gone"), QString(), {QStringLiteral("OK")});
     EXPECT_EQ(lone->kind(), AlertSheetController::Kind::destructive);
     EXPECT_EQ(lone->defaultButtonIndex(), 0);
+}
+
+// The focus starts on the leftmost button, Cancel, so that Space throws nothing away, while Return chooses
+// the default button. A sheet of the standard layout with no control of its own starts on Cancel too.
+TEST_F(SheetKeysTest, TheFocusStartsWhereSpaceCannotThrowAnythingAway) {
+    using Kind = AlertSheetController::Kind;
+    for (const Kind kind : {Kind::destructive, Kind::plain}) {
+        SCOPED_TRACE(int(kind));
+        auto alert = std::make_shared<AlertSheetController>(
+            QStringLiteral("Discard changes?"), QString(),
+            QStringList{QStringLiteral("Discard"), QStringLiteral("Cancel")});
+        alert->setKind(kind);
+        int ended = 0;
+        tab->showSheet(alert, false, [&](AlertSheetController& sheet) { ended = sheet.response(); });
+        EXPECT_EQ(QApplication::focusWidget(), alert->button(1))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none") << " "
+            << (qobject_cast<QPushButton*>(QApplication::focusWidget())
+                    ? qobject_cast<QPushButton*>(QApplication::focusWidget())->text().toStdString()
+                    : std::string());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(waitUntil([&] { return ended == 1001; })) << ended;
+    }
+
+    class ButtonsOnly : public TarnSheetController {
+    protected:
+        QWidget* loadWindow() override {
+            auto* window = new QWidget;
+            window->resize(300, 100);
+            return window;
+        }
+        void windowDidLoad() override {
+            TarnSheetController::windowDidLoad();
+            setupStandardLayout();
+            submitButton().setText(QStringLiteral("Delete"));
+        }
+    };
+    auto sheet = std::make_shared<ButtonsOnly>();
+    std::optional<TarnSheetResult::Kind> kind;
+    tab->showSheet(sheet, false, [&](ButtonsOnly& ended) { kind = ended.result.kind(); });
+    EXPECT_EQ(QApplication::focusWidget(), sheet->cancelButton.data());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return kind.has_value(); }));
+    EXPECT_EQ(kind, TarnSheetResult::Kind::cancel);
 }
 
 TEST(WindowExtensionsTest, ResizeKeepsTheRightEdgeAndTheVerticalCentre) {

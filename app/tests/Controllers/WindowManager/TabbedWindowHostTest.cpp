@@ -118,11 +118,16 @@ TEST_F(TabbedWindowHostTest, TabsOpenCloseAndMoveBetweenWindows) {
     EXPECT_EQ(manager_->tabWorkspaceId(tab("b")), workspace);
     EXPECT_FALSE(workspaceIndex(detachedWorkspace, manager_->workspaces()));
 
-    // Dropped away from every tab bar: a new window where it was dropped.
+    // Dropped away from every tab bar: a new window where it was dropped, moved in only as far as it must
+    // to lie whole on the screen.
     main.tabBar()->finishDrag(2, nullptr, -1, QPoint(300, 200));
     settle();
     EXPECT_EQ(windows(), (Windows{{"c"}, {"a", "b"}}));
-    EXPECT_EQ(windowOf("c").geometry().topLeft(), QPoint(260, 188));
+    const QRect screen = windowOf("c").screen()->availableGeometry();
+    const QRect dropped = windowOf("c").frameGeometry();
+    EXPECT_TRUE(screen.contains(dropped));
+    EXPECT_TRUE(windowOf("c").geometry().left() == 260 || dropped.right() == screen.right());
+    EXPECT_TRUE(windowOf("c").geometry().top() == 188 || dropped.bottom() == screen.bottom());
 
     // Merging brings every tab into one window.
     host_->mergeAllWindows(main);

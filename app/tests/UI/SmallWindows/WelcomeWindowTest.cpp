@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
 #include "Git/GitSystemConfig.h"
 #include "GitRunSupport.h"
+#include "Platform/MainThread.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "Screenshot.h"
@@ -40,6 +42,14 @@ protected:
 
     std::string globalValue(const std::string& key) {
         return git(path(""), {"config", "--global", "--default", "<none>", key});
+    }
+
+    // Turns the loop until the rescan has run through.
+    static bool waitForRescanToEnd(const std::atomic<int>& stage) {
+        return tarn::test::eventually([&] {
+            QCoreApplication::processEvents();
+            return stage == 2;
+        });
     }
 
     bool waitForCompletion() {
@@ -149,21 +159,16 @@ TEST_F(WelcomeWindowTest, TheApplicationHooksFillTheRepositoryListFromTheChosenF
     EXPECT_EQ(saved.repositories, list.repositories);
 }
 
-// The field starts with a usual folder for repositories inside the home folder, never the home folder
-// itself, which Finish would refuse.
-TEST_F(WelcomeWindowTest, TheProposedFolderIsAUsualOneInsideTheHomeFolderOrNone) {
-    {
-        auto window = makeWindow();
-        EXPECT_EQ(window->sourceDirectory(), QString());
-        EXPECT_TRUE(window->sourceDirsPathControl->text().isEmpty());
-        EXPECT_FALSE(window->finishButton->isEnabled());
-        EXPECT_TRUE(window->sourceDirsWarningIcon->isHidden());
-    }
-    QDir().mkpath(qpath("home/src"));
+// The field starts on the home folder, with the warning that it is too wide; Finish is on, and a folder
+// chosen inside it takes the warning away.
+TEST_F(WelcomeWindowTest, TheFieldStartsOnTheHomeFolderWithItsWarning) {
     QDir().mkpath(qpath("home/Projects"));
     auto window = makeWindow();
-    EXPECT_EQ(window->sourceDirectory(), qpath("home/Projects"));
+    EXPECT_EQ(window->sourceDirectory(), WelcomeWindowController::homeDirectory());
+    EXPECT_EQ(window->sourceDirsPathControl->text(), WelcomeWindowController::homeDirectory());
     EXPECT_TRUE(window->finishButton->isEnabled());
+    EXPECT_FALSE(window->sourceDirsWarningIcon->isHidden());
+    window->setSourceDirectory(qpath("home/Projects"));
     EXPECT_TRUE(window->sourceDirsWarningIcon->isHidden());
 }
 
@@ -180,12 +185,10 @@ TEST_F(WelcomeWindowTest, HomeFolderIsRefusedWhenTheIdentityIsComplete) {
     ASSERT_NE(window->openAlert(), nullptr);
     EXPECT_EQ(window->openAlert()->text(),
               QStringLiteral("Home directory cannot be used as a source directory"));
-    // The rule in plain words, under a warning rather than a question.
-    EXPECT_EQ(window->openAlert()->informativeText(),
-              QStringLiteral("Tarn looks for repositories inside the folder you choose, so it must be a folder "
-                             "inside your home folder, not the home folder itself. Please choose a subfolder "
-                             "instead"));
-    EXPECT_EQ(window->openAlert()->icon(), QMessageBox::Warning);
+    EXPECT_EQ(window->openAlert()->informativeText(), QStringLiteral("Please choose a subfolder instead"));
+    // The application's icon, as on every alert of its own.
+    EXPECT_FALSE(window->openAlert()->iconPixmap().isNull());
+    EXPECT_EQ(window->openAlert()->icon(), QMessageBox::NoIcon);
     tarn::test::saveScreenshot(*window, QStringLiteral("WelcomeWindowHomeFolderRefused"));
     click(*window->openAlert(), QStringLiteral("OK"));
     QCoreApplication::processEvents();
@@ -206,7 +209,9 @@ TEST_F(WelcomeWindowTest, IncompleteIdentityAsksFirst) {
         ASSERT_NE(window->openAlert(), nullptr);
         EXPECT_EQ(window->openAlert()->text(),
                   QStringLiteral("Are you sure you want to proceed with incomplete user identity?"));
-        EXPECT_EQ(window->openAlert()->icon(), QMessageBox::Question);
+        EXPECT_EQ(window->openAlert()->informativeText(),
+                  QStringLiteral("You can change this later in Tarn preferences"));
+        EXPECT_FALSE(window->openAlert()->iconPixmap().isNull());
         click(*window->openAlert(), yes ? QStringLiteral("Yes") : QStringLiteral("Cancel"));
         if (!yes) {
             QCoreApplication::processEvents();
@@ -274,10 +279,38 @@ TEST_F(WelcomeWindowTest, ATypedFolderIsCheckedWhenTheFieldIsLeft) {
     EXPECT_EQ(window->sourceDirectory(), QDir::cleanPath(WelcomeWindowController::homeDirectory()));
 }
 
+// Tarn quits while the rescan waits for the main thread (the rescan reads the repository list there first):
+// the window goes at once, without waiting for the rescan, which gives up and announces nothing.
+TEST_F(WelcomeWindowTest, TheWindowGoesWithoutWaitingForItsRescan) {
+    QDir().mkpath(qpath("home/code"));
+    std::atomic<int> stage = 0;
+    WelcomeWindowController::Hooks hooks;
+    hooks.storeSourceDirs = [](const QStringList&) {};
+    hooks.rescanRepositories = [&stage] {
+        stage = 1;
+        runOnMainAndWait([] {});
+        stage = 2;
+    };
+    auto window = std::make_unique<WelcomeWindowController>(std::move(hooks));
+    window->setSourceDirectory(qpath("home/code"));
+    window->userNameTextField->setText(QStringLiteral("Jo"));
+    window->emailTextField->setText(QStringLiteral("jo@example.com"));
+    window->show();
+    window->finishButton->click();
+    ASSERT_TRUE(tarn::test::eventually([&] { return stage == 1; }));
+    // The main thread does not turn its loop while the window is taken down.
+    window.reset();
+    EXPECT_EQ(stage, 1);
+    ASSERT_TRUE(waitForRescanToEnd(stage));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(completed_, 0);
+}
+
 // Over a main window it opens centred on it and above it, not at the same place.
 TEST_F(WelcomeWindowTest, ItOpensCentredOverTheMainWindow) {
     QWidget main;
-    main.setGeometry(100, 100, 1200, 800);
+    main.setGeometry(60, 60, 640, 480);
     main.show();
     auto window = makeWindow();
     window->showCentredOver(&main);

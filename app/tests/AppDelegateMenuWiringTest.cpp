@@ -1,0 +1,241 @@
+// The main menu and the windows of the composed application, reached the way a user reaches them: while a
+// sheet is up in a tab, what would open another sheet is off in its window's menu; items that cannot act
+// are off; New Window opens the repository browser in a window of its own; every new window (a main
+// window, a tab moved out, the about, history and blame windows) lies whole on the screen; and the welcome
+// window's Finish leads to the first main window.
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include "Commands/FileHistory.h"
+#include "Commands/FileRevisionCommands.h"
+#include "ComposedApplication.h"
+#include "Controllers/BlameHistory/BlameWindowController.h"
+#include "Controllers/BlameHistory/FileHistoryWindowController.h"
+#include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
+#include "Controllers/Sheets/SheetPresenter.h"
+#include "Models/ChangedFile.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryRemotes.h"
+#include "Models/Subdomain.h"
+#include "UI/SmallWindows/AboutController.h"
+#include "UI/SmallWindows/WelcomeWindowController.h"
+
+namespace {
+
+using tarn::test::findItem;
+using tarn::test::waitUntil;
+
+class AppDelegateMenuWiringTest : public tarn::test::ComposedApplicationTest {
+protected:
+    void makeRepository(const std::string& folder) {
+        init_repository(folder);
+        commit_file(folder, "README.md", "hello\n", "first");
+    }
+    static QMenu& topMenu(QMenuBar& bar, const QString& title) {
+        for (QAction* item : bar.actions()) {
+            if (item->menu() && item->text() == title)
+                return *item->menu();
+        }
+        ADD_FAILURE() << "no menu " << title.toStdString();
+        return *bar.addMenu(title);
+    }
+    static QMenu& submenu(QMenu& menu, const QString& title) {
+        QAction* item = findItem(menu, title);
+        EXPECT_TRUE(item && item->menu()) << title.toStdString();
+        return item && item->menu() ? *item->menu() : *menu.addMenu(title);
+    }
+    // Brings a menu (and its submenus) up to date, as opening it does.
+    static void open(QMenu& menu) { emit menu.aboutToShow(); }
+    static bool isEnabled(QMenu& menu, const QString& title) {
+        const QAction* item = findItem(menu, title);
+        EXPECT_TRUE(item) << title.toStdString();
+        return item && item->isEnabled();
+    }
+    static bool wholeOnScreen(const QWidget& window) {
+        const QScreen* screen = window.screen();
+        return screen && screen->availableGeometry().contains(window.frameGeometry());
+    }
+    Window& openRepository(const std::string& folder) { return ComposedApplicationTest::open(folder); }
+    // The top-level window of kind that is shown, or none.
+    template <typename Kind> static Kind* shownWindow() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<Kind*>(window); found && found->isVisible())
+                return found;
+        return nullptr;
+    }
+};
+
+// The items of the Repository menu that open a sheet are off while the tab shows one, also where they lie
+// in its submenus and whatever opens them (the menu, their keys); another tab of the window keeps them.
+TEST_F(AppDelegateMenuWiringTest, WhileATabShowsASheetItsMenuOpensNoOther) {
+    makeRepository("repo");
+    makeRepository("other");
+    Window& tab = openRepository("repo");
+    Window& other = openRepository("other");
+    if (host_->windowOf(other) != host_->windowOf(tab))
+        host_->moveTab(other, mainWindow(tab));
+    host_->makeKeyAndOrderFront(tab);
+    QMenuBar& bar = *mainWindow(tab).menuBar();
+    QMenu& repository = topMenu(bar, QStringLiteral("&Repository"));
+    const QStringList sheetItems{QStringLiteral("Bisect"),          QStringLiteral("Git LFS"),
+                                 QStringLiteral("Git Flow"),        QStringLiteral("File History\u2026"),
+                                 QStringLiteral("New Branch\u2026"), QStringLiteral("Initialize Git Flow\u2026"),
+                                 QStringLiteral("Start")};
+    const auto expectAll = [&](bool enabled, const char* when) {
+        for (const QString& title : sheetItems)
+            EXPECT_EQ(isEnabled(repository, title), enabled) << title.toStdString() << " " << when;
+    };
+    open(repository);
+    expectAll(true, "before the sheet");
+
+    findItem(bar, QStringLiteral("New Branch\u2026"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<CreateBranchWindowController*>(tab.visibleSheetController()); }));
+    expectAll(false, "as the sheet comes up");
+    open(repository);
+    expectAll(false, "while the sheet is up");
+
+    host_->makeKeyAndOrderFront(other);
+    open(repository);
+    expectAll(true, "in the other tab");
+    host_->makeKeyAndOrderFront(tab);
+    open(repository);
+    expectAll(false, "back in the sheet's tab");
+
+    tab.visibleSheetController()->cancel();
+    EXPECT_FALSE(tab.sheetPresenter().hasSheets());
+    expectAll(true, "as the sheet ends");
+}
+
+// What cannot act is off: reopening with no closed tab; starting git-flow branches or removing git-flow
+// before it is set up; the LFS fetch and pull without a remote. Each comes on once it can act.
+TEST_F(AppDelegateMenuWiringTest, ItemsThatCannotActAreOff) {
+    makeRepository("repo");
+    makeRepository("other");
+    git(path("repo"), {"lfs", "install", "--local"});
+    Window& tab = openRepository("repo");
+    QMenuBar& bar = *mainWindow(tab).menuBar();
+    QMenu& file = topMenu(bar, QStringLiteral("&File"));
+    QMenu& repository = topMenu(bar, QStringLiteral("&Repository"));
+    QMenu& lfs = submenu(repository, QStringLiteral("Git LFS"));
+    QMenu& gitFlow = submenu(repository, QStringLiteral("Git Flow"));
+    const QStringList gitFlowItems{QStringLiteral("Start Feature\u2026"), QStringLiteral("Start Hotfix\u2026"),
+                                   QStringLiteral("Deinitialize Git Flow\u2026")};
+    const QStringList lfsItems{QStringLiteral("Fetch\u2026"), QStringLiteral("Pull\u2026")};
+    const auto expectItems = [&](bool enabled) {
+        open(repository);
+        for (const QString& title : gitFlowItems)
+            EXPECT_EQ(isEnabled(gitFlow, title), enabled) << title.toStdString();
+        for (const QString& title : lfsItems)
+            EXPECT_EQ(isEnabled(lfs, title), enabled) << title.toStdString();
+        EXPECT_EQ(isEnabled(gitFlow, QStringLiteral("Initialize Git Flow\u2026")), !enabled);
+        EXPECT_TRUE(isEnabled(lfs, QStringLiteral("Track\u2026")));
+    };
+    open(file);
+    EXPECT_FALSE(isEnabled(file, QStringLiteral("Reopen Closed Tab")));
+    expectItems(false);
+
+    git(path("repo"), {"remote", "add", "origin", path("elsewhere.git")});
+    for (const char* key : {"gitflow.branch.master=main", "gitflow.branch.develop=develop",
+                            "gitflow.prefix.feature=feature/", "gitflow.prefix.release=release/",
+                            "gitflow.prefix.hotfix=hotfix/", "gitflow.prefix.versiontag="}) {
+        const std::string setting(key);
+        const auto equals = setting.find('=');
+        git(path("repo"), {"config", setting.substr(0, equals), setting.substr(equals + 1)});
+    }
+    controller(tab).refresh(Subdomain::all, std::nullopt, true);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto data = controller(tab).repositoryData();
+        return data && data->gitFlowSettings() && data->remotes() && !data->remotes()->items().empty();
+    }));
+    expectItems(true);
+
+    Window& remaining = openRepository("other");
+    tab.closeTabFromContextMenu();
+    ASSERT_TRUE(waitUntil([&] { return !manager_->closedWindows().empty(); }));
+    QMenu& remainingFile = topMenu(*mainWindow(remaining).menuBar(), QStringLiteral("&File"));
+    open(remainingFile);
+    EXPECT_TRUE(isEnabled(remainingFile, QStringLiteral("Reopen Closed Tab")));
+}
+
+// New Window opens a main window of its own showing the repository browser, without asking for a folder;
+// it, a tab moved out of a window at the screen's edge, and the about, history and blame windows all lie
+// whole on the screen.
+TEST_F(AppDelegateMenuWiringTest, NewWindowsOpenWholeOnTheScreen) {
+    makeRepository("repo");
+    makeRepository("other");
+    Window& tab = openRepository("repo");
+    QMenuBar& bar = *mainWindow(tab).menuBar();
+    const size_t windowsBefore = host_->windows().size();
+    findItem(bar, QStringLiteral("New Window"))->trigger();
+    ASSERT_EQ(host_->windows().size(), windowsBefore + 1);
+    TabbedMainWindow* created = host_->windows().front();
+    ASSERT_NE(created, &mainWindow(tab));
+    ASSERT_TRUE(created->currentTab());
+    EXPECT_TRUE(created->currentTab()->showsRepositoryManager());
+    EXPECT_EQ(delegate_->mainMenu()->openPanel(), nullptr) << "no folder chooser";
+    EXPECT_TRUE(created->isVisible());
+    EXPECT_TRUE(wholeOnScreen(*created)) << "new window";
+
+    // A window at the bottom right of the screen, whose second tab moves out.
+    Window& moving = openRepository("other");
+    if (host_->windowOf(moving) != host_->windowOf(tab))
+        host_->moveTab(moving, mainWindow(tab));
+    const QRect screen = mainWindow(tab).screen()->availableGeometry();
+    mainWindow(tab).setGeometry(QRect(screen.bottomRight() - QPoint(500, 400), QSize(480, 380)));
+    moving.moveTabToNewWindowFromContextMenu();
+    ASSERT_TRUE(waitUntil([&] { return host_->windowOf(moving) != host_->windowOf(tab); }));
+    EXPECT_TRUE(wholeOnScreen(mainWindow(moving))) << "moved tab's window";
+
+    findItem(bar, QStringLiteral("About Tarn"))->trigger();
+    AboutController* about = shownWindow<AboutController>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(wholeOnScreen(*about)) << "about window";
+    about->close();
+
+    FileHistoryWindowController* history =
+        FileHistory::shared().showPath(controller(tab), qpath("repo/README.md"));
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(wholeOnScreen(*history->window())) << "history window";
+    EXPECT_TRUE(waitUntil([&] { return history->isLoaded(); }));
+    history->closeWindow();
+
+    auto readme = std::make_shared<const ChangedFile>(std::nullopt, "README.md", ChangedFile::Status::modified,
+                                                      ChangedFile::Status::none, false);
+    BlameWindowController* blame = openBlameWindow(controller(tab), Blame::Request{readme, std::nullopt, nullptr});
+    ASSERT_NE(blame, nullptr);
+    EXPECT_TRUE(wholeOnScreen(*blame->window())) << "blame window";
+    EXPECT_TRUE(waitUntil([&] { return !blame->blameItems().empty(); }));
+    blame->closeWindow();
+}
+
+// A first start: Finish in the welcome window opens the first main window, with the repository browser,
+// and asks for no folder (whose cancel would leave no window, and so end Tarn).
+TEST_F(AppDelegateMenuWiringTest, FinishingTheWelcomeWindowOpensTheRepositoryBrowser) {
+    makeRepository("code/tool");
+    host_->closeAllWindows();
+    ASSERT_TRUE(manager_->managedWindows().empty());
+    delegate_->services().showWelcomeWindow();
+    WelcomeWindowController* welcome = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (welcome = shownWindow<WelcomeWindowController>()) != nullptr; }));
+    welcome->userNameTextField->setText(QStringLiteral("Jo Sample"));
+    welcome->emailTextField->setText(QStringLiteral("jo@example.com"));
+    welcome->setSourceDirectory(qpath("code"));
+    welcome->finishButton->click();
+
+    ASSERT_TRUE(waitUntil([&] { return !manager_->managedWindows().empty(); }));
+    Window& first = *manager_->managedWindows().front();
+    EXPECT_TRUE(first.showsRepositoryManager());
+    EXPECT_TRUE(mainWindow(first).isVisible());
+    EXPECT_TRUE(wholeOnScreen(mainWindow(first)));
+    EXPECT_EQ(delegate_->mainMenu()->openPanel(), nullptr) << "no folder chooser";
+    EXPECT_TRUE(waitUntil([] { return shownWindow<WelcomeWindowController>() == nullptr; }));
+    EXPECT_EQ(RepositoryManager::shared().sourceDirs, QStringList{qpath("code") + QStringLiteral("/")});
+}
+
+} // namespace
