@@ -661,13 +661,20 @@ protected:
     // The surfaces of every visible list, tree and text view inside container: one per row, one per text.
     static std::vector<Surface> viewSurfaces(QWidget* container) {
         std::vector<Surface> surfaces;
-        for (QAbstractItemView* view : container->findChildren<QAbstractItemView*>()) {
-            if (!view->isVisible() || qobject_cast<QComboBox*>(view->parentWidget()) ||
-                view->window() != container->window())
+        // Events processed below may end the sheet that holds the views (a git run it started was refused).
+        const QPointer<QWidget> shown(container);
+        std::vector<QPointer<QAbstractItemView>> views;
+        for (QAbstractItemView* view : container->findChildren<QAbstractItemView*>())
+            views.emplace_back(view);
+        for (const QPointer<QAbstractItemView>& view : views) {
+            if (!shown || !view || !view->isVisible() || qobject_cast<QComboBox*>(view->parentWidget()) ||
+                view->window() != shown->window())
                 continue;
-            if (auto* tree = qobject_cast<QTreeView*>(view))
+            if (auto* tree = qobject_cast<QTreeView*>(view.data()))
                 tree->expandAll();
             QCoreApplication::processEvents();
+            if (!shown || !view)
+                continue;
             QWidget* viewport = view->viewport();
             std::set<QString> seen;
             for (int y = 1; y < viewport->height(); y += 3) {
@@ -696,7 +703,7 @@ protected:
                          if (target)
                              QTest::mouseRelease(target->viewport(), Qt::RightButton, {}, at);
                      },
-                     QPointer<QWidget>(view),
+                     QPointer<QWidget>(view.data()),
                      [target, path] {
                          const QModelIndex row = target ? locateRow(*target, path) : QModelIndex();
                          if (!row.isValid())
@@ -707,6 +714,8 @@ protected:
                      }});
             }
         }
+        if (!shown)
+            return surfaces;
         const auto addText = [&](QAbstractScrollArea* text) {
             if (!text->isVisible() || text->window() != container->window())
                 return;

@@ -162,7 +162,8 @@ TEST_F(ShowRevisionInSeparateWindowTest, ThePopUpClosesOnItsKeysButLeavesTypingT
 TEST_F(ShowRevisionInSeparateWindowTest, ThePopUpKeepsItsFrameHidesWithTheApplicationAndHandsOver) {
     QPointer<RevisionPopUpWindowController> popUp = openPopUp();
     ASSERT_TRUE(popUp);
-    popUp->window()->setGeometry(120, 80, 700, 450);
+    // A frame that lies whole on the offscreen platform's 800 by 600 screen, so that it is kept as it is.
+    popUp->window()->setGeometry(60, 80, 700, 450);
     popUp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(popUp->window()->isVisible());
     popUp->applicationStateChanged(Qt::ApplicationActive);
@@ -174,7 +175,7 @@ TEST_F(ShowRevisionInSeparateWindowTest, ThePopUpKeepsItsFrameHidesWithTheApplic
 
     popUp = openPopUp();
     ASSERT_TRUE(popUp);
-    EXPECT_EQ(popUp->window()->geometry(), QRect(120, 80, 700, 450));
+    EXPECT_EQ(popUp->window()->geometry(), QRect(60, 80, 700, 450));
     popUp->openInSeparateWindowClicked();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(popUp);

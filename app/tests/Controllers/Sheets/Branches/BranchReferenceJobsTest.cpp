@@ -187,7 +187,8 @@ TEST_F(BranchReferenceJobsTest, CreateTagPushesAndReportsAFailedPush) {
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(texts, (std::vector<QString>{"Creating 'v1' tag\u2026", "Pushing 'v1' to 'origin'\u2026",
                                            "Pushing 'v1' to 'broken'\u2026"}));
-    EXPECT_EQ(git("local", {"cat-file", "-t", "v1"}), "tag\n");
+    // No message was typed: a lightweight tag.
+    EXPECT_EQ(git("local", {"cat-file", "-t", "v1"}), "commit\n");
     EXPECT_TRUE(lsRemoteHas("refs/tags/v1"));
 
     ASSERT_TRUE(createTag(*monitor_, *module("local"),

@@ -283,7 +283,8 @@ TEST_F(BranchReferenceSheetsTest, CreateTagPushesToEveryRemoteAndRemembersTheBox
     submitAndWait(*sheet);
     EXPECT_TRUE(sheet->result.isSuccess());
     EXPECT_TRUE(lsRemoteHas("refs/tags/v1"));
-    EXPECT_EQ(git("local", {"cat-file", "-t", "v1"}), "tag\n");
+    // No message was typed: a lightweight tag.
+    EXPECT_EQ(git("local", {"cat-file", "-t", "v1"}), "commit\n");
 
     const auto next = showCreateTagSheet(*controller_, tab_.get(), tag("Existing"), &defaults());
     ASSERT_TRUE(next);
@@ -303,7 +304,8 @@ TEST_F(BranchReferenceSheetsTest, CreateTagReportsAFailedPush) {
     submitAndWait(*sheet);
     EXPECT_TRUE(sheet->result.isError());
     EXPECT_EQ(controller_->errors.size(), 1u);
-    EXPECT_EQ(git("local", {"cat-file", "-t", "v1"}), "tag\n");
+    // No message was typed: a lightweight tag.
+    EXPECT_EQ(git("local", {"cat-file", "-t", "v1"}), "commit\n");
 }
 
 // A tag name keeps the rules of every reference name: what cannot stand in it is rewritten as it is typed.

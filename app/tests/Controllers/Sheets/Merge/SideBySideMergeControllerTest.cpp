@@ -152,7 +152,13 @@ TEST_F(SideBySideMergeControllerTest, ALargeFilePointerConflictTakesOneWholePoin
     waitForEnd(*sheet);
     ASSERT_EQ(endings.size(), 1U);
     EXPECT_EQ(endings[0].kind(), TarnSheetResult::Kind::success);
-    expectResolvedAs(repository, "big.psd", theirs);
+    // The index takes their pointer; the working tree their content, through the large-file filter that
+    // git-lfs itself set up.
+    EXPECT_EQ(git(repository, {"ls-files", "-u"}), "");
+    EXPECT_EQ(stage(repository, "big.psd", 0), theirs);
+    const auto file = workingTreeFile(repository, "big.psd");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->bytes, "theirs\n");
 }
 
 // A submodule conflict shows the commits between the two sides as a conflict (no title, counts or button
