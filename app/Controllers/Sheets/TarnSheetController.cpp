@@ -19,13 +19,16 @@
 namespace {
 
 // The button that Return and Enter press in sheet: the one its window shows as the default (the standard
-// layout's Submit, an alert's default button), else Submit, else Cancel.
+// layout's Submit, an alert's default button), else Submit, else Cancel (of a sheet that hides its Submit,
+// a window that only shows something), whichever is shown first.
 QPushButton* defaultButtonOf(TarnSheetController& sheet, QWidget& window) {
     for (QPushButton* button : window.findChildren<QPushButton*>()) {
         if (button->isDefault() && button->isVisibleTo(&window))
             return button;
     }
-    return sheet.hasSubmitButton() ? &sheet.submitButton() : sheet.cancelButton.data();
+    if (sheet.hasSubmitButton() && sheet.submitButton().isVisibleTo(&window))
+        return &sheet.submitButton();
+    return sheet.cancelButton.data();
 }
 
 // Return and Enter belong to the sheet, not to a button's title: a sheet that names its Submit button

@@ -72,6 +72,8 @@ QWidget* GitLfsStatusController::loadWindow() {
     closeButton = new QPushButton(QStringLiteral("Close"), window);
     for (QPushButton* button : {lockButton.data(), unlockButton.data(), closeButton.data()})
         button->setAutoDefault(false);
+    // Return and Enter close the window, which only shows the files and their locks.
+    closeButton->setDefault(true);
     return window;
 }
 

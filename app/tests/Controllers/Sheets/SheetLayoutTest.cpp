@@ -1,7 +1,8 @@
 // Every sheet and small window at the size it opens with, over a repository with long branch names: no
 // label or button text is cut unless it is meant to elide, no band of empty space is left inside, no two
-// widgets lie over each other. A picture of each goes to the build's screenshots folder for a person to
-// look at.
+// widgets lie over each other, no field is squeezed below its height, also once a row has appeared in
+// a sheet that is up. Return and the keypad's Enter reach every sheet's default button. A picture of each
+// goes to the build's screenshots folder for a person to look at.
 
 #include <algorithm>
 #include <cmath>
@@ -13,13 +14,19 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
+#include <QTest>
 #include <QTextDocument>
 #include <QTreeWidget>
 
@@ -197,8 +204,10 @@ QString describe(const QWidget* widget) {
     return name;
 }
 
-// What is wrong with the layout of window as it is shown now.
-std::vector<std::string> layoutProblems(QWidget& window, const QList<QWidget*>& mustShowWhole) {
+// What is wrong with the layout of window as it is shown now; with fields, also a field or pop-up squeezed
+// below its height.
+std::vector<std::string> layoutProblems(QWidget& window, const QList<QWidget*>& mustShowWhole,
+                                        bool fields = false) {
     std::vector<std::string> problems;
     std::vector<QWidget*> placed;
     if (window.layout())
@@ -250,6 +259,10 @@ std::vector<std::string> layoutProblems(QWidget& window, const QList<QWidget*>& 
         }
         if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty())
             tooSmall(button, button->sizeHint().width(), button->width(), "");
+        // A field or a pop-up squeezed below its height cuts its text.
+        if (fields && (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                       qobject_cast<QAbstractSpinBox*>(widget)))
+            tooSmall(widget, widget->minimumSizeHint().height(), widget->height(), " of height");
     }
 
     for (size_t first = 0; first < placed.size(); ++first) {
@@ -373,6 +386,12 @@ protected:
         std::function<void()> check;
         // The sheet's title and description: shown only with a text, else they keep an empty line.
         QList<QPointer<QLabel>> texts;
+        // The sheet, when the row opened one on the tab: Return and Enter must reach its default button.
+        TarnSheetController* sheet = nullptr;
+        // What the user changes once the sheet is up, which shows more of it; the layout must be right
+        // again afterwards. afterwards puts the repository back.
+        std::function<void()> change;
+        std::function<void()> afterwards;
     };
     // statusWhole: the sheet's status is a message of its own (no name in it) and must not be cut.
     template <typename Sheet>
@@ -384,7 +403,8 @@ protected:
         QList<QPointer<QLabel>> texts;
         if (controller)
             texts = {controller->messageLabel, controller->informativeLabel};
-        return {std::move(controller), window, status, {}, texts};
+        TarnSheetController* shown = controller.get();
+        return {std::move(controller), window, status, {}, texts, shown};
     }
 
     // Presents a sheet made here (not by a command) on the tab.
@@ -413,6 +433,45 @@ protected:
     Remote origin() { return controller_->repositoryData()->remotes()->items().at(0); }
     std::shared_ptr<const StashRevision> stash() {
         return controller_->repositoryData()->stashes()->items().at(0);
+    }
+
+    // Return and the keypad's Enter, from where the focus is in the sheet, press its default button (held
+    // off for the check, so that nothing runs).
+    void expectKeysPressTheDefaultButton(TarnSheetController& sheet) {
+        // The button shown as the default, else Submit, else Cancel.
+        QPushButton* button = sheet.hasSubmitButton() && sheet.submitButton().isVisible()
+                                  ? &sheet.submitButton()
+                                  : sheet.cancelButton.data();
+        for (QPushButton* candidate : sheet.window()->findChildren<QPushButton*>())
+            if (candidate->isDefault() && candidate->isVisible())
+                button = candidate;
+        ASSERT_NE(button, nullptr) << "no default button";
+        ASSERT_TRUE(button->isVisible());
+        window_.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_.window));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && sheet.window()->isAncestorOf(focus))
+            << "the focus is not in the sheet: " << (focus ? describe(focus).toStdString() : "none");
+        // A control that takes Return itself (a text view's new line, a filter field's choice) keeps it.
+        QKeyEvent claim(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
+        claim.ignore();
+        QApplication::sendEvent(focus, &claim);
+        if (claim.isAccepted())
+            return;
+        const bool wasEnabled = button->isEnabled();
+        button->setEnabled(true);
+        {
+            const QSignalBlocker blocker(button);
+            for (const auto& [key, modifiers] :
+                 {std::pair{Qt::Key_Return, Qt::KeyboardModifiers(Qt::NoModifier)},
+                  std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+                QTest::keyClick(focus, key, modifiers);
+                EXPECT_TRUE(button->isDown()) << describe(button).toStdString() << " not pressed by key "
+                                              << key << " from " << describe(focus).toStdString();
+                EXPECT_TRUE(waitUntil([&] { return !button->isDown(); }));
+            }
+        }
+        button->setEnabled(wasEnabled);
     }
 
     QByteArray savedRuntime_;
@@ -446,7 +505,19 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
         {"RevertSheet",
          [&] { return sheet(Revert::shared().execute(*controller_, tab_.get(), sha(topic_))); }},
         {"ResetBranchSheet",
-         [&] { return sheet(ResetBranch::shared().execute(*controller_, tab_.get(), sha(base_))); }},
+         [&] {
+             auto reset = ResetBranch::shared().execute(*controller_, tab_.get(), sha(base_));
+             Opened opened = sheet(reset);
+             // Hard with local changes: the warning of what it discards shows under the rows.
+             opened.change = [this, reset] {
+                 write_file("repo/README.md", "changed before the reset\n");
+                 ASSERT_TRUE(reset && reset->resetTypePopUpButton);
+                 reset->resetTypePopUpButton->setCurrentIndex(2);
+                 ASSERT_TRUE(reset->discardedChangesLabel && reset->discardedChangesLabel->isVisible());
+             };
+             opened.afterwards = [this] { git(repo_, {"checkout", "-q", "--", "README.md"}); };
+             return opened;
+         }},
         {"DeleteBranchSheet",
          [&] {
              return sheet(BranchReferenceSheetCommands::showRemoveLocalBranchSheet(
@@ -892,7 +963,16 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
         {"GitHubEnterpriseLoginSheet",
          [&] { return present(std::make_shared<GitHubEnterpriseLoginController>(nullptr)); }},
         {"GitLabLoginSheet",
-         [&] { return present(std::make_shared<GitLabLoginController>(std::nullopt, nullptr)); }},
+         [&] {
+             auto login = std::make_shared<GitLabLoginController>(std::nullopt, nullptr);
+             Opened opened = present(login);
+             // An address without TLS: the confirmation to go on shows under the fields.
+             opened.change = [login] {
+                 login->serverUrlTextField->setText(QStringLiteral("http://gitlab.example.com"));
+                 ASSERT_TRUE(login->insecureCheckBox && login->insecureCheckBox->isVisible());
+             };
+             return opened;
+         }},
         {"BitbucketServerLoginSheet",
          [&] { return present(std::make_shared<BitbucketServerLoginController>(nullptr)); }},
         {"GiteaLoginSheet", [&] { return present(std::make_shared<GiteaLoginController>(nullptr)); }},
@@ -1222,6 +1302,20 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
         EXPECT_FALSE(
             tarn::test::saveScreenshot(*opened.widget, QStringLiteral("Layout") + QString::fromUtf8(row.name))
                 .isEmpty());
+        if (opened.sheet && tab_->sheetPresenter().currentSheet() == opened.sheet)
+            expectKeysPressTheDefaultButton(*opened.sheet);
+        if (opened.change) {
+            opened.change();
+            // The layout hears of the new row on its next turn.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            for (const std::string& problem : layoutProblems(*opened.widget, opened.mustShowWhole, true))
+                ADD_FAILURE() << row.name << " after the change: " << problem;
+            EXPECT_FALSE(tarn::test::saveScreenshot(*opened.widget, QStringLiteral("Layout") +
+                                                                        QString::fromUtf8(row.name) +
+                                                                        QStringLiteral("Changed"))
+                             .isEmpty());
+        }
         // The tab behind the sheet, with the sheet over it.
         if (tab_->sheetPresenter().hasSheets()) {
             EXPECT_FALSE(tarn::test::saveScreenshot(window_.window, QStringLiteral("Layout") +
@@ -1231,6 +1325,8 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
             tab_->sheetPresenter().cancelAllSheets();
             EXPECT_TRUE(waitUntil([&] { return !tab_->sheetPresenter().hasSheets(); }));
         }
+        if (opened.afterwards)
+            opened.afterwards();
         waitForIdle();
     }
 }
