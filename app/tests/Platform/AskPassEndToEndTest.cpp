@@ -49,6 +49,7 @@
 #include "Models/Sha.h"
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/LfsPointerRules.h"
 #include "GitRunSupport.h"
 #include "Platform/AskPassChannel.h"
 #include "Platform/Keychain.h"
@@ -669,7 +670,8 @@ TEST_F(AskPassEndToEndTest, GitLfsRunsGetTheRemotesCredentials) {
     KeychainManager::setInternetPassword(QUrl(remoteUrl()), kUser, kPassword);
     const std::string oid(64, 'a');
     write_file("local/.gitattributes", "*.bin filter=lfs diff=lfs merge=lfs -text\n");
-    write_file("local/big.bin", "version https://git-lfs.github.com/spec/v1\noid sha256:" + oid + "\nsize 5\n");
+    write_file("local/big.bin",
+               LfsPointerRules::versionLine().toStdString() + "\noid sha256:" + oid + "\nsize 5\n");
     git("local", {"lfs", "install", "--local"});
     git("local", {"-c", "filter.lfs.clean=cat", "add", ".gitattributes", "big.bin"});
     git("local", {"-c", "user.name=T", "-c", "user.email=t@example.com", "commit", "--quiet", "-m", "LFS"});
