@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "Application/TarnApplication.h"

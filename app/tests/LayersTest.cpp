@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "TestPaths.h"
 #include "Commands/LfsLock.h"
 #include "Jobs/Job.h"
 #include "Models/RepositoryData.h"

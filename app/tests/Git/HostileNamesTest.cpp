@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "TestPaths.h"
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
 #include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Sheets/Errors/ErrorWindowOperations.h"

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "TestPaths.h"
 #include "Git/Commands/Repository/GetCustomCommandsGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitRunSupport.h"

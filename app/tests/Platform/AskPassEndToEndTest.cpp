@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TestPaths.h"
 #include "AppTestSupport.h"
 #include "AskPassTestSupport.h"
 #include "Commands/TabControllerCommands/AskPassSheetPresenter.h"

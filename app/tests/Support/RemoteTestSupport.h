@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "TestPaths.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitRunSupport.h"
 #include "Jobs/JobMonitor.h"

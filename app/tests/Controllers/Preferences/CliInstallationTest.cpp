@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
 #include "Controllers/Preferences/CliInstallation.h"
 #include "GitFixture.h"
 #include "TextPrinting.h"

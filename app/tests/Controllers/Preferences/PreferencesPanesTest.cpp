@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
 #include "AppTestSupport.h"
 #include "Controllers/Preferences/CliInstallation.h"
 #include "Controllers/Preferences/CommitPreferencesController.h"

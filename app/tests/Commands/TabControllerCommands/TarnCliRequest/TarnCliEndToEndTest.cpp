@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
