@@ -159,7 +159,7 @@ GitResult<BlameLoad> loadBlame(const std::shared_ptr<const GitModule>& gitModule
                                const CommitStore& commitStore, JobMonitor& monitor) {
     const RevisionDiffTarget::Revision target(sha);
     GitResult<std::shared_ptr<const DiffContent>> content =
-        GetRevisionFileChangesGitCommand::execute(gitModule, target, file, 1, false, true, monitor);
+        GetRevisionFileChangesGitCommand::execute(gitModule, target, file, 1, false, true, monitor, true);
     if (!content)
         return gitFailure(content.error());
     BlameLoad load;

@@ -137,6 +137,9 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
     controller->fileDiffView_->gitModule = controller->input_.gitModule;
     controller->fileDiffView_->jobQueue = controller->jobQueue_;
     controller->fileDiffView_->target = TextDiffView::Target::history;
+    controller->fileDiffView_->onShowLargeUntrackedChanges = [controller] {
+        controller->showDiff(controller->actions_.tabWidth ? controller->actions_.tabWidth() : 4, true);
+    };
     controller->noticeContainer_ = new FallbackContainerView(controller->diffStack_);
     controller->selectionNotice_ = new FallbackView(controller->noticeContainer_);
     controller->errorNotice_ = new FallbackView(controller->noticeContainer_);
@@ -298,7 +301,7 @@ void FileHistoryWindowController::reloadDiff() {
     showDiff(actions_.tabWidth ? actions_.tabWidth() : 4);
 }
 
-void FileHistoryWindowController::showDiff(int tabWidth) {
+void FileHistoryWindowController::showDiff(int tabWidth, bool loadLargeFiles) {
     const size_t count = selectedRevisions_.size();
     if (count >= 3) {
         selectionNotice_->setTitle(FileHistoryModel::manySelectedTitle());
@@ -336,11 +339,12 @@ void FileHistoryWindowController::showDiff(int tabWidth) {
     auto job =
         Job::create(QStringLiteral("Load diff for history"), Job::Flags(),
                     [self, generation, target, file, module = input_.gitModule, contextSize,
-                     ignoreWhitespaces, entireFile, tabWidth](JobMonitor& monitor) {
+                     ignoreWhitespaces, entireFile, tabWidth, loadLargeFiles](JobMonitor& monitor) {
                         if (monitor.state() == JobMonitorState::canceled)
                             return;
                         auto result = GetRevisionFileChangesGitCommand::execute(
-                            module, *target, file, contextSize, ignoreWhitespaces, entireFile, monitor);
+                            module, *target, file, contextSize, ignoreWhitespaces, entireFile, monitor,
+                            loadLargeFiles);
                         if (monitor.state() == JobMonitorState::canceled)
                             return;
                         runOnMain([self, generation, tabWidth, result = std::move(result)] {

@@ -110,7 +110,8 @@ private:
     void loadHistory();
     void historyLoaded(FileHistoryModel::Load load);
     void selectionChanged();
-    void showDiff(int tabWidth);
+    // loadLargeFiles reads a file over the size limit after all.
+    void showDiff(int tabWidth, bool loadLargeFiles = false);
     void showError(const ResultError& error);
     void updateTimeline();
     void windowWillClose() override;

@@ -92,6 +92,7 @@ void RevisionChangesTabController::setupView() {
     fileDiffView_->target = mode_ == RevisionDetailsControllerMode::detachedWindow
                                 ? TextDiffView::Target::separateRevision
                                 : TextDiffView::Target::revision;
+    fileDiffView_->onShowLargeUntrackedChanges = [this] { loadSelectedDiff(true); };
     fileDiffView_->showHistoryForSelectedLines = [this](DiffTextView& textView, const ChangedFile& file) {
         if (showHistoryForSelectedLines)
             showHistoryForSelectedLines(textView, file);
@@ -244,7 +245,7 @@ std::optional<FileListView::Component> RevisionChangesTabController::currentItem
     return components.front();
 }
 
-void RevisionChangesTabController::updateDiff() {
+void RevisionChangesTabController::loadSelectedDiff(bool loadLargeFiles) {
     if (!gitModule_ || !target_ || !fileDiffView_)
         return;
     if (diffJob_) {
@@ -276,9 +277,10 @@ void RevisionChangesTabController::updateDiff() {
         Job::create(QStringLiteral("Revision file diff"), Job::Flags(),
                     [this, alive, generation, module = gitModule_, target = target_,
                      file = components.front().changedFile, contextSize, ignoreWhitespaces, entireFile,
-                     tabWidth](JobMonitor& monitor) {
+                     tabWidth, loadLargeFiles](JobMonitor& monitor) {
                         auto result = GetRevisionFileChangesGitCommand::execute(
-                            module, *target, file, contextSize, ignoreWhitespaces, entireFile, monitor);
+                            module, *target, file, contextSize, ignoreWhitespaces, entireFile, monitor,
+                            loadLargeFiles);
                         if (monitor.state() == JobMonitorState::canceled)
                             return;
                         runOnMain([this, alive, generation, tabWidth, result = std::move(result)] {

@@ -82,7 +82,9 @@ public:
                        const std::shared_ptr<const GitModule>& gitModule,
                        const std::shared_ptr<const RevisionDiffTarget>& target);
     // Reads the diff of the first selected file again.
-    void updateDiff();
+    void updateDiff() { loadSelectedDiff(false); }
+    // Shows the first selected file's diff; loadLargeFiles reads a file over the size limit after all.
+    void loadSelectedDiff(bool loadLargeFiles);
     void applyFileListLayout();
     // The filter over the list: hidden until asked for (Ctrl+F); Escape in it clears and hides it. The
     // list is filtered 0.3 seconds after the last edit.

@@ -69,14 +69,15 @@ void RevisionSummaryChangedFiles::updateExpandAllFilesButton() {
 }
 
 std::optional<FileDiffView::Content>
-RevisionSummaryChangedFiles::diffContent(const std::shared_ptr<const ChangedFile>& file) {
+RevisionSummaryChangedFiles::diffContent(const std::shared_ptr<const ChangedFile>& file, bool loadLargeFiles) {
     if (!gitModule_ || !sha_ || !file)
         return std::nullopt;
     const int contextSize =
         static_cast<int>(std::max<qint64>(1, defaults_.integerForKey(rawValue(PreferenceKey::contextSize))));
     const bool ignoreWhitespaces = defaults_.boolForKey(rawValue(PreferenceKey::diffIgnoreWhitespaces));
     return GetRevisionFileChangesGitCommand::execute(gitModule_, RevisionDiffTarget::Revision(*sha_), file,
-                                                     contextSize, ignoreWhitespaces, false, *monitor_);
+                                                     contextSize, ignoreWhitespaces, false, *monitor_,
+                                                     loadLargeFiles);
 }
 
 void RevisionSummaryChangedFiles::revealFile(const QString& path) {

@@ -49,7 +49,8 @@ public:
 
     // DiffTableViewControllerDelegate
     void updateExpandAllFilesButton() override;
-    std::optional<FileDiffView::Content> diffContent(const std::shared_ptr<const ChangedFile>& file) override;
+    std::optional<FileDiffView::Content> diffContent(const std::shared_ptr<const ChangedFile>& file,
+                                                     bool loadLargeFiles) override;
     void revealFile(const QString& path) override;
     int tabWidth() const override;
     std::shared_ptr<const GitModule> gitModule() const override { return gitModule_; }

@@ -134,6 +134,7 @@ void FileDiffView::showTooLargeNotice(int64_t fileSize) {
         if (self && self->onShowLargeUntrackedChanges)
             self->onShowLargeUntrackedChanges();
     };
+    reportNoticeHeight(*notice, QString());
 }
 
 void FileDiffView::showLargeDiffNotice(const Content& request, const ChangedFile& file) {

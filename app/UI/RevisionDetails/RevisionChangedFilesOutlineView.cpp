@@ -252,9 +252,16 @@ void RevisionChangedFilesOutlineView::showDiff(int header) {
     view->gitModule = host->gitModule();
     view->jobQueue = host->jobQueue();
     view->tabWidth = host->tabWidth();
-    view->content = host->diffContent(file);
-    view->heightChanged = [outline = QPointer<RevisionChangedFilesOutlineView>(this)](const QString& path,
-                                                                                      double height) {
+    view->content = host->diffContent(file, false);
+    view->onShowLargeUntrackedChanges = [outline = QPointer<RevisionChangedFilesOutlineView>(this), view, file] {
+        if (!outline || !outline->diffTableViewControllerDelegate)
+            return;
+        view->content = outline->diffTableViewControllerDelegate->diffContent(file, true);
+        view->reloadDiff();
+    };
+    // The row is the file's whatever the view reports: a notice of a failed read knows no path.
+    view->heightChanged = [outline = QPointer<RevisionChangedFilesOutlineView>(this),
+                           path = file->path()](const QString&, double height) {
         if (outline)
             outline->heightChanged(path, height);
     };

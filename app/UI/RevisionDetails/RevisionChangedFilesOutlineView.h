@@ -32,9 +32,10 @@ public:
     virtual ~DiffTableViewControllerDelegate() = default;
     // The expansion of the headers changed.
     virtual void updateExpandAllFilesButton() = 0;
-    // The diff of a file at the shown commit; none when no commit is shown.
+    // The diff of a file at the shown commit; none when no commit is shown. loadLargeFiles reads a file
+    // over the size limit after all.
     virtual std::optional<FileDiffView::Content>
-    diffContent(const std::shared_ptr<const ChangedFile>& file) = 0;
+    diffContent(const std::shared_ptr<const ChangedFile>& file, bool loadLargeFiles) = 0;
     // Shows the file in the changes tab.
     virtual void revealFile(const QString& path) = 0;
     virtual int tabWidth() const = 0;

@@ -1,13 +1,17 @@
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 
+#include <algorithm>
+
 #include "Extensions/Bt/RevisionReads.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/GitRequest.h"
+#include "Extensions/Bt/LibraryReads.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/PatchParser.h"
 #include "Models/RevisionErrors.h"
 #include "Models/Sha.h"
 #include "Platform/Log.h"
+#include "Utils/PathUtilities.h"
 
 namespace {
 
@@ -44,6 +48,52 @@ std::optional<QByteArray> catFile(const GitModule& gitModule, const QString& obj
     if (!response)
         return std::nullopt;
     return response->stdoutData;
+}
+
+// The size of the blob at path in the tree of commitOrTree, walked one level at a time through the
+// library; none for a path that is not there, is no blob, or when a tree cannot be read.
+std::optional<int64_t> storedBlobSize(const GitModule& gitModule, const Sha& commitOrTree, const QString& path) {
+    Sha level = commitOrTree;
+    const QStringList components = path.split(QLatin1Char('/'));
+    for (qsizetype index = 0; index < components.size(); ++index) {
+        const auto entries = readTreeEntries(gitModule, level);
+        if (!entries)
+            return std::nullopt;
+        const auto entry = std::find_if(entries->begin(), entries->end(), [&](const TreeEntry& candidate) {
+            return candidate.name == components[index];
+        });
+        if (entry == entries->end())
+            return std::nullopt;
+        const bool last = index + 1 == components.size();
+        if (!last) {
+            if (entry->mode != 040000)
+                return std::nullopt;
+            level = entry->sha;
+            continue;
+        }
+        if (entry->mode != 0100644 && entry->mode != 0100755)
+            return std::nullopt;
+        const auto size = readBlobSize(gitModule, entry->sha);
+        return size ? *size : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A file too large to diff without asking: either stored version over the limit. Images are shown by
+// their own view, which bounds what it reads.
+std::optional<ResultError> tooLargeToDiff(const GitModule& gitModule, const std::optional<Sha>& oldSide,
+                                          const Sha& newSide, const ChangedFile& file) {
+    if (file.isSubmodule() || isImageFile(file.path()))
+        return std::nullopt;
+    std::optional<int64_t> largest = storedBlobSize(gitModule, newSide, file.path());
+    if (oldSide) {
+        const auto oldSize = storedBlobSize(gitModule, *oldSide, file.oldPath().value_or(file.path()));
+        if (oldSize && (!largest || *oldSize > *largest))
+            largest = oldSize;
+    }
+    if (largest && *largest > GetWorkingDirectoryFileChangesGitCommand::largeUntrackedFileLimit)
+        return ResultError::changesAreTooLarge(*largest);
+    return std::nullopt;
 }
 
 } // namespace
@@ -100,7 +150,7 @@ GitResult<std::shared_ptr<const DiffContent>> GetRevisionFileChangesGitCommand::
 GitResult<std::shared_ptr<const DiffContent>> GetRevisionFileChangesGitCommand::execute(
     const std::shared_ptr<const GitModule>& gitModule, const RevisionDiffTarget& target,
     const std::shared_ptr<const ChangedFile>& changedFile, int contextSize, bool ignoreWhitespaces,
-    bool showEntireFile, JobMonitor& monitor) {
+    bool showEntireFile, JobMonitor& monitor, bool loadLargeFiles) {
     if (dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(&target)) {
         const WorkingDirectoryRevisionDiffTarget::Revision revisionTarget(target.sha().hexString());
         auto content = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
@@ -123,13 +173,23 @@ GitResult<std::shared_ptr<const DiffContent>> GetRevisionFileChangesGitCommand::
             ResultError::bug(QStringLiteral("Invalid diff content type for working directory diff with ") +
                              target.sha().hexString()));
     }
-    if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
+    if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target)) {
+        if (!loadLargeFiles)
+            if (auto error = tooLargeToDiff(*gitModule, range->src(), range->sha(), *changedFile))
+                return gitFailure(std::move(*error));
         return executeInternal(gitModule, range->src().hexString(), range->sha().hexString(), changedFile,
                                contextSize, ignoreWhitespaces, showEntireFile, monitor);
+    }
     const QString dst = target.sha().hexString();
     // A root commit is diffed with the empty tree straight away: naming its parent would be a failed git
     // run, logged, on a path every first commit takes.
     const std::optional<std::vector<Sha>> parents = tryReadCommitParents(*gitModule, target.sha());
+    if (!loadLargeFiles) {
+        const std::optional<Sha> parent =
+            parents && !parents->empty() ? std::optional<Sha>(parents->front()) : std::nullopt;
+        if (auto error = tooLargeToDiff(*gitModule, parent, target.sha(), *changedFile))
+            return gitFailure(std::move(*error));
+    }
     if (parents && parents->empty())
         return executeInternal(gitModule, Sha::emptyTree().hexString(), dst, changedFile, contextSize,
                                ignoreWhitespaces, showEntireFile, monitor);

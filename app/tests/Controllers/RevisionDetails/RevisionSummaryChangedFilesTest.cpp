@@ -84,7 +84,8 @@ TEST_F(RevisionSummaryChangedFilesTest, EveryChangedFileOpensToItsDiff) {
     EXPECT_FALSE(files_
                      ->diffContent(std::make_shared<const ChangedFile>(std::nullopt, QStringLiteral("b.txt"),
                                                                        ChangedFile::Status::modified,
-                                                                       ChangedFile::Status::none, false))
+                                                                       ChangedFile::Status::none, false),
+                                   false)
                      .has_value());
 }
 
