@@ -93,9 +93,8 @@ void register_on_git_repository(const char* name,
     const std::optional<std::string> directory = git_repository();
     if (!directory)
         return;
-    benchmark::RegisterBenchmark(name, [run = std::move(run), directory = *directory](benchmark::State& state) {
-        run(state, directory);
-    })
+    benchmark::RegisterBenchmark(name, [run = std::move(run), directory = *directory](
+                                           benchmark::State& state) { run(state, directory); })
         ->Iterations(rounds)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

@@ -29,7 +29,8 @@ std::optional<std::string> git_repository();
 
 // Registers a benchmark on git's own repository, when there is one (see git_repository), with one round
 // per iteration (rounds_beside_git).
-void register_on_git_repository(const char* name, std::function<void(benchmark::State&, const std::string&)> run,
+void register_on_git_repository(const char* name,
+                                std::function<void(benchmark::State&, const std::string&)> run,
                                 int rounds = 7);
 
 // One round per iteration of state: git's command in directory, then ours, so that in every round both see

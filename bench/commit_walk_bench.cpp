@@ -179,7 +179,8 @@ BENCHMARK(BM_FullWalkLoadedStore)
             size_t commits = 0;
             tarn::bench::rounds_beside_git(state, "full walk of git's repository",
                                            {"git", "rev-list", "--topo-order", "--all"}, directory, [&] {
-                                               auto store = std::make_shared<object_db::CommitStore>(directory);
+                                               auto store =
+                                                   std::make_shared<object_db::CommitStore>(directory);
                                                commits = walk(repo, *store, store, SIZE_MAX, state);
                                                return commits > 0;
                                            });

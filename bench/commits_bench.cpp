@@ -150,16 +150,15 @@ BENCHMARK(BM_SearchAllCommits)->Unit(benchmark::kMillisecond)->UseRealTime();
             const BtRepoPath path{directory.c_str(), git_dir.c_str(), nullptr};
             BtCancellationToken token = bt_cancellation_token_new();
             uint64_t found = 0;
-            tarn::bench::rounds_beside_git(state, "message search of git's repository", git_search_command(),
-                                           directory, [&] {
-                                               BtBuffer out{};
-                                               const BtResult code =
-                                                   bt_search_commits(&path, handles.data(), handles.size(),
-                                                                     kWord, nullptr, 0, &bt_store, &token, &out);
-                                               found = out.len;
-                                               bt_buffer_free(&out);
-                                               return code == BT_RESULT_SUCCESS;
-                                           });
+            tarn::bench::rounds_beside_git(
+                state, "message search of git's repository", git_search_command(), directory, [&] {
+                    BtBuffer out{};
+                    const BtResult code = bt_search_commits(&path, handles.data(), handles.size(), kWord,
+                                                            nullptr, 0, &bt_store, &token, &out);
+                    found = out.len;
+                    bt_buffer_free(&out);
+                    return code == BT_RESULT_SUCCESS;
+                });
             bt_cancellation_token_free(&token);
             ffi::commit_store_release_bt(&bt_store);
             state.counters["commits"] = static_cast<double>(handles.size());

@@ -594,9 +594,10 @@ BENCHMARK(BM_RepositoryStatusBesideGit)
 [[maybe_unused]] const bool registered_on_git_repository = [] {
     tarn::bench::register_on_git_repository(
         "BM_GitRepositoryStatusBesideGit", [](benchmark::State& state, const std::string& directory) {
-            tarn::bench::rounds_beside_git(state, "status of git's repository",
-                                           {"git", "--no-optional-locks", "status", "--porcelain=v2", "-uall"},
-                                           directory, [&] { return library_status(directory); });
+            tarn::bench::rounds_beside_git(
+                state, "status of git's repository",
+                {"git", "--no-optional-locks", "status", "--porcelain=v2", "-uall"}, directory,
+                [&] { return library_status(directory); });
         });
     tarn::bench::register_on_git_repository(
         "BM_GitRepositoryDirtyCheckBesideGit", [](benchmark::State& state, const std::string& directory) {

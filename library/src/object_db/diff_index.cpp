@@ -134,7 +134,7 @@ void read_trees_ahead(Walk& walk, const TreeObject& tree, const std::vector<inde
                 ids.push_back(open.id);
         }
         std::vector<std::optional<RawObject>> read =
-            packed_batch::read_packed_objects(walk.db, ids, walk.cancel);
+            packed_batch::read_packed_objects(walk.db, ids, walk.cancel).objects;
         for (size_t i = 0; i < ids.size(); ++i)
             if (read[i] && read[i]->kind == ObjectKind::Tree)
                 walk.ahead[ids[i]].data = std::move(read[i]->data);

@@ -622,9 +622,18 @@ Result<EntryStart> read_entry_start(const PackFile& pack, uint64_t offset) {
         start.base_offset = offset - distance;
         return start;
     }
-    case kRefDelta:
+    case kRefDelta: {
+        if (start.data_position > bytes.size() || bytes.size() - start.data_position < ObjectId::kSize)
+            return std::unexpected(Error("Detected a ref delta, but failed to read 20 bytes SHA"));
         start.by_id = true;
+        const ObjectId base = ObjectId::from_bytes(bytes.data() + start.data_position);
+        start.data_position += ObjectId::kSize;
+        // Only this pack is searched for the base, as read_pack_entry does.
+        if (const std::optional<uint64_t> position = index_position(pack, base))
+            if (const Result<uint64_t> found = entry_offset(pack, *position))
+                start.base_offset = *found;
         return start;
+    }
     default:
         start.kind = to_object_kind(header.type);
         return start;

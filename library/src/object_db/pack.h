@@ -97,9 +97,9 @@ void release_id_pages(const PackFile& pack, uint64_t begin, uint64_t end);
 // whose base is found by id.
 Result<std::optional<ObjectKind>> entry_kind(const PackFile& pack, uint64_t offset);
 
-// How the entry at an offset begins: for a whole object its kind, for an offset delta where its base lies,
-// for a reference delta only that (its base is found by id); with the inflated size and where its zlib
-// stream begins.
+// How the entry at an offset begins: for a whole object its kind, for a delta where its base lies (for a
+// reference delta, by_id, the entry of this pack with the id it names, when there is one); with the
+// inflated size and where its zlib stream begins.
 struct EntryStart {
     std::optional<ObjectKind> kind;
     std::optional<uint64_t> base_offset;
