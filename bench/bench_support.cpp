@@ -81,6 +81,67 @@ std::string synthetic_repository(int commits, int files, double merge_rate) {
     return directory;
 }
 
+std::optional<std::string> git_repository() {
+    const char* given = std::getenv("TARN_BENCH_GIT_REPOSITORY");
+    if (!given || !*given || !std::filesystem::exists(std::string(given) + "/.git"))
+        return std::nullopt;
+    return std::string(given);
+}
+
+void register_on_git_repository(const char* name,
+                                std::function<void(benchmark::State&, const std::string&)> run, int rounds) {
+    const std::optional<std::string> directory = git_repository();
+    if (!directory)
+        return;
+    benchmark::RegisterBenchmark(name, [run = std::move(run), directory = *directory](
+                                           benchmark::State& state) { run(state, directory); })
+        ->Iterations(rounds)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+void rounds_beside_git(benchmark::State& state, const char* name, const std::vector<std::string>& git,
+                       const std::string& directory, const std::function<bool()>& ours) {
+    const auto timed_ours = [&]() -> std::optional<double> {
+        const auto start = std::chrono::steady_clock::now();
+        if (!ours())
+            return std::nullopt;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    time_command(git, directory);
+    if (!timed_ours()) {
+        state.SkipWithError("the library call failed");
+        return;
+    }
+    std::vector<double> git_times;
+    std::vector<double> our_times;
+    for (auto _ : state) {
+        git_times.push_back(time_command(git, directory));
+        const std::optional<double> seconds = timed_ours();
+        if (!seconds) {
+            state.SkipWithError("the library call failed");
+            return;
+        }
+        our_times.push_back(*seconds);
+    }
+    if (git_times.empty())
+        return;
+    const auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        const size_t middle = times.size() / 2;
+        return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    };
+    const double git_median = median(git_times);
+    const double our_median = median(our_times);
+    state.counters["git_ms"] = git_median * 1000;
+    state.counters["ours_ms"] = our_median * 1000;
+    state.counters["ratio"] = our_median / git_median;
+    state.counters["git_best_ms"] = *std::min_element(git_times.begin(), git_times.end()) * 1000;
+    state.counters["ours_best_ms"] = *std::min_element(our_times.begin(), our_times.end()) * 1000;
+    fmt::print(stderr, "{}: ours {:.1f} ms, git {:.1f} ms (medians of {}), ratio {:.2f}\n", name,
+               our_median * 1000, git_median * 1000, git_times.size(), our_median / git_median);
+}
+
 CommandRun measure_command(const std::vector<std::string>& argv, const std::string& directory) {
     const auto start = std::chrono::steady_clock::now();
     struct rusage usage {};

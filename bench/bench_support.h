@@ -5,9 +5,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 namespace tarn::bench {
 
@@ -15,6 +19,26 @@ namespace tarn::bench {
 // folder, or in the folder TARN_BENCH_CACHE names (so that a large one outlives the build folder).
 // TARN_BENCH_REPO, when set, names a repository to use instead.
 std::string synthetic_repository(int commits, int files, double merge_rate);
+
+// Git's own repository, for the benchmarks of a real history and tree (85,000 commits, a thousand
+// references, 4,800 files in a wide top folder, one large pack): a clone named by TARN_BENCH_GIT_REPOSITORY,
+// with a commit-graph (`git commit-graph write --reachable`) and its index settled (`git status` run
+// twice). Nothing when the variable is not set or names no repository: the benchmarks on it are then not
+// registered at all, so that a run without a clone (CI has none) lists none of them.
+std::optional<std::string> git_repository();
+
+// Registers a benchmark on git's own repository, when there is one (see git_repository), with one round
+// per iteration (rounds_beside_git).
+void register_on_git_repository(const char* name,
+                                std::function<void(benchmark::State&, const std::string&)> run,
+                                int rounds = 7);
+
+// One round per iteration of state: git's command in directory, then ours, so that in every round both see
+// the same machine, after one untimed run of each to warm the caches. Ours answers false when the library
+// call failed, which ends the benchmark with an error. Reports the medians of the rounds as git_ms and
+// ours_ms, ours divided by git's as ratio (below 1 is faster), and the best of each.
+void rounds_beside_git(benchmark::State& state, const char* name, const std::vector<std::string>& git,
+                       const std::string& directory, const std::function<bool()>& ours);
 
 // One run of a command: its wall-clock seconds, the processor time of all its threads (user and system),
 // and the peak resident memory of the process, in bytes.

@@ -43,15 +43,21 @@ std::string capture(const std::string& command) {
     return output;
 }
 
-Repository describe(const std::string& path) {
-    Repository repository{path, {}, 0};
+// Every reference of the repository, tags peeled.
+std::vector<ObjectId> reference_tips(const std::string& path) {
+    std::vector<ObjectId> tips;
     std::istringstream lines(capture("git -C '" + path +
                                      "' for-each-ref '--format=%(if)%(*objectname)%(then)%(*objectname)"
                                      "%(else)%(objectname)%(end)'"));
     std::string line;
     while (std::getline(lines, line))
         if (auto id = ObjectId::from_hex(line))
-            repository.tips.push_back(*id);
+            tips.push_back(*id);
+    return tips;
+}
+
+Repository describe(const std::string& path) {
+    Repository repository{path, reference_tips(path), 0};
     repository.git_seconds =
         tarn::bench::best_time_of(3, {"git", "rev-list", "--topo-order", "--all"}, repository.path);
     return repository;
@@ -163,6 +169,25 @@ BENCHMARK(BM_FullWalkLoadedStore)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The whole walk of git's own repository (see tarn::bench::git_repository) beside
+// `git rev-list --topo-order --all` in the same rounds.
+[[maybe_unused]] const bool registered_on_git_repository = [] {
+    tarn::bench::register_on_git_repository(
+        "BM_GitRepositoryFullWalkBesideGit", [](benchmark::State& state, const std::string& directory) {
+            const Repository repo{directory, reference_tips(directory), 0};
+            size_t commits = 0;
+            tarn::bench::rounds_beside_git(state, "full walk of git's repository",
+                                           {"git", "rev-list", "--topo-order", "--all"}, directory, [&] {
+                                               auto store =
+                                                   std::make_shared<object_db::CommitStore>(directory);
+                                               commits = walk(repo, *store, store, SIZE_MAX, state);
+                                               return commits > 0;
+                                           });
+            state.counters["commits"] = static_cast<double>(commits);
+        });
+    return true;
+}();
 
 void BM_GitRevListTopoOrderAll(benchmark::State& state) {
     const Repository& repo = repository(state.range(0) != 0);

@@ -132,6 +132,41 @@ void BM_SearchAllCommits(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchAllCommits)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The search of every commit's message of git's own repository (see tarn::bench::git_repository) beside
+// `git log --all -i --grep=WORD --format=%H` in the same rounds.
+[[maybe_unused]] const bool registered_on_git_repository = [] {
+    tarn::bench::register_on_git_repository(
+        "BM_GitRepositorySearchBesideGit", [](benchmark::State& state, const std::string& directory) {
+            std::vector<ObjectId> commits;
+            std::istringstream lines(capture("git -C '" + directory + "' rev-list --all"));
+            for (std::string line; std::getline(lines, line);)
+                if (auto id = ObjectId::from_hex(line))
+                    commits.push_back(*id);
+            const std::string git_dir = directory + "/.git";
+            auto store = std::make_shared<object_db::CommitStore>(git_dir);
+            std::vector<OidHandle> handles;
+            store->intern_all(commits, handles);
+            BtCommitStore bt_store = ffi::commit_store_to_bt(store);
+            const BtRepoPath path{directory.c_str(), git_dir.c_str(), nullptr};
+            BtCancellationToken token = bt_cancellation_token_new();
+            uint64_t found = 0;
+            tarn::bench::rounds_beside_git(
+                state, "message search of git's repository", git_search_command(), directory, [&] {
+                    BtBuffer out{};
+                    const BtResult code = bt_search_commits(&path, handles.data(), handles.size(), kWord,
+                                                            nullptr, 0, &bt_store, &token, &out);
+                    found = out.len;
+                    bt_buffer_free(&out);
+                    return code == BT_RESULT_SUCCESS;
+                });
+            bt_cancellation_token_free(&token);
+            ffi::commit_store_release_bt(&bt_store);
+            state.counters["commits"] = static_cast<double>(handles.size());
+            state.counters["found"] = static_cast<double>(found);
+        });
+    return true;
+}();
+
 void BM_GitLogGrepAll(benchmark::State& state) {
     const Repository& repo = repository();
     for (auto _ : state)

@@ -588,6 +588,26 @@ BENCHMARK(BM_RepositoryStatusBesideGit)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Status and the dirty check on git's own repository (see tarn::bench::git_repository), beside git's status
+// in the same rounds: `-uall` for status, and for the dirty check `-uno`, which like it leaves untracked
+// files alone.
+[[maybe_unused]] const bool registered_on_git_repository = [] {
+    tarn::bench::register_on_git_repository(
+        "BM_GitRepositoryStatusBesideGit", [](benchmark::State& state, const std::string& directory) {
+            tarn::bench::rounds_beside_git(
+                state, "status of git's repository",
+                {"git", "--no-optional-locks", "status", "--porcelain=v2", "-uall"}, directory,
+                [&] { return library_status(directory); });
+        });
+    tarn::bench::register_on_git_repository(
+        "BM_GitRepositoryDirtyCheckBesideGit", [](benchmark::State& state, const std::string& directory) {
+            tarn::bench::rounds_beside_git(state, "dirty check of git's repository",
+                                           {"git", "--no-optional-locks", "status", "--porcelain=v2", "-uno"},
+                                           directory, [&] { return library_dirty(directory); });
+        });
+    return true;
+}();
+
 BENCHMARK(BM_StatusBesideGit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirtyCheckBesideGitStatus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

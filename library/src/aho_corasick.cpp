@@ -1,6 +1,11 @@
 #include "aho_corasick.h"
 
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -36,6 +41,17 @@ Result<AhoCorasick> AhoCorasick::build(std::span<const std::string_view> pattern
             automaton.start_bytes_[first - 'A' + 'a'] = true;
         for (const char c : patterns[index])
             used[fold(static_cast<unsigned char>(c), options.ascii_case_insensitive)] = true;
+    }
+    std::vector<unsigned char> starts;
+    for (size_t byte = 0; byte < 256; ++byte)
+        if (automaton.start_bytes_[byte])
+            starts.push_back(static_cast<unsigned char>(byte));
+    if (starts.size() == 1) {
+        automaton.only_start_ = starts[0];
+    } else if (starts.size() == 2 && starts[0] >= 'A' && starts[0] <= 'Z' &&
+               starts[1] == (starts[0] | 0x20)) {
+        automaton.only_start_ = starts[1];
+        automaton.only_start_folded_ = true;
     }
     uint32_t classes = 1;
     for (size_t byte = 0; byte < 256; ++byte) {
@@ -119,6 +135,31 @@ Result<AhoCorasick> AhoCorasick::build(std::span<const std::string_view> pattern
     return automaton;
 }
 
+size_t AhoCorasick::skip_to_start(std::string_view haystack, size_t pos) const {
+    const char* bytes = haystack.data();
+    const size_t size = haystack.size();
+    if (only_start_ && !only_start_folded_) {
+        const void* found = pos < size ? std::memchr(bytes + pos, *only_start_, size - pos) : nullptr;
+        return found ? static_cast<size_t>(static_cast<const char*>(found) - bytes) : size;
+    }
+#if defined(__SSE2__)
+    if (only_start_) {
+        // A letter in either case: the two differ only in the bit that 0x20 sets.
+        const __m128i case_bit = _mm_set1_epi8(0x20);
+        const __m128i wanted = _mm_set1_epi8(static_cast<char>(*only_start_));
+        for (; pos + 16 <= size; pos += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+            const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(chunk, case_bit), wanted));
+            if (hits != 0)
+                return pos + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+        }
+    }
+#endif
+    while (pos < size && !start_bytes_[static_cast<unsigned char>(bytes[pos])])
+        ++pos;
+    return pos;
+}
+
 std::optional<AhoCorasick::Match> AhoCorasick::find(std::string_view haystack, size_t from) const {
     const uint32_t* table = transitions_.data();
     const uint8_t* classes = byte_classes_.data();
@@ -128,8 +169,7 @@ std::optional<AhoCorasick::Match> AhoCorasick::find(std::string_view haystack, s
     for (size_t pos = from; pos < haystack.size(); ++pos) {
         if (row == 0) {
             // At the root a pending match would already be final, so there is none to keep.
-            while (pos < haystack.size() && !start_bytes_[static_cast<unsigned char>(haystack[pos])])
-                ++pos;
+            pos = skip_to_start(haystack, pos);
             if (pos == haystack.size())
                 break;
         }
@@ -153,8 +193,13 @@ std::optional<AhoCorasick::Match> AhoCorasick::find(std::string_view haystack, s
 
 bool AhoCorasick::is_match(std::string_view haystack) const {
     uint32_t row = 0;
-    for (const char c : haystack) {
-        const uint32_t target = transitions_[row + byte_classes_[static_cast<unsigned char>(c)]];
+    for (size_t pos = 0; pos < haystack.size(); ++pos) {
+        if (row == 0) {
+            pos = skip_to_start(haystack, pos);
+            if (pos == haystack.size())
+                break;
+        }
+        const uint32_t target = transitions_[row + byte_classes_[static_cast<unsigned char>(haystack[pos])]];
         if (target & match_flag)
             return true;
         row = target & ~match_flag;

@@ -58,9 +58,16 @@ private:
     // pattern ends in that state, so that the scan needs one load per byte.
     static constexpr uint32_t match_flag = uint32_t{1} << 31;
 
+    // The first position at or after pos whose byte starts a pattern, or the haystack's size.
+    size_t skip_to_start(std::string_view haystack, size_t pos) const;
+
     // Bytes that start a pattern. In the root state every other byte leads back to the root, so the scan
     // skips runs of them without walking the table.
     std::array<bool, 256> start_bytes_{};
+    // When every pattern starts with one byte, or one letter in either case (ascii_case_insensitive), that
+    // byte (the letter in lower case), so that the skip looks at many bytes at once.
+    std::optional<unsigned char> only_start_;
+    bool only_start_folded_ = false;
     // Bytes that no pattern holds share class 0, so rows stay short.
     std::array<uint8_t, 256> byte_classes_{};
     size_t class_count_ = 1;

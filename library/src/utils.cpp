@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -88,6 +90,15 @@ std::optional<size_t> utf8_offset_to_utf16(std::string_view text, OffsetCursor& 
 
 bool is_valid_utf8(std::string_view bytes) {
     for (size_t pos = 0; pos < bytes.size();) {
+        // Runs of ASCII, most of any text, eight bytes at a time.
+        uint64_t word = 0;
+        if (bytes.size() - pos >= sizeof word) {
+            std::memcpy(&word, bytes.data() + pos, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                pos += sizeof word;
+                continue;
+            }
+        }
         const size_t length = utf8_sequence_length(bytes, pos);
         if (length == 0)
             return false;
@@ -214,7 +225,8 @@ Result<std::string> read_file_at(int dir_fd, const char* name, int* errno_out) {
 }
 
 Result<std::string> read_file(const std::string& path, int* errno_out, bool follow_last_link) {
-    BT_ASSIGN_OR_RETURN(const UniqueFd fd, open_for_reading(AT_FDCWD, path.c_str(), errno_out, follow_last_link));
+    BT_ASSIGN_OR_RETURN(const UniqueFd fd,
+                        open_for_reading(AT_FDCWD, path.c_str(), errno_out, follow_last_link));
     return read_to_end(fd.get(), errno_out);
 }
 

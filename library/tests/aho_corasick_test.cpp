@@ -88,13 +88,24 @@ TEST(AhoCorasick, RejectsAnEmptyPattern) {
     EXPECT_EQ(automaton.error().to_string(), "empty pattern at index 1");
 }
 
-// The leftmost-longest match found by trying every start and every pattern.
+std::string ascii_lowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
+// The leftmost-longest match found by trying every start and every pattern (ASCII letters folded when
+// folded).
 std::optional<Found> naive_find(const std::vector<std::string>& patterns, std::string_view haystack,
-                                size_t from) {
+                                size_t from, bool folded = false) {
+    const std::string folded_haystack = folded ? ascii_lowered(haystack) : std::string(haystack);
     for (size_t start = from; start < haystack.size(); ++start) {
         std::optional<Found> best;
         for (size_t index = 0; index < patterns.size(); ++index) {
-            if (haystack.substr(start).starts_with(patterns[index]) &&
+            const std::string pattern = folded ? ascii_lowered(patterns[index]) : patterns[index];
+            if (std::string_view(folded_haystack).substr(start).starts_with(pattern) &&
                 (!best || patterns[index].size() > best->end - best->start))
                 best = Found{static_cast<uint32_t>(index), start, start + patterns[index].size()};
         }
@@ -104,28 +115,35 @@ std::optional<Found> naive_find(const std::vector<std::string>& patterns, std::s
     return std::nullopt;
 }
 
+// Exact and folded, one pattern (whose first byte the scan looks for many bytes at a time) or several, in
+// haystacks longer than that scan's stride.
 TEST(AhoCorasick, AgreesWithANaiveSearchOnRandomInputs) {
     std::mt19937 random(20240611);
-    const auto random_string = [&](size_t min_length, size_t max_length) {
+    const auto random_string = [&](size_t min_length, size_t max_length, bool mixed_case) {
         std::string text(std::uniform_int_distribution<size_t>(min_length, max_length)(random), ' ');
         for (char& c : text)
-            c = static_cast<char>('a' + std::uniform_int_distribution<int>(0, 2)(random));
+            c = static_cast<char>((mixed_case && random() % 2 ? 'A' : 'a') +
+                                  std::uniform_int_distribution<int>(0, 2)(random));
         return text;
     };
-    for (int round = 0; round < 300; ++round) {
-        std::vector<std::string> patterns(std::uniform_int_distribution<size_t>(1, 8)(random));
+    for (int round = 0; round < 600; ++round) {
+        const bool folded = round % 2 == 1;
+        std::vector<std::string> patterns(
+            round % 4 < 2 ? 1 : std::uniform_int_distribution<size_t>(2, 8)(random));
         for (std::string& pattern : patterns)
-            pattern = random_string(1, 5);
+            pattern = random_string(1, 5, folded);
         const std::vector<std::string_view> views(patterns.begin(), patterns.end());
-        const AhoCorasick automaton = build(views);
-        const std::string haystack = random_string(0, 40);
+        const AhoCorasick automaton = build(views, {.ascii_case_insensitive = folded});
+        const std::string haystack = random_string(0, 80, true);
         std::vector<Found> expected;
         size_t from = 0;
-        while (const auto found = naive_find(patterns, haystack, from)) {
+        while (const auto found = naive_find(patterns, haystack, from, folded)) {
             expected.push_back(*found);
             from = found->end;
         }
         ASSERT_EQ(all_matches(automaton, haystack), expected)
+            << "haystack " << haystack << ", round " << round;
+        EXPECT_EQ(automaton.is_match(haystack), !expected.empty())
             << "haystack " << haystack << ", round " << round;
     }
 }

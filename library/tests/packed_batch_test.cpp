@@ -73,8 +73,11 @@ TEST_F(PackedBatchTest, EachIdGetsWhatTheLookupReadsFromThePacks) {
         ids.push_back(*ObjectId::from_hex("00000000000000000000000000000000000000ff"));
 
         const ObjectDb db = *object_db::open_object_db(RepoPath{repo, repo + "/.git", std::nullopt});
-        const std::vector<std::optional<RawObject>> read =
+        const object_db::packed_batch::BatchRead batch =
             object_db::packed_batch::read_packed_objects(db, ids, utils::CancelFlag());
+        const std::vector<std::optional<RawObject>>& read = batch.objects;
+        // Either kind of delta lies after its base in a pack git wrote: the sweeps read every entry.
+        EXPECT_EQ(batch.read_one_by_one, 0u);
         ASSERT_EQ(read.size(), ids.size());
         size_t loose = 0;
         Inflater inflater;
@@ -99,6 +102,71 @@ TEST_F(PackedBatchTest, EachIdGetsWhatTheLookupReadsFromThePacks) {
     }
 }
 
+// A history of many small edits to the same files, repacked with git's deepest search for deltas: chains
+// of dozens of deltas through blobs and trees alike, every base among the entries the sweeps read, whether
+// the deltas name their bases by offset or by id.
+TEST_F(PackedBatchTest, TheSweepsReadEveryEntryOfDeepDeltaChainsThemselves) {
+    std::string stream;
+    std::vector<std::string> lines(120);
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i] = fmt::format("line {} of a file that changes a little in every commit\n", i);
+    for (int commit = 0; commit < 300; ++commit) {
+        stream += fmt::format("commit refs/heads/main\ncommitter A <a@example.com> {} +0000\ndata 12\n"
+                              "commit {:04d}\n",
+                              1700000000 + commit * 60, commit);
+        for (int file = 0; file < 6; ++file) {
+            lines[(commit * 7 + file * 13) % lines.size()] =
+                fmt::format("edit {} of file {}\n", commit, file);
+            std::string data = fmt::format("file {}\n", file);
+            for (const std::string& line : lines)
+                data += line;
+            stream += fmt::format("M 100644 inline d{}/s{}/f{}.txt\ndata {}\n{}\n", file % 3, file % 2, file,
+                                  data.size(), data);
+        }
+    }
+    for (const bool offset_deltas : {true, false}) {
+        SCOPED_TRACE(offset_deltas ? "offset deltas" : "reference deltas");
+        const std::string repo = init_repository(offset_deltas ? "offsets" : "references");
+        const ProcessOutput imported =
+            run_process({"git", "fast-import", "--quiet"}, repo, git_environment(), stream);
+        ASSERT_EQ(imported.exit_code, 0) << imported.err;
+        git(repo, {"-c", fmt::format("repack.useDeltaBaseOffset={}", offset_deltas), "gc", "-q",
+                   "--aggressive", "--prune=now"});
+        std::string pack;
+        for (const auto& file : std::filesystem::directory_iterator(repo + "/.git/objects/pack"))
+            if (file.path().extension() == ".pack")
+                pack = file.path().string();
+        // verify-pack's summary: "chain length = N: M objects" for each length.
+        size_t deepest = 0;
+        std::istringstream summary(git(repo, {"verify-pack", "-s", pack}));
+        for (std::string line; std::getline(summary, line);)
+            if (line.starts_with("chain length = "))
+                deepest = std::max<size_t>(deepest, std::stoul(line.substr(15)));
+        ASSERT_GE(deepest, 20u);
+        ASSERT_EQ(count_deltas(git(repo, {"cat-file", "--batch-all-objects", "--batch-check=%(deltabase)"})) >
+                      1000,
+                  true);
+        std::istringstream listed(git(repo, {"rev-list", "--objects", "--all"}));
+        std::vector<ObjectId> ids;
+        for (std::string line; std::getline(listed, line);)
+            ids.push_back(*ObjectId::from_hex(line.substr(0, 40)));
+        ASSERT_GT(ids.size(), 2000u);
+
+        const ObjectDb db = *object_db::open_object_db(RepoPath{repo, repo + "/.git", std::nullopt});
+        const object_db::packed_batch::BatchRead read =
+            object_db::packed_batch::read_packed_objects(db, ids, utils::CancelFlag());
+        EXPECT_EQ(read.read_one_by_one, 0u);
+        Inflater inflater;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const Result<std::optional<RawObject>> expected = object_db::find_object(db, ids[i], inflater);
+            ASSERT_TRUE(expected && *expected) << ids[i].to_hex();
+            ASSERT_TRUE(read.objects[i]) << ids[i].to_hex();
+            EXPECT_EQ(read.objects[i]->kind, (*expected)->kind) << ids[i].to_hex();
+            EXPECT_EQ(read.objects[i]->data, (*expected)->data) << ids[i].to_hex();
+        }
+    }
+}
+
 TEST_F(PackedBatchTest, ACanceledBatchReadsNothingMore) {
     const std::string repo = init_repository();
     commit_file(repo, "a.txt", "a\n", "one");
@@ -107,7 +175,7 @@ TEST_F(PackedBatchTest, ACanceledBatchReadsNothingMore) {
     const std::vector<ObjectId> ids{*ObjectId::from_hex(git(repo, {"rev-parse", "HEAD"}).substr(0, 40))};
     const uint8_t canceled = 1;
     const std::vector<std::optional<RawObject>> read =
-        object_db::packed_batch::read_packed_objects(db, ids, utils::CancelFlag(&canceled));
+        object_db::packed_batch::read_packed_objects(db, ids, utils::CancelFlag(&canceled)).objects;
     ASSERT_EQ(read.size(), 1u);
     EXPECT_FALSE(read[0]);
 }

@@ -168,6 +168,25 @@ TEST(Utf8CharLength, FollowsTheLeadByte) {
 
 namespace {
 
+// Runs of ASCII of every length before, between and after the sequences, so that each lands on every
+// position of the eight-byte steps through ASCII.
+TEST(Utf8Validity, FindsABadSequenceWhereverItLies) {
+    struct Case {
+        std::string_view sequence;
+        bool valid;
+    };
+    for (const Case sequence : {Case{"\xC3\xA9", true}, Case{"\xE2\x82\xAC", true},
+                                Case{"\xF0\x9F\x98\x80", true}, Case{"\xC3", false}, Case{"\x80", false},
+                                Case{"\xC0\xAF", false}, Case{"\xED\xA0\x80", false}, Case{"\xFF", false}})
+        for (size_t before = 0; before < 20; ++before)
+            for (size_t after = 0; after < 12; ++after) {
+                const std::string text =
+                    std::string(before, 'a') + std::string(sequence.sequence) + std::string(after, 'b');
+                EXPECT_EQ(utils::is_valid_utf8(text), sequence.valid) << before << " + " << after;
+            }
+    EXPECT_TRUE(utils::is_valid_utf8(std::string(100, 'x')));
+}
+
 TEST(PrintableBytes, KeepsTextAndShowsEveryOtherByteAsItsValue) {
     struct Case {
         std::string bytes;

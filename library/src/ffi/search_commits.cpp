@@ -44,7 +44,10 @@ Result<void> search(const BtRepoPath* repository, const OidHandle* handles, uint
                         add_context(resolve_items(store, to_search), for_query));
     BT_ASSIGN_OR_RETURN(const commits::SearchQuery search_query, commits::build_search_query(query));
 
+    // Every commit of the history is read once, all from the commits' stretch of the packs.
     object_db::ReaderSlots readers;
+    for (size_t slot = 0; slot < readers.size(); ++slot)
+        readers.at(slot).value.set_reads_in_bulk(true);
     object_db::PoolSlots<std::string> buffers(readers.size());
     Result<std::vector<OidHandle>> found = commits::search_commits(
         db, readers, buffers, pre_matched, search_query, ffi::cancel_flag_from_bt(token), items);

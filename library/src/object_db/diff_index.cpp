@@ -134,7 +134,7 @@ void read_trees_ahead(Walk& walk, const TreeObject& tree, const std::vector<inde
                 ids.push_back(open.id);
         }
         std::vector<std::optional<RawObject>> read =
-            packed_batch::read_packed_objects(walk.db, ids, walk.cancel);
+            packed_batch::read_packed_objects(walk.db, ids, walk.cancel).objects;
         for (size_t i = 0; i < ids.size(); ++i)
             if (read[i] && read[i]->kind == ObjectKind::Tree)
                 walk.ahead[ids[i]].data = std::move(read[i]->data);
@@ -285,11 +285,15 @@ Result<std::vector<FileChange>> diff_tree_to_index(const RepoPath& /*repo*/, con
             BT_TRY(emit_index_entry_added(walk, index.entries[walk.position]));
         return std::move(walk.changes);
     }
-    BT_ASSIGN_OR_RETURN(const TreeObject tree, peel_to_tree(db, *tree_ish, inflater));
+    // An index whose cache of trees records HEAD's tree for all its entries matches it: the tree (a long
+    // delta chain in a large pack) is not read at all then.
+    BT_ASSIGN_OR_RETURN(PeeledTree peeled, peel_to_tree_id(db, *tree_ish, inflater));
     if (const auto& cache = index.cache_tree;
-        cache && cache->oid && *cache->oid == tree.id && cache->entry_count >= 0 &&
+        cache && cache->oid && *cache->oid == peeled.id && cache->entry_count >= 0 &&
         static_cast<uint64_t>(cache->entry_count) == index.entries.size())
         return std::vector<FileChange>{};
+    BT_ASSIGN_OR_RETURN(const TreeObject tree,
+                        peeled.tree ? std::move(*peeled.tree) : peel_to_tree(db, peeled.id, inflater));
     if (!early_exit)
         read_trees_ahead(walk, tree, index.cache_tree ? &index.cache_tree->children : nullptr);
     BT_TRY(diff_tree_index_recursive(walk, tree, index.cache_tree ? &index.cache_tree->children : nullptr, "",

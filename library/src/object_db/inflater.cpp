@@ -39,6 +39,7 @@ Inflater& Inflater::operator=(Inflater&& other) noexcept {
         stream_ = std::move(other.stream_);
         delta_bases_ = std::move(other.delta_bases_);
         delta_base_limit_ = other.delta_base_limit_;
+        reads_in_bulk_ = other.reads_in_bulk_;
     }
     return *this;
 }

@@ -48,9 +48,16 @@ public:
     // The delta bases kept for later reads through this state; made on first use.
     object_db::DeltaBaseCache& delta_bases();
 
+    // Whether the reads through this state are one pass over a whole region of a pack (every commit of a
+    // history, for a search), whose pages are wanted again by the next reads: the pack gives them back far
+    // less often for such reads (see PackFile::note_entry_read).
+    bool reads_in_bulk() const { return reads_in_bulk_; }
+    void set_reads_in_bulk(bool bulk) { reads_in_bulk_ = bulk; }
+
 private:
     std::unique_ptr<z_stream_s> stream_;
     std::unique_ptr<object_db::DeltaBaseCache> delta_bases_;
     // 0: the cache takes its share of the shared budget.
     size_t delta_base_limit_ = 0;
+    bool reads_in_bulk_ = false;
 };

@@ -501,7 +501,7 @@ Result<const PackData*> PackFile::data() const {
     return expected;
 }
 
-void PackFile::note_entry_read() const {
+void PackFile::note_entry_read(bool in_bulk) const {
     // Each read maps a run of pages around what it touches (the kernel maps neighbouring cached pages with
     // the one asked for), and a lookup touches pages all over the index's table of ids: a few hundred
     // lookups in a pack of millions of objects map tens of megabytes. Pages read again soon after are mapped
@@ -509,8 +509,12 @@ void PackFile::note_entry_read() const {
     // whole are left alone. With 64 kB mapped around each fault, a read of a large pack maps some 400 kB:
     // released every 128 reads, the reads of a first screen held 50 MB at the end of a first load.
     constexpr uint32_t kReadsBetweenReleases = 32;
+    // A search through every commit of a large history maps the commits' stretch of the pack a few dozen
+    // megabytes at most.
+    constexpr uint32_t kBulkReadsBetweenReleases = 4096;
     constexpr size_t kSmallFile = size_t(64) << 20;
-    if (reads_.fetch_add(1, std::memory_order_relaxed) % kReadsBetweenReleases != kReadsBetweenReleases - 1)
+    const uint32_t interval = in_bulk ? kBulkReadsBetweenReleases : kReadsBetweenReleases;
+    if ((in_bulk ? bulk_reads_ : reads_).fetch_add(1, std::memory_order_relaxed) % interval != interval - 1)
         return;
     if (index.size() > kSmallFile)
         index.release_pages();
@@ -577,7 +581,7 @@ Result<std::optional<RawObject>> find_in_pack_index(const PackFile& pack, const 
     if (!position)
         return std::nullopt;
     BT_ASSIGN_OR_RETURN(const uint64_t offset, entry_offset(pack, *position));
-    pack.note_entry_read();
+    pack.note_entry_read(inflater.reads_in_bulk());
     BT_ASSIGN_OR_RETURN(RawObject object, read_pack_entry(pack, offset, inflater));
     return object;
 }
@@ -622,9 +626,18 @@ Result<EntryStart> read_entry_start(const PackFile& pack, uint64_t offset) {
         start.base_offset = offset - distance;
         return start;
     }
-    case kRefDelta:
+    case kRefDelta: {
+        if (start.data_position > bytes.size() || bytes.size() - start.data_position < ObjectId::kSize)
+            return std::unexpected(Error("Detected a ref delta, but failed to read 20 bytes SHA"));
         start.by_id = true;
+        const ObjectId base = ObjectId::from_bytes(bytes.data() + start.data_position);
+        start.data_position += ObjectId::kSize;
+        // Only this pack is searched for the base, as read_pack_entry does.
+        if (const std::optional<uint64_t> position = index_position(pack, base))
+            if (const Result<uint64_t> found = entry_offset(pack, *position))
+                start.base_offset = *found;
         return start;
+    }
     default:
         start.kind = to_object_kind(header.type);
         return start;

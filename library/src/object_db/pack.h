@@ -48,12 +48,15 @@ struct PackFile {
     // Counts a read of an entry looked up by id; every so many reads, gives back the memory of the pages
     // of a large index and pack that reads brought in (see MappedFile::release_pages), so that a long run
     // of reads all over a large pack (a tree of many folders, a line of commits, a file's history) does not
-    // keep them resident.
-    void note_entry_read() const;
+    // keep them resident. Reads in bulk (Inflater::reads_in_bulk) go through one region of the pack,
+    // each mapping pages the next ones read again: given back after every few reads, each page would be
+    // faulted in again many times over, so that for them the pages go only after many more reads.
+    void note_entry_read(bool in_bulk = false) const;
 
 private:
     mutable std::atomic<PackData*> data_{nullptr};
     mutable std::atomic<uint32_t> reads_{0};
+    mutable std::atomic<uint32_t> bulk_reads_{0};
 };
 
 // All packs of an object database, newest index file first.
@@ -97,9 +100,9 @@ void release_id_pages(const PackFile& pack, uint64_t begin, uint64_t end);
 // whose base is found by id.
 Result<std::optional<ObjectKind>> entry_kind(const PackFile& pack, uint64_t offset);
 
-// How the entry at an offset begins: for a whole object its kind, for an offset delta where its base lies,
-// for a reference delta only that (its base is found by id); with the inflated size and where its zlib
-// stream begins.
+// How the entry at an offset begins: for a whole object its kind, for a delta where its base lies (for a
+// reference delta, by_id, the entry of this pack with the id it names, when there is one); with the
+// inflated size and where its zlib stream begins.
 struct EntryStart {
     std::optional<ObjectKind> kind;
     std::optional<uint64_t> base_offset;

@@ -79,7 +79,7 @@ void look_up(const std::vector<pack::PackFile>& packs, std::span<const ObjectId>
 // One entry of the delta chains of the wanted entries of a pack.
 struct Member {
     uint64_t offset = 0;
-    uint32_t base = kUnlinked; // an offset delta's base: its position among the members, once read
+    uint32_t base = kUnlinked; // a delta's base: its position among the members, once read
     uint32_t deltas_on = 0;    // the deltas among the members built on it
     uint32_t kept = kNotKept;  // where it is kept, resolved, while deltas_on is not 0
     uint16_t depth = 0;        // deltas below it
@@ -98,7 +98,9 @@ void release_stretch(const pack::PackFile& pack, uint64_t from, uint64_t to) {
 
 // The entries of the delta chains of the wanted entries (in the order of their offsets), highest offset
 // first, found by a sweep down through the pack that reads only entry headers: an offset delta's base always
-// lies before it. The pages the sweep has passed are given back as it goes.
+// lies before it, and so does a reference delta's in a pack git wrote (a pack that was completed after it
+// arrived thin has its missing bases appended after their deltas: those chains are left to the read one by
+// one, as is a base that is not in the pack). The pages the sweep has passed are given back as it goes.
 Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries,
                     const utils::CancelFlag& cancel) {
     Members members;
@@ -116,7 +118,7 @@ Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries,
             Member& member = members.emplace_back();
             member.offset = offset;
             if (const Result<pack::EntryStart> start = pack::read_entry_start(pack, offset);
-                !start || start->by_id) {
+                !start || (start->by_id && !(start->base_offset && *start->base_offset < offset))) {
                 member.failed = true;
             } else if (start->base_offset) {
                 member.delta = true;
@@ -142,10 +144,11 @@ Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries,
 // base is kept only until the last delta built on it. Read one by one in the caller's order instead, every
 // read would walk its own chain back through the pack (the bases of a large tree's folders lie tens of
 // megabytes apart): each step a page fault, and the pages mapped either pile up or are given back and
-// mapped again. What the sweeps leave (a chain through a reference delta, whose base is found by id, or an
-// entry that does not read) is read one by one.
-void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries,
-                std::vector<std::optional<RawObject>>& objects, const utils::CancelFlag& cancel) {
+// mapped again. What the sweeps leave (a chain through a reference delta whose base does not lie before it,
+// or an entry that does not read) is read one by one.
+void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, BatchRead& read,
+                const utils::CancelFlag& cancel) {
+    std::vector<std::optional<RawObject>>& objects = read.objects;
     Members members = find_chains(pack, entries, cancel);
     Inflater inflater(kNoDeltaBases);
     // The resolved entries that deltas still build on, in slots used again once their last delta is made.
@@ -216,19 +219,22 @@ void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries,
     release_stretch(pack, released_below, kNoBase);
 
     for (const Entry& entry : entries)
-        if (!objects[entry.slot] && !cancel.is_canceled())
+        if (!objects[entry.slot] && !cancel.is_canceled()) {
+            ++read.read_one_by_one;
             if (Result<RawObject> object = pack::read_pack_entry(pack, entry.offset, inflater))
                 objects[entry.slot] = std::move(*object);
+        }
 }
 
 } // namespace
 
-std::vector<std::optional<RawObject>> read_packed_objects(const ObjectDb& db, std::span<const ObjectId> ids,
-                                                          const utils::CancelFlag& cancel) {
-    std::vector<std::optional<RawObject>> objects(ids.size());
+BatchRead read_packed_objects(const ObjectDb& db, std::span<const ObjectId> ids,
+                              const utils::CancelFlag& cancel) {
+    BatchRead read;
+    read.objects.resize(ids.size());
     const Result<const pack::PackList*> listed = packs_of(db);
     if (!listed || ids.empty())
-        return objects;
+        return read;
     const std::vector<pack::PackFile>& packs = (*listed)->packs;
     std::vector<Entry> entries(ids.size());
     for (size_t i = 0; i < entries.size(); ++i)
@@ -244,11 +250,10 @@ std::vector<std::optional<RawObject>> read_packed_objects(const ObjectDb& db, st
         size_t last = first;
         while (last < entries.size() && entries[last].pack == entries[first].pack)
             ++last;
-        sweep_pack(packs[entries[first].pack], std::span(entries).subspan(first, last - first), objects,
-                   cancel);
+        sweep_pack(packs[entries[first].pack], std::span(entries).subspan(first, last - first), read, cancel);
         first = last;
     }
-    return objects;
+    return read;
 }
 
 } // namespace object_db::packed_batch

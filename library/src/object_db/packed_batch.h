@@ -18,11 +18,20 @@
 
 namespace object_db::packed_batch {
 
-// The objects of ids as find_object reads them from the packs (newest pack first), in the order of ids.
-// Nothing for an id that no pack holds (a loose or missing object) or whose entry does not read, nor for any
-// after a cancel: the caller reads those itself, so that it meets the same objects and errors as without
-// this read.
-std::vector<std::optional<RawObject>> read_packed_objects(const ObjectDb& db, std::span<const ObjectId> ids,
-                                                          const utils::CancelFlag& cancel);
+struct BatchRead {
+    // The objects of ids as find_object reads them from the packs (newest pack first), in the order of ids.
+    // Nothing for an id that no pack holds (a loose or missing object) or whose entry does not read, nor
+    // for any after a cancel: the caller reads those itself, so that it meets the same objects and errors
+    // as without this read.
+    std::vector<std::optional<RawObject>> objects;
+    // The wanted entries that the sweeps left and that were read one by one after them, each walking its
+    // own delta chain back through the pack: those whose chain runs through an entry that does not read or
+    // a reference delta whose base does not lie before it. Anything else here is work the sweeps should
+    // have done.
+    size_t read_one_by_one = 0;
+};
+
+BatchRead read_packed_objects(const ObjectDb& db, std::span<const ObjectId> ids,
+                              const utils::CancelFlag& cancel);
 
 } // namespace object_db::packed_batch

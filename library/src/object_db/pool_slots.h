@@ -41,6 +41,7 @@ public:
     }
 
     size_t size() const { return slots_.size(); }
+    Slot& at(size_t slot) { return *slots_[slot]; }
 
 private:
     std::vector<std::unique_ptr<Slot>> slots_;

@@ -27,16 +27,16 @@ ObjectId empty_tree_id() {
     return id;
 }
 
-Result<TreeObject> peel_to_tree(const ObjectDb& db, const ObjectId& id, Inflater& inflater) {
+Result<PeeledTree> peel_to_tree_id(const ObjectDb& db, const ObjectId& id, Inflater& inflater) {
     BT_ASSIGN_OR_RETURN(std::optional<RawObject> object, find_object(db, id, inflater));
     if (!object) {
         if (id == empty_tree_id())
-            return TreeObject{id, ObjectKind::Tree, {}};
+            return PeeledTree{id, TreeObject{id, ObjectKind::Tree, {}}};
         return std::unexpected(find_obj_error(id));
     }
     switch (object->kind) {
     case ObjectKind::Tree:
-        return TreeObject{id, ObjectKind::Tree, std::move(object->data)};
+        return PeeledTree{id, TreeObject{id, ObjectKind::Tree, std::move(object->data)}};
     case ObjectKind::Blob:
     case ObjectKind::Tag:
         return std::unexpected(Error::format("Invalid object kind {} {}", id.to_hex(), object->kind));
@@ -49,13 +49,20 @@ Result<TreeObject> peel_to_tree(const ObjectDb& db, const ObjectId& id, Inflater
                         add_context(object::parsing::parse_header_oid(cursor, "tree "), "parse tree header"));
     if (!tree_id)
         return std::unexpected(Error("parse tree header"));
-    BT_ASSIGN_OR_RETURN(std::optional<RawObject> tree_obj, find_object(db, *tree_id, inflater));
+    return PeeledTree{*tree_id, std::nullopt};
+}
+
+Result<TreeObject> peel_to_tree(const ObjectDb& db, const ObjectId& id, Inflater& inflater) {
+    BT_ASSIGN_OR_RETURN(PeeledTree peeled, peel_to_tree_id(db, id, inflater));
+    if (peeled.tree)
+        return std::move(*peeled.tree);
+    BT_ASSIGN_OR_RETURN(std::optional<RawObject> tree_obj, find_object(db, peeled.id, inflater));
     if (!tree_obj)
-        return std::unexpected(find_obj_error(*tree_id));
+        return std::unexpected(find_obj_error(peeled.id));
     if (tree_obj->kind != ObjectKind::Tree)
         return std::unexpected(mismatch_error("Condition failed: `tree_obj.kind == ObjectKind::Tree`",
                                               tree_obj->kind, ObjectKind::Tree));
-    return TreeObject{*tree_id, ObjectKind::Tree, std::move(tree_obj->data)};
+    return TreeObject{peeled.id, ObjectKind::Tree, std::move(tree_obj->data)};
 }
 
 Result<std::string> read_blob(const ObjectDb& db, const ObjectId& id, Inflater& inflater) {

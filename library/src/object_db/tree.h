@@ -100,6 +100,15 @@ ObjectId empty_tree_id();
 // gives an empty tree even when the repository does not hold it.
 Result<TreeObject> peel_to_tree(const ObjectDb& db, const ObjectId& id, Inflater& inflater);
 
+// The id of the tree of id as peel_to_tree finds it, reading no more than a commit: the tree itself when id
+// names one (read whole, as its kind is known only then), else nothing but the commit's tree line, for a
+// caller that may need no more than the id (the root of a large tree is a long delta chain).
+struct PeeledTree {
+    ObjectId id;
+    std::optional<TreeObject> tree;
+};
+Result<PeeledTree> peel_to_tree_id(const ObjectDb& db, const ObjectId& id, Inflater& inflater);
+
 // The bytes of a blob.
 Result<std::string> read_blob(const ObjectDb& db, const ObjectId& id, Inflater& inflater);
 
