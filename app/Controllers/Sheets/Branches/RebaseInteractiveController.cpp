@@ -183,7 +183,13 @@ QWidget* RebaseInteractiveController::loadWindow() {
     todoTableView = new TodoTableWidget(*this, 7, frame.window);
     todoTableView->setHorizontalHeaderLabels({"Command", "", "Description", "", "Author", "SHA", "Date"});
     todoTableView->verticalHeader()->hide();
-    todoTableView->verticalHeader()->setDefaultSectionSize(22);
+    {
+        // A row holds its command's pop-up whole: at least the pop-up's own height, as the table draws it.
+        QComboBox measure(todoTableView);
+        measure.addItems(commandTitles());
+        todoTableView->verticalHeader()->setDefaultSectionSize(
+            std::max({22, measure.sizeHint().height(), measure.minimumSizeHint().height()}));
+    }
     todoTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     todoTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     todoTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
