@@ -184,11 +184,13 @@ QWidget* RebaseInteractiveController::loadWindow() {
     todoTableView->setHorizontalHeaderLabels({"Command", "", "Description", "", "Author", "SHA", "Date"});
     todoTableView->verticalHeader()->hide();
     {
-        // A row holds its command's pop-up whole: at least the pop-up's own height, as the table draws it.
+        // A row holds its command's pop-up whole: the pop-up's own height, and the grid line that the
+        // table takes from the bottom of every cell.
         QComboBox measure(todoTableView);
         measure.addItems(commandTitles());
+        const int popUpHeight = std::max(measure.sizeHint().height(), measure.minimumSizeHint().height());
         todoTableView->verticalHeader()->setDefaultSectionSize(
-            std::max({22, measure.sizeHint().height(), measure.minimumSizeHint().height()}));
+            std::max(22, popUpHeight + (todoTableView->showGrid() ? 1 : 0)));
     }
     todoTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     todoTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -114,7 +114,7 @@ TEST_F(CustomCommandDialogTest, ACloseButtonRunsNothing) {
 TEST_F(CustomCommandDialogTest, TitlesShareAColumnOfAtMostAHundredPixels) {
     const QString longTitle = QStringLiteral("The server that the build is copied to before the restart");
     const int shortColumn = static_cast<int>(
-        std::ceil(QFontMetricsF(systemFontOfSize(13)).horizontalAdvance(QStringLiteral("Branch name")) + 8));
+        std::ceil(QFontMetricsF(systemFontOfSize(13)).horizontalAdvance(QStringLiteral("Name")) + 8));
     ASSERT_LT(shortColumn, 100);
     struct Case {
         const char* name;
@@ -126,12 +126,12 @@ TEST_F(CustomCommandDialogTest, TitlesShareAColumnOfAtMostAHundredPixels) {
     const Case cases[] = {
         {"a long title",
          {UI::GenericTextBox{longTitle, std::nullopt, std::nullopt},
-          UI::GenericTextBox{"Branch name", std::nullopt, std::nullopt},
+          UI::GenericTextBox{"Name", std::nullopt, std::nullopt},
           UI::CheckBox{"Restart the services after copying", false, "--restart", std::nullopt}},
          100,
          true},
         {"short titles",
-         {UI::GenericTextBox{"Branch name", std::nullopt, std::nullopt},
+         {UI::GenericTextBox{"Name", std::nullopt, std::nullopt},
           UI::PathTextBox{"Out", UI::PathTextBox::DialogType::saveFile, std::nullopt, "out.txt"}},
          shortColumn,
          false},
@@ -141,6 +141,8 @@ TEST_F(CustomCommandDialogTest, TitlesShareAColumnOfAtMostAHundredPixels) {
          0,
          false},
     };
+    window.window.resize(900, 700);
+    window.window.show();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         const auto dialog = show(UI{"T", "D", test.controls, {{"Close", CustomCommandAction::Cancel{}}}});

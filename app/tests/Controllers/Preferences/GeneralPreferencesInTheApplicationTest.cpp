@@ -25,9 +25,14 @@ protected:
         EXPECT_TRUE(file);
         if (!file || !tarn::test::triggerItem(*file, QStringLiteral("Preferences\u2026")))
             return nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* pane = window->findChild<GeneralPreferencesController*>(); pane && window->isVisible())
-                return pane;
+        // The pane has no meta-object of its own: it is found by its C++ type.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            for (QWidget* child : window->findChildren<QWidget*>())
+                if (auto* pane = dynamic_cast<GeneralPreferencesController*>(child))
+                    return pane;
+        }
         return nullptr;
     }
     QString folder(const char* name) { return qpath(name) + QStringLiteral("/"); }
