@@ -543,14 +543,22 @@ TEST(PaginatorTest, AShortPageEndsTheListAndAFailedPageIsAskedAgain) {
 }
 
 // A full page in which the reader drops an element it cannot read is still a full page: the list goes on
-// to the next page, for the repositories and starred repositories of every paging client.
+// to the next page, for the repositories and starred repositories of every paging client, and for the
+// notifications.
 TEST(HostingClientsTest, AFullPageWithAnUnreadableElementDoesNotEndTheList) {
     const QByteArray gitLabProject =
         R"({"name":"%1","ssh_url_to_repo":"git@h:o/%1.git","http_url_to_repo":"https://h/o/%1.git",)"
         R"("namespace":{"name":"o"}})";
     FakeHttpServer server;
     // Page 1 is full, its first element lacks the clone addresses; page 2 holds one repository.
+    const QByteArray notification =
+        R"({"id":"%1","unread":true,"updated_at":"2024-03-01T10:20:30Z","subject":{"title":"Fix","type":"Commit",)"
+        R"("url":"https://api.github.com/repos/o/r/commits/abc123"},"repository":{"full_name":"o/r","owner":{"avatar_url":"https://h/a"}}})";
     server.respond([&](const HttpRequest& request) {
+        if (request.path.endsWith("/notifications"))
+            return HttpResponse::json(listOf(30, [&](int index) {
+                return index == 0 ? QByteArray(R"({"id":"0"})") : QString::fromUtf8(notification).arg(index).toUtf8();
+            }));
         const int page = request.queryMap()["page"].toInt();
         const bool gitLab = request.path.startsWith("/api/v4/");
         const auto element = [&](int index) {
@@ -581,6 +589,12 @@ TEST(HostingClientsTest, AFullPageWithAnUnreadableElementDoesNotEndTheList) {
         EXPECT_EQ(server.requests().size(), 2u) << name;
         EXPECT_FALSE(pager->hasNext()) << name;
     }
+    // The notifications count the same way.
+    const auto notifications = gitHub.requestNotifications();
+    const auto page = notifications->next();
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(page->size(), 29u);
+    EXPECT_TRUE(notifications->hasNext());
 }
 
 TEST(RestServiceErrorTest, TextsOfTheCasesWithoutAnAnswer) {
