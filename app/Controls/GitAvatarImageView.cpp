@@ -6,8 +6,8 @@
 
 #include "Services/Hosting/AvatarManager.h"
 
-void GitAvatarImageView::setUser(const std::optional<UserIdentity>& user) {
-    if (user == user_)
+void GitAvatarImageView::setUser(const std::optional<UserIdentity>& user, bool force) {
+    if (user == user_ && !(force && user))
         return;
     user_ = user;
     if (!user) {
@@ -22,10 +22,10 @@ void GitAvatarImageView::setUser(const std::optional<UserIdentity>& user) {
                     notification.userInfo.value(QStringLiteral("email")).toString() == user_->email())
                     showAvatar();
             });
-    showAvatar();
+    showAvatar(force);
 }
 
-void GitAvatarImageView::showAvatar() {
-    const QImage image = AvatarManager::shared().avatar(*user_);
+void GitAvatarImageView::showAvatar(bool force) {
+    const QImage image = AvatarManager::shared().avatar(*user_, force);
     setImage(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
 }

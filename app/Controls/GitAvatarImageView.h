@@ -16,12 +16,15 @@ public:
     using ImageView::ImageView;
 
     const std::optional<UserIdentity>& user() const { return user_; }
-    void setUser(const std::optional<UserIdentity>& user);
+    void setUser(const std::optional<UserIdentity>& user) { setUser(user, false); }
+    // force draws the person's placeholder anew and fetches again even for the same name and e-mail: a
+    // preview of an identity being edited, whose cached picture (kept by e-mail) may show another name.
+    void setUser(const std::optional<UserIdentity>& user, bool force);
 
     QSize sizeHint() const override { return {16, 16}; }
 
 private:
-    void showAvatar();
+    void showAvatar(bool force = false);
 
     std::optional<UserIdentity> user_;
     ObserverToken loadedObserver_;

@@ -38,10 +38,8 @@ protected:
         commit_file(folder, "README.md", "hello\n", "first");
     }
     static QMenu& topMenu(QMenuBar& bar, const QString& title) {
-        for (QAction* item : bar.actions()) {
-            if (item->menu() && item->text() == title)
-                return *item->menu();
-        }
+        if (QMenu* menu = tarn::test::topMenu(bar, title))
+            return *menu;
         ADD_FAILURE() << "no menu " << title.toStdString();
         return *bar.addMenu(title);
     }
@@ -63,12 +61,7 @@ protected:
     }
     Window& openRepository(const std::string& folder) { return ComposedApplicationTest::open(folder); }
     // The top-level window of kind that is shown, or none.
-    template <typename Kind> static Kind* shownWindow() {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* found = dynamic_cast<Kind*>(window); found && found->isVisible())
-                return found;
-        return nullptr;
-    }
+    template <typename Kind> static Kind* shownWindow() { return tarn::test::shownWindow<Kind>(); }
 };
 
 // The items of the Repository menu that open a sheet are off while the tab shows one, also where they lie

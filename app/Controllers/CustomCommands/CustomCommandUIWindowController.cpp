@@ -1,16 +1,22 @@
 #include "Controllers/CustomCommands/CustomCommandUIWindowController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFormLayout>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "Controls/ControlFonts.h"
 #include "Controls/GenericTextBox.h"
 #include "Controls/PathTextBox.h"
 #include "Controls/ReferenceDropdownButton.h"
+#include "Controls/TruncatingLabel.h"
 
 namespace {
 
@@ -47,6 +53,23 @@ CustomCommandUIWindowController::CustomCommandUIWindowController(
     , repository_(std::move(repository))
     , run_(std::move(run)) {}
 
+QFont CustomCommandUIWindowController::titleFont() {
+    return systemFontOfSize(12);
+}
+
+int CustomCommandUIWindowController::titleColumnWidth(const std::vector<CustomCommandUI::Control>& controls) {
+    const QFontMetricsF measure(systemFontOfSize(13));
+    double widest = 0;
+    for (const CustomCommandUI::Control& control : controls) {
+        if (std::holds_alternative<CustomCommandUI::CheckBox>(control))
+            continue;
+        const QString& title = std::visit([](const auto& shown) -> const QString& { return shown.title; }, control);
+        widest = std::max(widest, std::min(measure.horizontalAdvance(title) + kTitleSpacing,
+                                           static_cast<double>(kTitleColumnMaxWidth)));
+    }
+    return static_cast<int>(std::ceil(widest));
+}
+
 QString CustomCommandUIWindowController::initialPathText(const CustomCommandUI::PathTextBox& box,
                                                          const QString& workingTree, const QString& home) {
     using Type = CustomCommandUI::PathTextBox::DialogType;
@@ -75,8 +98,9 @@ QWidget* CustomCommandUIWindowController::loadWindow() {
         }
     if (!repository_ || ui_.controls.empty())
         return window;
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight);
+    titleColumnWidth_ = titleColumnWidth(ui_.controls);
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
     const QString workingTree =
         environment_ && environment_->gitModule() ? environment_->gitModule()->path() : QString();
     for (const CustomCommandUI::Control& control : ui_.controls) {
@@ -110,14 +134,35 @@ QWidget* CustomCommandUIWindowController::loadWindow() {
             box->setChecked(check->defaultValue);
             view = box;
         }
-        if (title.isEmpty() && std::holds_alternative<CustomCommandUI::CheckBox>(control))
-            form->addRow(view);
-        else
-            form->addRow(title + QLatin1Char(':'), view);
+        // One row per control: the title column (a check box has its title beside the box), then the
+        // control, 8 px further, to the row's end.
+        auto* row = new QWidget(window);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(kTitleSpacing);
+        view->setParent(row);
+        view->setFixedHeight(std::max(kRowHeight, view->sizeHint().height()));
+        view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        TruncatingLabel* label = nullptr;
+        if (std::holds_alternative<CustomCommandUI::CheckBox>(control)) {
+            line->addSpacing(titleColumnWidth_ + kTitleSpacing);
+            line->setSpacing(0);
+        } else {
+            // A long title is cut at its end and shows whole as the label's tool tip.
+            label = new TruncatingLabel(row);
+            label->setFont(titleFont());
+            label->setText(title + QLatin1Char(':'));
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->setFixedWidth(titleColumnWidth_);
+            line->addWidget(label);
+        }
+        line->addWidget(view, 1);
+        rows->addWidget(row);
         controlViews.emplace_back(view);
+        titleLabels.emplace_back(label);
     }
     if (auto* column = qobject_cast<QBoxLayout*>(window->layout()))
-        column->insertLayout(column->count() - 1, form);
+        column->insertLayout(column->count() - 1, rows);
     return window;
 }
 

@@ -146,8 +146,7 @@ QWidget* EditCustomCommandActionWindowController::loadWindow() {
     urlContainer = group(QStringLiteral("URL:"), urlTextField);
     showOutputCheckbox = new QCheckBox(QStringLiteral("Show output"), window);
     showOutputContainer = group(QString(), showOutputCheckbox);
-    descriptionTextView = new QTextEdit(window);
-    descriptionTextView->setReadOnly(true);
+    descriptionTextView = new DescriptionTextView(window);
     descriptionTextView->setMinimumHeight(120);
     column->addWidget(descriptionTextView, 1);
     window->resize(620, 480);
@@ -179,7 +178,7 @@ void EditCustomCommandActionWindowController::windowDidLoad() {
 
 void EditCustomCommandActionWindowController::show(const CustomCommandAction& action) {
     const int kind = kindOf(action);
-    descriptionTextView->setPlainText(variablesHelp(customCommand_, kind));
+    descriptionTextView->setDescription(variablesHelp(customCommand_, kind));
     pathContainer->setVisible(kind == 0);
     parametersContainer->setVisible(kind == 0);
     showOutputContainer->setVisible(kind == 0 || kind == 1);

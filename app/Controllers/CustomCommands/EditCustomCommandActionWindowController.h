@@ -16,6 +16,7 @@
 #include <QTextEdit>
 
 #include "Controllers/Sheets/TarnSheetController.h"
+#include "Controls/DescriptionTextView.h"
 #include "Models/CustomCommand.h"
 
 class EditCustomCommandActionWindowController : public TarnSheetController {
@@ -41,7 +42,7 @@ public:
     QPointer<QCheckBox> showOutputCheckbox;
     QPointer<QPlainTextEdit> shScriptTextView;
     QPointer<QLineEdit> urlTextField;
-    QPointer<QTextEdit> descriptionTextView;
+    QPointer<DescriptionTextView> descriptionTextView;
     QPointer<QWidget> pathContainer;
     QPointer<QWidget> parametersContainer;
     QPointer<QWidget> showOutputContainer;

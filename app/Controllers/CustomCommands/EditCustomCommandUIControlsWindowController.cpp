@@ -110,8 +110,7 @@ QWidget* EditCustomCommandUIControlsWindowController::loadWindow() {
     check->addRow(QStringLiteral("Checked value:"), checkedValueTextField);
     check->addRow(QStringLiteral("Unchecked value:"), uncheckedValueTextField);
     check->addRow(QString(), checkedByDefaultCheckBox);
-    descriptionTextView = new QTextEdit(detailsBox);
-    descriptionTextView->setReadOnly(true);
+    descriptionTextView = new DescriptionTextView(detailsBox);
     details->addWidget(descriptionTextView, 1);
     window->resize(700, 460);
     return window;
@@ -212,7 +211,7 @@ void EditCustomCommandUIControlsWindowController::showGroups() {
     filenameContainer->setVisible(textBox && form.textBoxKind == 1 && form.dialogType != 2);
     dropdownContainer->setVisible(form.kind == 1);
     checkBoxContainer->setVisible(form.kind == 2);
-    descriptionTextView->setPlainText(CCE::help(form, selectedRow_.value_or(0) + 1));
+    descriptionTextView->setDescription(CCE::help(form, selectedRow_.value_or(0) + 1));
 }
 
 CCE::Form EditCustomCommandUIControlsWindowController::currentForm() const {

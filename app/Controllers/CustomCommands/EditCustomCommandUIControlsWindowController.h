@@ -22,6 +22,7 @@
 #include "Controllers/CustomCommands/CustomCommandControlList.h"
 #include "Controllers/CustomCommands/CustomCommandControlsEditor.h"
 #include "Controllers/Sheets/TarnSheetController.h"
+#include "Controls/DescriptionTextView.h"
 
 class EditCustomCommandUIControlsWindowController : public TarnSheetController {
 public:
@@ -63,7 +64,7 @@ public:
     QPointer<QLineEdit> checkedValueTextField;
     QPointer<QLineEdit> uncheckedValueTextField;
     QPointer<QCheckBox> checkedByDefaultCheckBox;
-    QPointer<QTextEdit> descriptionTextView;
+    QPointer<DescriptionTextView> descriptionTextView;
 
     void submit() override;
 

@@ -141,8 +141,7 @@ CustomCommandsPreferencesController::CustomCommandsPreferencesController(UserDef
         uiForm->addRow(QStringLiteral("Button %1:").arg(index + 1), buttonRow);
     }
     details->addWidget(uiContainer);
-    descriptionTextView = new QTextEdit(detailsBox);
-    descriptionTextView->setReadOnly(true);
+    descriptionTextView = new DescriptionTextView(detailsBox);
     details->addWidget(descriptionTextView, 1);
 
     connect(tableView, &QListWidget::currentRowChanged, this, [this](int selected) {
@@ -281,9 +280,8 @@ void CustomCommandsPreferencesController::showSelection() {
 void CustomCommandsPreferencesController::showDetails(const CCP::Details& details) {
     filling_ = true;
     const CustomCommand::Target target = CCP::targetsByIndex()[static_cast<size_t>(details.targetIndex)];
-    descriptionTextView->setHtml(
-        QStringLiteral("<b>Available Variables:</b><br><br>") +
-        CustomCommand::variablesHelp(target, false).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+    descriptionTextView->setDescription(QStringLiteral("Available Variables:\n\n") +
+                                        CustomCommand::variablesHelp(target, false));
     localRadioButton->setChecked(!details.shared);
     sharedRadioButton->setChecked(details.shared);
     osPopUpButton->setCurrentIndex(details.osIndex);

@@ -24,6 +24,7 @@
 #include "Controllers/CustomCommands/CustomCommandsPreferencesModel.h"
 #include "Controllers/Preferences/PreferencePane.h"
 #include "Controllers/Sheets/TarnSheetController.h"
+#include "Controls/DescriptionTextView.h"
 
 class CustomCommandManager;
 class SheetHost;
@@ -94,7 +95,7 @@ public:
     std::array<QPointer<QCheckBox>, 2> uiActionButtonCheckBoxes;
     std::array<QPointer<QLineEdit>, 2> uiActionButtonTitleTextFields;
     std::array<QPointer<QPushButton>, 2> uiActionButtons;
-    QPointer<QTextEdit> descriptionTextView;
+    QPointer<DescriptionTextView> descriptionTextView;
 
 private:
     CustomCommandsPreferences::Details currentDetails() const;

@@ -190,7 +190,7 @@ GeneralPreferencesController::GeneralPreferencesController(UserDefaults& default
     diffTextView->setFixedHeight(110);
     column->addWidget(diffTextView);
 
-    sourceDirs_ = repositories_.sourceDirs;
+    readSourceDirs();
     reloadTable();
     updateFontAndPreview();
 }
@@ -241,9 +241,30 @@ void GeneralPreferencesController::reloadTable(const std::optional<QString>& sel
     deleteSrcDirButton->setVisible(sourceDirs_.size() >= 2);
 }
 
-void GeneralPreferencesController::storeSourceDirs(const QString& recent) {
-    repositories_.sourceDirs = RepositoryManager::normalizeSourceDirs(sourceDirs_);
+void GeneralPreferencesController::viewWillAppear() {
+    readSourceDirs();
+    reloadTable();
+}
+
+void GeneralPreferencesController::readSourceDirs() {
+    sourceDirs_ = RepositoryManager::normalizeSourceDirs(repositories_.sourceDirs);
+    sortSourceDirectories(sourceDirs_);
+}
+
+void GeneralPreferencesController::storeSourceDirChange(const std::optional<QString>& removed,
+                                                        const std::optional<QString>& added,
+                                                        const QString& recent) {
+    // The list may have changed since the pane read it (the welcome window, a reload of the file): only
+    // this edit is applied to what it holds now, and the pane then shows that.
+    QStringList stored = RepositoryManager::normalizeSourceDirs(repositories_.sourceDirs);
+    if (removed)
+        stored.removeAll(*removed);
+    if (added && !stored.contains(*added))
+        stored.append(*added);
+    sortSourceDirectories(stored);
+    repositories_.sourceDirs = stored;
     repositories_.save();
+    sourceDirs_ = stored;
     if (!recent.isEmpty())
         RemoteUrlForms::addRecentCloneDirectory(userDefaults, recent);
 }
@@ -255,11 +276,8 @@ void GeneralPreferencesController::addSourceDir() {
     QString path = *chosen;
     if (!path.endsWith(u'/'))
         path += u'/';
-    if (!sourceDirs_.contains(path)) {
-        sourceDirs_.append(path);
-        sortSourceDirectories(sourceDirs_);
-        storeSourceDirs(path);
-    }
+    if (!sourceDirs_.contains(path))
+        storeSourceDirChange(std::nullopt, path, path);
     reloadTable(path);
 }
 
@@ -272,11 +290,8 @@ void GeneralPreferencesController::editSourceDir(int row) {
     QString path = *chosen;
     if (!path.endsWith(u'/'))
         path += u'/';
-    if (!sourceDirs_.contains(path)) {
-        sourceDirs_[row] = path;
-        sortSourceDirectories(sourceDirs_);
-        storeSourceDirs(path);
-    }
+    if (!sourceDirs_.contains(path))
+        storeSourceDirChange(sourceDirs_[row], path, path);
     reloadTable(path);
 }
 
@@ -286,12 +301,14 @@ void GeneralPreferencesController::deleteSourceDir(int row) {
     const QString removed = sourceDirs_[row];
     if (!confirmDelete(removed))
         return;
-    sourceDirs_.removeAt(row);
+    storeSourceDirChange(removed, std::nullopt, QString());
+    // The row at the deleted one's place, or the last.
     const std::optional<QString> selected =
         sourceDirs_.isEmpty()
             ? std::nullopt
             : std::optional<QString>(sourceDirs_[std::min<int>(row, sourceDirs_.size() - 1)]);
-    storeSourceDirs(selected.value_or(QString()));
+    if (selected)
+        RemoteUrlForms::addRecentCloneDirectory(userDefaults, *selected);
     std::erase_if(repositories_.repositories, [&removed](const RepositoryManager::Repository& repository) {
         return repository.path.startsWith(removed);
     });

@@ -41,6 +41,12 @@ public:
     // Asks whether to delete a source folder; tests replace it.
     std::function<bool(const QString& path)> confirmDelete;
 
+    // Reads the source folders again: the window lives for the whole run, and the list may have changed
+    // while it was closed.
+    void viewWillAppear() override;
+
+    // Each edit changes only its own folder in the repository list as the list is then, so that a folder
+    // set elsewhere meanwhile (the welcome window, a reload of the file) stays.
     void addSourceDir();
     void editSourceDir(int row);
     void deleteSourceDir(int row);
@@ -73,7 +79,11 @@ public:
 
 private:
     void reloadTable(const std::optional<QString>& select = std::nullopt);
-    void storeSourceDirs(const QString& recent);
+    void readSourceDirs();
+    // Takes removed out of the repository list's folders and puts added in, saves the list, shows it, and
+    // makes recent (unless empty) the latest clone folder.
+    void storeSourceDirChange(const std::optional<QString>& removed, const std::optional<QString>& added,
+                              const QString& recent);
     void updateFontAndPreview();
     QCheckBox* addCheckBox(const QString& title, const QString& key, bool inverted,
                            const QString& notification);

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -55,7 +56,13 @@ GitPreferencesController::GitPreferencesController(UserDefaults& defaults, QWidg
     avatarUrlLabel->setOpenExternalLinks(true);
     avatarUrlLabel->setText(
         QStringLiteral("<a href=\"https://github.com/settings/profile\">Change your avatar</a>"));
-    form->addRow(QString(), avatarUrlLabel);
+    userAvatarImageView = new GitAvatarImageView(this);
+    userAvatarImageView->setFixedSize(48, 48);
+    auto* avatarRow = new QHBoxLayout;
+    avatarRow->addWidget(userAvatarImageView);
+    avatarRow->addWidget(avatarUrlLabel);
+    avatarRow->addStretch(1);
+    form->addRow(QString(), avatarRow);
     gitPathPopUpButton = new QComboBox(this);
     gitPathPopUpButton->setMinimumWidth(320);
     form->addRow(QStringLiteral("Git executable:"), gitPathPopUpButton);
@@ -91,10 +98,24 @@ GitPreferencesController::GitPreferencesController(UserDefaults& defaults, QWidg
     };
     setUsernameAction_ = writer(true);
     setUserEmailAction_ = writer(false);
-    connect(gitFullNameTextField, &QLineEdit::textEdited, this,
-            [this](const QString& text) { setUsernameAction_->schedule(text.trimmed()); });
-    connect(gitEmailTextField, &QLineEdit::textEdited, this,
-            [this](const QString& text) { setUserEmailAction_->schedule(text.trimmed()); });
+    QPointer<GitAvatarImageView> avatar = userAvatarImageView;
+    // The cache knows a picture by its e-mail alone: an edited name must draw its initials anew.
+    updateAvatarAction_ = DelayedAction<UserIdentity>::create(0.3, [avatar](const UserIdentity& identity) {
+        if (avatar)
+            avatar->setUser(identity, true);
+    });
+    connect(gitFullNameTextField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        updateAvatarAction_->schedule(typedIdentity());
+        setUsernameAction_->schedule(text.trimmed());
+    });
+    connect(gitEmailTextField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        updateAvatarAction_->schedule(typedIdentity());
+        setUserEmailAction_->schedule(text.trimmed());
+    });
+}
+
+UserIdentity GitPreferencesController::typedIdentity() const {
+    return UserIdentity(gitFullNameTextField->text().trimmed(), gitEmailTextField->text().trimmed());
 }
 
 QIcon GitPreferencesController::preferencesIcon() const {
@@ -112,6 +133,8 @@ void GitPreferencesController::viewWillAppear() {
                 gitFullNameTextField->setText(*identity.name);
             if (identity.email && !gitEmailTextField->isModified())
                 gitEmailTextField->setText(*identity.email);
+            updateAvatarAction_->cancel();
+            userAvatarImageView->setUser(typedIdentity(), true);
         });
     reloadGitInstances();
     reloadEnvPathModes();

@@ -18,6 +18,8 @@
 
 #include "Controllers/Preferences/GitPreferencesModel.h"
 #include "Controllers/Preferences/PreferencePane.h"
+#include "Controls/GitAvatarImageView.h"
+#include "Models/UserIdentity.h"
 #include "Utils/DelayedAction.h"
 
 class GitPreferencesController : public PreferencePane {
@@ -41,11 +43,15 @@ public:
     bool isLoading() const { return pendingLoads_ > 0; }
     // Whether a checked or written value is still on its way.
     bool isBusy() const { return pendingLoads_ > 0 || pendingWrites_ > 0; }
+    // The avatar reload waiting for typing to pause.
+    bool isAvatarUpdatePending() const { return updateAvatarAction_ && updateAvatarAction_->isPending(); }
 
     QPointer<QComboBox> gitPathPopUpButton;
     QPointer<QComboBox> envPathPopUpButton;
     QPointer<QLineEdit> gitFullNameTextField;
     QPointer<QLineEdit> gitEmailTextField;
+    // The identity's avatar, drawn anew for every edit of the name or e-mail.
+    QPointer<GitAvatarImageView> userAvatarImageView;
     QPointer<QLabel> avatarUrlLabel;
     QPointer<QCheckBox> verboseGitOutputCheckBox;
 
@@ -58,7 +64,11 @@ private:
     void chooseInstance(int index);
     void refreshSystemConfig();
 
+    // The identity of both fields, trimmed.
+    UserIdentity typedIdentity() const;
+
     std::vector<GitPreferencesModel::GitInstanceChoice> choices_;
+    std::shared_ptr<DelayedAction<UserIdentity>> updateAvatarAction_;
     std::shared_ptr<DelayedAction<QString>> setUsernameAction_;
     std::shared_ptr<DelayedAction<QString>> setUserEmailAction_;
     int pendingLoads_ = 0;

@@ -166,11 +166,16 @@ void AvatarManager::store(const UserIdentity& identity, const QImage& image) {
         cache_.setValue(Entry{image, {}}, identity.email());
 }
 
-QImage AvatarManager::drawPlaceholder(const UserIdentity& identity) {
-    if (const auto waiting = activeRequests_.constFind(identity.email());
-        waiting != activeRequests_.constEnd())
+QImage AvatarManager::drawPlaceholder(const UserIdentity& identity, bool force) {
+    const auto waiting = activeRequests_.find(identity.email());
+    if (waiting != activeRequests_.end() && !force)
         return *waiting;
     const QImage placeholder = makePlaceholderAvatar(identity);
+    if (waiting != activeRequests_.end()) {
+        // The fetch under way keeps running; if it finds no picture, this one is what stays.
+        *waiting = placeholder;
+        return placeholder;
+    }
     if (externalServiceDisabled()) {
         if (!placeholder.isNull())
             store(identity, placeholder);
@@ -185,7 +190,7 @@ QImage AvatarManager::avatar(const UserIdentity& identity, bool force) {
         if (const Entry* entry = cachedEntry(identity))
             return entry->image;
     }
-    return drawPlaceholder(identity);
+    return drawPlaceholder(identity, force);
 }
 
 void AvatarManager::paintAvatar(QPainter& painter, const QRect& rect, const UserIdentity& identity) {
@@ -223,13 +228,15 @@ void AvatarManager::loadRemoteAvatar(const UserIdentity& identity, const QImage&
         return;
     activeRequests_.insert(identity.email(), placeholder);
     download(addresses->gitHub,
-             [this, identity, placeholder, gravatar = addresses->gravatar](const QImage& found) {
+             [this, identity, gravatar = addresses->gravatar](const QImage& found) {
                  if (!found.isNull()) {
                      finishRemote(identity, found);
                      return;
                  }
-                 download(gravatar, [this, identity, placeholder](const QImage& second) {
-                     finishRemote(identity, second.isNull() ? placeholder : second);
+                 download(gravatar, [this, identity](const QImage& second) {
+                     // The placeholder last drawn for the address: an edited name draws it anew meanwhile.
+                     finishRemote(identity,
+                                  second.isNull() ? activeRequests_.value(identity.email()) : second);
                  });
              });
 }

@@ -51,8 +51,9 @@ public:
 
     // The best picture there is now, for a person's widget and for views that paint rows alike: the cached
     // one, else the placeholder, drawn at once (and cached when final). force ignores the cache and draws
-    // the placeholder again (the identity previews pass it after an edit). Null only when no placeholder
-    // can be made.
+    // the placeholder again, also while a fetch for the address runs (whose failure then keeps the new
+    // one), and fetches again: the identity previews pass it after the user edits the name or address,
+    // since the cache is keyed by the address alone. Null only when no placeholder can be made.
     QImage avatar(const UserIdentity& identity, bool force = false);
     // Draws the picture scaled into rect, sharp on the painter's device; the scaled copy is kept with the
     // cached picture, so scrolling a list costs one scaling per person and size.
@@ -101,8 +102,8 @@ private:
     const Entry* cachedEntry(const UserIdentity& identity);
     void store(const UserIdentity& identity, const QImage& image);
     // Draws the placeholder and, the external services being off, caches it as final; else starts the
-    // remote chain.
-    QImage drawPlaceholder(const UserIdentity& identity);
+    // remote chain. While a chain runs, its placeholder is given, or with force drawn anew and kept for it.
+    QImage drawPlaceholder(const UserIdentity& identity, bool force);
 
     UserDefaults* defaults_;
     LRUCache<QString, Entry> cache_{cacheCapacity};

@@ -102,7 +102,7 @@ std::optional<GitServiceRepository> BitbucketService::decodeRepository(const nlo
     return GitServiceRepository{*name, *ownerName, avatarUrl, *https, *ssh};
 }
 
-RestResult<std::vector<GitServiceRepository>> BitbucketService::listRepositories() const {
+RestResult<RestPage<GitServiceRepository>> BitbucketService::listRepositories() const {
     const RestResult<RestTransport::JsonResponse> workspaces =
         request(ApiRequest(HTTPMethod::GET, QStringLiteral("/2.0/user/workspaces")));
     if (!workspaces)
@@ -120,7 +120,8 @@ RestResult<std::vector<GitServiceRepository>> BitbucketService::listRepositories
         }
     }
 
-    std::vector<GitServiceRepository> repositories;
+    RestPage<GitServiceRepository> listed;
+    std::vector<GitServiceRepository>& repositories = listed.elements;
     for (const QString& slug : slugs) {
         for (int64_t page = 1;; ++page) {
             ApiRequest pageRequest(HTTPMethod::GET, QStringLiteral("/2.0/repositories/") + slug);
@@ -144,6 +145,7 @@ RestResult<std::vector<GitServiceRepository>> BitbucketService::listRepositories
             if (!size || !listOfObjects)
                 return std::unexpected(
                     RestServiceError::parseError(QStringLiteral("BitbucketRepositoriesResponse json")));
+            listed.sentCount += values->size();
             for (const nlohmann::json& element : *values) {
                 if (std::optional<GitServiceRepository> repository = decodeRepository(element))
                     repositories.push_back(std::move(*repository));
@@ -156,7 +158,7 @@ RestResult<std::vector<GitServiceRepository>> BitbucketService::listRepositories
     std::stable_sort(repositories.begin(), repositories.end(), [](const auto& left, const auto& right) {
         return left.name.compare(right.name, Qt::CaseInsensitive) < 0;
     });
-    return repositories;
+    return listed;
 }
 
 std::unique_ptr<Paged<GitServiceRepository>> BitbucketService::requestRepositories() {

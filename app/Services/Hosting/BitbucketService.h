@@ -19,8 +19,9 @@ public:
 
     static std::optional<User> decodeUser(const nlohmann::json& value);
     static std::optional<GitServiceRepository> decodeRepository(const nlohmann::json& value);
-    // Every workspace's repositories, sorted by name (case ignored, stable).
-    RestResult<std::vector<GitServiceRepository>> listRepositories() const;
+    // Every workspace's repositories, sorted by name (case ignored, stable), as one page that counts every
+    // repository the server sent, read or not.
+    RestResult<RestPage<GitServiceRepository>> listRepositories() const;
 };
 
 class BitbucketAuthenticationService final : public RestServiceBase {

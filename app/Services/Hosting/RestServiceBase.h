@@ -67,10 +67,11 @@ public:
         return std::move(*value);
     }
 
-    // A list of objects, each read by reader; elements it rejects are dropped, the order is kept.
+    // A page of a list of objects, each read by reader; elements it rejects are dropped, the order is kept,
+    // and the page counts every element the server sent.
     template <typename T>
-    static RestResult<std::vector<T>> decodeArray(const RestResult<RestTransport::JsonResponse>& answer,
-                                                  const ObjectReader<T>& reader) {
+    static RestResult<RestPage<T>> decodeArray(const RestResult<RestTransport::JsonResponse>& answer,
+                                               const ObjectReader<T>& reader) {
         if (!answer)
             return std::unexpected(answer.error());
         const nlohmann::json& list = answer->value;
@@ -80,12 +81,13 @@ public:
         if (!objects)
             return std::unexpected(
                 RestServiceError::parseError(QStringLiteral("The result is not a json array")));
-        std::vector<T> values;
+        RestPage<T> page;
+        page.sentCount = list.size();
         for (const nlohmann::json& element : list) {
             if (std::optional<T> value = reader(element))
-                values.push_back(std::move(*value));
+                page.elements.push_back(std::move(*value));
         }
-        return values;
+        return page;
     }
 
     RestResult<User> requestUser(const QString& slug, const ObjectReader<User>& reader) const;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
@@ -53,6 +54,33 @@ inline QAction* findItem(const QMenuBar& bar, const QString& title) {
         if (QAction* item = top->menu() ? findItem(*top->menu(), title) : nullptr)
             return item;
     }
+    return nullptr;
+}
+
+// The menu of the bar titled title ("&Repository"); null when there is none.
+inline QMenu* topMenu(const QMenuBar& bar, const QString& title) {
+    for (QAction* top : bar.actions()) {
+        if (top->menu() && top->text() == title)
+            return top->menu();
+    }
+    return nullptr;
+}
+
+// Brings menu up to date as opening it does, then triggers its item titled title; false when there is none.
+inline bool triggerItem(QMenu& menu, const QString& title) {
+    emit menu.aboutToShow();
+    QAction* item = findItem(menu, title);
+    if (!item)
+        return false;
+    item->trigger();
+    return true;
+}
+
+// The top-level window of kind that is shown, or none.
+template <typename Kind> Kind* shownWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<Kind*>(window); found && found->isVisible())
+            return found;
     return nullptr;
 }
 

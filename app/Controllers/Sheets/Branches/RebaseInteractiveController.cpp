@@ -183,7 +183,15 @@ QWidget* RebaseInteractiveController::loadWindow() {
     todoTableView = new TodoTableWidget(*this, 7, frame.window);
     todoTableView->setHorizontalHeaderLabels({"Command", "", "Description", "", "Author", "SHA", "Date"});
     todoTableView->verticalHeader()->hide();
-    todoTableView->verticalHeader()->setDefaultSectionSize(22);
+    {
+        // A row holds its command's pop-up whole: the pop-up's own height, and the grid line that the
+        // table takes from the bottom of every cell.
+        QComboBox measure(todoTableView);
+        measure.addItems(commandTitles());
+        const int popUpHeight = std::max(measure.sizeHint().height(), measure.minimumSizeHint().height());
+        todoTableView->verticalHeader()->setDefaultSectionSize(
+            std::max(22, popUpHeight + (todoTableView->showGrid() ? 1 : 0)));
+    }
     todoTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     todoTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     todoTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);

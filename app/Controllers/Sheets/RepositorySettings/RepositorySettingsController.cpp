@@ -198,8 +198,9 @@ void RepositorySettingsController::windowDidLoad() {
 
     QPointer<GitAvatarImageView> avatar = userAvatarImageView;
     updateAvatarAction_ = DelayedAction<UserIdentity>::create(0.3, [avatar](const UserIdentity& identity) {
+        // The cache knows a picture by its e-mail alone: an edited name must draw its initials anew.
         if (avatar)
-            avatar->setUser(identity);
+            avatar->setUser(identity, true);
     });
 
     QObject::connect(signOffCheckBox, &QCheckBox::toggled, this, [this](bool on) {

@@ -4,6 +4,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include <QTextCursor>
+
 #include <gtest/gtest.h>
 
 #include "Controllers/CustomCommands/CustomCommandControlsEditor.h"
@@ -167,6 +169,13 @@ TEST(CustomCommandControlsEditorTest, DraggingARowBetweenOthersMovesItsControl) 
     EXPECT_EQ(list->currentRow(), 2);
     EXPECT_TRUE(list->item(2)->text().startsWith("$3  A"));
     EXPECT_TRUE(sheet.descriptionTextView->toPlainText().endsWith("`$3{text}` variable."));
+    // The kind's name is the help's heading, in bold.
+    QTextCursor heading(sheet.descriptionTextView->document());
+    heading.setPosition(1);
+    EXPECT_EQ(heading.charFormat().font().weight(), QFont::Bold);
+    heading.setPosition(static_cast<int>(DescriptionTextView::headingLength(
+                            sheet.descriptionTextView->toPlainText())) + 1);
+    EXPECT_EQ(heading.charFormat().font().weight(), QFont::Normal);
     // The up button still moves the selected one.
     sheet.moveSelected(-1);
     EXPECT_EQ(titles(), (QStringList{"B", "A", "C"}));

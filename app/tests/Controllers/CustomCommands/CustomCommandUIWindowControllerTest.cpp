@@ -1,23 +1,30 @@
 // The dialog of a custom command on the offscreen platform: expanded texts, at most two buttons, the
-// controls' values numbered after the target, a close button that runs nothing, and the first texts of
-// path boxes.
+// controls' values numbered after the target, a close button that runs nothing, the first texts of path
+// boxes, and the column of the controls' titles.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QDir>
 #include <QLineEdit>
 
 #include "AppTestSupport.h"
 #include "Controllers/CustomCommands/CustomCommandUIWindowController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
+#include "Controls/ControlFonts.h"
 #include "Controls/GenericTextBox.h"
+#include "Controls/TruncatingLabel.h"
 #include "SheetTestSupport.h"
 
 namespace {
 
 using UI = CustomCommandUI;
 using E = CustomCommandEnvironment;
+using tarn::test::waitUntil;
 
 TEST(CustomCommandUIWindowControllerTest, InitialPathTexts) {
     using Type = UI::PathTextBox::DialogType;
@@ -99,6 +106,76 @@ TEST_F(CustomCommandDialogTest, ACloseButtonRunsNothing) {
     none->button(0)->click();
     ASSERT_TRUE(ended());
     EXPECT_TRUE(ran.empty());
+}
+
+// Every title but a check box's lies in one column as wide as the widest (13-point text and 8 px), at most
+// 100 px, where a longer one is cut at its end and shows whole as its tool tip; each control starts 8 px
+// after the column, so a dialog of check boxes alone starts them 8 px from the row's edge.
+TEST_F(CustomCommandDialogTest, TitlesShareAColumnOfAtMostAHundredPixels) {
+    const QString longTitle = QStringLiteral("The server that the build is copied to before the restart");
+    const int shortColumn = static_cast<int>(
+        std::ceil(QFontMetricsF(systemFontOfSize(13)).horizontalAdvance(QStringLiteral("Name")) + 8));
+    ASSERT_LT(shortColumn, 100);
+    struct Case {
+        const char* name;
+        std::vector<UI::Control> controls;
+        int column;
+        // Whether the first control's title is cut.
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a long title",
+         {UI::GenericTextBox{longTitle, std::nullopt, std::nullopt},
+          UI::GenericTextBox{"Name", std::nullopt, std::nullopt},
+          UI::CheckBox{"Restart the services after copying", false, "--restart", std::nullopt}},
+         100,
+         true},
+        {"short titles",
+         {UI::GenericTextBox{"Name", std::nullopt, std::nullopt},
+          UI::PathTextBox{"Out", UI::PathTextBox::DialogType::saveFile, std::nullopt, "out.txt"}},
+         shortColumn,
+         false},
+        {"check boxes alone",
+         {UI::CheckBox{"Force", false, "--force", std::nullopt},
+          UI::CheckBox{"Restart the services after copying", true, "--restart", std::nullopt}},
+         0,
+         false},
+    };
+    window.window.resize(900, 700);
+    window.window.show();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto dialog = show(UI{"T", "D", test.controls, {{"Close", CustomCommandAction::Cancel{}}}});
+        QWidget* sheet = dialog->window();
+        ASSERT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->builtTitleColumnWidth(), test.column);
+        ASSERT_EQ(dialog->controlViews.size(), test.controls.size());
+        ASSERT_EQ(dialog->titleLabels.size(), test.controls.size());
+        for (size_t index = 0; index < test.controls.size(); ++index) {
+            QWidget* view = dialog->controlViews[index];
+            QWidget* row = view->parentWidget();
+            EXPECT_EQ(view->x(), test.column + 8) << index;
+            EXPECT_EQ(view->geometry().right(), row->width() - 1) << index;
+            EXPECT_GE(view->height(), 22) << index;
+            TruncatingLabel* label = dialog->titleLabels[index];
+            if (std::holds_alternative<UI::CheckBox>(test.controls[index])) {
+                EXPECT_EQ(label, nullptr) << index;
+                continue;
+            }
+            ASSERT_NE(label, nullptr) << index;
+            const QString title = std::visit([](const auto& control) { return control.title; },
+                                             test.controls[index]);
+            EXPECT_EQ(label->text(), title + QLatin1Char(':')) << index;
+            EXPECT_EQ(label->x(), 0) << index;
+            EXPECT_EQ(label->width(), test.column) << index;
+            EXPECT_EQ(label->isTruncated(), test.cut && index == 0) << index;
+        }
+        if (test.cut)
+            EXPECT_TRUE(dialog->titleLabels[0]->shownText().endsWith(QChar(0x2026)));
+        dialog->button(0)->click();
+        ASSERT_TRUE(ended());
+    }
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "Screenshot.h"
+#include "Services/Hosting/AvatarManager.h"
 #include "Services/PreferencesStore.h"
 #include "Services/RepositoryManager.h"
 #include "Services/Updater.h"
@@ -307,6 +308,31 @@ TEST_F(PreferencesPanesTest, ClearingTheNameFieldLeavesTheGlobalName) {
     ASSERT_TRUE(waitUntil([&] { return pane.isBusy(); }, std::chrono::seconds(5)));
     ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
     EXPECT_EQ(git(root(), {"config", "--global", "user.name"}), "Grace\n");
+}
+
+// The pane shows the identity's avatar and draws it anew as the name is edited, although the picture cached
+// for the address shows the initials the name had before.
+TEST_F(PreferencesPanesTest, TheGitPanesAvatarFollowsTheEditedName) {
+    const QString email = QStringLiteral("git-pane-preview@example.com");
+    git(root(), {"config", "--global", "user.name", "Ada Lovelace"});
+    git(root(), {"config", "--global", "user.email", email.toStdString()});
+    GitPreferencesController pane(defaults());
+    pane.viewWillAppear();
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    const auto shown = [&pane] {
+        return pane.userAvatarImageView->image().pixmap(AvatarManager::avatarSide).toImage();
+    };
+    const UserIdentity before(QStringLiteral("Ada Lovelace"), email);
+    EXPECT_EQ(pane.userAvatarImageView->user(), before);
+    EXPECT_EQ(shown(), AvatarManager::makePlaceholderAvatar(before));
+    pane.gitFullNameTextField->selectAll();
+    QTest::keyClicks(pane.gitFullNameTextField, "Grace Hopper");
+    EXPECT_TRUE(pane.isAvatarUpdatePending());
+    ASSERT_TRUE(waitUntil([&] { return !pane.isAvatarUpdatePending(); }));
+    EXPECT_EQ(shown(), AvatarManager::makePlaceholderAvatar(UserIdentity(QStringLiteral("Grace Hopper"), email)));
+    ASSERT_TRUE(waitUntil([&] { return pane.isBusy(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    EXPECT_EQ(git(root(), {"config", "--global", "user.name"}), "Grace Hopper\n");
 }
 
 TEST_F(PreferencesPanesTest, TheGitPaneTakesACopyOfTheSystemGitAndRefusesATextFile) {

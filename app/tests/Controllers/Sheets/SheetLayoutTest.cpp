@@ -1290,7 +1290,7 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
         // A row waits for the content its jobs deliver; once that is in and the events it posted are
         // handled, the layout must be right at once.
         QCoreApplication::processEvents();
-        const std::vector<std::string> problems = layoutProblems(*opened.widget, opened.mustShowWhole);
+        const std::vector<std::string> problems = layoutProblems(*opened.widget, opened.mustShowWhole, true);
         for (const std::string& problem : problems)
             ADD_FAILURE() << row.name << ": " << problem;
         for (const QPointer<QLabel>& text : opened.texts) {

@@ -79,6 +79,28 @@ TEST_F(AvatarRemoteTest, GitHubFirstThenGravatarAndTheDefaultPictureCountsAsNone
     EXPECT_EQ(qAlpha(fetched.pixel(0, 0)), 0);
 }
 
+// The cache knows a picture by its address alone, so an identity preview whose name was edited forces a new
+// placeholder: drawn at once (also while a fetch for the address runs, which then keeps it when both
+// services fail), and fetched again once the old one is cached.
+TEST_F(AvatarRemoteTest, ForceDrawsTheEditedNameAndFetchesAgain) {
+    server_.respond([](const HttpRequest&) { return HttpResponse{404, {}, {}}; });
+    AvatarManager manager(&defaults_);
+    const UserIdentity before("Ada Lovelace", "ada@example.com");
+    const UserIdentity after("Grace Hopper", "ada@example.com");
+    const QImage beforeImage = AvatarManager::makePlaceholderAvatar(before);
+    const QImage afterImage = AvatarManager::makePlaceholderAvatar(after);
+    ASSERT_NE(beforeImage, afterImage);
+    EXPECT_EQ(manager.avatar(before), beforeImage);
+    EXPECT_EQ(manager.avatar(after, true), afterImage);
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return manager.cachedCount() == 1u; }));
+    EXPECT_EQ(server_.requests().size(), 2u);
+    EXPECT_EQ(manager.avatar(before), afterImage);
+
+    EXPECT_EQ(manager.avatar(before, true), beforeImage);
+    EXPECT_TRUE(tarn::test::waitUntil(
+        [&] { return server_.requests().size() == 4u && manager.avatar(after) == beforeImage; }));
+}
+
 TEST_F(AvatarRemoteTest, OneAddressInTwoViewsCostsOneRequest) {
     server_.respond([](const HttpRequest&) { return HttpResponse{200, {}, pngBytes(Qt::blue, 64)}; });
     // The shared manager reads the standard defaults: point them at the fake server for this test.

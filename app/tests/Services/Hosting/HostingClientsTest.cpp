@@ -525,11 +525,12 @@ TEST(HostingClientsTest, ReadersDropWhatTheyCannotRead) {
 TEST(PaginatorTest, AShortPageEndsTheListAndAFailedPageIsAskedAgain) {
     int calls = 0;
     std::vector<int> asked;
-    Paginator<int> pager([&](int page, int size) -> RestResult<std::vector<int>> {
+    Paginator<int> pager([&](int page, int size) -> RestResult<RestPage<int>> {
         asked.push_back(page);
         if (++calls == 2)
             return std::unexpected(RestServiceError::httpError(503));
-        return std::vector<int>(size_t(page == 1 ? size : size - 1), 0);
+        const size_t sent = size_t(page == 1 ? size : size - 1);
+        return RestPage<int>{std::vector<int>(sent, 0), sent};
     });
     EXPECT_EQ(pager.next()->size(), 30u);
     EXPECT_TRUE(pager.hasNext());
@@ -539,6 +540,61 @@ TEST(PaginatorTest, AShortPageEndsTheListAndAFailedPageIsAskedAgain) {
     EXPECT_FALSE(pager.hasNext());
     EXPECT_EQ(pager.page(), 3);
     EXPECT_EQ(asked, (std::vector<int>{1, 2, 2}));
+}
+
+// A full page in which the reader drops an element it cannot read is still a full page: the list goes on
+// to the next page, for the repositories and starred repositories of every paging client, and for the
+// notifications.
+TEST(HostingClientsTest, AFullPageWithAnUnreadableElementDoesNotEndTheList) {
+    const QByteArray gitLabProject =
+        R"({"name":"%1","ssh_url_to_repo":"git@h:o/%1.git","http_url_to_repo":"https://h/o/%1.git",)"
+        R"("namespace":{"name":"o"}})";
+    FakeHttpServer server;
+    // Page 1 is full, its first element lacks the clone addresses; page 2 holds one repository.
+    const QByteArray notification =
+        R"({"id":"%1","unread":true,"updated_at":"2024-03-01T10:20:30Z","subject":{"title":"Fix","type":"Commit",)"
+        R"("url":"https://api.github.com/repos/o/r/commits/abc123"},"repository":{"full_name":"o/r","owner":{"avatar_url":"https://h/a"}}})";
+    server.respond([&](const HttpRequest& request) {
+        if (request.path.endsWith("/notifications"))
+            return HttpResponse::json(listOf(30, [&](int index) {
+                return index == 0 ? QByteArray(R"({"id":"0"})") : QString::fromUtf8(notification).arg(index).toUtf8();
+            }));
+        const int page = request.queryMap()["page"].toInt();
+        const bool gitLab = request.path.startsWith("/api/v4/");
+        const auto element = [&](int index) {
+            const QString name = QStringLiteral("r%1-%2").arg(page).arg(index);
+            if (page == 1 && index == 0)
+                return QStringLiteral(R"({"name":"%1","owner":{"login":"o"}})").arg(name).toUtf8();
+            return gitLab ? QString::fromUtf8(gitLabProject).arg(name).toUtf8() : repositoryJson(name);
+        };
+        return HttpResponse::json(listOf(page == 1 ? 30 : page == 2 ? 1 : 0, element));
+    });
+    GitHubService gitHub(connectionTo(server.url(), nullptr), false);
+    GiteaService gitea(connectionTo(server.url(), nullptr));
+    GitLabService gitLab(connectionTo(server.url(), nullptr), false);
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<Paged<GitServiceRepository>>()>>>
+        lists = {
+            {"GitHub repositories", [&] { return gitHub.requestRepositories(); }},
+            {"GitHub starred", [&] { return gitHub.requestStarredRepositories(); }},
+            {"Gitea repositories", [&] { return gitea.requestRepositories(); }},
+            {"Gitea starred", [&] { return gitea.requestStarredRepositories(); }},
+            {"GitLab repositories", [&] { return gitLab.requestRepositories(); }},
+            {"GitLab starred", [&] { return gitLab.requestStarredRepositories(); }},
+        };
+    for (const auto& [name, list] : lists) {
+        server.clear();
+        const auto pager = list();
+        EXPECT_EQ(drain(*pager), 30u) << name;
+        // Page 2 ends the list: it is short.
+        EXPECT_EQ(server.requests().size(), 2u) << name;
+        EXPECT_FALSE(pager->hasNext()) << name;
+    }
+    // The notifications count the same way.
+    const auto notifications = gitHub.requestNotifications();
+    const auto page = notifications->next();
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(page->size(), 29u);
+    EXPECT_TRUE(notifications->hasNext());
 }
 
 TEST(RestServiceErrorTest, TextsOfTheCasesWithoutAnAnswer) {
