@@ -1,8 +1,8 @@
 // A repository tab's commit list and sidebar in the composed application, reached the way a user reaches
 // them: the list opens on HEAD's commit although another branch has newer commits; Home and End go to the
 // first and the last commit; Find reaches the list's search bar from anywhere in the tab, and while the bar
-// shows Escape and Return act on it from the list too; a double click on a branch of the sidebar, delivered
-// as the window system delivers it, checks the branch out.
+// shows Escape and Return act on it from the list too; a double click on a sidebar row, delivered as the
+// window system delivers it, runs the row's command.
 
 #include <algorithm>
 #include <string>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ComposedApplication.h"
+#include "Controllers/Sheets/TarnSheetController.h"
 #include "Models/Subdomain.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/Search/ContextSearchBarView.h"
@@ -164,27 +165,40 @@ TEST_F(CommitListInTheApplicationTest, FindReachesTheSearchBarAndItsKeysWorkFrom
     EXPECT_EQ(bar.matchesCountLabel()->text(), QString());
 }
 
-// Two clicks on a branch row as the window system reports them: a double click that checks the branch out.
-TEST_F(CommitListInTheApplicationTest, ADoubleClickOnASidebarBranchChecksItOut) {
+// Two clicks on a sidebar row as the window system reports them: a double click that runs the row's
+// command. A branch is checked out; a tag opens the checkout sheet of its commit.
+TEST_F(CommitListInTheApplicationTest, ADoubleClickOnASidebarRowRunsItsCommand) {
+    git(repo_, {"tag", "v1", "main~1"});
     Window& tab = openShown();
     const auto bar = controller(tab).sidebar.lock();
     ASSERT_TRUE(bar);
     SidebarRows rows(*bar);
-    const auto& branches = bar->groupItem(SidebarGroup::branches);
-    ASSERT_TRUE(branches);
-    rows.expandItem(*branches);
-    SidebarItemPtr newer;
-    for (const SidebarItemPtr& child : branches->children())
-        if (child->title() == QStringLiteral("newer"))
-            newer = child;
-    ASSERT_TRUE(newer);
     InputEventHandlerOutlineView& outline = rows.outlineView();
-    const QRect cell = outline.visualRect(rows.index(*newer));
-    ASSERT_TRUE(cell.isValid());
-    QWindow* window = mainWindow(tab).windowHandle();
-    ASSERT_TRUE(window);
-    const QPoint at = outline.viewport()->mapTo(&mainWindow(tab), cell.center());
-    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    const auto doubleClick = [&](SidebarGroup group, const QString& title) {
+        const auto& folder = bar->groupItem(group);
+        ASSERT_TRUE(folder);
+        rows.expandItem(*folder);
+        SidebarItemPtr item;
+        for (const SidebarItemPtr& child : folder->children())
+            if (child->title() == title)
+                item = child;
+        ASSERT_TRUE(item) << title.toStdString();
+        const QRect cell = outline.visualRect(rows.index(*item));
+        ASSERT_TRUE(cell.isValid());
+        QWindow* window = mainWindow(tab).windowHandle();
+        ASSERT_TRUE(window);
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier,
+                           outline.viewport()->mapTo(&mainWindow(tab), cell.center()));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(doubleClick(SidebarGroup::tags, QStringLiteral("v1")));
+    ASSERT_TRUE(waitUntil([&] { return tab.visibleSheetController() != nullptr; }));
+    TarnSheetController* checkout = tab.visibleSheetController();
+    ASSERT_TRUE(checkout->cancelButton);
+    checkout->cancelButton->click();
+    ASSERT_TRUE(waitUntil([&] { return tab.visibleSheetController() == nullptr; }));
+
+    ASSERT_NO_FATAL_FAILURE(doubleClick(SidebarGroup::branches, QStringLiteral("newer")));
     EXPECT_TRUE(waitUntil([&] { return git(repo_, {"rev-parse", "--abbrev-ref", "HEAD"}) == "newer\n"; }));
     EXPECT_TRUE(waitUntil([&] { return loaded(tab); }));
 }
