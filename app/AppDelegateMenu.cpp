@@ -1,5 +1,7 @@
 #include "AppDelegateMenu.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 #include "Commands/ApplicationSheetCommands.h"
 #include "Commands/FileHistory.h"
@@ -80,6 +83,31 @@ bool isTextItemEnabled(TextItem item) {
         return focusedCopyTarget() != nullptr;
     }
     return CodeTextView::focusedTextView() != nullptr;
+}
+
+// Whether a view around the focus binds Find itself (a shortcut of its own), so that the key stays its.
+bool focusHasItsOwnFind() {
+    const QList<QKeySequence> find = QKeySequence::keyBindings(QKeySequence::Find);
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* widget = focus; widget; widget = widget->parentWidget()) {
+        for (const QShortcut* shortcut : widget->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+            const bool reaches = widget == focus || shortcut->context() != Qt::WidgetShortcut;
+            const QList<QKeySequence> keys = shortcut->keys();
+            if (reaches && shortcut->isEnabled() &&
+                std::any_of(find.begin(), find.end(),
+                            [&](const QKeySequence& key) { return keys.contains(key); }))
+                return true;
+        }
+        if (widget->isWindow())
+            break;
+    }
+    return false;
+}
+
+// Find outside a text view: the tab's own, which searches the view it shows (the commit list's search
+// bar, the local changes' file filter).
+bool tabFinds(TarnWindowController* tab) {
+    return tab && !focusHasItsOwnFind() && tab->isActionEnabled(Action::performFindPanelAction);
 }
 
 void performTextItem(TextItem item) {
@@ -174,10 +202,17 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
 
     // Text fields take the key first; elsewhere a pasted patch opens the apply-patch sheet. Copy and the
     // find items act on the focused text and are enabled only while there is one, so that their keys
-    // reach the lists' own copying and filtering elsewhere.
+    // reach the lists' own copying and filtering elsewhere; Find without a focused text searches the view
+    // the tab shows, unless a view around the focus binds Find itself.
     QMenu* edit = menuBar->addMenu(QStringLiteral("&Edit"));
-    const auto addTextItem = [edit](const QString& title, Command command, TextItem textItem) {
-        QAction* item = addItem(edit, title, keysOf(command), [textItem] { performTextItem(textItem); });
+    const auto addTextItem = [this, edit](const QString& title, Command command, TextItem textItem) {
+        QAction* item = addItem(edit, title, keysOf(command), [this, textItem] {
+            TarnWindowController* tab = windows_.currentWindowController();
+            if (textItem == TextItem::find && !isTextItemEnabled(textItem) && tabFinds(tab))
+                tab->perform(Action::performFindPanelAction);
+            else
+                performTextItem(textItem);
+        });
         item->setProperty(textItemProperty, int(textItem));
     };
     addTextItem(QStringLiteral("Copy"), Command::copy, TextItem::copy);
@@ -375,8 +410,10 @@ void AppDelegateMenu::updateTabItems(QMenuBar* menuBar) {
             item->menu(), [tab](int action) { return tab && tab->isActionEnabled(Action(action)); }, sheetUp);
         if (QMenu* menu = item->menu()) {
             for (QAction* entry : menu->actions()) {
-                if (const QVariant textItem = entry->property(textItemProperty); textItem.isValid())
-                    entry->setEnabled(isTextItemEnabled(TextItem(textItem.toInt())));
+                if (const QVariant textItem = entry->property(textItemProperty); textItem.isValid()) {
+                    const auto kind = TextItem(textItem.toInt());
+                    entry->setEnabled(isTextItemEnabled(kind) || (kind == TextItem::find && tabFinds(tab)));
+                }
             }
         }
     }

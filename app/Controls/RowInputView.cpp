@@ -129,8 +129,16 @@ template <typename ItemView> void RowInputView<ItemView>::mouseReleaseEvent(QMou
 }
 
 template <typename ItemView> void RowInputView<ItemView>::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Qt follows the second press with this event; only a press the view has seen goes on to its own
-    // double-click handling.
+    // From the window system the second press of a double click reaches a widget as this event alone: Qt
+    // leaves the press out. Such a double click is that press first, counted and handled as every press.
+    if (press_ == Press::none && !inInheritedDoubleClick_) {
+        QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
+                          event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                          event->pointingDevice());
+        press.setTimestamp(event->timestamp());
+        mousePressEvent(&press);
+    }
+    // Only a press the view has seen goes on to its own double-click handling.
     if (press_ != Press::inherited && press_ != Press::reported)
         return;
     inInheritedDoubleClick_ = true;

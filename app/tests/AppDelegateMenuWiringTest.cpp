@@ -156,6 +156,38 @@ TEST_F(AppDelegateMenuWiringTest, ItemsThatCannotActAreOff) {
     EXPECT_TRUE(isEnabled(remainingFile, QStringLiteral("Reopen Closed Tab")));
 }
 
+// The View menu's commit details items and Go to HEAD carry their keys and are on exactly while the window
+// shows a repository, not the repository browser.
+TEST_F(AppDelegateMenuWiringTest, TheViewMenusCommitItemsAreOnWhereARepositoryShows) {
+    makeRepository("repo");
+    Window& tab = openRepository("repo");
+    QMenuBar& bar = *mainWindow(tab).menuBar();
+    QMenu& view = topMenu(bar, QStringLiteral("&View"));
+    const struct {
+        const char* title;
+        const char* key;
+    } items[] = {
+        {"Commit Details", "Ctrl+Shift+1"},
+        {"Commit Changes", "Ctrl+Shift+2"},
+        {"Commit File Tree", "Ctrl+Shift+3"},
+        {"Go to HEAD", "Ctrl+0"},
+    };
+    const auto expectItems = [&](bool enabled) {
+        open(view);
+        for (const auto& item : items) {
+            const QAction* found = findItem(view, QString::fromUtf8(item.title));
+            ASSERT_TRUE(found) << item.title;
+            EXPECT_EQ(found->shortcut(), QKeySequence(QString::fromUtf8(item.key))) << item.title;
+            EXPECT_EQ(found->isEnabled(), enabled) << item.title;
+        }
+    };
+    expectItems(true);
+    manager_->openRepositoryManagerTab(tab);
+    ASSERT_TRUE(manager_->currentWindowController() &&
+                manager_->currentWindowController()->repositoryManagerController());
+    expectItems(false);
+}
+
 // New Window opens a main window of its own showing the repository browser, without asking for a folder;
 // it, a tab moved out of a window at the screen's edge, and the about, history and blame windows all lie
 // whole on the screen.

@@ -156,6 +156,8 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
     searchHost_ = std::make_shared<RepositorySearchHost>(model_, settings_, views_, hooks_.search);
     views_.contextSearchBarView_->host = searchHost_;
     views_.contextSearchBarView_->setup();
+    // While the bar shows, its Escape and Return work in the list as in its field.
+    views_.tableView_->installEventFilter(views_.contextSearchBarView_);
 
     notificationBarController_ = std::make_unique<NotificationBarController>(tab.interface);
     // The bar's commit links show the commit's tooltip from the tab's current snapshot, while the tab lives.

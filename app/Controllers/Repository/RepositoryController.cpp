@@ -176,6 +176,13 @@ struct RepositoryController::Collaborators {
         , tableKeys(c,
                     {
                         .selectedRows = [&c] { return c.selectedRevisionRows(); },
+                        .currentRow = [&c]() -> std::optional<int64_t> {
+                            const RevisionTableView* table = c.tableView();
+                            if (!table || !table->currentIndex().isValid())
+                                return std::nullopt;
+                            return table->currentIndex().row();
+                        },
+                        .selectRows = [&c](const std::vector<int64_t>& rows) { c.selectRows(rows, false); },
                         .copyRevisionSha =
                             [&c](const std::vector<Revision>& revisions) { c.copyRevisionSha(revisions); },
                         .copyRevisionInfo =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include <QAbstractItemModel>
 #include <QItemSelection>
@@ -210,6 +211,9 @@ void RevisionListSelection::showSelectedRevisionDetails() {
 }
 
 RevisionSelectionRequest RevisionListSelection::currentSelection() const {
+    // What stands in for HEAD while the list opens is no choice of the user's.
+    if (openingOnHead_)
+        return RevisionSelectionRequest::headCommit();
     RevisionSelectionRequest restore;
     const std::vector<int64_t> selected = selectedTableRows();
     const auto& graph = model_.revisionsDataSource_->visualGraph();
@@ -223,6 +227,25 @@ RevisionSelectionRequest RevisionListSelection::currentSelection() const {
 void RevisionListSelection::restoreSelection(const RevisionSelectionRequest& restore, bool scroll) {
     followTableSelection();
     const std::vector<int64_t> rows = rowsToSelect(restore);
+    if (openingOnHead_ && restore.head) {
+        // The list opens on HEAD's commit, wherever the walk lists it: scrolled to, and current, so that
+        // the keys move on from there. Until HEAD is listed (the first snapshot has no commits yet) the
+        // first row stands in for it.
+        if (!rows.empty()) {
+            openingOnHead_ = false;
+            const bool selectedAlready = rows == selectedTableRows();
+            selectTableRows(rows);
+            if (selectedAlready)
+                showSelectedRevisionDetails();
+            return;
+        }
+        const bool wasOpening = std::exchange(openingOnHead_, false);
+        if (model_.revisionsDataSource_->rowCount() > 0)
+            replaceTableSelection({0}, false);
+        openingOnHead_ = wasOpening;
+        return;
+    }
+    openingOnHead_ = false;
     if (rows.empty() && model_.revisionsDataSource_->rowCount() > 0)
         replaceTableSelection({0}, false);
     else if (rows == selectedTableRows())
@@ -317,7 +340,10 @@ void RevisionListSelection::followTableSelection() {
         return;
     QObject::connect(followedSelectionModel_.data(), &QItemSelectionModel::selectionChanged, table,
                      [this, weak = model_.lifetime_()] {
-                         if (const auto alive = weak.lock())
+                         if (const auto alive = weak.lock()) {
+                             // A selection made meanwhile, by the user or for them, replaces HEAD's.
+                             openingOnHead_ = false;
                              showSelectedRevisionDetails();
+                         }
                      });
 }

@@ -80,7 +80,8 @@ public:
     // selection.
     RevisionSelectionRequest currentSelection() const;
     // After the list was rebuilt: follows the table's selection model, then selects what restore names
-    // (scrolling to it when scroll), the first row when none of it is listed.
+    // (scrolling to it when scroll), the first row when none of it is listed. As the list opens, HEAD's
+    // commit is selected and scrolled to as soon as it is listed.
     void restoreSelection(const RevisionSelectionRequest& restore, bool scroll);
     // The commits a refresh must keep loaded: the last row in the visible part and the last selected row.
     std::optional<OidHandle> lastVisibleRowHandle() const;
@@ -101,4 +102,7 @@ private:
     const RepositoryViewHandles& views_;
     Hooks hooks_;
     QPointer<QItemSelectionModel> followedSelectionModel_;
+    // The list has yet to select HEAD's commit as it opens: whatever it selects meanwhile stands in for
+    // HEAD, until HEAD is listed or a selection is made.
+    bool openingOnHead_ = true;
 };

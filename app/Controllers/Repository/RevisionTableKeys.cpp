@@ -1,5 +1,7 @@
 #include "Controllers/Repository/RevisionTableKeys.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 
 #include "Extensions/Bt/LibraryReads.h"
@@ -63,6 +65,23 @@ bool RevisionTableKeys::handleKeyDown(const QKeyEvent& event) {
     if (event.matches(QKeySequence::Find)) {
         if (hooks_.showFindPanel)
             hooks_.showFindPanel();
+        return true;
+    }
+    if (event.key() == Qt::Key_Home || event.key() == Qt::Key_End) {
+        // The table's own Home and End move along the row's cells; in the list they go to its ends.
+        const int64_t count = model_.revisionsDataSource_->rowCount();
+        if (count == 0)
+            return true;
+        const int64_t target = event.key() == Qt::Key_Home ? 0 : count - 1;
+        std::vector<int64_t> rows{target};
+        if (event.modifiers() & Qt::ShiftModifier) {
+            // The rows from the current one to the end, the end first so that it is the one shown.
+            const int64_t from = std::clamp<int64_t>(hooks_.currentRow().value_or(target), 0, count - 1);
+            const int64_t step = from < target ? -1 : 1;
+            for (int64_t row = target + step; row != from + step; row += step)
+                rows.push_back(row);
+        }
+        hooks_.selectRows(rows);
         return true;
     }
     const std::vector<int64_t> rows = hooks_.selectedRows();

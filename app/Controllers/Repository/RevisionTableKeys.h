@@ -1,14 +1,16 @@
 #pragma once
 
 // What keys and a double click do in a repository tab's commit list. Ctrl-C copies the selected commits'
-// ids (with Alt their short ids and messages); Ctrl-F opens the list's search bar; Delete, Left, Right,
-// Space and Return run the row actions;
-// a double click on a stash row applies the stash, on a commit row checks out its first branch, else the
-// commit itself. Owned by the tab's controller; reads the commit list and the commit store of the tab's
-// model and runs the tab's row actions through hooks. Main thread.
+// ids (with Alt their short ids and messages); Ctrl-F opens the list's search bar; Home and End select the
+// first and the last commit of the list (with Shift, every row from the current one there); Delete, Left,
+// Right, Space and Return run the row actions; a double click on a stash row applies the stash, on a
+// commit row checks out its first branch, else the commit itself. Owned by the tab's controller; reads the
+// commit list and the commit store of the tab's model and runs the tab's row actions through hooks. Main
+// thread.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "Controllers/Repository/RepositoryControllerState.h"
@@ -23,6 +25,10 @@ public:
     struct Hooks {
         // The selected rows, ascending.
         std::function<std::vector<int64_t>()> selectedRows;
+        // The row of the table's current cell, where a keyboard selection starts; none without one.
+        std::function<std::optional<int64_t>()> currentRow;
+        // Selects exactly rows, scrolling the first of them into view and making it the current row.
+        std::function<void(const std::vector<int64_t>&)> selectRows;
         std::function<void(const std::vector<Revision>&)> copyRevisionSha;
         std::function<void(const std::vector<Revision>&)> copyRevisionInfo;
         std::function<void(const std::vector<int64_t>&)> deleteRevisionRows;

@@ -237,6 +237,11 @@ bool ContextSearchBarView::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
             return true;
+    } else if (isBarVisible_ && event->type() == QEvent::KeyPress &&
+               handleKey(static_cast<QKeyEvent*>(event))) {
+        // The keys of a shown bar, typed in the commit list that the tab has the bar watch: Escape closes
+        // the bar there too, and Return goes from match to match.
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

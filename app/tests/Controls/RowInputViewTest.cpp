@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -181,7 +182,8 @@ TYPED_TEST(RowInputViewTest, LeftPressAnswersDecideWhoHandlesTheClick) {
 }
 
 // The second press of a double click is asked about with count 2; the view's own double-click handling
-// (its doubleClicked signal) runs only when it saw that press.
+// (its doubleClicked signal) runs only when it saw that press. So it is whether the double click comes as
+// the window system delivers it (Qt gives a widget no second press, only the double click) or with both.
 TYPED_TEST(RowInputViewTest, DoubleClicksReachTheViewOnlyForPressesItSaw) {
     using LeftPress = typename TestFixture::LeftPress;
     struct Case {
@@ -195,24 +197,31 @@ TYPED_TEST(RowInputViewTest, DoubleClicksReachTheViewOnlyForPressesItSaw) {
         {"taken over", LeftPress::takenOver, 0, {}},
         {"reported", LeftPress::reportedOnRelease, 1, {1, 2}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto view = makeView<TypeParam>();
-        view->answer = c.answer;
-        QSignalSpy doubleClicked(view.get(), &QAbstractItemView::doubleClicked);
-        this->events.pause();
-        this->events.doubleClick(view->viewport(), rowCenter(*view, 4));
-        EXPECT_EQ(view->presses, (std::vector<std::pair<int, int>>{{4, 1}, {4, 2}}));
-        EXPECT_EQ(doubleClicked.count(), c.viewDoubleClicks);
-        std::vector<int> endedCounts;
-        for (const auto& ended : view->ended) {
-            EXPECT_EQ(ended.row, 4);
-            endedCounts.push_back(ended.count);
+    for (const bool fromWindowSystem : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (fromWindowSystem ? " from the window system" : ""));
+            auto view = makeView<TypeParam>();
+            view->answer = c.answer;
+            QSignalSpy doubleClicked(view.get(), &QAbstractItemView::doubleClicked);
+            this->events.pause();
+            if (fromWindowSystem) {
+                ASSERT_TRUE(view->windowHandle());
+                QTest::mouseDClick(view->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                   view->viewport()->mapTo(view.get(), rowCenter(*view, 4)));
+            } else {
+                this->events.doubleClick(view->viewport(), rowCenter(*view, 4));
+            }
+            EXPECT_EQ(view->presses, (std::vector<std::pair<int, int>>{{4, 1}, {4, 2}}));
+            EXPECT_EQ(doubleClicked.count(), c.viewDoubleClicks);
+            std::vector<int> endedCounts;
+            for (const auto& ended : view->ended) {
+                EXPECT_EQ(ended.row, 4);
+                endedCounts.push_back(ended.count);
+            }
+            EXPECT_EQ(endedCounts, c.endedCounts);
+            EXPECT_EQ(view->selectedRowIndexes(),
+                      c.answer == LeftPress::takenOver ? QList<int>{} : QList<int>{4});
         }
-        EXPECT_EQ(endedCounts, c.endedCounts);
-        EXPECT_EQ(view->selectedRowIndexes(),
-                  c.answer == LeftPress::takenOver ? QList<int>{} : QList<int>{4});
-    }
 }
 
 // A right press and a drag with the right button held leave the selection alone. While the menu for a

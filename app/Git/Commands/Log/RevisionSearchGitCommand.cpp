@@ -18,6 +18,25 @@ QString headerFormat() {
     return QStringLiteral("--pretty=format:%H%x00%aN%x00%aE%x00%at%x00%s");
 }
 
+// A commit's changed files, then the one summary line that git writes after them for every commit with a
+// change ("3 files changed, ..."). git writes nothing else after a commit's files until the next commit
+// comes along, which in a long search may be many seconds later; the summary ends the commit at once.
+// (git leaves the summary out next to --name-status, so the files come as raw lines.)
+QStringList fileListArguments() {
+    return {QStringLiteral("--raw"), QStringLiteral("--shortstat")};
+}
+
+// The name-status part of a raw line (":100644 100644 1a2b3c4 5d6e7f8 M\tpath"): the status with its
+// paths, after the two modes and the two ids. Other lines are returned whole.
+QString nameStatusPart(const QString& line) {
+    if (!line.startsWith(QLatin1Char(':')))
+        return line;
+    qsizetype position = 0;
+    for (int field = 0; field < 4 && position >= 0; ++field)
+        position = line.indexOf(QLatin1Char(' '), position + 1);
+    return position < 0 ? QString() : line.mid(position + 1);
+}
+
 bool listsFiles(RevisionSearchType type) {
     return type == RevisionSearchType::diffContent || type == RevisionSearchType::diffPath;
 }
@@ -59,11 +78,11 @@ QStringList Search::arguments(const RevisionSearchQuery& query) {
         QString pattern = query.searchString;
         pattern.replace(QLatin1Char('['), QStringLiteral("\\["))
             .replace(QLatin1Char(']'), QStringLiteral("\\]"));
-        arguments << QStringLiteral("--name-status") << QStringLiteral("-G") << pattern;
+        arguments << fileListArguments() << QStringLiteral("-G") << pattern;
         break;
     }
     case RevisionSearchType::diffPath:
-        arguments << QStringLiteral("--name-status");
+        arguments << fileListArguments();
         break;
     }
     if (query.scope == RevisionSearchScope::repository)
@@ -95,10 +114,15 @@ void Search::OutputReader::readLine(const QString& line) {
             reportPending();
         return;
     }
-    if (pending_) {
-        if (auto file = RevisionParser::readChangedFile(line, submodules_))
-            files_.push_back(std::move(file));
+    if (!pending_)
+        return;
+    // The summary line after the files, the only line that starts with a space: the commit is complete.
+    if (line.startsWith(QLatin1Char(' '))) {
+        reportPending();
+        return;
     }
+    if (auto file = RevisionParser::readChangedFile(nameStatusPart(line), submodules_))
+        files_.push_back(std::move(file));
 }
 
 void Search::OutputReader::finish() {

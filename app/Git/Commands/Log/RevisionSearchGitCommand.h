@@ -40,7 +40,8 @@ GitResult<> execute(const GitModule& gitModule, const std::vector<Submodule>& su
                     const CommitStore& commitStore, JobMonitor& monitor);
 
 // Reads the output line by line (lines without their line feed): one header line per commit, reported at
-// once; with withFiles followed by its name-status lines, and reported when they end.
+// once; with withFiles followed by its changed files (raw or name-status lines) and reported on the
+// summary line git writes after them, or else when the next commit or the output begins or ends.
 class OutputReader {
 public:
     OutputReader(bool withFiles, const std::vector<Submodule>& submodules, const CommitStore& commitStore,

@@ -125,13 +125,58 @@ TEST_F(RevisionSearchGitCommandTest, ArgumentsEscapeBracketsAndAddNoRevisionsFor
         RevisionSearchQuery query;
         QStringList tail;
     } cases[] = {
-        {{Type::diffContent, Scope::currentBranch, "a[b]"}, {"--name-status", "-G", "a\\[b\\]", "--"}},
-        {{Type::diffPath, Scope::currentBranch, "-x"}, {"--name-status", "--", ":(icase)-x"}},
+        {{Type::diffContent, Scope::currentBranch, "a[b]"}, {"--raw", "--shortstat", "-G", "a\\[b\\]", "--"}},
+        {{Type::diffPath, Scope::currentBranch, "-x"}, {"--raw", "--shortstat", "--", ":(icase)-x"}},
         {{Type::author, Scope::repository, "--all"},
          {"--author=--all", "--regexp-ignore-case", "HEAD", "--branches", "--remotes", "--tags", "--"}},
     };
     for (const auto& entry : cases)
         EXPECT_EQ(Search::arguments(entry.query), head + entry.tail);
+}
+
+// git writes the empty line between two commits only with the second, which a long search may find many
+// seconds later: each commit of a diff search is reported on the last line git writes for it, fed here
+// from git's own output for the search's arguments, line by line, without what follows.
+TEST_F(RevisionSearchGitCommandTest, ADiffSearchReportsEachCommitOnItsOwnLastLine) {
+    makeHistory();
+    opened = open(repo);
+    const std::vector<Submodule> noSubmodules;
+    for (const RevisionSearchQuery& query :
+         {RevisionSearchQuery{Type::diffContent, Scope::repository, "needle"},
+          RevisionSearchQuery{Type::diffPath, Scope::repository, "*.txt"}}) {
+        SCOPED_TRACE(query.searchString.toStdString());
+        std::vector<std::string> args;
+        for (const QString& argument : Search::arguments(query))
+            args.push_back(argument.toStdString());
+        const std::vector<std::string> lines = split(git(repo, args), '\n');
+        std::vector<std::shared_ptr<const RevisionWithFiles>> results;
+        Search::OutputReader reader(true, noSubmodules, *opened.store,
+                                    [&](const auto& result) { results.push_back(result); });
+        size_t headers = 0;
+        size_t filesSinceHeader = 0;
+        for (const std::string& line : lines) {
+            const bool header = line.find('\0') != std::string::npos;
+            const size_t before = results.size();
+            reader.readLine(QString::fromStdString(line));
+            if (header) {
+                // The commit before was reported before this line came.
+                EXPECT_EQ(before, headers);
+                ++headers;
+                filesSinceHeader = 0;
+            } else if (results.size() == before && !line.empty()) {
+                ++filesSinceHeader;
+            }
+            if (results.size() > before) {
+                EXPECT_FALSE(line.empty())
+                    << "reported only on the separator that comes with the next commit";
+                ASSERT_EQ(results.size(), headers);
+                EXPECT_EQ(results.back()->changedFiles().size(), filesSinceHeader);
+                EXPECT_FALSE(results.back()->changedFiles().empty());
+            }
+        }
+        EXPECT_GE(headers, 3u);
+        EXPECT_EQ(results.size(), headers);
+    }
 }
 
 TEST_F(RevisionSearchGitCommandTest, NothingIsReportedAfterACancel) {

@@ -1,0 +1,206 @@
+// A repository tab's commit list and sidebar in the composed application, reached the way a user reaches
+// them: the list opens on HEAD's commit although another branch has newer commits; Home and End go to the
+// first and the last commit; Find reaches the list's search bar from anywhere in the tab, and while the bar
+// shows Escape and Return act on it from the list too; a double click on a sidebar row, delivered as the
+// window system delivers it, runs the row's command.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ComposedApplication.h"
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Models/Subdomain.h"
+#include "UI/RevisionList/RevisionTableView.h"
+#include "UI/Search/ContextSearchBarView.h"
+#include "UI/Sidebar/SidebarController.h"
+#include "UI/Sidebar/SidebarRows.h"
+#include "WidgetTestSupport.h"
+
+namespace {
+
+using tarn::test::findItem;
+using tarn::test::waitUntil;
+
+class CommitListInTheApplicationTest : public tarn::test::ComposedApplicationTest {
+protected:
+    static constexpr int newerCommits = 60;
+
+    // main with three commits, checked out; "newer" from main's first commit with commits made after all
+    // of main's, so that the date-ordered list shows them first and HEAD's commit far below.
+    void SetUp() override {
+        ComposedApplicationTest::SetUp();
+        repo_ = init_repository("repo");
+        commit_file("repo", "main.txt", "0\n", "main 0");
+        git(repo_, {"branch", "newer"});
+        commit_file("repo", "main.txt", "1\n", "main 1");
+        commit_file("repo", "main.txt", "2\n", "main 2");
+        git(repo_, {"checkout", "-q", "newer"});
+        for (int i = 0; i < newerCommits; ++i)
+            commit_file("repo", "newer.txt", std::to_string(i) + "\n", "newer " + std::to_string(i));
+        git(repo_, {"checkout", "-q", "main"});
+    }
+
+    Window& openShown() {
+        Window& tab = open("repo");
+        EXPECT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), table(tab)));
+        return tab;
+    }
+    static RevisionTableView* table(const Window& tab) { return controller(tab).tableView(); }
+    static std::vector<int> selectedRows(const Window& tab) {
+        std::vector<int> rows;
+        for (const QModelIndex& index : table(tab)->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // The row shows whole in the list's viewport.
+    static bool isShown(const Window& tab, int row) {
+        const QRect cell = table(tab)->visualRect(table(tab)->model()->index(row, 0));
+        return cell.isValid() && cell.top() >= 0 && cell.bottom() < table(tab)->viewport()->height();
+    }
+    static int currentRow(const Window& tab) { return table(tab)->currentIndex().row(); }
+    // HEAD's commit sits below the newer branch's commits.
+    static int headRow() { return newerCommits; }
+
+    std::string repo_;
+};
+
+TEST_F(CommitListInTheApplicationTest, TheListOpensOnHeadsCommit) {
+    Window& tab = openShown();
+    ASSERT_TRUE(waitUntil([&] { return selectedRows(tab) == std::vector<int>{headRow()}; }))
+        << (selectedRows(tab).empty() ? -1 : selectedRows(tab).front());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(isShown(tab, headRow()));
+    EXPECT_EQ(currentRow(tab), headRow());
+    // A refresh keeps it.
+    controller(tab).refresh(Subdomain::all, std::nullopt, true);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    EXPECT_EQ(selectedRows(tab), std::vector<int>{headRow()});
+}
+
+TEST_F(CommitListInTheApplicationTest, HomeAndEndGoToTheFirstAndTheLastCommit) {
+    Window& tab = openShown();
+    ASSERT_TRUE(waitUntil([&] { return selectedRows(tab) == std::vector<int>{headRow()}; }));
+    const int last = table(tab)->model()->rowCount() - 1;
+    ASSERT_EQ(last, newerCommits + 2);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> rows;
+        int current;
+    } cases[] = {
+        {Qt::Key_Home, Qt::NoModifier, {0}, 0},
+        {Qt::Key_End, Qt::NoModifier, {last}, last},
+        {Qt::Key_Home, Qt::ControlModifier, {0}, 0},
+        {Qt::Key_End, Qt::ShiftModifier, {}, last},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        QTest::keyClick(table(tab), c.key, c.modifiers);
+        QCoreApplication::processEvents();
+        std::vector<int> expected = c.rows;
+        if (expected.empty())
+            for (int row = 0; row <= last; ++row)
+                expected.push_back(row);
+        EXPECT_EQ(selectedRows(tab), expected);
+        EXPECT_EQ(currentRow(tab), c.current);
+        EXPECT_TRUE(isShown(tab, c.current));
+    }
+}
+
+// Find, by its key or by Edit > Find, from the sidebar as from the list, shows the list's search bar with
+// the focus in its field; Return and Shift-Return in the list then go from match to match, and Escape there
+// closes the bar.
+TEST_F(CommitListInTheApplicationTest, FindReachesTheSearchBarAndItsKeysWorkFromTheList) {
+    Window& tab = openShown();
+    ASSERT_TRUE(waitUntil([&] { return selectedRows(tab) == std::vector<int>{headRow()}; }));
+    ContextSearchBarView& bar = *controller(tab).contextSearchBarView();
+    QWidget* outline = controller(tab).sidebar.lock()->outlineView();
+    QAction* find = findItem(*mainWindow(tab).menuBar(), QStringLiteral("Find\u2026"));
+    ASSERT_TRUE(find);
+
+    for (QWidget* from : {outline, static_cast<QWidget*>(table(tab))}) {
+        for (const bool byMenu : {false, true}) {
+            SCOPED_TRACE(std::string(from == outline ? "from the sidebar" : "from the list") +
+                         (byMenu ? " by the menu" : " by the key"));
+            ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), from));
+            if (byMenu) {
+                for (QAction* top : mainWindow(tab).menuBar()->actions())
+                    if (top->menu())
+                        emit top->menu()->aboutToShow();
+                ASSERT_TRUE(find->isEnabled());
+                find->trigger();
+            } else {
+                QTest::keyClick(from, Qt::Key_F, Qt::ControlModifier);
+            }
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(bar.isBarVisible());
+            EXPECT_TRUE(bar.searchTextField()->hasFocus());
+            QTest::keyClick(bar.searchTextField(), Qt::Key_Escape);
+            EXPECT_FALSE(bar.isBarVisible());
+        }
+    }
+
+    // "main" is in main's three commits and names HEAD's branch; the search keeps HEAD's commit selected.
+    QTest::keyClick(table(tab), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(bar.searchTextField(), QStringLiteral("main"));
+    ASSERT_TRUE(waitUntil([&] { return bar.matchesCountLabel()->text() == QStringLiteral("3 matches"); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
+    ASSERT_EQ(selectedRows(tab), std::vector<int>{headRow()});
+    table(tab)->setFocus();
+    QTest::keyClick(table(tab), Qt::Key_Return);
+    EXPECT_EQ(selectedRows(tab), std::vector<int>{headRow() + 1});
+    QTest::keyClick(table(tab), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(selectedRows(tab), std::vector<int>{headRow()});
+    EXPECT_TRUE(bar.isBarVisible());
+    QTest::keyClick(table(tab), Qt::Key_Escape);
+    EXPECT_FALSE(bar.isBarVisible());
+    EXPECT_TRUE(table(tab)->hasFocus());
+    EXPECT_EQ(bar.matchesCountLabel()->text(), QString());
+}
+
+// Two clicks on a sidebar row as the window system reports them: a double click that runs the row's
+// command. A branch is checked out; a tag opens the checkout sheet of its commit.
+TEST_F(CommitListInTheApplicationTest, ADoubleClickOnASidebarRowRunsItsCommand) {
+    git(repo_, {"tag", "v1", "main~1"});
+    Window& tab = openShown();
+    const auto bar = controller(tab).sidebar.lock();
+    ASSERT_TRUE(bar);
+    SidebarRows rows(*bar);
+    InputEventHandlerOutlineView& outline = rows.outlineView();
+    const auto doubleClick = [&](SidebarGroup group, const QString& title) {
+        const auto& folder = bar->groupItem(group);
+        ASSERT_TRUE(folder);
+        rows.expandItem(*folder);
+        SidebarItemPtr item;
+        for (const SidebarItemPtr& child : folder->children())
+            if (child->title() == title)
+                item = child;
+        ASSERT_TRUE(item) << title.toStdString();
+        const QRect cell = outline.visualRect(rows.index(*item));
+        ASSERT_TRUE(cell.isValid());
+        QWindow* window = mainWindow(tab).windowHandle();
+        ASSERT_TRUE(window);
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier,
+                           outline.viewport()->mapTo(&mainWindow(tab), cell.center()));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(doubleClick(SidebarGroup::tags, QStringLiteral("v1")));
+    ASSERT_TRUE(waitUntil([&] { return tab.visibleSheetController() != nullptr; }));
+    TarnSheetController* checkout = tab.visibleSheetController();
+    ASSERT_TRUE(checkout->cancelButton);
+    checkout->cancelButton->click();
+    ASSERT_TRUE(waitUntil([&] { return tab.visibleSheetController() == nullptr; }));
+
+    ASSERT_NO_FATAL_FAILURE(doubleClick(SidebarGroup::branches, QStringLiteral("newer")));
+    EXPECT_TRUE(waitUntil([&] { return git(repo_, {"rev-parse", "--abbrev-ref", "HEAD"}) == "newer\n"; }));
+    EXPECT_TRUE(waitUntil([&] { return loaded(tab); }));
+}
+
+} // namespace
