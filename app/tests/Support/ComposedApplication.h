@@ -10,6 +10,7 @@
 #include <string>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
@@ -53,6 +54,14 @@ inline QAction* findItem(const QMenuBar& bar, const QString& title) {
         if (QAction* item = top->menu() ? findItem(*top->menu(), title) : nullptr)
             return item;
     }
+    return nullptr;
+}
+
+// The first object of kind below a shown top-level window (the controller a window owns); null when none.
+template <typename Kind> Kind* shownWindowChild() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = window->findChild<Kind*>(); found && window->isVisible())
+            return found;
     return nullptr;
 }
 

@@ -1,0 +1,90 @@
+// The General pane of the composed application's preferences: the diff font chosen in its font panel,
+// style and all, is what the stored keys give at the next launch, and the preview shows the example diff
+// as a diff view does.
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ComposedApplication.h"
+#include "Controllers/Preferences/GeneralPreferencesController.h"
+#include "Services/PreferencesStore.h"
+#include "UI/Diff/DiffTextView.h"
+
+namespace {
+
+using tarn::test::findItem;
+using tarn::test::waitUntil;
+
+class GeneralPreferencesInTheApplicationTest : public tarn::test::ComposedApplicationTest {
+protected:
+    void SetUp() override {
+        ComposedApplicationTest::SetUp();
+        savedFont_ = diffFont(*applicationDefaults_);
+    }
+    void TearDown() override {
+        // The font is the whole program's; later tests keep the one they had.
+        setDiffFont(savedFont_, *applicationDefaults_);
+        ComposedApplicationTest::TearDown();
+    }
+    // The General pane of the preferences window, opened with the main menu's item.
+    GeneralPreferencesController* openGeneralPane(Window& tab) {
+        QAction* item = findItem(*mainWindow(tab).menuBar(), QStringLiteral("Preferences…"));
+        EXPECT_TRUE(item);
+        if (!item)
+            return nullptr;
+        item->trigger();
+        GeneralPreferencesController* pane = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            return (pane = tarn::test::shownWindowChild<GeneralPreferencesController>()) != nullptr;
+        }));
+        return pane;
+    }
+
+    QFont savedFont_;
+};
+
+TEST_F(GeneralPreferencesInTheApplicationTest, TheChosenFontKeepsItsStyleAndThePreviewIsADiff) {
+    const QString family = QStringLiteral("DejaVu Sans Mono");
+    if (!QFontDatabase::styles(family).contains(QStringLiteral("Bold")))
+        GTEST_SKIP() << "no bold face of " << family.toStdString();
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    Window& tab = open("repo");
+    GeneralPreferencesController* pane = openGeneralPane(tab);
+    ASSERT_TRUE(pane);
+
+    // The preview: the example's patch in a diff text view, in the diff font.
+    DiffTextView* preview = pane->diffTextView;
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(preview->visualPatch());
+    EXPECT_TRUE(preview->codeText().contains("printf(\"Hello, world\\n\");"));
+    EXPECT_FALSE(preview->codeText().contains("tarnSrcPrefix"));
+    EXPECT_EQ(preview->font(), diffFont(*applicationDefaults_));
+
+    QTest::mouseClick(pane->fontButton, Qt::LeftButton);
+    QFontDialog* panel = pane->fontPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    panel->setCurrentFont(QFontDatabase::font(family, QStringLiteral("Bold"), 14));
+    auto* buttons = panel->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+
+    EXPECT_EQ(applicationDefaults_->stringForKey("diffFontName"), family + " Bold");
+    EXPECT_EQ(pane->fontTextField->text(), family + " Bold - 14.0");
+    EXPECT_TRUE(preview->font().bold());
+    // The next launch reads the same face from the stored keys.
+    const QFont stored = readDiffFont(*applicationDefaults_);
+    EXPECT_EQ(stored.family(), family);
+    EXPECT_EQ(stored.styleName(), "Bold");
+    EXPECT_TRUE(stored.bold());
+    EXPECT_EQ(stored.pointSizeF(), 14.0);
+    EXPECT_EQ(diffFontFullName(stored), family + " Bold");
+}
+
+} // namespace
