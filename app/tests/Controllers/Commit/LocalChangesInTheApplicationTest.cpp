@@ -19,6 +19,7 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/Commit/CommitController.h"
+#include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/LocalChangesDiffController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
@@ -32,6 +33,7 @@
 #include "Models/GitModule.h"
 #include "UI/Diff/CodeTextView.h"
 #include "UI/Diff/FileDiffView.h"
+#include "UI/Diff/TextDiffView.h"
 #include "UI/FileContent/BinaryDiffView.h"
 #include "UI/FileContent/FallbackView.h"
 #include "UI/Sidebar/SidebarController.h"
@@ -340,3 +342,54 @@ TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeve
     for (const CodeTextView* text : view->findChildren<CodeTextView*>())
         EXPECT_LE(text->toPlainText().size(), DiffContentLoading::longestLaidOutLine);
 }
+
+// "History for Selected Lines" in the diff's menu: off without a selection; with the changed line selected
+// it opens the history of that line, counted in the version before the change.
+TEST_F(LocalChangesInTheApplicationTest, TheDiffsMenuShowsTheHistoryOfTheSelectedLines) {
+    init_repository("repo");
+    commit_file("repo", "t.txt", "one\ntwo\nthree\n", "first");
+    write_file("repo/t.txt", "one\nTWO\nthree\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 1);
+    FileListView& list = unstagedList(commit);
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    ASSERT_TRUE(view);
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), 0));
+    TextDiffViewSubview* child = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        child = view->commitTextDiffView() ? view->commitTextDiffView()->child() : nullptr;
+        return child && child->diff() && !child->textViews().empty();
+    }));
+    DiffTextView* text = child->textViews().back();
+    const auto historyItem = [&](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text() == "History for Selected Lines")
+                return action;
+        return nullptr;
+    };
+    std::unique_ptr<QMenu> unselected = child->contextMenu()(text);
+    ASSERT_TRUE(unselected && historyItem(*unselected));
+    EXPECT_FALSE(historyItem(*unselected)->isEnabled());
+
+    // The deleted line (the added one reads "TWO").
+    const qsizetype changed = text->codeText().indexOf("two");
+    ASSERT_GE(changed, 0);
+    text->setSelection(changed, changed + 3);
+    std::unique_ptr<QMenu> selected = child->contextMenu()(text);
+    ASSERT_TRUE(selected && historyItem(*selected));
+    ASSERT_TRUE(historyItem(*selected)->isEnabled());
+    historyItem(*selected)->trigger();
+    FileHistoryWindowController* history = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return (history = tarn::test::shownWindowChild<FileHistoryWindowController>()) != nullptr;
+    }));
+    EXPECT_EQ(history->mode().kind, FileHistoryMode::Kind::hunk);
+    EXPECT_EQ(history->mode().path, "t.txt");
+    EXPECT_EQ(history->mode().firstLine, 2);
+    EXPECT_EQ(history->mode().lastLine, 2);
+    EXPECT_FALSE(history->mode().lineRevision.has_value());
+    EXPECT_TRUE(waitUntil([&] { return history->isLoaded(); }));
+    history->closeWindow();
+}
+
