@@ -3,6 +3,7 @@
 // Stage button after an error about a locked index, and the draft of the commit message while it is typed
 // (and when it cannot be written), and a file too large to read on selection or to lay out.
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -31,6 +32,7 @@
 #include "Git/Commands/Diff/DiffContentLoading.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Models/GitModule.h"
+#include "Models/RepositoryStatus.h"
 #include "UI/Diff/CodeTextView.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/Diff/TextDiffView.h"
@@ -393,3 +395,44 @@ TEST_F(LocalChangesInTheApplicationTest, TheDiffsMenuShowsTheHistoryOfTheSelecte
     history->closeWindow();
 }
 
+// Ignore rules changed outside Tarn (the top-level ".gitignore", a folder's, the repository's
+// "info/exclude") reach the unstaged list through the file-system monitor, as any other change does.
+TEST_F(LocalChangesInTheApplicationTest, IgnoreRulesChangedOutsideReachTheList) {
+    if (!FsMonitor::shared())
+        GTEST_SKIP() << "no file-system monitor on this machine";
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    write_file("repo/notes.txt", "notes\n");
+    fs::create_directories(path("repo/sub"));
+    write_file("repo/sub/build.log", "log\n");
+    write_file("repo/scratch.txt", "scratch\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    controller(tab).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+    ASSERT_TRUE(controller(tab).isFsMonitorActive());
+    // What the unstaged list shows: the tab's status of the working tree.
+    const auto listed = [&](const QString& file) {
+        const auto status = controller(tab).repositoryStatus();
+        return status && std::any_of(status->unstaged().begin(), status->unstaged().end(),
+                                     [&](const auto& changed) { return changed->path() == file; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return listed("notes.txt") && listed("sub/build.log") && listed("scratch.txt"); }));
+
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* rules;
+        QString hidden;
+    };
+    const Case cases[] = {
+        {"top-level .gitignore", "repo/.gitignore", "notes.txt\n", "notes.txt"},
+        {"a folder's .gitignore", "repo/sub/.gitignore", "*.log\n", "sub/build.log"},
+        {"info/exclude", "repo/.git/info/exclude", "scratch.txt\n", "scratch.txt"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        write_file(test.file, test.rules);
+        EXPECT_TRUE(waitUntil([&] { return !listed(test.hidden) && loaded(tab); }));
+    }
+}
