@@ -71,6 +71,9 @@ bool isInstalledFontFamily(const QString& family) {
 
 QString diffFontFullName(const QFont& font) {
     const QString family = font.family();
+    // The regular face is the family's own name.
+    if (font.weight() == QFont::Normal && font.style() == QFont::StyleNormal)
+        return family;
     const QString style = font.styleName().isEmpty() ? QFontDatabase::styleString(font) : font.styleName();
     if (!style.isEmpty() && QFontDatabase::styles(family).contains(style))
         return family + QLatin1Char(' ') + style;

@@ -19,8 +19,12 @@ SideBySideFind::SideBySideFind(FindBar* bar, CodeTextView* left, CodeTextView* r
     bar_->searchedView = current_;
     bar_->queryChanged = [this](const QString& query) {
         pendingMove_ = int(TextFinder::Move::firstFromAnchor);
+        // An empty query answers at once: the other side's old matches must not count meanwhile.
+        startingSearches_ = true;
         for (CodeTextView* view : views_)
             view->searchForHost(query);
+        startingSearches_ = false;
+        searchMatchesChanged(*current_);
     };
     bar_->commandRequested = [this](FindBar::Command command) { current_->performFindCommand(int(command)); };
     for (CodeTextView* view : views_)
@@ -110,6 +114,8 @@ void SideBySideFind::find(CodeTextView& textView, int move) {
 }
 
 void SideBySideFind::searchMatchesChanged(CodeTextView&) {
+    if (startingSearches_)
+        return;
     updateCount();
     if (isSearching() || bar_->isHidden())
         return;

@@ -12,8 +12,7 @@
 #include <QPointer>
 
 #include "UI/Diff/CodeTextView.h"
-
-class FindBar;
+#include "UI/Diff/FindBar.h"
 
 class SideBySideFind : public CodeTextFindHost {
 public:
@@ -57,4 +56,6 @@ private:
     CodeTextView* current_;
     // A move asked for while a search was on its way (a TextFinder::Move).
     int pendingMove_ = 0;
+    // Set while a new query goes to both sides.
+    bool startingSearches_ = false;
 };

@@ -59,9 +59,14 @@ inline QAction* findItem(const QMenuBar& bar, const QString& title) {
 
 // The first object of kind below a shown top-level window (the controller a window owns); null when none.
 template <typename Kind> Kind* shownWindowChild() {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* found = window->findChild<Kind*>(); found && window->isVisible())
-            return found;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        // Not every controller declares its meta-object, so the search goes by the type itself.
+        for (QObject* child : window->findChildren<QObject*>())
+            if (auto* found = dynamic_cast<Kind*>(child))
+                return found;
+    }
     return nullptr;
 }
 

@@ -34,6 +34,7 @@
 #include "Models/GitModule.h"
 #include "Models/RepositoryStatus.h"
 #include "UI/Diff/CodeTextView.h"
+#include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/Diff/TextDiffView.h"
 #include "UI/FileContent/BinaryDiffView.h"

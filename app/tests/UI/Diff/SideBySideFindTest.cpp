@@ -69,7 +69,7 @@ TEST_F(SideBySideFindTest, TheBarSearchesBothSidesAndKeepsThemLevel) {
         sides = view->commitTextDiffView()
                     ? dynamic_cast<SideBySideTextDiffView*>(view->commitTextDiffView()->child())
                     : nullptr;
-        return sides && sides->diff();
+        return sides && sides->diff() && sides->isVisible();
     }));
     DiffTextView* left = sides->leftTextView();
     DiffTextView* right = sides->rightTextView();
