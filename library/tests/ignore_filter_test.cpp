@@ -265,10 +265,10 @@ TEST_F(IgnoreFilterTest, IgnoreRuleChangesAreSeenByTheNextCheck) {
     write_file("repo/.git/info/exclude", "notes.txt\n");
     event(work_dir + "/a.txt");
     event(work_dir + "/.git/info/exclude");
-    const auto batches = settle();
-    ASSERT_EQ(batches.size(), 1u);
-    EXPECT_EQ(batches[0].kinds, filter_ns::WORKTREE);
-    EXPECT_TRUE(batches[0].paths.empty());
+    const auto excluded = settle();
+    ASSERT_EQ(excluded.size(), 1u);
+    EXPECT_EQ(excluded[0].kinds, filter_ns::WORKTREE);
+    EXPECT_TRUE(excluded[0].paths.empty());
     EXPECT_TRUE(recorded(work_dir, {"notes.txt"}).empty());
 
     EXPECT_EQ(recorded(work_dir, {"a.log"}), std::vector<std::string>{"a.log"});
