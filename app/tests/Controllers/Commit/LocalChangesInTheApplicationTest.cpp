@@ -60,6 +60,16 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return unstagedList(commit).numberOfRows() == unstaged; }));
         return commit;
     }
+    // "repo" with file committed as before and changed to after, open in a shown tab on its local changes.
+    CommitController& withOneChangedFile(const std::string& file, const std::string& before,
+                                         const std::string& after) {
+        init_repository("repo");
+        commit_file("repo", file, before, "first");
+        write_file("repo/" + file, after);
+        Window& tab = open("repo");
+        EXPECT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        return localChanges(tab, 1);
+    }
     static FileListView& unstagedList(CommitController& commit) {
         return *commit.stageFileViewController().unstagedFileListView();
     }
@@ -349,12 +359,7 @@ TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeve
 // "History for Selected Lines" in the diff's menu: off without a selection; with the changed line selected
 // it opens the history of that line, counted in the version before the change.
 TEST_F(LocalChangesInTheApplicationTest, TheDiffsMenuShowsTheHistoryOfTheSelectedLines) {
-    init_repository("repo");
-    commit_file("repo", "t.txt", "one\ntwo\nthree\n", "first");
-    write_file("repo/t.txt", "one\nTWO\nthree\n");
-    Window& tab = open("repo");
-    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
-    CommitController& commit = localChanges(tab, 1);
+    CommitController& commit = withOneChangedFile("t.txt", "one\ntwo\nthree\n", "one\nTWO\nthree\n");
     FileListView& list = unstagedList(commit);
     LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
     ASSERT_TRUE(view);
