@@ -392,4 +392,9 @@ void installBlameAndHistoryWindows() {
         FileHistory::shared().show(
             tab, folder ? FileHistoryMode::directory(path) : FileHistoryMode::file(path), std::nullopt);
     };
+    // The lines of a local change are counted in the version before the change.
+    LocalChangesHooks::shared().historyForSelectedLines = [](RepositoryControllerInterface& tab,
+                                                             const DiffTextView& textView, const QString& path) {
+        HunkHistory::show(tab, textView, path, std::nullopt);
+    };
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTabBar>
 
 #include "Extensions/Foundation/FinderColorLabel.h"
 
@@ -24,11 +25,21 @@ void ColorLabelView::setDirty(bool dirty) {
 
 void ColorLabelView::configure(const std::optional<QString>& folderPath, bool isDirty) {
     if (folderPath) {
-        QWidget* ancestor = parentWidget() ? parentWidget()->parentWidget() : nullptr;
-        ancestor = ancestor ? ancestor->parentWidget() : nullptr;
-        if (ancestor) {
-            const QString path = QDir::cleanPath(*folderPath);
-            ancestor->setToolTip(QFileInfo(path).fileName() + QLatin1Char('\n') + path);
+        const QString path = QDir::cleanPath(*folderPath);
+        const QString tip = QFileInfo(path).fileName() + QLatin1Char('\n') + path;
+        if (auto* bar = qobject_cast<QTabBar*>(parentWidget())) {
+            // A tab's button: the tip is the tab's own. The bar's ancestors are the whole window, whose
+            // every view would show it.
+            for (int index = 0; index < bar->count(); ++index) {
+                if (bar->tabButton(index, QTabBar::LeftSide) == this ||
+                    bar->tabButton(index, QTabBar::RightSide) == this)
+                    bar->setTabToolTip(index, tip);
+            }
+        } else {
+            QWidget* ancestor = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+            ancestor = ancestor ? ancestor->parentWidget() : nullptr;
+            if (ancestor)
+                ancestor->setToolTip(tip);
         }
     }
     color_ = folderPath ? FinderColorLabel::labelColor(*folderPath) : std::nullopt;

@@ -20,7 +20,8 @@ public:
     void setDirty(bool dirty);
 
     // folderPath: the folder whose colour label to show, or none. With a folder, the row or tab that holds
-    // the view (its third ancestor) gets the folder's name and path as tool tip.
+    // the view gets the folder's name and path as tool tip: the tab of a tab bar whose button it is, else
+    // its third ancestor (the row of a list).
     void configure(const std::optional<QString>& folderPath, bool isDirty);
 
     QSize sizeHint() const override { return QSize(9, 9); }

@@ -69,16 +69,54 @@ bool isInstalledFontFamily(const QString& family) {
     return !family.isEmpty() && QFontDatabase::families().contains(family);
 }
 
+QString diffFontFullName(const QFont& font) {
+    const QString family = font.family();
+    // The regular face is the family's own name.
+    if (font.weight() == QFont::Normal && font.style() == QFont::StyleNormal)
+        return family;
+    const QString style = font.styleName().isEmpty() ? QFontDatabase::styleString(font) : font.styleName();
+    if (!style.isEmpty() && QFontDatabase::styles(family).contains(style))
+        return family + QLatin1Char(' ') + style;
+    return family;
+}
+
+namespace {
+
+// The face a stored name gives: an installed family at its regular face, or the longest installed family
+// that the name starts with, followed by one of that family's styles.
+std::optional<QFont> fontNamed(const QString& name) {
+    if (isInstalledFontFamily(name))
+        return QFont(name);
+    std::optional<QFont> found;
+    qsizetype longest = 0;
+    for (const QString& family : QFontDatabase::families()) {
+        if (family.size() <= longest || !name.startsWith(family + QLatin1Char(' ')))
+            continue;
+        const QString style = name.mid(family.size() + 1);
+        if (!QFontDatabase::styles(family).contains(style))
+            continue;
+        QFont font(family);
+        font.setStyleName(style);
+        const QFont face = QFontDatabase::font(family, style, 11);
+        font.setWeight(face.weight());
+        font.setStyle(face.style());
+        found = font;
+        longest = family.size();
+    }
+    return found;
+}
+
+} // namespace
+
 QFont readDiffFont(const UserDefaults& defaults) {
     if (const std::optional<QString> name = defaults.stringForKey(rawValue(PreferenceKey::diffFontName))) {
         double size = static_cast<float>(defaults.doubleForKey(rawValue(PreferenceKey::diffFontSize)));
         // A size the font cannot have counts as unset, as 0 does.
         if (size == 0.0 || !std::isfinite(size) || size < 0.0 || size > 1000.0)
             size = kDefaultDiffFontSize;
-        if (isInstalledFontFamily(*name)) {
-            QFont font(*name);
-            font.setPointSizeF(size);
-            return font;
+        if (std::optional<QFont> font = fontNamed(*name)) {
+            font->setPointSizeF(size);
+            return *font;
         }
     }
     const QFont fixed = fixedWidthFont(kDefaultDiffFontSize);
@@ -97,7 +135,7 @@ QFont diffFont(UserDefaults& defaults) {
 }
 
 void setDiffFont(const QFont& font, UserDefaults& defaults) {
-    store(font.family(), PreferenceKey::diffFontName, defaults);
+    store(diffFontFullName(font), PreferenceKey::diffFontName, defaults);
     store(font.pointSizeF(), PreferenceKey::diffFontSize, defaults);
     diffFontCache() = font;
 }

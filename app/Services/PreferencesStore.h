@@ -37,6 +37,9 @@ void setDiffFont(const QFont& font, UserDefaults& defaults = UserDefaults::stand
 // What the stored keys give, without the kept font: the stored font name ("diffFontName") at the stored
 // size ("diffFontSize", 0 counting as 11), else the fixed-width system font at 11 points.
 QFont readDiffFont(const UserDefaults& defaults);
+// The name of font's face that "diffFontName" holds: the family followed by the style ("DejaVu Sans Mono
+// Bold"), or the family alone for a style the family does not list. A family alone names its regular face.
+QString diffFontFullName(const QFont& font);
 // Whether a font family of that name is installed.
 bool isInstalledFontFamily(const QString& family);
 

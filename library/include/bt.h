@@ -816,7 +816,8 @@ typedef struct BtFsMonitor {
 
 /* Called on the monitor's own thread, one call at a time, with the context given to bt_fs_monitor_new, the
  * repository id, the change mask (never 0) and the changed working-tree paths (relative to the working
- * tree; none when the mask has no WORKTREE bit or too many paths changed). The strings and the array are
+ * tree; none when the mask has no WORKTREE bit, when too many paths changed, or when the repository's
+ * "info/exclude" changed, which may change the status of any untracked path). The strings and the array are
  * valid only during the call. The callback may call the monitor's entry points, but must not wait for a
  * thread that is freeing the monitor. */
 typedef void (*BtFsMonitorCallback)(void *context, const char *id, uint32_t kinds, const char *const *paths,

@@ -105,7 +105,7 @@ TEST_F(IgnoreFilterTest, ClassifiesGitDirectoryChanges) {
         {"config", filter_ns::CONFIG},
         {"HEAD", filter_ns::HEAD},
         {"index", filter_ns::INDEX},
-        {"info/exclude", 0},
+        {"info/exclude", filter_ns::WORKTREE},
         {"modules/lib/index", 0},
         {"", 0},
     };
@@ -261,9 +261,14 @@ TEST_F(IgnoreFilterTest, IgnoreRuleChangesAreSeenByTheNextCheck) {
     watch_repository();
     EXPECT_EQ(recorded(work_dir, {"notes.txt"}), std::vector<std::string>{"notes.txt"});
 
+    // The new rules count as a change of the working tree that names no path, also beside a named one.
     write_file("repo/.git/info/exclude", "notes.txt\n");
+    event(work_dir + "/a.txt");
     event(work_dir + "/.git/info/exclude");
-    EXPECT_TRUE(settle().empty());
+    const auto excluded = settle();
+    ASSERT_EQ(excluded.size(), 1u);
+    EXPECT_EQ(excluded[0].kinds, filter_ns::WORKTREE);
+    EXPECT_TRUE(excluded[0].paths.empty());
     EXPECT_TRUE(recorded(work_dir, {"notes.txt"}).empty());
 
     EXPECT_EQ(recorded(work_dir, {"a.log"}), std::vector<std::string>{"a.log"});

@@ -194,6 +194,13 @@ QWidget* CommitController::loadDiffArea(QWidget* parent) {
             if (tab && LocalChangesHooks::shared().addEditorMenuItems)
                 LocalChangesHooks::shared().addEditorMenuItems(*tab, menu, textView, file);
         };
+        if (LocalChangesHooks::shared().historyForSelectedLines)
+            fileDiff->showHistoryForSelectedLines = [this](DiffTextView& textView, const ChangedFile& file) {
+                CommitControllerHost* host = lockHost();
+                RepositoryControllerInterface* tab = host ? host->tab() : nullptr;
+                if (tab && LocalChangesHooks::shared().historyForSelectedLines)
+                    LocalChangesHooks::shared().historyForSelectedLines(*tab, textView, file.path());
+            };
     }
     return commitDiffView_;
 }

@@ -51,6 +51,8 @@ struct LocalChangesHooks {
     std::function<void(Tab&, const std::shared_ptr<const ChangedFile>& file, bool amend)> openExternalDiff;
     std::function<void(Tab&, const QString& path)> blame;
     std::function<void(Tab&, const QString& path, bool folder)> fileHistory;
+    // The history of the lines selected in the diff text of path.
+    std::function<void(Tab&, const DiffTextView& textView, const QString& path)> historyForSelectedLines;
     std::function<void(Tab&, const QString& path)> openSubmodule;
     std::function<void(Tab&, const QString& path)> updateSubmodule;
     std::function<void(Tab&, const QStringList& submodulePaths)> discardSubmoduleChanges;

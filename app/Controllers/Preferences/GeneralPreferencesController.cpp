@@ -14,6 +14,7 @@
 
 #include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controls/DestructiveQuestion.h"
+#include "Git/PatchParser.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Platform/DesktopAppearance.h"
 #include "Platform/NamedImage.h"
@@ -22,6 +23,7 @@
 #include "Services/PreferencesStore.h"
 #include "Services/RepositoryManager.h"
 #include "Services/Theme.h"
+#include "UI/Diff/TextDiffViewChild.h"
 
 namespace {
 
@@ -35,6 +37,9 @@ const char* const kDiffExample = "diff --git tarnSrcPrefix/hello.c tarnDstPrefix
                                  "-int main() { printf(\"Hello\\n\"); }\n"
                                  "+int main() { printf(\"Hello, world\\n\"); }\n"
                                  " \n";
+
+// The preview's tabs are four spaces wide.
+constexpr int kPreviewTabWidth = 4;
 
 const QString kThemeKey = rawValue(PreferenceKey::theme);
 const QString kSpaceCharacterKey = rawValue(PreferenceKey::spaceCharacter);
@@ -178,14 +183,10 @@ GeneralPreferencesController::GeneralPreferencesController(UserDefaults& default
     auto* fontForm = new QFormLayout;
     fontForm->addRow(QStringLiteral("Diff font:"), fontRow);
     column->addLayout(fontForm);
-    connect(fontButton, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, diffFont(userDefaults), this);
-        if (ok)
-            fontChanged(font);
-    });
-    diffTextView = new QPlainTextEdit(this);
-    diffTextView->setReadOnly(true);
+    connect(fontButton, &QPushButton::clicked, this, &GeneralPreferencesController::showFontPanel);
+    // The preview is a diff as every diff view shows one: the example's patch in a diff text view.
+    diffTextView = new DiffTextView(this);
+    diffTextView->setup();
     diffTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
     diffTextView->setFixedHeight(110);
     column->addWidget(diffTextView);
@@ -317,7 +318,20 @@ void GeneralPreferencesController::deleteSourceDir(int row) {
 }
 
 QString GeneralPreferencesController::fontDescription(const QFont& font) {
-    return font.family() + QStringLiteral(" - ") + QString::number(font.pointSizeF(), 'f', 1);
+    return diffFontFullName(font) + QStringLiteral(" - ") + QString::number(font.pointSizeF(), 'f', 1);
+}
+
+void GeneralPreferencesController::showFontPanel() {
+    if (fontPanel_) {
+        fontPanel_->raise();
+        fontPanel_->activateWindow();
+        return;
+    }
+    fontPanel_ = new QFontDialog(diffFont(userDefaults), this);
+    fontPanel_->setOption(QFontDialog::DontUseNativeDialog);
+    fontPanel_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(fontPanel_, &QFontDialog::fontSelected, this, &GeneralPreferencesController::fontChanged);
+    fontPanel_->open();
 }
 
 void GeneralPreferencesController::fontChanged(const QFont& font) {
@@ -331,5 +345,12 @@ void GeneralPreferencesController::updateFontAndPreview() {
     const QFont font = diffFont(userDefaults);
     fontTextField->setText(fontDescription(font));
     diffTextView->setFont(font);
-    diffTextView->setPlainText(QString::fromUtf8(kDiffExample));
+    diffTextView->setTabStopDistance(TextDiffViewChild::tabDistance(kPreviewTabWidth, font));
+    // An example that does not parse leaves the preview as it was.
+    const GitResult<std::shared_ptr<const Patch>> patch =
+        PatchParser().parse(QString::fromUtf8(kDiffExample), PatchParser::srcPrefix, PatchParser::dstPrefix);
+    if (!patch || (*patch)->diffs().empty())
+        return;
+    diffTextView->setVisualPatch(std::make_shared<const VisualPatch>(
+        splitVisualPatch((*patch)->diffs().front(), false, VisualDiff::Location::revision)));
 }

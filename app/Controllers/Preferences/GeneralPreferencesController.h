@@ -14,13 +14,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QFontDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 
 #include "Controllers/Preferences/PreferencePane.h"
+#include "UI/Diff/DiffTextView.h"
 
 class RepositoryManager;
 
@@ -66,14 +67,19 @@ public:
     QPointer<QCheckBox> updateRepoStatusAutomaticallyCheckbox;
     QPointer<QCheckBox> updateSubmodulesAutomaticallyCheckbox;
     QPointer<QCheckBox> compactBranchLabelsCheckbox;
-    QPointer<QPlainTextEdit> diffTextView;
+    QPointer<DiffTextView> diffTextView;
     QPointer<QLineEdit> fontTextField;
     QPointer<QPushButton> fontButton;
     QPointer<QCheckBox> showChangeMarksCheckBox;
     QPointer<QComboBox> spaceCharacterPopUpButton;
 
-    // The font field's text: the family, " - " and the size with one decimal.
+    // The font field's text: the face's full name (the family and its style), " - " and the size with one
+    // decimal.
     static QString fontDescription(const QFont& font);
+    // Opens the font panel on the diff font (brings it forward when it is open); a font chosen there goes
+    // to fontChanged().
+    void showFontPanel();
+    QFontDialog* fontPanel() const { return fontPanel_; }
     // Stores font as the diff font, posts "diffFontChanged" and updates the field and preview.
     void fontChanged(const QFont& font);
 
@@ -90,4 +96,5 @@ private:
 
     RepositoryManager& repositories_;
     QStringList sourceDirs_;
+    QPointer<QFontDialog> fontPanel_;
 };

@@ -1,5 +1,7 @@
 #include "Controllers/Repository/RepositoryChangeWatcher.h"
 
+#include <algorithm>
+
 #include "Extensions/Bt/FsMonitor.h"
 #include "Models/GitModule.h"
 #include "Platform/Log.h"
@@ -72,15 +74,25 @@ Subdomain RepositoryChangeWatcher::subdomainForChanges(uint32_t changes, qsizety
         options.insert(Subdomain::repositoryStatus);
     if (changes & FsChange::index)
         options.insert(Subdomain::repositoryStatusAndChangedFiles);
-    if ((changes & FsChange::worktree) && pathCount > maxPathsForFileStatusRefresh)
+    // No paths: too many to name, or a change that can touch any path (the repository's exclude file).
+    if ((changes & FsChange::worktree) && (pathCount == 0 || pathCount > maxPathsForFileStatusRefresh))
         options.insert(Subdomain::repositoryStatusAndChangedFiles);
     return options;
 }
 
+bool RepositoryChangeWatcher::changesIgnoreRules(const QStringList& paths) {
+    return std::any_of(paths.begin(), paths.end(), [](const QString& path) {
+        return path == QLatin1String(".gitignore") || path.endsWith(QLatin1String("/.gitignore"));
+    });
+}
+
 void RepositoryChangeWatcher::gitDirectoryDidChange(uint32_t changes, const QStringList& paths) {
     Subdomain options = subdomainForChanges(changes, paths.size());
-    const bool fewFiles =
-        (changes & FsChange::worktree) && !paths.isEmpty() && paths.size() <= maxPathsForFileStatusRefresh;
+    // A changed ignore file may hide or show any untracked file, not only itself.
+    if ((changes & FsChange::worktree) && changesIgnoreRules(paths))
+        options.insert(Subdomain::repositoryStatusAndChangedFiles);
+    const bool fewFiles = (changes & FsChange::worktree) && !paths.isEmpty() &&
+                          paths.size() <= maxPathsForFileStatusRefresh && !changesIgnoreRules(paths);
     if (!hooks_.isSelectedTab()) {
         // Nothing re-reads these parts until the tab is selected again; a per-file update would apply
         // to a status that is read whole by then anyway.

@@ -48,9 +48,13 @@ public:
     void waitForPendingCalls();
 
     // The parts of the model a report invalidates (changes are its FsChange bits); a few changed
-    // working-tree files invalidate nothing, their status is recomputed one by one instead.
+    // working-tree files invalidate nothing, their status is recomputed one by one instead; a working-tree
+    // change without paths invalidates the whole status.
     static constexpr qsizetype maxPathsForFileStatusRefresh = 1000;
     static Subdomain subdomainForChanges(uint32_t changes, qsizetype pathCount);
+    // Whether changed working-tree paths hold an ignore file (".gitignore", at the top or in a folder),
+    // whose rules decide the status of other files too.
+    static bool changesIgnoreRules(const QStringList& paths);
     // A report of the monitor.
     void gitDirectoryDidChange(uint32_t changes, const QStringList& paths);
     // The tab became the selected tab of its window: runs the refresh that reports deferred.

@@ -168,14 +168,18 @@ void CodeTextView::rulerThicknessChanged() {
 }
 
 int CodeTextView::findBarHeight() const {
-    return isFindBarVisible() ? findBar_->sizeHint().height() : 0;
+    return isOwnFindBarVisible() ? findBar_->sizeHint().height() : 0;
+}
+
+bool CodeTextView::isOwnFindBarVisible() const {
+    return findBar_ && !findBar_->isHidden();
 }
 
 void CodeTextView::placeRuler() {
     const QRect contents = contentsRect();
     const int barHeight = findBarHeight();
     // Over the ruler and the text, beside the vertical scroll bar (which runs the whole height).
-    if (isFindBarVisible())
+    if (isOwnFindBarVisible())
         findBar_->setGeometry(contents.left(), contents.top(),
                               viewport()->geometry().right() + 1 - contents.left(), barHeight);
     if (!ruler_)
@@ -326,7 +330,7 @@ void CodeTextView::lineDecorations(const QTextBlock& block, std::vector<TextDeco
 
 void CodeTextView::allDecorations(const QTextBlock& block, std::vector<TextDecoration>& decorations) const {
     lineDecorations(block, decorations);
-    if (!finder_ || !isFindBarVisible())
+    if (!finder_ || !isSearchShown())
         return;
     const qsizetype blockStart = block.position();
     const qsizetype blockEnd = blockStart + block.length();
@@ -351,6 +355,10 @@ std::vector<CodeTextView::TextDecoration> CodeTextView::decorations(int64_t line
 }
 
 void CodeTextView::showFindBar() {
+    if (CodeTextFindHost* host = findHost.get()) {
+        host->showFindBar(*this);
+        return;
+    }
     if (!finder_)
         finder_ = std::make_unique<TextFinder>([this] { matchesChanged(); });
     if (!findBar_) {
@@ -362,7 +370,7 @@ void CodeTextView::showFindBar() {
         };
         findBar_->commandRequested = [this](FindBar::Command command) { performFindCommand(int(command)); };
     }
-    if (!isFindBarVisible()) {
+    if (!isOwnFindBarVisible()) {
         // A selection within one line is what the user most likely looks for.
         if (const std::optional<QString> selected = textWithoutFormatting(selectedRange());
             selected && !selected->isEmpty() && !selected->contains(QLatin1Char('\n')))
@@ -377,7 +385,11 @@ void CodeTextView::showFindBar() {
 }
 
 void CodeTextView::hideFindBar() {
-    if (!isFindBarVisible())
+    if (CodeTextFindHost* host = findHost.get()) {
+        host->hideFindBar();
+        return;
+    }
+    if (!isOwnFindBarVisible())
         return;
     const bool hadFocus = findBar_->isAncestorOf(QApplication::focusWidget());
     findBar_->hide();
@@ -389,19 +401,52 @@ void CodeTextView::hideFindBar() {
 }
 
 bool CodeTextView::isFindBarVisible() const {
-    return findBar_ && !findBar_->isHidden();
+    if (const CodeTextFindHost* host = findHost.get())
+        return host->isFindBarVisible();
+    return isOwnFindBarVisible();
 }
 
 void CodeTextView::findNext() {
-    findFromBar(int(TextFinder::Move::next));
+    if (CodeTextFindHost* host = findHost.get())
+        host->findNext(*this);
+    else
+        findFromBar(int(TextFinder::Move::next));
 }
 
 void CodeTextView::findPrevious() {
-    findFromBar(int(TextFinder::Move::previous));
+    if (CodeTextFindHost* host = findHost.get())
+        host->findPrevious(*this);
+    else
+        findFromBar(int(TextFinder::Move::previous));
+}
+
+void CodeTextView::searchForHost(const QString& query) {
+    if (!finder_)
+        finder_ = std::make_unique<TextFinder>([this] { matchesChanged(); });
+    const bool started = !hostedSearch_;
+    hostedSearch_ = true;
+    if (started) {
+        finder_->setQuery(query);
+        finder_->setText(codeText_);
+    } else {
+        finder_->setQuery(query);
+    }
+    viewport()->update();
+}
+
+void CodeTextView::endHostedSearch() {
+    if (!hostedSearch_)
+        return;
+    hostedSearch_ = false;
+    viewport()->update();
+}
+
+bool CodeTextView::isSearchShown() const {
+    return hostedSearch_ || isOwnFindBarVisible();
 }
 
 void CodeTextView::findFromBar(int move) {
-    if (!isFindBarVisible() || findBar_->query().isEmpty()) {
+    if (!isOwnFindBarVisible() || findBar_->query().isEmpty()) {
         showFindBar();
         if (findBar_->query().isEmpty())
             return;
@@ -443,17 +488,29 @@ void CodeTextView::moveToMatch(int move) {
 }
 
 void CodeTextView::matchesChanged() {
+    if (hostedSearch_) {
+        viewport()->update();
+        if (CodeTextFindHost* host = findHost.get())
+            host->searchMatchesChanged(*this);
+        return;
+    }
     if (!findBar_)
         return;
     findBar_->setMatchCount(static_cast<qsizetype>(finder_->matches().size()), finder_->isSearching());
     const TextFinder::Move move = std::exchange(finder_->pendingMove, TextFinder::Move::none);
-    if (move != TextFinder::Move::none && isFindBarVisible())
+    if (move != TextFinder::Move::none && isOwnFindBarVisible())
         moveToMatch(int(move));
     viewport()->update();
 }
 
 void CodeTextView::restartIncrementalSearch() {
-    if (!finder_ || !isFindBarVisible())
+    if (finder_ && hostedSearch_) {
+        if (CodeTextFindHost* host = findHost.get())
+            host->searchedTextReplaced(*this);
+        finder_->setText(codeText_);
+        return;
+    }
+    if (!finder_ || !isOwnFindBarVisible())
         return;
     finder_->pendingMove = TextFinder::Move::firstFromAnchor;
     finder_->setText(codeText_);
@@ -463,6 +520,10 @@ CodeTextView* CodeTextView::focusedTextView() {
     for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
         if (auto* view = dynamic_cast<CodeTextView*>(widget))
             return view;
+        // The field of a bar that searches several text views acts for the one it searched last.
+        if (auto* bar = dynamic_cast<FindBar*>(widget); bar && bar->searchedView)
+            if (auto* view = dynamic_cast<CodeTextView*>(bar->searchedView.data()))
+                return view;
         if (widget->isWindow())
             break;
     }

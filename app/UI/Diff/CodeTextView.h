@@ -46,6 +46,23 @@ class LineNumberRulerView;
 class TextFinder;
 class QMenu;
 
+// Carries out the find commands of several text views that show one document side by side, with one bar
+// over them all that searches each of them (CodeTextView::searchForHost).
+class CodeTextFindHost {
+public:
+    virtual ~CodeTextFindHost() = default;
+    // The find commands as textView received them (its keys, the main menu while it has the focus).
+    virtual void showFindBar(CodeTextView& textView) = 0;
+    virtual void hideFindBar() = 0;
+    virtual bool isFindBarVisible() const = 0;
+    virtual void findNext(CodeTextView& textView) = 0;
+    virtual void findPrevious(CodeTextView& textView) = 0;
+    // textView's search answered (its textFinder() holds the matches).
+    virtual void searchMatchesChanged(CodeTextView& textView) = 0;
+    // textView's text was replaced while it was searched; its search runs again.
+    virtual void searchedTextReplaced(CodeTextView& textView) = 0;
+};
+
 class CodeTextViewMenuDelegate {
 public:
     virtual ~CodeTextViewMenuDelegate() = default;
@@ -138,12 +155,24 @@ public:
     // when it has no query yet.
     void findNext();
     void findPrevious();
-    // The bar and its search; none before the bar was first opened.
+    // The view's own bar and its search; none before the bar was first opened (and never while a find host
+    // searches the view).
     FindBar* findBar() const { return findBar_; }
     const TextFinder* textFinder() const { return finder_.get(); }
     // The code text view that has the focus, or holds the focused widget (its find bar's field); none
     // when the focus is elsewhere.
     static CodeTextView* focusedTextView();
+
+    // Runs a command of a find bar (a FindBar::Command) as the view's own keys do.
+    void performFindCommand(int command);
+    // With a host, the find commands above go to it, and the view has no bar of its own.
+    WeakDelegate<CodeTextFindHost> findHost;
+    // For the host: searches the text for query and paints the matches (the host is told of each answer);
+    // a replaced text is searched again. endHostedSearch() removes the highlighting.
+    void searchForHost(const QString& query);
+    void endHostedSearch();
+    // Whether the matches of a search are painted (the own bar is open, or the host searches).
+    bool isSearchShown() const;
 
 protected:
     // Adds the colours of line (of block) in painting order; the base adds the syntax colours.
@@ -172,12 +201,12 @@ private:
     void applySyntaxTable(uint64_t generation, LineFormatTable table);
     // The subclass's colours of block, then the find bar's matches over them.
     void allDecorations(const QTextBlock& block, std::vector<TextDecoration>& decorations) const;
-    void performFindCommand(int command);
     // Opens the bar when it has no query yet, else moves to the match of move (a TextFinder::Move).
     void findFromBar(int move);
     void moveToMatch(int move);
     void matchesChanged();
     int findBarHeight() const;
+    bool isOwnFindBarVisible() const;
 
     bool setUp_ = false;
     QString codeText_;
@@ -190,6 +219,8 @@ private:
     std::unique_ptr<TextFinder> finder_;
     // Where the incremental search starts looking: the selection's start when the query was last edited.
     qsizetype findAnchor_ = 0;
+    // A find host searches the view.
+    bool hostedSearch_ = false;
     // Lets answers from worker threads find out on the main thread whether the view still exists.
     std::shared_ptr<CodeTextView*> alive_;
 };

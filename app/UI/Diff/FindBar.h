@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include <QPointer>
 #include <QWidget>
 
 class QKeyEvent;
@@ -37,6 +38,8 @@ public:
     std::function<void(const QString& query)> queryChanged;
     // A command from a key in the field or a button.
     std::function<void(Command command)> commandRequested;
+    // A bar that is no text view's own child: the text view that its commands act on.
+    QPointer<QWidget> searchedView;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,10 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include "Controls/ThemedLine.h"
 #include "Services/PreferencesStore.h"
 #include "UI/Diff/DiffChangeNavigation.h"
+#include "UI/Diff/FindBar.h"
 
 SideBySideTextDiffView::SideBySideTextDiffView(bool hasVerticalScroller, QWidget* parent)
     : SideBySideTextDiffView(hasVerticalScroller, new DiffTextView, new DiffTextView,
@@ -17,9 +19,16 @@ SideBySideTextDiffView::SideBySideTextDiffView(bool hasVerticalScroller, DiffTex
     : TextDiffViewChild(0, location, parent)
     , leftTextView_(left)
     , rightTextView_(right) {
-    auto* layout = new QHBoxLayout(this);
+    // The find bar lies over both sides, so that opening it moves neither text against the other.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new FindBar(this);
+    column->addWidget(bar);
+    auto* layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    column->addLayout(layout, 1);
     separator_ = new VerticalThemedLine;
     separator_->setFixedWidth(1);
     layout->addWidget(leftTextView_, 1);
@@ -37,6 +46,7 @@ SideBySideTextDiffView::SideBySideTextDiffView(bool hasVerticalScroller, DiffTex
     rightTextView_->setViewMode(DiffViewMode::sideBySideNew);
     rightTextView_->showDocumentSchemeInRuler = hasVerticalScroller;
     rightTextView_->updateDocumentSchemePlacement();
+    find_ = std::make_unique<SideBySideFind>(bar, leftTextView_, rightTextView_);
 
     const auto follow = [this](DiffTextView* from, DiffTextView* to, bool fromIsLeft) {
         bool& following = fromIsLeft ? leftScrollingInProgress_ : rightScrollingInProgress_;
@@ -53,6 +63,8 @@ SideBySideTextDiffView::SideBySideTextDiffView(bool hasVerticalScroller, DiffTex
             [this, follow] { follow(rightTextView_, leftTextView_, false); });
     observeSettings();
 }
+
+SideBySideTextDiffView::~SideBySideTextDiffView() = default;
 
 void SideBySideTextDiffView::syncScrollPosition(DiffTextView* from, DiffTextView* to, bool& following,
                                                 bool fromIsLeft) {

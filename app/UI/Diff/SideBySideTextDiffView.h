@@ -6,13 +6,16 @@
 // scroll position in both directions through their scroll bars; a flag per side keeps the follower's own
 // change from being copied back, and both flags are up while the texts are replaced. Only the right view
 // has a vertical scroll bar with the change map over it, and only when the view scrolls on its own; both
-// keep a horizontal scroll bar, so that their text areas are equally high and stay level at the end.
+// keep a horizontal scroll bar, so that their text areas are equally high and stay level at the end. One
+// find bar over both searches both texts (SideBySideFind).
 // SideBySideCommitTextDiffView shows two stageable CommitDiffTextViews that know each other as siblings.
 // Main thread only.
 
+#include <memory>
 #include <optional>
 
 #include "UI/Diff/CommitDiffTextView.h"
+#include "UI/Diff/SideBySideFind.h"
 #include "UI/Diff/TextDiffViewChild.h"
 
 class VerticalThemedLine;
@@ -20,6 +23,7 @@ class VerticalThemedLine;
 class SideBySideTextDiffView : public TextDiffViewChild {
 public:
     explicit SideBySideTextDiffView(bool hasVerticalScroller, QWidget* parent = nullptr);
+    ~SideBySideTextDiffView() override;
 
     DiffTextView* leftTextView() const { return leftTextView_; }
     DiffTextView* rightTextView() const { return rightTextView_; }
@@ -31,6 +35,9 @@ public:
     void reload() override;
     void goToNextChange() override;
     void goToPreviousChange() override;
+
+    // The find of both sides (Find, Find Next, Find Previous in either view), with its bar over them.
+    SideBySideFind& find() const { return *find_; }
 
     bool leftScrollingInProgress() const { return leftScrollingInProgress_; }
     bool rightScrollingInProgress() const { return rightScrollingInProgress_; }
@@ -47,6 +54,7 @@ private:
     DiffTextView* leftTextView_;
     DiffTextView* rightTextView_;
     VerticalThemedLine* separator_ = nullptr;
+    std::unique_ptr<SideBySideFind> find_;
     bool rightScrollingInProgress_ = false;
     bool leftScrollingInProgress_ = false;
 };

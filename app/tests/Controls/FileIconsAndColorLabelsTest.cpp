@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "ComposedApplication.h"
 #include "Controls/ColorLabelView.h"
 #include "Controls/FileTypeIconService.h"
+#include "Models/GitModule.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
+#include "UI/WindowManager/DetachableTabBar.h"
 
 namespace {
 
@@ -147,6 +150,24 @@ TEST(ColorLabelView, DrawsARingADotOrNothing) {
     view.setDirty(false);
     EXPECT_EQ(centre(), white);
     EXPECT_EQ(edge().rgb(), QColor(255, 59, 48).rgb());
+}
+
+class ColorLabelInTheApplicationTest : public tarn::test::ComposedApplicationTest {};
+
+// The folder's name and path are the tip of the repository's tab, not of the window that holds the tab
+// bar, where every view without a tip of its own (the diffs) would show it.
+TEST_F(ColorLabelInTheApplicationTest, TheTabsLabelGivesItsTabTheFoldersTip) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    const int index = window.indexOf(tab);
+    ASSERT_GE(index, 0);
+    const QString expected = "repo\n" + QDir::cleanPath(controller(tab).gitModule()->path());
+    EXPECT_TRUE(tarn::test::waitUntil([&] { return window.tabBar()->tabToolTip(index) == expected; }))
+        << window.tabBar()->tabToolTip(index).toStdString();
+    for (QWidget* widget = tab.view(); widget; widget = widget->parentWidget())
+        EXPECT_EQ(widget->toolTip(), QString()) << widget->metaObject()->className();
 }
 
 } // namespace

@@ -334,6 +334,29 @@ TEST_F(PreferencesStoreTest, TheDiffFontIsKeptUntilItIsSetAgain) {
     EXPECT_EQ(diffFont(defaults).pointSizeF(), 13.0);
 }
 
+TEST_F(PreferencesStoreTest, TheDiffFontsNameCarriesItsStyle) {
+    const QString family = QStringLiteral("DejaVu Sans Mono");
+    if (!QFontDatabase::styles(family).contains(QStringLiteral("Bold Oblique")))
+        GTEST_SKIP() << "no bold oblique face of " << family.toStdString();
+    const QString fixedFamily = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    struct Case {
+        QString name;
+        QString family;
+        QString style;
+    };
+    for (const Case& test : {Case{family + " Bold Oblique", family, "Bold Oblique"},
+                             Case{family, family, ""},
+                             Case{family + " Heavy", fixedFamily, ""}}) {
+        SCOPED_TRACE(test.name.toStdString());
+        defaults.set("diffFontName", test.name);
+        const QFont font = readDiffFont(defaults);
+        EXPECT_EQ(font.family(), test.family);
+        EXPECT_EQ(font.styleName(), test.style);
+    }
+    const QFont oblique = QFontDatabase::font(family, QStringLiteral("Bold Oblique"), 12);
+    EXPECT_EQ(diffFontFullName(oblique), family + " Bold Oblique");
+}
+
 TEST_F(PreferencesStoreTest, SettingsFontIsTheFixedWidthFontAt12Points) {
     EXPECT_EQ(Settings::font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     EXPECT_EQ(Settings::font().pointSizeF(), 12.0);

@@ -66,6 +66,19 @@ inline QMenu* topMenu(const QMenuBar& bar, const QString& title) {
     return nullptr;
 }
 
+// The first object of kind below a shown top-level window (the controller a window owns); null when none.
+template <typename Kind> Kind* shownWindowChild() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        // Not every controller declares its meta-object, so the search goes by the type itself.
+        for (QObject* child : window->findChildren<QObject*>())
+            if (auto* found = dynamic_cast<Kind*>(child))
+                return found;
+    }
+    return nullptr;
+}
+
 // Brings menu up to date as opening it does, then triggers its item titled title; false when there is none.
 inline bool triggerItem(QMenu& menu, const QString& title) {
     emit menu.aboutToShow();

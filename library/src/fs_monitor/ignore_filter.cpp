@@ -283,6 +283,8 @@ void git_dir_change(WatchedRepository& repository, const Classification& classif
     case GitDirChange::ExcludeFile:
         state.ignore_stack.reset();
         state.last_ignored_dir.reset();
+        // New rules may ignore or show any untracked path: the working tree changed, no path in particular.
+        record_change(repository, WORKTREE, std::nullopt, now);
         break;
     case GitDirChange::SubmoduleIndex:
         reset_submodule_index_sets(state);
@@ -327,6 +329,12 @@ void record_change(WatchedRepository& repository, uint32_t kind, std::optional<s
                    TimePoint now) {
     if (is_suppressed(repository, now))
         return;
+    if (kind == WORKTREE && !path) {
+        // No path in particular: the batch names none, also none of those recorded before or after.
+        repository.pending_paths.clear();
+        repository.pending_set.clear();
+        repository.overflow = true;
+    }
     if (kind != WORKTREE || !path) {
         repository.kinds |= kind;
         note_change_time(repository, now);

@@ -146,7 +146,8 @@ void handle_message(IgnoreFilter& filter, FilterMessage message);
 // The whole decision for one absolute changed path. Never fails.
 void handle_event(IgnoreFilter& filter, std::string_view path);
 
-// A change kept for a repository: a git-directory kind without a path, or WORKTREE with a path.
+// A change kept for a repository: a git-directory kind without a path, or WORKTREE with a path, or
+// WORKTREE without one (the batch then names no path).
 void record_change(WatchedRepository& repository, uint32_t kind, std::optional<std::string_view> path,
                    TimePoint now);
 

@@ -3,6 +3,7 @@
 // Stage button after an error about a locked index, and the draft of the commit message while it is typed
 // (and when it cannot be written), and a file too large to read on selection or to lay out.
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/Commit/CommitController.h"
+#include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/LocalChangesDiffController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
@@ -30,8 +32,11 @@
 #include "Git/Commands/Diff/DiffContentLoading.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Models/GitModule.h"
+#include "Models/RepositoryStatus.h"
 #include "UI/Diff/CodeTextView.h"
+#include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/FileDiffView.h"
+#include "UI/Diff/TextDiffView.h"
 #include "UI/FileContent/BinaryDiffView.h"
 #include "UI/FileContent/FallbackView.h"
 #include "UI/Sidebar/SidebarController.h"
@@ -54,6 +59,16 @@ protected:
         CommitController& commit = *controller(tab).commitController();
         EXPECT_TRUE(waitUntil([&] { return unstagedList(commit).numberOfRows() == unstaged; }));
         return commit;
+    }
+    // "repo" with file committed as before and changed to after, open in a shown tab on its local changes.
+    CommitController& withOneChangedFile(const std::string& file, const std::string& before,
+                                         const std::string& after) {
+        init_repository("repo");
+        commit_file("repo", file, before, "first");
+        write_file("repo/" + file, after);
+        Window& tab = open("repo");
+        EXPECT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        return localChanges(tab, 1);
     }
     static FileListView& unstagedList(CommitController& commit) {
         return *commit.stageFileViewController().unstagedFileListView();
@@ -339,4 +354,91 @@ TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeve
     ASSERT_TRUE(waitUntil([&] { return dynamic_cast<BinaryDiffView*>(view->subView()) != nullptr; }));
     for (const CodeTextView* text : view->findChildren<CodeTextView*>())
         EXPECT_LE(text->toPlainText().size(), DiffContentLoading::longestLaidOutLine);
+}
+
+// "History for Selected Lines" in the diff's menu: off without a selection; with the changed line selected
+// it opens the history of that line, counted in the version before the change.
+TEST_F(LocalChangesInTheApplicationTest, TheDiffsMenuShowsTheHistoryOfTheSelectedLines) {
+    CommitController& commit = withOneChangedFile("t.txt", "one\ntwo\nthree\n", "one\nTWO\nthree\n");
+    FileListView& list = unstagedList(commit);
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    ASSERT_TRUE(view);
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), 0));
+    TextDiffViewSubview* child = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        child = view->commitTextDiffView() ? view->commitTextDiffView()->child() : nullptr;
+        return child && child->diff() && !child->textViews().empty();
+    }));
+    DiffTextView* text = child->textViews().back();
+    const auto historyItem = [&](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text() == "History for Selected Lines")
+                return action;
+        return nullptr;
+    };
+    std::unique_ptr<QMenu> unselected = child->contextMenu()(text);
+    ASSERT_TRUE(unselected && historyItem(*unselected));
+    EXPECT_FALSE(historyItem(*unselected)->isEnabled());
+
+    // The deleted line (the added one reads "TWO").
+    const qsizetype changed = text->codeText().indexOf("two");
+    ASSERT_GE(changed, 0);
+    text->setSelection(changed, changed + 3);
+    std::unique_ptr<QMenu> selected = child->contextMenu()(text);
+    ASSERT_TRUE(selected && historyItem(*selected));
+    ASSERT_TRUE(historyItem(*selected)->isEnabled());
+    historyItem(*selected)->trigger();
+    FileHistoryWindowController* history = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return (history = tarn::test::shownWindowChild<FileHistoryWindowController>()) != nullptr;
+    }));
+    EXPECT_EQ(history->mode().kind, FileHistoryMode::Kind::hunk);
+    EXPECT_EQ(history->mode().path, "t.txt");
+    EXPECT_EQ(history->mode().firstLine, 2);
+    EXPECT_EQ(history->mode().lastLine, 2);
+    EXPECT_FALSE(history->mode().lineRevision.has_value());
+    EXPECT_TRUE(waitUntil([&] { return history->isLoaded(); }));
+    history->closeWindow();
+}
+
+// Ignore rules changed outside Tarn (the top-level ".gitignore", a folder's, the repository's
+// "info/exclude") reach the unstaged list through the file-system monitor, as any other change does.
+TEST_F(LocalChangesInTheApplicationTest, IgnoreRulesChangedOutsideReachTheList) {
+    if (!FsMonitor::shared())
+        GTEST_SKIP() << "no file-system monitor on this machine";
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    write_file("repo/notes.txt", "notes\n");
+    fs::create_directories(path("repo/sub"));
+    write_file("repo/sub/build.log", "log\n");
+    write_file("repo/scratch.txt", "scratch\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    controller(tab).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+    ASSERT_TRUE(controller(tab).isFsMonitorActive());
+    // What the unstaged list shows: the tab's status of the working tree.
+    const auto listed = [&](const QString& file) {
+        const auto status = controller(tab).repositoryStatus();
+        return status && std::any_of(status->unstaged().begin(), status->unstaged().end(),
+                                     [&](const auto& changed) { return changed->path() == file; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return listed("notes.txt") && listed("sub/build.log") && listed("scratch.txt"); }));
+
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* rules;
+        QString hidden;
+    };
+    const Case cases[] = {
+        {"top-level .gitignore", "repo/.gitignore", "notes.txt\n", "notes.txt"},
+        {"a folder's .gitignore", "repo/sub/.gitignore", "*.log\n", "sub/build.log"},
+        {"info/exclude", "repo/.git/info/exclude", "scratch.txt\n", "scratch.txt"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        write_file(test.file, test.rules);
+        EXPECT_TRUE(waitUntil([&] { return !listed(test.hidden) && loaded(tab); }));
+    }
 }

@@ -1,42 +1,98 @@
-// The General pane of the running application's preferences window, opened from the File menu: its edits
-// of the source folders change only the folder edited, so that folders set meanwhile elsewhere (the
-// welcome window, a reload of the repository list) stay.
-
-#include <gtest/gtest.h>
+// The General pane of the running application's preferences window, opened from the main menu: the diff
+// font chosen in its font panel, style and all, is what the stored keys give at the next launch, and the
+// preview shows the example diff as a diff view does; its edits of the source folders change only the
+// folder edited, so that folders set meanwhile elsewhere (the welcome window, a reload of the repository
+// list) stay.
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 #include "ComposedApplication.h"
 #include "Controllers/Preferences/GeneralPreferencesController.h"
+#include "Services/PreferencesStore.h"
+#include "UI/Diff/DiffTextView.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"
 
 namespace {
 
+using tarn::test::findItem;
 using tarn::test::waitUntil;
 
 class GeneralPreferencesInTheApplicationTest : public tarn::test::ComposedApplicationTest {
 protected:
-    // Opens the preferences window from the File menu and gives its General pane.
-    GeneralPreferencesController* openPreferences(Window& tab) {
-        QMenu* file = tarn::test::topMenu(*mainWindow(tab).menuBar(), QStringLiteral("&File"));
-        EXPECT_TRUE(file);
-        if (!file || !tarn::test::triggerItem(*file, QStringLiteral("Preferences\u2026")))
-            return nullptr;
-        // The pane has no meta-object of its own: it is found by its C++ type.
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (!window->isVisible())
-                continue;
-            for (QWidget* child : window->findChildren<QWidget*>())
-                if (auto* pane = dynamic_cast<GeneralPreferencesController*>(child))
-                    return pane;
-        }
-        return nullptr;
+    void SetUp() override {
+        ComposedApplicationTest::SetUp();
+        savedFont_ = diffFont(*applicationDefaults_);
     }
+    void TearDown() override {
+        // The font is the whole program's; later tests keep the one they had.
+        setDiffFont(savedFont_, *applicationDefaults_);
+        ComposedApplicationTest::TearDown();
+    }
+    // The General pane of the preferences window, opened with the main menu's item.
+    GeneralPreferencesController* openGeneralPane(Window& tab) {
+        QAction* item = findItem(*mainWindow(tab).menuBar(), QStringLiteral("Preferences…"));
+        EXPECT_TRUE(item);
+        if (!item)
+            return nullptr;
+        item->trigger();
+        GeneralPreferencesController* pane = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            return (pane = tarn::test::shownWindowChild<GeneralPreferencesController>()) != nullptr;
+        }));
+        return pane;
+    }
+
     QString folder(const char* name) { return qpath(name) + QStringLiteral("/"); }
+
+    QFont savedFont_;
 };
+
+TEST_F(GeneralPreferencesInTheApplicationTest, TheChosenFontKeepsItsStyleAndThePreviewIsADiff) {
+    const QString family = QStringLiteral("DejaVu Sans Mono");
+    if (!QFontDatabase::styles(family).contains(QStringLiteral("Bold")))
+        GTEST_SKIP() << "no bold face of " << family.toStdString();
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    Window& tab = open("repo");
+    GeneralPreferencesController* pane = openGeneralPane(tab);
+    ASSERT_TRUE(pane);
+
+    // The preview: the example's patch in a diff text view, in the diff font.
+    DiffTextView* preview = pane->diffTextView;
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(preview->visualPatch());
+    EXPECT_TRUE(preview->codeText().contains("printf(\"Hello, world\\n\");"));
+    EXPECT_FALSE(preview->codeText().contains("tarnSrcPrefix"));
+    EXPECT_EQ(preview->font(), diffFont(*applicationDefaults_));
+
+    QTest::mouseClick(pane->fontButton, Qt::LeftButton);
+    QFontDialog* panel = pane->fontPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    panel->setCurrentFont(QFontDatabase::font(family, QStringLiteral("Bold"), 14));
+    auto* buttons = panel->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+
+    EXPECT_EQ(applicationDefaults_->stringForKey("diffFontName"), family + " Bold");
+    EXPECT_EQ(pane->fontTextField->text(), family + " Bold - 14.0");
+    EXPECT_TRUE(preview->font().bold());
+    // The next launch reads the same face from the stored keys.
+    const QFont stored = readDiffFont(*applicationDefaults_);
+    EXPECT_EQ(stored.family(), family);
+    EXPECT_EQ(stored.styleName(), "Bold");
+    EXPECT_TRUE(stored.bold());
+    EXPECT_EQ(stored.pointSizeF(), 14.0);
+    EXPECT_EQ(diffFontFullName(stored), family + " Bold");
+}
 
 TEST_F(GeneralPreferencesInTheApplicationTest, EditsChangeOnlyTheirOwnFolder) {
     init_repository("repo");
@@ -44,7 +100,7 @@ TEST_F(GeneralPreferencesInTheApplicationTest, EditsChangeOnlyTheirOwnFolder) {
     init_repository("code/tool");
     Window& tab = open("repo");
     mainWindow(tab).show();
-    GeneralPreferencesController* pane = openPreferences(tab);
+    GeneralPreferencesController* pane = openGeneralPane(tab);
     ASSERT_TRUE(pane);
     EXPECT_EQ(pane->sourceDirs(), QStringList{QString::fromStdString(root()) + QStringLiteral("/")});
 
@@ -80,7 +136,7 @@ TEST_F(GeneralPreferencesInTheApplicationTest, EditsChangeOnlyTheirOwnFolder) {
     // Opened again, the pane shows the list as it is then.
     RepositoryManager::shared().sourceDirs = {folder("code")};
     pane->window()->close();
-    ASSERT_EQ(openPreferences(tab), pane);
+    ASSERT_EQ(openGeneralPane(tab), pane);
     EXPECT_EQ(pane->sourceDirs(), QStringList{folder("code")});
 }
 

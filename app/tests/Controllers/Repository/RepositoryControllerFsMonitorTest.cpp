@@ -86,6 +86,7 @@ TEST(RepositoryControllerChanges, ChangeKindsMapToTheModelPartsToRead) {
         {BT_FS_CHANGE_HEAD | BT_FS_CHANGE_INDEX, 0, 0x6421},
         {BT_FS_CHANGE_WORKTREE, 1001, 0x6000},
         {BT_FS_CHANGE_WORKTREE, 1000, 0},
+        {BT_FS_CHANGE_WORKTREE, 0, 0x6000},
         {BT_FS_CHANGE_INDEX | BT_FS_CHANGE_WORKTREE, 3, 0x6000},
     };
     for (const Case& c : cases)

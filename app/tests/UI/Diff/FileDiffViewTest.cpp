@@ -374,8 +374,13 @@ TEST_F(FileDiffViewTest, LocalChangesMenusFollowTheSideOfTheIndex) {
         local.jobQueue = queue;
         int toggled = 0;
         int discarded = 0;
+        int histories = 0;
         local.toggleStage = [&](CommitDiffTextView*) { ++toggled; };
         local.discard = [&](CommitDiffTextView*) { ++discarded; };
+        local.showHistoryForSelectedLines = [&](DiffTextView&, const ChangedFile& shown) {
+            EXPECT_EQ(shown.path(), "t.txt");
+            ++histories;
+        };
         local.showDiff(read(test.staged ? file("t.txt", Status::modified, Status::none)
                                         : file("t.txt", Status::none, Status::modified)));
         ASSERT_NE(local.commitTextDiffView(), nullptr);
@@ -385,12 +390,21 @@ TEST_F(FileDiffViewTest, LocalChangesMenusFollowTheSideOfTheIndex) {
         std::unique_ptr<QMenu> menu = local.commitTextDiffView()->child()->contextMenu()(textView);
         ASSERT_TRUE(menu);
         EXPECT_EQ(menuTitles(*menu), test.titles);
-        // No history window: its item stays disabled.
-        for (QAction* action : menu->actions()) {
-            if (action->text() == "History for Selected Lines") {
-                EXPECT_FALSE(action->isEnabled());
-            }
-        }
+        // The history of the selected lines: off while nothing is selected.
+        const auto historyItem = [](QMenu& built) -> QAction* {
+            for (QAction* action : built.actions())
+                if (action->text() == "History for Selected Lines")
+                    return action;
+            return nullptr;
+        };
+        ASSERT_TRUE(historyItem(*menu));
+        EXPECT_FALSE(historyItem(*menu)->isEnabled());
+        textView->setSelection(0, 3);
+        std::unique_ptr<QMenu> selected = local.commitTextDiffView()->child()->contextMenu()(textView);
+        ASSERT_TRUE(selected && historyItem(*selected));
+        ASSERT_TRUE(historyItem(*selected)->isEnabled());
+        historyItem(*selected)->trigger();
+        EXPECT_EQ(histories, 1);
         menu->actions().front()->trigger();
         EXPECT_EQ(toggled, 1);
         if (!test.staged) {
