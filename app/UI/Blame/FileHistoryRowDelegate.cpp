@@ -1,7 +1,7 @@
 #include "UI/Blame/FileHistoryRowDelegate.h"
 
-#include <QFileInfo>
 #include <QAbstractItemView>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>

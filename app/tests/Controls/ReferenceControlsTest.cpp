@@ -5,9 +5,9 @@
 
 #include "Controls/ReferenceDropdownButton.h"
 #include "Controls/ReferenceTextField.h"
+#include "DrawnText.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
-#include "DrawnText.h"
 
 namespace {
 
@@ -92,7 +92,9 @@ TEST(ReferenceControlsTest, TextFieldDrawsWithItsNormalAndHoveredAttributes) {
     const int width = field.textRect().width();
     const QPoint onText = field.textRect().center();
     const QPoint pastText(field.textRect().right() + 50, onText.y());
-    const auto drawn = [&](const QColor& color) { return tarn::test::drawnIn(field.grab().toImage(), color); };
+    const auto drawn = [&](const QColor& color) {
+        return tarn::test::drawnIn(field.grab().toImage(), color);
+    };
     // An underline runs along the whole text; a letter never does.
     const auto underlined = [&](const QColor& color) { return drawn(color).longestRun >= width * 4 / 5; };
 

@@ -18,7 +18,8 @@ QStringList delivered(bool outputLinesEndAtCarriageReturns, std::initializer_lis
     QStringList lines;
     const StreamedLines::Deliver deliver = [&lines](uint8_t kind, const QString& line) {
         QString shown = line;
-        shown.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        shown.replace(QLatin1Char('\r'), QStringLiteral("\\r"))
+            .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
         lines.append(QString::number(kind) + QLatin1Char(':') + shown);
     };
     StreamedLines streamed(outputLinesEndAtCarriageReturns);

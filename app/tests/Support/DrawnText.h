@@ -23,7 +23,8 @@ inline DrawnInColor drawnIn(const QImage& image, const QColor& color) {
         int run = 0;
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            const int distance = std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+            const int distance = std::abs(pixel.red() - color.red()) +
+                                 std::abs(pixel.green() - color.green()) +
                                  std::abs(pixel.blue() - color.blue());
             run = distance <= 6 ? run + 1 : 0;
             drawn.pixels += distance <= 6 ? 1 : 0;

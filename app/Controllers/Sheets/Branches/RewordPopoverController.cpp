@@ -1,8 +1,8 @@
 #include "Controllers/Sheets/Branches/RewordPopoverController.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 

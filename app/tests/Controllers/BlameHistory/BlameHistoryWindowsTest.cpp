@@ -5,17 +5,17 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
-#include <QToolTip>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "BlameHistoryFixture.h"
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
 #include "UI/Blame/BlameGutterView.h"
@@ -320,7 +320,8 @@ TEST_F(BlameHistoryWindowsTest, AFolderCommitRowKeepsTheSelectedFileAndShowsItsT
     EXPECT_TRUE(offered.contains("Reveal in Tarn"));
     EXPECT_TRUE(offered.contains("Copy Commit SHA"));
 
-    const QRect button = FileHistoryRowDelegate::openButtonRect(rowRect, FileHistoryRowDelegate::Row::folderCommit);
+    const QRect button =
+        FileHistoryRowDelegate::openButtonRect(rowRect, FileHistoryRowDelegate::Row::folderCommit);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, button.center());
     ASSERT_TRUE(historyOpened_);
     EXPECT_EQ(historyOpened_->first, sha(3));

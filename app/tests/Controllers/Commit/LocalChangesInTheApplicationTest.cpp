@@ -308,7 +308,7 @@ TEST_F(LocalChangesInTheApplicationTest, TheStageButtonLeavesAModifyDeleteConfli
         // The conflict view of the file shows it unresolved.
         LocalChangesDiffController& diff = *commit.diffController();
         ASSERT_TRUE(waitUntil([&] {
-            return diff.shownContent() && *diff.shownContent() && diff.shownFile() &&
+            return diff.shownContent() && *diff.shownContent() && **diff.shownContent() && diff.shownFile() &&
                    diff.shownFile()->path() == "a.txt";
         }));
         EXPECT_FALSE(LocalChangesFileDiffView::isResolvedConflict(***diff.shownContent()));

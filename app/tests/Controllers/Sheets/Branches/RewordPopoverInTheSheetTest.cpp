@@ -51,7 +51,8 @@ protected:
         EXPECT_TRUE(table);
         if (!table)
             return nullptr;
-        EXPECT_TRUE(waitUntil([&] { return repository.revisionsDataSource()->visualGraph()->rowCount() == 3; }));
+        EXPECT_TRUE(
+            waitUntil([&] { return repository.revisionsDataSource()->visualGraph()->rowCount() == 3; }));
         const QPoint at = table->visualRect(table->model()->index(1, 0)).center();
         tarn::test::WidgetEvents().rightClick(table->viewport(), at);
         QMenu* menu = nullptr;

@@ -3,8 +3,8 @@
 
 #include "AppTestSupport.h"
 #include "Extensions/Bt/AmendChangedFiles.h"
-#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/DiscardFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/UnstageFilesForAmendGitCommand.h"
@@ -201,8 +201,9 @@ TEST_F(IndexCommandsTest, UnstagingWhileAmendingKeepsTheParentsModes) {
     for (const bool library : {false, true}) {
         SCOPED_TRACE(library ? "library" : "git");
         std::filesystem::copy_file(savedIndex, indexFile, std::filesystem::copy_options::overwrite_existing);
-        const auto amendList = library ? GetWorkingDirectoryChangedFilesGitCommand::executeBt(*gitModule, {})
-                                       : GetWorkingDirectoryChangedFilesGitCommand::executeGit(*gitModule, {});
+        const auto amendList = library
+                                   ? GetWorkingDirectoryChangedFilesGitCommand::executeBt(*gitModule, {})
+                                   : GetWorkingDirectoryChangedFilesGitCommand::executeGit(*gitModule, {});
         ASSERT_TRUE(amendList) << amendList.error().description().toStdString();
         ASSERT_EQ(amendList->size(), 6u);
         for (const auto& file : *amendList)
