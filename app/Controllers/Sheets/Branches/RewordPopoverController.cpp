@@ -75,6 +75,10 @@ RewordPopoverController::RewordPopoverController(QWidget* parent, UserDefaults* 
     resize(420, 220);
 }
 
+RewordPopoverController::~RewordPopoverController() {
+    stopTakingKeys();
+}
+
 std::pair<QString, QString> RewordPopoverController::splitMessage(const QString& message) {
     const qsizetype lineFeed = message.indexOf(QLatin1Char('\n'));
     if (lineFeed < 0)
@@ -120,13 +124,11 @@ void RewordPopoverController::stopTakingKeys() {
 }
 
 void RewordPopoverController::onCancel() {
-    stopTakingKeys();
     if (cancel)
         cancel();
 }
 
 void RewordPopoverController::onSubmit() {
-    stopTakingKeys();
     if (submit)
         submit();
 }

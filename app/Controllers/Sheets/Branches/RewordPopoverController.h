@@ -7,8 +7,8 @@
 // fields in its submit closure. Escape cancels, Ctrl+Return and the keypad's Enter submit, Return in the
 // subject and Tab move to the description, Shift+Tab and deleting backwards in an empty description move
 // back to the subject; a copied message pasted into both empty fields fills them both. These keys belong to
-// the popover wherever the focus is in its window, from its making until it is canceled, submitted or
-// hidden: the sheet under it never sees them (its Escape would cancel the whole sheet, its Return submit
+// the popover wherever the focus is in its window, from its making until it is hidden or goes: the sheet
+// under it never sees them (its Escape would cancel the whole sheet, its Return submit
 // it). Main thread only.
 
 #include <functional>
@@ -36,6 +36,7 @@ public:
     // application's when null.
     explicit RewordPopoverController(QWidget* parent = nullptr, UserDefaults* defaults = nullptr,
                                      NotificationCenter* center = nullptr);
+    ~RewordPopoverController() override;
 
     std::function<void()> cancel;
     std::function<void()> submit;
@@ -58,7 +59,7 @@ public:
     void onCancel();
     void onSubmit();
 
-    // Whether the popover's keys are taken (from its making until it is canceled, submitted or hidden).
+    // Whether the popover's keys are taken (from its making until it is hidden or goes).
     bool takesKeys() const { return takesKeys_; }
 
 protected:

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -31,10 +32,20 @@ protected:
         return dynamic_cast<RebaseInteractiveController*>(tab.sheetPresenter().currentSheet());
     }
     bool rebasing() { return fs::exists(path("repo") + "/.git/rebase-merge"); }
+    // The opener lets a closed popover go later.
+    static bool closed(const QPointer<RewordPopoverController>& popover) {
+        return waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return popover.isNull();
+        });
+    }
 
     // "repo" with three commits, open in a tab whose commit list has the focus.
     Window& threeCommits() {
         init_repository("repo");
+        // git's rebase commits as this user.
+        git(path("repo"), {"config", "user.name", "Ada Author"});
+        git(path("repo"), {"config", "user.email", "ada@example.com"});
         commit_file("repo", "a.txt", "a\n", "first");
         commit_file("repo", "b.txt", "b\n", "second");
         commit_file("repo", "c.txt", "c\n", "third");
@@ -89,7 +100,8 @@ TEST_F(RewordPopoverInTheSheetTest, EscapeClosesOnlyThePopover) {
     ASSERT_TRUE(sheet);
     const QPointer<RewordPopoverController> popover = sheet->rewordPopover;
     EXPECT_EQ(popover->messageTextView->string(), QStringLiteral("second"));
-    ASSERT_TRUE(waitUntil([&] { return popover->messageTextView->hasFocus(); }));
+    // The window is active again once the context menu has gone, with the focus in the subject.
+    ASSERT_TRUE(tarn::test::showWithFocus(popover->window(), popover->messageTextView));
     // A question would not stop the test; none is expected, nothing was changed yet.
     int asked = 0;
     sheet->confirmDiscard = [&asked] {
@@ -98,7 +110,7 @@ TEST_F(RewordPopoverInTheSheetTest, EscapeClosesOnlyThePopover) {
     };
 
     QTest::keyClick(popover->messageTextView, Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return popover.isNull(); }));
+    ASSERT_TRUE(closed(popover));
     EXPECT_EQ(sheetOf(tab), sheet);
     EXPECT_TRUE(rebasing());
     EXPECT_FALSE(sheet->run().isSubmitted());
@@ -117,8 +129,7 @@ TEST_F(RewordPopoverInTheSheetTest, ReturnInThePopoverNeverSubmitsTheSheet) {
     RebaseInteractiveController* sheet = quickReword(tab);
     ASSERT_TRUE(sheet);
     const QPointer<RewordPopoverController> popover = sheet->rewordPopover;
-    popover->cancelButton->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return popover->cancelButton->hasFocus(); }));
+    ASSERT_TRUE(tarn::test::showWithFocus(popover->window(), popover->cancelButton));
     QTest::keyClick(popover->cancelButton, Qt::Key_Return);
     // The sheet's default key would have pressed its Submit at once.
     EXPECT_FALSE(sheet->submitButton().isDown());
@@ -129,7 +140,7 @@ TEST_F(RewordPopoverInTheSheetTest, ReturnInThePopoverNeverSubmitsTheSheet) {
     popover->messageTextView->setFocus();
     popover->messageTextView->setString(QStringLiteral("second, reworded"));
     QTest::keyClick(popover->messageTextView, Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return popover.isNull(); }));
+    ASSERT_TRUE(closed(popover));
     EXPECT_FALSE(sheet->run().isSubmitted());
     QTest::mouseClick(&sheet->submitButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets() && !rebasing(); }));
