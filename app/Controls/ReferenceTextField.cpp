@@ -16,7 +16,12 @@ const QFont& sharedFont() {
 } // namespace
 
 const ReferenceTextField::TextAttributes& ReferenceTextField::sharedNormalAttributes() {
-    static const TextAttributes attributes{sharedFont(), Theme::shared().tableViewTextColor};
+    static const TextAttributes attributes = [] {
+        // Said outright, so that drawing never takes an underline from the widget's own font.
+        QFont plain = sharedFont();
+        plain.setUnderline(false);
+        return TextAttributes{plain, Theme::shared().tableViewTextColor};
+    }();
     return attributes;
 }
 

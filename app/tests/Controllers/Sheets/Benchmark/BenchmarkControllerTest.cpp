@@ -99,6 +99,7 @@ TEST_F(BenchmarkControllerTest, ARunGoesFromStartToTheScoreAndCopiesItsReport) {
     EXPECT_FALSE(sheet.copyReportUrlLabel->isHidden());
     // Drawn as a link, underlined in the link colour, before the mouse has come over it.
     EXPECT_FALSE(sheet.copyReportUrlLabel->isHovered());
+    ASSERT_TRUE(waitUntil([&] { return sheet.copyReportUrlLabel->textRect().width() > 20; }));
     EXPECT_GE(tarn::test::drawnIn(sheet.copyReportUrlLabel->grab().toImage(),
                                   Theme::shared().hyperlinkTextColor.resolve(sheet.copyReportUrlLabel))
                   .longestRun,

@@ -111,7 +111,7 @@ TEST_F(RewordPopoverInTheSheetTest, EscapeClosesOnlyThePopover) {
 
     QTest::keyClick(popover->messageTextView, Qt::Key_Escape);
     ASSERT_TRUE(closed(popover));
-    EXPECT_EQ(sheetOf(tab), sheet);
+    ASSERT_EQ(sheetOf(tab), sheet);
     EXPECT_TRUE(rebasing());
     EXPECT_FALSE(sheet->run().isSubmitted());
 
