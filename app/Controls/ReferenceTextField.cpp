@@ -1,28 +1,42 @@
 #include "Controls/ReferenceTextField.h"
 
-#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "Controls/ControlFonts.h"
 #include "Services/Theme.h"
 
 namespace {
 
 const QFont& sharedFont() {
-    static const QFont font = [] {
-        QFont result = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        result.setPointSizeF(11.5);
-        result.setWeight(QFont::Normal);
-        return result;
-    }();
+    static const QFont font = systemFontOfSize(11.5);
     return font;
 }
 
 } // namespace
 
+const ReferenceTextField::TextAttributes& ReferenceTextField::sharedNormalAttributes() {
+    static const TextAttributes attributes = [] {
+        // Said outright, so that drawing never takes an underline from the widget's own font.
+        QFont plain = sharedFont();
+        plain.setUnderline(false);
+        return TextAttributes{plain, Theme::shared().tableViewTextColor};
+    }();
+    return attributes;
+}
+
+const ReferenceTextField::TextAttributes& ReferenceTextField::sharedHoveredAttributes() {
+    static const TextAttributes attributes = [] {
+        QFont underlined = sharedFont();
+        underlined.setUnderline(true);
+        return TextAttributes{underlined, Theme::shared().hyperlinkTextColor};
+    }();
+    return attributes;
+}
+
 ReferenceTextField::ReferenceTextField(QWidget* parent)
     : QLabel(parent) {
-    setFont(sharedFont());
+    setFont(shownAttributes().font);
     setMouseTracking(true);
     setTextInteractionFlags(Qt::NoTextInteraction);
 }
@@ -37,6 +51,18 @@ void ReferenceTextField::setStringValue(const QString& text) {
     update();
 }
 
+void ReferenceTextField::setNormalFontAttributes(TextAttributes attributes) {
+    normalFontAttributes_ = std::move(attributes);
+    if (!hovered_)
+        setFont(normalFontAttributes_.font);
+    updateGeometry();
+    update();
+}
+
+void ReferenceTextField::setHoveredFontAttributes(TextAttributes attributes) {
+    hoveredFontAttributes_ = std::move(attributes);
+}
+
 QRect ReferenceTextField::textRect() const {
     const QFontMetrics metrics(font());
     const int width = std::min(metrics.horizontalAdvance(stringValue_), contentsRect().width());
@@ -44,26 +70,28 @@ QRect ReferenceTextField::textRect() const {
 }
 
 QSize ReferenceTextField::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(stringValue_) + 2, metrics.height() + 2);
+    // Room for the text in either look, so that hovering never moves what lies beside it.
+    QSize size;
+    for (const TextAttributes* attributes : {&normalFontAttributes_, &hoveredFontAttributes_}) {
+        const QFontMetrics metrics(attributes->font);
+        size = size.expandedTo(QSize(metrics.horizontalAdvance(stringValue_) + 2, metrics.height() + 2));
+    }
+    return size;
 }
 
 QSize ReferenceTextField::minimumSizeHint() const {
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(normalFontAttributes_.font);
     return QSize(metrics.horizontalAdvance(QStringLiteral("\u2026")) * 3, metrics.height() + 2);
 }
 
 void ReferenceTextField::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QFont drawn = font();
-    drawn.setUnderline(hovered_);
-    painter.setFont(drawn);
-    const Theme& theme = Theme::shared();
-    painter.setPen(hovered_ ? theme.hyperlinkTextColor.resolve(this)
-                            : theme.tableViewTextColor.resolve(this));
-    const QFontMetrics metrics(drawn);
-    const QString shown = metrics.elidedText(stringValue_, Qt::ElideMiddle, contentsRect().width());
-    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    const TextAttributes& shown = shownAttributes();
+    painter.setFont(shown.font);
+    painter.setPen(shown.foreground.resolve(this));
+    const QFontMetrics metrics(shown.font);
+    const QString text = metrics.elidedText(stringValue_, Qt::ElideMiddle, contentsRect().width());
+    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 void ReferenceTextField::setHovered(bool hovered) {
@@ -74,6 +102,7 @@ void ReferenceTextField::setHovered(bool hovered) {
         setCursor(Qt::PointingHandCursor);
     else
         setCursor(Qt::ArrowCursor);
+    setFont(shownAttributes().font);
     update();
 }
 

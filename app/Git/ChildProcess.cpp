@@ -16,10 +16,8 @@
 #include <QFileInfo>
 
 #include "Extensions/Bt/ProcessSpawner.h"
-#include "Extensions/Foundation/DataExtensions.h"
-#include "Extensions/Foundation/LineReader.h"
 #include "Git/GitLockFiles.h"
-#include "Git/TerminalLines.h"
+#include "Git/StreamedLines.h"
 #include "Jobs/RunningJob.h"
 #include "Platform/Log.h"
 
@@ -256,19 +254,21 @@ std::expected<int32_t, ProcessError> spawnPrepared(const ChildCommand& command, 
     return end.status;
 }
 
-// The state of one SpawnWithCallbackInner run, the context of its callback.
+// The state of one SpawnWithCallbackInner run, the context of its callback. Standard output keeps a
+// program's own carriage returns inside its lines.
 struct StreamedRun {
     const SpawnWithCallbackInner* inner;
-    TerminalLines stderrLines;
-};
+    StreamedLines lines{false};
 
-void deliverText(const TextLineHandler& handler, const QString& text) {
-    if (!handler) {
-        TARN_LOG_WARNING("Callback target is invalid");
-        return;
+    void deliver(uint8_t kind, const QString& text) const {
+        const TextLineHandler& handler = kind == 0 ? inner->stdoutHandler : inner->stderrHandler;
+        if (!handler) {
+            TARN_LOG_WARNING("Callback target is invalid");
+            return;
+        }
+        handler(text);
     }
-    handler(text);
-}
+};
 
 extern "C" void streamedOutputCallback(void* context, uint8_t kind, const uint8_t* bytes, uint64_t length) {
     auto* run = static_cast<StreamedRun*>(context);
@@ -276,22 +276,9 @@ extern "C" void streamedOutputCallback(void* context, uint8_t kind, const uint8_
         TARN_LOG_ERROR("Invalid callback arguments when running long process");
         return;
     }
-    const SpawnWithCallbackInner& inner = *run->inner;
-    const QByteArray line =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
-    const QList<QByteArray> pieces = kind != 0 ? splitAtLineBreaks(line) : QList<QByteArray>{line};
-    for (const QByteArray& piece : pieces) {
-        const std::optional<QString> text = DataExtensions::decodeString(piece);
-        if (!text) {
-            TARN_LOG_ERROR("Cannot decode string data when running long process");
-            continue;
-        }
-        if (kind == 0)
-            deliverText(inner.stdoutHandler, *text);
-        else
-            run->stderrLines.take(*text,
-                                  [&](const QString& shown) { deliverText(inner.stderrHandler, shown); });
-    }
+    run->lines.take(kind,
+                    QByteArrayView(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length)),
+                    [run](uint8_t stream, const QString& text) { run->deliver(stream, text); });
 }
 
 } // namespace
@@ -382,9 +369,9 @@ std::expected<int32_t, ProcessError> SpawnWithCallbackInner::spawn() const {
         return std::unexpected(ProcessError::launchPathIsNotExecutable(path));
     }
     const ChildCommand command{path, currentDir, arguments, env, stdIn, timeLimit};
-    StreamedRun run{this, {}};
+    StreamedRun run{this};
     const std::expected<int32_t, ProcessError> status =
         spawnPrepared(command, &run, streamedOutputCallback, kill);
-    run.stderrLines.finish([&](const QString& shown) { deliverText(stderrHandler, shown); });
+    run.lines.finish([&run](uint8_t stream, const QString& text) { run.deliver(stream, text); });
     return status;
 }

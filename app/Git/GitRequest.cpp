@@ -8,11 +8,10 @@
 #include <QStandardPaths>
 
 #include "Extensions/Foundation/DataExtensions.h"
-#include "Extensions/Foundation/LineReader.h"
 #include "Git/ChildProcess.h"
 #include "Git/CredentialGrants.h"
 #include "Git/GitLockFiles.h"
-#include "Git/TerminalLines.h"
+#include "Git/StreamedLines.h"
 #include "Models/GitArguments.h"
 #include "Platform/Log.h"
 
@@ -47,39 +46,6 @@ ChildCommand gitCommand(const GitRequest& request, const GitInstanceType& instan
     return ChildCommand{instance.gitPath(), request.currentDir, request.command.value_or(QStringList()),
                         std::move(env),     request.stdIn,      request.timeLimit};
 }
-
-// The lines of a streamed run, decoded: each piece ended by a carriage return or a line feed, with its
-// line break, goes to handle; standard error as TerminalLines hands it on. finish() hands on what the end
-// of the stream leaves on screen.
-class StreamedLines {
-public:
-    using Handle = std::function<void(uint8_t kind, const QString& line)>;
-
-    explicit StreamedLines(Handle handle)
-        : handle_(std::move(handle)) {}
-
-    RawLineHandler rawHandler() {
-        return [this](uint8_t kind, QByteArrayView line) {
-            for (const QByteArray& piece : splitAtLineBreaks(line.toByteArray())) {
-                const std::optional<QString> text = DataExtensions::decodeString(piece);
-                if (!text)
-                    continue;
-                if (kind == 0)
-                    handle_(kind, *text);
-                else
-                    stderrLines_.take(*text, [&](const QString& shown) { handle_(kind, shown); });
-            }
-        };
-    }
-
-    void finish() {
-        stderrLines_.finish([&](const QString& shown) { handle_(1, shown); });
-    }
-
-private:
-    Handle handle_;
-    TerminalLines stderrLines_;
-};
 
 QString withoutLineBreak(QString line) {
     if (line.endsWith('\n') || line.endsWith('\r'))
@@ -325,15 +291,18 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallback(const EnvPairs& extr
     const RunEntries entries(*this, extraEnv, cancelOf(monitor));
     const QStringList environment =
         spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, entries.entries()));
-    StreamedLines lines([&](uint8_t kind, const QString& line) {
+    // Both pipes are read as lines ended by a carriage return or a line feed.
+    StreamedLines lines(true);
+    const StreamedLines::Deliver deliver = [&](uint8_t kind, const QString& line) {
         const LineHandler& handler = kind == 0 ? stdoutPipeHandler : stderrPipeHandler;
         if (handler)
             handler(line);
-    });
-    const std::expected<int32_t, ProcessError> status =
-        spawnChild(gitCommand(*this, instance, environment), entries.watched(lines.rawHandler()),
-                   monitor ? cancelHook(*monitor) : CancelHook());
-    lines.finish();
+    };
+    const std::expected<int32_t, ProcessError> status = spawnChild(
+        gitCommand(*this, instance, environment),
+        entries.watched([&](uint8_t kind, QByteArrayView bytes) { lines.take(kind, bytes, deliver); }),
+        monitor ? cancelHook(*monitor) : CancelHook());
+    lines.finish(deliver);
     reportLocksLeftBehind(status, monitor);
     if ((!status || *status != 0) && entries.canceledByUser())
         return std::unexpected(canceledByUser());
@@ -391,16 +360,18 @@ GitResponse GitRequest::execute(const LineFilter& stdoutPipeHandler, const LineF
         spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, entries.entries()));
     QString keptOut;
     QString keptErr;
-    StreamedLines lines([&](uint8_t kind, const QString& line) {
+    StreamedLines lines(true);
+    const StreamedLines::Deliver deliver = [&](uint8_t kind, const QString& line) {
         const QString text = withoutLineBreak(line);
         const LineFilter& filter = kind == 0 ? stdoutPipeHandler : stderrPipeHandler;
         if (filter && filter(text))
             (kind == 0 ? keptOut : keptErr) += text + '\n';
-    });
-    const std::expected<int32_t, ProcessError> status =
-        spawnChild(gitCommand(*this, instance, environment), entries.watched(lines.rawHandler()),
-                   monitor ? cancelHook(*monitor) : CancelHook());
-    lines.finish();
+    };
+    const std::expected<int32_t, ProcessError> status = spawnChild(
+        gitCommand(*this, instance, environment),
+        entries.watched([&](uint8_t kind, QByteArrayView bytes) { lines.take(kind, bytes, deliver); }),
+        monitor ? cancelHook(*monitor) : CancelHook());
+    lines.finish(deliver);
     reportLocksLeftBehind(status, monitor);
     if ((!status || *status != 0) && entries.canceledByUser())
         return std::unexpected(canceledByUser());

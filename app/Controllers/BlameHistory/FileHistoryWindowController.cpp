@@ -22,6 +22,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/AvatarManager.h"
 #include "Services/Theme.h"
+#include "UI/Blame/FileHistoryOutlineView.h"
 #include "UI/Blame/FileHistoryRowDelegate.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/FileContent/FallbackContainerView.h"
@@ -49,14 +50,16 @@ void fillCommitColumns(QTreeWidgetItem& row, const RevisionItem& item) {
         row.setData(subjectColumn, Delegate::authorEmailRole, header.author->email());
     }
     row.setText(dateColumn, mediumDateText(header.authorDate));
-    row.setToolTip(dateColumn, mediumDateShortTimeText(header.authorDate));
     row.setData(subjectColumn, Delegate::dateRole, mediumDateText(header.authorDate));
     row.setText(commitColumn, FileHistoryModel::shortSha(revision.sha()));
     row.setData(subjectColumn, Delegate::shortShaRole, FileHistoryModel::shortSha(revision.sha()));
-    row.setToolTip(commitColumn, QStringLiteral("Open '") + FileHistoryModel::shortSha(revision.sha()) +
-                                     QStringLiteral("' in separate window"));
-    // The painted row carries the whole commit: its tooltip is the author's.
+    // The painted row carries the whole commit: the tooltips of its avatar (the item's own), its date and
+    // its button.
     row.setToolTip(subjectColumn, row.toolTip(authorColumn));
+    row.setData(subjectColumn, Delegate::dateToolTipRole, mediumDateShortTimeText(header.authorDate));
+    row.setData(subjectColumn, Delegate::openToolTipRole,
+                QStringLiteral("Open '") + FileHistoryModel::shortSha(revision.sha()) +
+                    QStringLiteral("' in separate window"));
 }
 
 void fillFileColumns(QTreeWidgetItem& row, const ChangedFile& file) {
@@ -114,7 +117,7 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
     layout->addWidget(controller->timeline_);
 
     auto* splitter = new QSplitter(Qt::Horizontal, window);
-    controller->outlineView_ = new QTreeWidget(splitter);
+    controller->outlineView_ = new FileHistoryOutlineView(splitter);
     QTreeWidget* outline = controller->outlineView_;
     outline->setColumnCount(columnCount);
     outline->setHeaderLabels({QStringLiteral("Subject"), QStringLiteral("Author"), QStringLiteral("Date"),

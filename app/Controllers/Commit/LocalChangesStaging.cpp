@@ -3,11 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include "Controllers/Commit/StageFileViewController.h"
+#include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/GitLfs/LfsTrackGitCommand.h"
 #include "Git/Commands/Ignore/IgnorePathsGitCommand.h"
@@ -29,6 +28,7 @@
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "UI/Diff/CommitDiffTextView.h"
+#include "UI/Diff/FileDiffView.h"
 
 namespace {
 
@@ -125,17 +125,18 @@ bool LocalChangesStaging::testMergeConflictsResolved(const Files& files) const {
     const auto module = controller ? controller->gitModule() : nullptr;
     if (!module)
         return true;
-    const QDir top(module->path());
+    const WorkingDirectoryFileDiff::Settings settings =
+        WorkingDirectoryFileDiff::Settings::read(controller->settingsDefaults());
     for (const auto& file : files) {
         if (file->changeType() != ChangeType::unmerged)
             continue;
-        QFile content(top.filePath(file->path()));
-        // No working copy (a side deleted it): nothing to look at, as for a diff that cannot be read.
-        if (!QFileInfo(content).isFile() || !content.open(QIODevice::ReadOnly))
+        // Decided by the file's unmerged diff, as its conflict view shows it: a side that deleted the file
+        // ("* Unmerged path") or markers left in it are no resolution, whatever the working-tree file holds.
+        const WorkingDirectoryFileDiff::Content content =
+            WorkingDirectoryFileDiff::load(module, file, settings, false);
+        if (!content || !*content)
             continue;
-        const QByteArray bytes = content.readAll();
-        const bool text = !bytes.left(8000).contains('\0');
-        if (!text || bytes.contains("<<<<<")) {
+        if (!LocalChangesFileDiffView::isResolvedConflict(**content)) {
             TARN_LOG_WARNING("{} contains unresolved conflicts and will not be staged", file->path());
             return false;
         }

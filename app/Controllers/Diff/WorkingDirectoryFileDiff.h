@@ -24,6 +24,8 @@ struct Settings {
     static Settings read(const UserDefaults& defaults);
 };
 
+using Content = GitResult<std::shared_ptr<const DiffContent>>;
+
 // resolvedConflict reads a conflicted file whose markers are gone as a diff against the index's own side.
 GitResult<std::shared_ptr<const DiffContent>> load(const std::shared_ptr<const GitModule>& gitModule,
                                                    const std::shared_ptr<const ChangedFile>& file,

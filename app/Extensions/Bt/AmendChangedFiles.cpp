@@ -45,9 +45,7 @@ GitResult<std::shared_ptr<const ChangedFile>> amendChangedFile(const BtChangedFi
     }
     const std::optional<QString> oldPath =
         entry.old_path ? std::optional<QString>(QString::fromUtf8(entry.old_path)) : std::nullopt;
-    const QString fileMode = entry.status == 'D'
-                                 ? QStringLiteral("000000")
-                                 : QStringLiteral("%1").arg(entry.new_mode, 6, 8, QLatin1Char('0'));
+    const QString fileMode = QStringLiteral("%1").arg(entry.old_mode, 6, 8, QLatin1Char('0'));
     return std::make_shared<const ChangedFile>(oldPath, path, *indexStatus, ChangedFile::Status::none,
                                                isSubmodulePath(path, submodules),
                                                shaFromBtOid(entry.oid).hexString(), fileMode);

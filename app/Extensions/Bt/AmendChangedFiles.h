@@ -3,7 +3,7 @@
 // The library's amend list (the index against the tree of HEAD's first parent) as ChangedFile records,
 // field for field the ones that git's raw index diff gives for the same changes, so that the two lists
 // can be compared: the index side's status, the work-tree side none, the old side's object id as
-// tree-ish (zeros for an added file) and the new mode as six octal digits ("000000" for a deletion).
+// tree-ish and its mode as six octal digits (zeros for an added file): the entry that unstaging puts back.
 
 #include <memory>
 #include <vector>

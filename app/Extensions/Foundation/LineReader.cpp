@@ -33,20 +33,6 @@ std::optional<QString> takeLine(QByteArray& buffer, qsizetype end, QStringConver
 
 } // namespace
 
-QList<QByteArray> splitAtLineBreaks(const QByteArray& bytes) {
-    QList<QByteArray> pieces;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' || bytes[i] == '\n') {
-            pieces.append(bytes.mid(start, i + 1 - start));
-            start = i + 1;
-        }
-    }
-    if (start < bytes.size())
-        pieces.append(bytes.mid(start));
-    return pieces;
-}
-
 LineReader::LineReader(std::unique_ptr<QIODevice> fileHandle, QStringConverter::Encoding encoding,
                        qint64 chunkSize)
     : encoding_(encoding)
@@ -57,12 +43,30 @@ LineReader::LineReader(std::unique_ptr<QIODevice> fileHandle, QStringConverter::
     buffer_.reserve(chunkSize_);
 }
 
+LineReader::LineReader(QStringConverter::Encoding encoding)
+    : encoding_(encoding)
+    , chunkSize_(1)
+    , crData_(encoded(encoding, QLatin1Char('\r')))
+    , lfData_(encoded(encoding, QLatin1Char('\n')))
+    , fed_(true) {}
+
+void LineReader::append(QByteArrayView bytes) {
+    buffer_.append(bytes);
+}
+
+void LineReader::end() {
+    ended_ = true;
+}
+
 std::optional<QString> LineReader::nextLine() {
     if (atEof_)
         return std::nullopt;
     while (true) {
         if (const qsizetype end = lineEnd(buffer_, crData_, lfData_); end >= 0)
             return takeLine(buffer_, end, encoding_);
+        // Fed, the rest waits for more bytes until the stream has ended.
+        if (fed_ && !ended_)
+            return std::nullopt;
         const QByteArray chunk = fileHandle_ ? fileHandle_->read(chunkSize_) : QByteArray();
         if (!chunk.isEmpty()) {
             buffer_.append(chunk);

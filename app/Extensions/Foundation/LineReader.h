@@ -4,28 +4,30 @@
 // LineReader ends a line at a carriage return as well as at a line feed; StreamLineReader ends lines at
 // one delimiter only (git-lfs's progress file uses line feeds). Both keep the delimiter in the line and
 // decode each line with the stream's encoding, ISO Latin 1 as fallback. They own their device and close
-// it when they are destroyed.
+// it when they are destroyed; a LineReader may also be fed the bytes as they arrive, without a device.
 
 #include <memory>
 #include <optional>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
-#include <QList>
 #include <QString>
 #include <QStringConverter>
-
-// The pieces of bytes that each end just after a carriage return or a line feed, in order; the rest after
-// the last of them is one more piece. "a\r\nb" gives "a\r", "\n" and "b".
-QList<QByteArray> splitAtLineBreaks(const QByteArray& bytes);
 
 class LineReader {
 public:
     LineReader(std::unique_ptr<QIODevice> fileHandle, QStringConverter::Encoding encoding, qint64 chunkSize);
+    // Fed: the bytes come through append() as they arrive, and end() tells that no more will.
+    explicit LineReader(QStringConverter::Encoding encoding);
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // The next line with its delimiter; at the end the rest without one; then nothing.
+    void append(QByteArrayView bytes);
+    void end();
+
+    // The next line with its delimiter; at the end the rest without one; then nothing. A fed reader gives
+    // nothing also while no line is complete and end() has not been called.
     std::optional<QString> nextLine();
 
 private:
@@ -36,6 +38,8 @@ private:
     std::unique_ptr<QIODevice> fileHandle_;
     QByteArray buffer_;
     bool atEof_ = false;
+    bool fed_ = false;
+    bool ended_ = false;
 };
 
 class StreamLineReader {

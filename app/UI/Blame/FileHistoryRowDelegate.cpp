@@ -1,7 +1,10 @@
 #include "UI/Blame/FileHistoryRowDelegate.h"
 
+#include <QAbstractItemView>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "Controls/FileTypeIconService.h"
 #include "Platform/NamedImage.h"
@@ -31,6 +34,27 @@ QRect FileHistoryRowDelegate::openButtonRect(const QRect& rowRect, Row row) {
     // At the right end: of the only line of a folder's commit, of the last line of the others.
     const int centreY = row == Row::folderCommit ? rowRect.center().y() : rowRect.bottom() - 4 - kIcon / 2;
     return QRect(rowRect.right() - kPadding - kIcon + 1, centreY - kIcon / 2, kIcon, kIcon);
+}
+
+FileHistoryRowDelegate::Areas FileHistoryRowDelegate::areas(const QStyleOptionViewItem& option,
+                                                            const QModelIndex& index) {
+    const Row row = rowOf(index);
+    if (row == Row::file)
+        return {};
+    const QFontMetrics metrics(option.font);
+    const QString date = index.data(dateRole).toString();
+    const QRect area = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    const int dateWidth = metrics.horizontalAdvance(date);
+    if (row == Row::folderCommit) {
+        // The date ends where the button's room begins.
+        const int dateRight = area.right() - kIcon - kPadding;
+        return {QRect(area.left(), area.center().y() - 7, 14, 14),
+                QRect(dateRight - dateWidth + 1, area.top(), dateWidth, area.height())};
+    }
+    const int top = option.rect.top() + 4;
+    const int lineHeight = (option.rect.height() - 8) / 3;
+    return {QRect(area.left(), top + 2, 32, 32),
+            QRect(area.right() - dateWidth + 1, top, dateWidth, lineHeight)};
 }
 
 AttributedString FileHistoryRowDelegate::subjectText(const QModelIndex& index) {
@@ -75,8 +99,7 @@ void FileHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
                           metrics.elidedText(path, Qt::ElideMiddle, area.width()));
     } else if (row == Row::folderCommit) {
-        AvatarManager::shared().paintAvatar(*painter, QRect(area.left(), area.center().y() - 7, 14, 14),
-                                            author);
+        AvatarManager::shared().paintAvatar(*painter, areas(option, index).avatar, author);
         area.setLeft(area.left() + 14 + kPadding);
         NamedImage::image(QStringLiteral("OpenInWindowIcon"))
             .paint(painter, openButtonRect(option.rect, row));
@@ -90,7 +113,7 @@ void FileHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         // Three lines beside a 32-pixel avatar: subject and date, author and id, change and path.
         const int top = option.rect.top() + 4;
         const int lineHeight = (option.rect.height() - 8) / 3;
-        AvatarManager::shared().paintAvatar(*painter, QRect(area.left(), top + 2, 32, 32), author);
+        AvatarManager::shared().paintAvatar(*painter, areas(option, index).avatar, author);
         area.setLeft(area.left() + 32 + kPadding);
         const QRect first(area.left(), top, area.width(), lineHeight);
         const QRect second = first.translated(0, lineHeight);
@@ -115,4 +138,26 @@ void FileHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
             metrics.elidedText(index.data(pathRole).toString(), Qt::ElideMiddle, pathArea.width()));
     }
     painter->restore();
+}
+
+bool FileHistoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                       const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (!event || event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const Row row = rowOf(index);
+    const Areas parts = areas(option, index);
+    QString text;
+    if (openButtonRect(option.rect, row).contains(event->pos()))
+        text = index.data(openToolTipRole).toString();
+    else if (parts.date.contains(event->pos()))
+        text = index.data(dateToolTipRole).toString();
+    else if (parts.avatar.contains(event->pos()))
+        text = index.data(Qt::ToolTipRole).toString();
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), text, view);
+    return true;
 }

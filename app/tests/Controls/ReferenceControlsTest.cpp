@@ -5,6 +5,7 @@
 
 #include "Controls/ReferenceDropdownButton.h"
 #include "Controls/ReferenceTextField.h"
+#include "DrawnText.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
 
@@ -74,6 +75,47 @@ TEST(ReferenceControlsTest, TextFieldReactsOnlyOverItsText) {
     // A text wider than the field is covered only up to the field's width.
     field.setStringValue(QString(200, QLatin1Char('x')));
     EXPECT_EQ(field.textRect().width(), field.contentsRect().width());
+}
+
+// The field draws its text with its normal attributes, and with its hovered ones while the mouse is over
+// the text: at first plainly, then as an underlined link. Normal attributes its owner gives show at once,
+// hovered ones from the next hover.
+TEST(ReferenceControlsTest, TextFieldDrawsWithItsNormalAndHoveredAttributes) {
+    ReferenceTextField field;
+    field.resize(300, 24);
+    field.setStringValue(QStringLiteral("Copy Report"));
+    field.show();
+    const Theme& theme = Theme::shared();
+    const QColor plain = theme.tableViewTextColor.resolve(&field);
+    const QColor link = theme.hyperlinkTextColor.resolve(&field);
+    ASSERT_NE(plain, link);
+    const int width = field.textRect().width();
+    const QPoint onText = field.textRect().center();
+    const QPoint pastText(field.textRect().right() + 50, onText.y());
+    const auto drawn = [&](const QColor& color) {
+        return tarn::test::drawnIn(field.grab().toImage(), color);
+    };
+    // An underline runs along the whole text; a letter never does.
+    const auto underlined = [&](const QColor& color) { return drawn(color).longestRun >= width * 4 / 5; };
+
+    EXPECT_GT(drawn(plain).pixels, 0);
+    EXPECT_FALSE(underlined(plain));
+    EXPECT_EQ(drawn(link).pixels, 0);
+    send(field, QEvent::MouseMove, onText);
+    EXPECT_TRUE(underlined(link));
+    send(field, QEvent::MouseMove, pastText);
+    EXPECT_EQ(drawn(link).pixels, 0);
+
+    QFont linkFont = ReferenceTextField::sharedNormalAttributes().font;
+    linkFont.setUnderline(true);
+    field.setNormalFontAttributes({linkFont, theme.hyperlinkTextColor});
+    EXPECT_TRUE(underlined(link));
+    EXPECT_EQ(drawn(plain).pixels, 0);
+    field.setHoveredFontAttributes(ReferenceTextField::sharedNormalAttributes());
+    EXPECT_EQ(drawn(plain).pixels, 0);
+    send(field, QEvent::MouseMove, onText);
+    EXPECT_GT(drawn(plain).pixels, 0);
+    EXPECT_FALSE(underlined(plain));
 }
 
 TEST(ReferenceControlsTest, DropdownListsTheReferencesThatPassTheFilter) {

@@ -83,4 +83,26 @@ TEST(PushStreamLineReaderTest, ReadsAPipeWhileItsWriterWrites) {
     writer.join();
 }
 
+// Fed the bytes as the spawner hands them over, in pieces that need not end at a separator: the lines
+// come as the pieces complete them, each with the separator that ended it, and the rest after end().
+TEST(PushStreamLineReaderTest, FedPiecesGiveTheirLinesAsTheyComplete) {
+    PushStreamLineReader reader;
+    const auto take = [&reader] {
+        QStringList lines;
+        while (std::optional<QString> line = reader.nextLine())
+            lines.append(*line + QLatin1Char('|') + reader.lineBreak());
+        return lines;
+    };
+    EXPECT_TRUE(take().isEmpty());
+    reader.append("Counting: 1%\rCount");
+    EXPECT_EQ(take(), QStringList{"Counting: 1%|\r"});
+    reader.append("ing: 2%\r\na\nb");
+    EXPECT_EQ(take(), (QStringList{"Counting: 2%|\r", "|\n", "a|\n"}));
+    reader.append("c");
+    EXPECT_TRUE(take().isEmpty());
+    reader.end();
+    EXPECT_EQ(take(), QStringList{"bc|"});
+    EXPECT_FALSE(reader.nextLine());
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Controls/ControlFonts.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
@@ -133,11 +134,10 @@ void BenchmarkController::windowDidLoad() {
     measurementsContainer->hide();
     refreshButton->hide();
     copyReportUrlLabel->referenceDelegate.set(this);
-    QFont linkFont = copyReportUrlLabel->font();
-    linkFont.setPointSizeF(11.5);
+    // A link's look also before the mouse comes over it.
+    QFont linkFont = systemFontOfSize(11.5);
     linkFont.setUnderline(true);
-    copyReportUrlLabel->setFont(linkFont);
-    setTextColor(*copyReportUrlLabel, Theme::shared().hyperlinkTextColor.resolve(copyReportUrlLabel));
+    copyReportUrlLabel->setNormalFontAttributes({linkFont, Theme::shared().hyperlinkTextColor});
     connect(startButton, &QPushButton::clicked, this, [this] { startBenchmark(); });
     connect(refreshButton, &QPushButton::clicked, this, [this] { runBenchmark(); });
 }

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "Platform/UserDefaults.h"
@@ -54,8 +54,9 @@ RewordPopoverController::RewordPopoverController(QWidget* parent, UserDefaults* 
     column->addLayout(buttons);
     connect(cancelButton, &QPushButton::clicked, this, &RewordPopoverController::onCancel);
     connect(submitButton, &QPushButton::clicked, this, &RewordPopoverController::onSubmit);
-    messageTextView->installEventFilter(this);
-    messageDescriptionTextView->installEventFilter(this);
+    // Every key of the application passes here first, before the window's shortcuts (the sheet's Escape).
+    QCoreApplication::instance()->installEventFilter(this);
+    takesKeys_ = true;
 
     messageDescriptionTextView->applyPageGuideLinePosition(*defaults_);
     messageTextView->applySpellCheckingSetting();
@@ -72,6 +73,10 @@ RewordPopoverController::RewordPopoverController(QWidget* parent, UserDefaults* 
                 self->messageTextView->applySpellCheckingSetting();
         });
     resize(420, 220);
+}
+
+RewordPopoverController::~RewordPopoverController() {
+    stopTakingKeys();
 }
 
 std::pair<QString, QString> RewordPopoverController::splitMessage(const QString& message) {
@@ -111,6 +116,13 @@ void RewordPopoverController::deleteBackward() {
         messageTextView->setFocus(Qt::OtherFocusReason);
 }
 
+void RewordPopoverController::stopTakingKeys() {
+    if (!takesKeys_)
+        return;
+    takesKeys_ = false;
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
 void RewordPopoverController::onCancel() {
     if (cancel)
         cancel();
@@ -121,38 +133,66 @@ void RewordPopoverController::onSubmit() {
         submit();
 }
 
+void RewordPopoverController::hideEvent(QHideEvent* event) {
+    stopTakingKeys();
+    QFrame::hideEvent(event);
+}
+
+bool RewordPopoverController::handlesKey(const QKeyEvent& key) const {
+    switch (key.key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    case Qt::Key_Return:
+        return key.modifiers() & Qt::ControlModifier;
+    default:
+        return false;
+    }
+}
+
 bool RewordPopoverController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
+    const bool shortcutOverride = event->type() == QEvent::ShortcutOverride;
+    if (!takesKeys_ || (event->type() != QEvent::KeyPress && !shortcutOverride))
         return QFrame::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // The keys of another window (another tab's, a dialog above this one) are its own.
+    if (!widget || widget->window() != window())
+        return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool inSubject = watched == messageTextView;
+    if (shortcutOverride) {
+        // Taken from the window's shortcuts, so that the key press comes here. A plain Return typed in the
+        // popover goes to its focused control, never to the default button of the sheet below.
+        const bool returnInPopover =
+            (key->key() == Qt::Key_Return && (widget == this || isAncestorOf(widget)));
+        if (!handlesKey(*key) && !returnInPopover)
+            return false;
+        event->accept();
+        return true;
+    }
+    if (!handlesKey(*key))
+        return false;
     switch (key->key()) {
     case Qt::Key_Escape:
         onCancel();
         return true;
     case Qt::Key_Enter:
+    case Qt::Key_Return:
         onSubmit();
         return true;
-    case Qt::Key_Return:
-        if (key->modifiers() & Qt::ControlModifier) {
-            onSubmit();
-            return true;
-        }
-        return false;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        if (key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier)) {
-            if (inSubject)
-                messageDescriptionTextView->setFocus(Qt::BacktabFocusReason);
-            else
-                messageTextView->setFocus(Qt::BacktabFocusReason);
-        } else if (inSubject) {
-            messageDescriptionTextView->setFocus(Qt::TabFocusReason);
-        } else {
-            messageTextView->setFocus(Qt::TabFocusReason);
-        }
-        return true;
     default:
-        return false;
+        break;
     }
+    if (key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier)) {
+        if (messageDescriptionTextView->hasFocus())
+            messageTextView->setFocus(Qt::BacktabFocusReason);
+        else
+            messageDescriptionTextView->setFocus(Qt::BacktabFocusReason);
+    } else if (messageTextView->hasFocus()) {
+        messageDescriptionTextView->setFocus(Qt::TabFocusReason);
+    } else {
+        messageTextView->setFocus(Qt::TabFocusReason);
+    }
+    return true;
 }

@@ -6,13 +6,17 @@
 // Cancel and Submit. It writes nothing itself: the opener gives it the row and the message and reads the
 // fields in its submit closure. Escape cancels, Ctrl+Return and the keypad's Enter submit, Return in the
 // subject and Tab move to the description, Shift+Tab and deleting backwards in an empty description move
-// back to the subject; a copied message pasted into both empty fields fills them both. Main thread only.
+// back to the subject; a copied message pasted into both empty fields fills them both. These keys belong to
+// the popover wherever the focus is in its window, from its making until it is hidden or goes: the sheet
+// under it never sees them (its Escape would cancel the whole sheet, its Return submit
+// it). Main thread only.
 
 #include <functional>
 #include <memory>
 #include <utility>
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
@@ -32,6 +36,7 @@ public:
     // application's when null.
     explicit RewordPopoverController(QWidget* parent = nullptr, UserDefaults* defaults = nullptr,
                                      NotificationCenter* center = nullptr);
+    ~RewordPopoverController() override;
 
     std::function<void()> cancel;
     std::function<void()> submit;
@@ -54,16 +59,24 @@ public:
     void onCancel();
     void onSubmit();
 
+    // Whether the popover's keys are taken (from its making until it is hidden or goes).
+    bool takesKeys() const { return takesKeys_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void insertNewline() override;
     bool handlePaste() override;
     void moveUpOrDown() override {}
     void deleteBackward() override;
+    void stopTakingKeys();
+    // What a key does in the popover; false for a key that passes on.
+    bool handlesKey(const QKeyEvent& key) const;
 
     UserDefaults* defaults_;
     ObserverToken pageGuideObserver_;
     ObserverToken spellCheckingObserver_;
+    bool takesKeys_ = false;
 };

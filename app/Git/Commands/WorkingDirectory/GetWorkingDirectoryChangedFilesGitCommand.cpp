@@ -144,7 +144,7 @@ ChangedFiles Reader::parseChangedFiles(const QString& output, const std::vector<
         const bool submodule = ChangeListSupport::isSubmodulePath(path, submodules);
         files.push_back(std::make_shared<const ChangedFile>(std::move(oldPath), std::move(path),
                                                             indexStatusOfLetter(type), Status::none,
-                                                            submodule, fields[2], fields[1]));
+                                                            submodule, fields[2], fields[0].mid(1)));
         i += 2;
     }
     std::sort(files.begin(), files.end(), ChangedFile::PointerLess());

@@ -31,7 +31,8 @@ GitResult<ChangedFiles> executeBt(const GitModule& gitModule, const std::vector<
 // The git list when both agree in path, change type and tree-ish pair by pair and in length; bug otherwise.
 GitResult<ChangedFiles> compareWithLibrary(const ChangedFiles& git, const ChangedFiles& library);
 
-// The records of "diff-index -z" (or "diff-tree -z"), sorted. Never fails: an unmerged record is skipped
+// The records of "diff-index -z" (or "diff-tree -z"), sorted, each with the old side's object id and mode
+// (the version the record changed). Never fails: an unmerged record is skipped
 // and a header that does not parse ends the parse, both with a warning.
 ChangedFiles parseChangedFiles(const QString& output, const std::vector<Submodule>& submodules);
 

@@ -26,14 +26,12 @@ UnstageFilesForAmendGitCommand::indexInfo(const std::vector<std::shared_ptr<cons
         if (file->changeType() == ChangedFile::ChangeType::renamed) {
             lines += removalLine(file->path());
             if (file->oldPath())
-                lines += restoreLine(QStringLiteral("100644"), treeIsh, *file->oldPath());
+                lines += restoreLine(*file->fileMode(), treeIsh, *file->oldPath());
         } else if (ChangedFile::isNewFile(file->indexStatus(), file->worktreeStatus())) {
             lines += removalLine(file->path());
         } else {
-            const QString mode = file->changeType() == ChangedFile::ChangeType::deleted
-                                     ? QStringLiteral("100644")
-                                     : *file->fileMode();
-            lines += restoreLine(mode, treeIsh, file->path());
+            // The parent's own mode: an executable, a symbolic link or a submodule comes back as it was.
+            lines += restoreLine(*file->fileMode(), treeIsh, file->path());
         }
     }
     return lines.toUtf8();

@@ -1,8 +1,9 @@
 #pragma once
 
 // Unstaging while the commit is being amended: the index entries go back to the versions of the commit's
-// parent, which every staged file carries in treeIsh and fileMode; they are written with
-// "git update-index --index-info".
+// parent, whose object id and mode every staged file carries in treeIsh and fileMode (a renamed file's
+// old path gets them back, its new path goes); they are written with "git update-index --index-info", as
+// "git reset HEAD^ -- <paths>" would leave them.
 
 #include <memory>
 #include <vector>

@@ -3,7 +3,10 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include "BlameHistoryFixture.h"
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
 #include "UI/Blame/BlameGutterView.h"
@@ -66,6 +70,9 @@ protected:
         actions.fillMenuInput = [](FileHistoryModel::MenuInput& menu, const QString&) {
             menu.hasRepositoryData = true;
         };
+        actions.openInSeparateWindow = [this](const Sha& sha, const std::optional<QString>& path) {
+            historyOpened_ = {sha, path};
+        };
         auto* controller =
             FileHistoryWindowController::create(std::move(input), std::move(actions), &defaults(), &center_);
         windows_.push_back(controller->window());
@@ -77,6 +84,7 @@ protected:
     std::vector<QPointer<QWidget>> windows_;
     std::optional<std::pair<Sha, QString>> revealed_;
     std::optional<std::pair<Sha, QString>> opened_;
+    std::optional<std::pair<Sha, std::optional<QString>>> historyOpened_;
     NotificationCenter center_;
 };
 
@@ -274,6 +282,69 @@ TEST_F(BlameHistoryWindowsTest, FolderRowsAreGroupsAndLineRangesShowTheirPatches
     EXPECT_EQ(failed->outlineView()->topLevelItemCount(), 0);
     EXPECT_EQ(failed->errorNotice()->title(), QString("Error"));
     EXPECT_FALSE(failed->errorNotice()->subtitle().value_or(QString()).isEmpty());
+}
+
+// In a folder's history a press on a commit row leaves the selected file selected: a left click, a right
+// click, whose menu offers the commit's items, and a click on the row's button, which opens the commit
+// with that file. The row's date and button have their own tooltips.
+TEST_F(BlameHistoryWindowsTest, AFolderCommitRowKeepsTheSelectedFileAndShowsItsTooltips) {
+    FileHistoryWindowController* folder = historyWindow(FileHistoryMode::directory("docs"));
+    ASSERT_TRUE(waitUntil([&] { return folder->isLoaded(); }));
+    QTreeWidget& list = *folder->outlineView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(folder->window()));
+    QTreeWidgetItem* commitRow = list.topLevelItem(0);
+    ASSERT_TRUE(commitRow && commitRow->childCount() == 1);
+    QTreeWidgetItem* fileRow = commitRow->child(0);
+    ASSERT_TRUE(fileRow->isSelected());
+    const auto keptSelection = [&] {
+        return fileRow->isSelected() && folder->selectedRevisions().size() == 1 &&
+               folder->selectedRevisions()[0]->kind == RevisionItem::Kind::file;
+    };
+    QWidget* viewport = list.viewport();
+    const QRect rowRect = list.visualItemRect(commitRow);
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowRect.center());
+    EXPECT_TRUE(keptSelection());
+
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* item : menu->actions())
+                offered << item->text();
+            menu->close();
+        }
+    });
+    tarn::test::WidgetEvents().rightClick(viewport, rowRect.center());
+    EXPECT_TRUE(keptSelection());
+    EXPECT_TRUE(offered.contains("Open in Separate Window")) << offered.join(", ").toStdString();
+    EXPECT_TRUE(offered.contains("Reveal in Tarn"));
+    EXPECT_TRUE(offered.contains("Copy Commit SHA"));
+
+    const QRect button =
+        FileHistoryRowDelegate::openButtonRect(rowRect, FileHistoryRowDelegate::Row::folderCommit);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, button.center());
+    ASSERT_TRUE(historyOpened_);
+    EXPECT_EQ(historyOpened_->first, sha(3));
+    EXPECT_EQ(historyOpened_->second, std::optional<QString>("docs/other.txt"));
+    EXPECT_TRUE(keptSelection());
+
+    const auto toolTipAt = [&](QPoint at) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        return QToolTip::text();
+    };
+    QStyleOptionViewItem option;
+    option.rect = rowRect;
+    option.font = list.font();
+    const QModelIndex index = list.model()->index(0, 0);
+    const FileHistoryRowDelegate::Areas areas = FileHistoryRowDelegate::areas(option, index);
+    const QDateTime date = folder->revisions()[0]->revision->revision()->header().authorDate;
+    EXPECT_EQ(toolTipAt(areas.date.center()), mediumDateShortTimeText(date));
+    EXPECT_EQ(toolTipAt(button.center()),
+              "Open '" + FileHistoryModel::shortSha(sha(3)) + "' in separate window");
+    EXPECT_TRUE(toolTipAt(areas.avatar.center()).contains("<"));
+    QToolTip::hideText();
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The local changes view of the composed application, reached as a user reaches it: the keys that act on
 // rows after a right click elsewhere (the lists' and the sidebar's), a folder as deep as git can track, the
 // Stage button after an error about a locked index, and the draft of the commit message while it is typed
-// (and when it cannot be written), and a file too large to read on selection or to lay out.
+// (and when it cannot be written), a file too large to read on selection or to lay out, a modify/delete
+// conflict that the Stage button leaves alone, and unstaging while amending.
 
 #include <algorithm>
 #include <climits>
@@ -280,6 +281,93 @@ TEST_F(LocalChangesInTheApplicationTest, TheStageButtonIsBackAfterTheLockedIndex
     EXPECT_TRUE(lists.stageButton()->isEnabled());
     QTest::mouseClick(lists.stageButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return status() == "M  a.txt\n"; })) << status();
+}
+
+// A modify/delete conflict that git's merge left is not resolved by the Stage button, whatever the working
+// tree holds: the file's diff says "* Unmerged path", as its conflict view shows it, so nothing is staged.
+TEST_F(LocalChangesInTheApplicationTest, TheStageButtonLeavesAModifyDeleteConflictUnresolved) {
+    struct Case {
+        const char* name;
+        // Whether the checked-out branch deleted the file (the merged one modified it), or the other way.
+        bool deletedHere;
+    };
+    for (const Case& test : {Case{"deleted by them", false}, Case{"deleted by us", true}}) {
+        SCOPED_TRACE(test.name);
+        const std::string repo = std::string("repo-") + (test.deletedHere ? "us" : "them");
+        init_repository(repo);
+        commit_file(repo, "a.txt", "a\n", "first");
+        const auto change = [&](bool deleting, const char* text) {
+            if (!deleting) {
+                commit_file(repo, "a.txt", text, "change");
+                return;
+            }
+            git(path(repo), {"rm", "-q", "a.txt"});
+            git(path(repo), {"commit", "-q", "-m", "delete"});
+        };
+        git(path(repo), {"checkout", "-q", "-b", "side"});
+        change(!test.deletedHere, "a, changed on side\n");
+        git(path(repo), {"checkout", "-q", "main"});
+        change(test.deletedHere, "a, changed on main\n");
+        ASSERT_NE(git_result(path(repo), {"merge", "side"}).exit_code, 0);
+        ASSERT_TRUE(fs::exists(path(repo) + "/a.txt"));
+        ASSERT_FALSE(git(path(repo), {"ls-files", "-u", "--", "a.txt"}).empty());
+
+        Window& tab = open(repo);
+        ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        CommitController& commit = localChanges(tab, 1);
+        StageFileViewController& lists = commit.stageFileViewController();
+        FileListView& list = unstagedList(commit);
+        events_.pause();
+        events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), rowOf(list, "a.txt")));
+        ASSERT_EQ(list.selectedFiles().size(), 1u);
+        // The conflict view of the file shows it unresolved.
+        LocalChangesDiffController& diff = *commit.diffController();
+        ASSERT_TRUE(waitUntil([&] {
+            return diff.shownContent() && *diff.shownContent() && **diff.shownContent() && diff.shownFile() &&
+                   diff.shownFile()->path() == "a.txt";
+        }));
+        EXPECT_FALSE(LocalChangesFileDiffView::isResolvedConflict(***diff.shownContent()));
+
+        ASSERT_TRUE(lists.stageButton()->isEnabled());
+        QTest::mouseClick(lists.stageButton(), Qt::LeftButton);
+        EXPECT_FALSE(commit.staging().stageJob());
+        ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+        EXPECT_FALSE(git(path(repo), {"ls-files", "-u", "--", "a.txt"}).empty());
+    }
+}
+
+// With Amend on, the Unstage button takes the commit's deleted executable and renamed symbolic link back
+// out of it: the index holds them as the parent has them, their modes included.
+TEST_F(LocalChangesInTheApplicationTest, UnstagingWhileAmendingKeepsTheParentsModes) {
+    init_repository("repo");
+    write_file("repo/run.sh", "#!/bin/sh\necho run\n");
+    fs::permissions(path("repo/run.sh"), fs::perms::owner_exec, fs::perm_options::add);
+    fs::create_symlink("run.sh", path("repo/link"));
+    git(path("repo"), {"add", "-A"});
+    git(path("repo"), {"commit", "-q", "-m", "first"});
+    git(path("repo"), {"rm", "-q", "run.sh"});
+    git(path("repo"), {"mv", "link", "link-moved"});
+    git(path("repo"), {"commit", "-q", "-m", "to amend"});
+
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 0);
+    StageFileViewController& lists = commit.stageFileViewController();
+    FileListView& staged = *lists.stagedFileListView();
+    QTest::mouseClick(commit.amendCheckBox(), Qt::LeftButton);
+    ASSERT_TRUE(commit.amendCheckBox()->isChecked());
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab) && staged.numberOfRows() == 2; }));
+    staged.outlineView()->setFocus();
+    staged.outlineView()->selectAll();
+    ASSERT_EQ(staged.selectedFiles().size(), 2u);
+    ASSERT_TRUE(lists.unstageButton()->isEnabled());
+    QTest::mouseClick(lists.unstageButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab) && !commit.staging().stageJob(); }));
+    EXPECT_EQ(git(path("repo"), {"diff", "--cached", "HEAD^"}), "");
+    const std::string entries = git(path("repo"), {"ls-files", "-s", "--", "link", "run.sh"});
+    EXPECT_NE(entries.find("120000 "), std::string::npos) << entries;
+    EXPECT_NE(entries.find("100755 "), std::string::npos) << entries;
+    EXPECT_EQ(git(path("repo"), {"ls-files", "--", "link-moved"}), "");
 }
 
 // The draft is written while the message is typed, without the focus leaving it; when it cannot be

@@ -18,7 +18,7 @@ struct RawChange {
     QString letter;
     QString oldPath;
     QString oldId;
-    QString newMode;
+    QString oldMode;
 };
 
 class AmendChangedFilesTest : public tarn::test::GitFixture {
@@ -33,7 +33,7 @@ protected:
         for (qsizetype index = 0; index < fields.size();) {
             // ":oldmode newmode oldid newid status", then one path, or two for a rename.
             const QStringList header = fields[index++].mid(1).split(' ');
-            RawChange change{header[4].left(1), {}, header[2], header[1]};
+            RawChange change{header[4].left(1), {}, header[2], header[0]};
             if (change.letter == "R")
                 change.oldPath = fields[index++];
             changes[fields[index++]] = change;
@@ -88,12 +88,13 @@ TEST_F(AmendChangedFilesTest, EntriesAgreeWithGitsRawIndexDiff) {
         EXPECT_TRUE(file->staged());
         EXPECT_EQ(file->oldPath().value_or(QString()), raw.oldPath);
         EXPECT_EQ(file->treeIsh(), raw.oldId);
-        EXPECT_EQ(file->fileMode(), raw.newMode);
+        EXPECT_EQ(file->fileMode(), raw.oldMode);
         submoduleFlags[file->path()] = file->isSubmodule();
     }
     EXPECT_EQ(expected.at("moved.txt").letter, "R");
-    EXPECT_EQ(expected.at("link").newMode, "120000");
-    EXPECT_EQ(expected.at("gone.txt").newMode, "000000");
+    EXPECT_EQ(expected.at("link").oldMode, "120000");
+    EXPECT_EQ(expected.at("gone.txt").oldMode, "100644");
+    EXPECT_EQ(expected.at("new.txt").oldMode, "000000");
     EXPECT_EQ(expected.at("new.txt").oldId, QString(40, '0'));
     EXPECT_EQ(submoduleFlags, (std::map<QString, bool>{{"caf\u00e9.txt", true},
                                                        {"fake-sub", false},
@@ -109,19 +110,21 @@ TEST(AmendChangedFileTest, OneEntry) {
     char path[] = "file";
     const struct {
         uint8_t status;
+        uint16_t oldMode;
         uint16_t newMode;
         ChangedFile::Status indexStatus;
+        // The old side's: what unstaging puts back.
         const char* fileMode;
     } cases[] = {
-        {'A', 0100644, ChangedFile::Status::added, "100644"},
-        {'D', 0100644, ChangedFile::Status::deleted, "000000"},
-        {'M', 0120000, ChangedFile::Status::modified, "120000"},
-        {'T', 0100755, ChangedFile::Status::typeChanged, "100755"},
-        {'M', 0160000, ChangedFile::Status::modified, "160000"},
+        {'A', 0, 0100644, ChangedFile::Status::added, "000000"},
+        {'D', 0100755, 0, ChangedFile::Status::deleted, "100755"},
+        {'M', 0120000, 0120000, ChangedFile::Status::modified, "120000"},
+        {'T', 0100644, 0120000, ChangedFile::Status::typeChanged, "100644"},
+        {'M', 0160000, 0160000, ChangedFile::Status::modified, "160000"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.fileMode);
-        const BtChangedFile record{entry.status, 0100644, entry.newMode, BtOid{0xdeadbeef, 0, 0, 0, 1},
+        const BtChangedFile record{entry.status, entry.oldMode, entry.newMode, BtOid{0xdeadbeef, 0, 0, 0, 1},
                                    path,         nullptr};
         const auto file = amendChangedFile(record, {});
         ASSERT_TRUE(file.has_value());

@@ -19,11 +19,6 @@ TEST(DataExtensionsTest, DecodesUtf8AndFallsBackToLatin1) {
 }
 
 TEST(LineReaderTest, SplitsAtCarriageReturnsAndLineFeeds) {
-    EXPECT_EQ(splitAtLineBreaks("a\r\nb"), (QList<QByteArray>{"a\r", "\n", "b"}));
-    EXPECT_EQ(splitAtLineBreaks("Counting: 1%\rCounting: 2%\n"),
-              (QList<QByteArray>{"Counting: 1%\r", "Counting: 2%\n"}));
-    EXPECT_TRUE(splitAtLineBreaks("").isEmpty());
-
     struct Case {
         QByteArray stream;
         qint64 chunkSize;

@@ -9,7 +9,9 @@
 
 #include "Commands/ShowRepositoryBenchmark.h"
 #include "Controllers/Sheets/Benchmark/BenchmarkController.h"
+#include "DrawnText.h"
 #include "RepositoryTabFixture.h"
+#include "Services/Theme.h"
 
 namespace {
 
@@ -95,6 +97,13 @@ TEST_F(BenchmarkControllerTest, ARunGoesFromStartToTheScoreAndCopiesItsReport) {
     EXPECT_NE(sheet.scoreTextField->text(), "--");
     EXPECT_FALSE(sheet.refreshButton->isHidden());
     EXPECT_FALSE(sheet.copyReportUrlLabel->isHidden());
+    // Drawn as a link, underlined in the link colour, before the mouse has come over it.
+    EXPECT_FALSE(sheet.copyReportUrlLabel->isHovered());
+    ASSERT_TRUE(waitUntil([&] { return sheet.copyReportUrlLabel->textRect().width() > 20; }));
+    EXPECT_GE(tarn::test::drawnIn(sheet.copyReportUrlLabel->grab().toImage(),
+                                  Theme::shared().hyperlinkTextColor.resolve(sheet.copyReportUrlLabel))
+                  .longestRun,
+              sheet.copyReportUrlLabel->textRect().width() * 4 / 5);
     EXPECT_FALSE(sheet.scoreProgressIndicator->isHidden());
     EXPECT_EQ(sheet.activeJob()->monitor().state(), JobMonitorState::succeeded);
 

@@ -229,6 +229,8 @@ TEST_F(ChangedFilesReadersTest, ParsingRawRecords) {
     EXPECT_EQ(modified.fileMode(), QString("100644"));
     EXPECT_TRUE(modified.staged());
     EXPECT_TRUE(files[1]->isSubmodule());
+    // The old side's mode: an added entry had none.
+    EXPECT_EQ(files[1]->fileMode(), QString("000000"));
     EXPECT_EQ(log.linesContaining("Invalid diff-index entry. A staged file can't be unmerged").size(), 1u);
     EXPECT_EQ(log.linesContaining("Cannot parse changed file entry in '").size(), 1u);
     EXPECT_TRUE(Amend::parseChangedFiles("", {}).empty());

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "Extensions/Bt/AmendChangedFiles.h"
 #include "Git/Commands/WorkingDirectory/DiscardFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/UnstageFilesForAmendGitCommand.h"
@@ -136,7 +137,7 @@ TEST_F(IndexCommandsTest, UnstagingWhileAmendingRestoresTheParentsEntries) {
     const auto modified = std::make_shared<const ChangedFile>(
         std::nullopt, "m", Status::modified, Status::none, false, id, QStringLiteral("100755"));
     const auto deleted = std::make_shared<const ChangedFile>(std::nullopt, "d", Status::deleted, Status::none,
-                                                             false, id, QStringLiteral("000000"));
+                                                             false, id, QStringLiteral("100755"));
     const auto added = std::make_shared<const ChangedFile>(std::nullopt, "a", Status::added, Status::none,
                                                            false, QString(40, '0'), QStringLiteral("100644"));
     const auto renamed = std::make_shared<const ChangedFile>(std::nullopt, "r", Status::renamed, Status::none,
@@ -145,11 +146,75 @@ TEST_F(IndexCommandsTest, UnstagingWhileAmendingRestoresTheParentsEntries) {
         std::nullopt, "u", Status::none, Status::modified, false, id, QStringLiteral("100644"));
     const QByteArray zeros(40, '0');
     EXPECT_EQ(UnstageFilesForAmendGitCommand::indexInfo({modified, deleted, added, renamed, unstaged}),
-              "100755 " + id.toUtf8() + "\tm" + '\0' + "100644 " + id.toUtf8() + "\td" + '\0' + "0 " + zeros +
+              "100755 " + id.toUtf8() + "\tm" + '\0' + "100755 " + id.toUtf8() + "\td" + '\0' + "0 " + zeros +
                   "\ta" + '\0' + "0 " + zeros + "\tr" + '\0');
     JobMonitor untouched;
     EXPECT_TRUE(UnstageFilesForAmendGitCommand::execute(*gitModule, {unstaged}, untouched));
     EXPECT_TRUE(untouched.output().isEmpty());
+}
+
+// The entries that unstaging while amending puts back are git's own: what "git reset HEAD^ -- <paths>"
+// leaves in the index, the parent's mode included, for a renamed and a deleted plain file, executable and
+// symbolic link, with the amend list read by git or by the library.
+TEST_F(IndexCommandsTest, UnstagingWhileAmendingKeepsTheParentsModes) {
+    struct Kind {
+        const char* name;
+        const char* mode;
+    };
+    const Kind kinds[] = {{"plain", "100644"}, {"executable", "100755"}, {"link", "120000"}};
+    std::vector<std::string> paths;
+    for (const Kind& kind : kinds) {
+        for (const std::string change : {"renamed", "deleted"}) {
+            const std::string name = std::string(kind.name) + "-" + change;
+            const std::string file = path(inRepository(name));
+            if (std::string(kind.name) == "link") {
+                std::filesystem::create_symlink("target of " + name, file);
+            } else {
+                write_file(inRepository(name), "the content of " + name + "\nwith a second line\n");
+                if (std::string(kind.name) == "executable")
+                    std::filesystem::permissions(file, std::filesystem::perms::owner_exec,
+                                                 std::filesystem::perm_options::add);
+            }
+            paths.push_back(name);
+        }
+    }
+    git(repository(), {"add", "-A"});
+    git(repository(), {"commit", "-q", "-m", "modes"});
+    const std::string parentEntries = git(repository(), {"ls-tree", "HEAD"});
+    for (const Kind& kind : kinds) {
+        EXPECT_NE(parentEntries.find(std::string(kind.mode) + " blob"), std::string::npos) << kind.name;
+        const std::string renamed = std::string(kind.name) + "-renamed";
+        git(repository(), {"mv", renamed, renamed + "-moved"});
+        git(repository(), {"rm", "-q", std::string(kind.name) + "-deleted"});
+        paths.push_back(renamed + "-moved");
+    }
+    git(repository(), {"commit", "-q", "-m", "to amend"});
+    const std::string indexFile = path(inRepository(".git/index"));
+    const std::string savedIndex = indexFile + ".saved";
+    std::filesystem::copy_file(indexFile, savedIndex);
+    std::vector<std::string> reset{"reset", "-q", "HEAD^", "--"};
+    reset.insert(reset.end(), paths.begin(), paths.end());
+    git(repository(), reset);
+    const std::string gitsOwn = git(repository(), {"ls-files", "-s"});
+
+    const auto gitModule = module();
+    for (const bool library : {false, true}) {
+        SCOPED_TRACE(library ? "library" : "git");
+        std::filesystem::copy_file(savedIndex, indexFile, std::filesystem::copy_options::overwrite_existing);
+        const auto amendList = library
+                                   ? GetWorkingDirectoryChangedFilesGitCommand::executeBt(*gitModule, {})
+                                   : GetWorkingDirectoryChangedFilesGitCommand::executeGit(*gitModule, {});
+        ASSERT_TRUE(amendList) << amendList.error().description().toStdString();
+        ASSERT_EQ(amendList->size(), 6u);
+        for (const auto& file : *amendList)
+            EXPECT_TRUE(file->changeType() == ChangedFile::ChangeType::renamed ||
+                        file->changeType() == ChangedFile::ChangeType::deleted)
+                << file->path().toStdString();
+        JobMonitor monitor;
+        ASSERT_TRUE(UnstageFilesForAmendGitCommand::execute(*gitModule, *amendList, monitor));
+        EXPECT_EQ(git(repository(), {"ls-files", "-s"}), gitsOwn);
+        EXPECT_EQ(git(repository(), {"diff", "--cached", "HEAD^"}), "");
+    }
 }
 
 TEST_F(IndexCommandsTest, StagingProgressCountsTheAddLines) {
