@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "Controllers/Commit/StageFileViewController.h"
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/GitLfs/LfsTrackGitCommand.h"
 #include "Git/Commands/Ignore/IgnorePathsGitCommand.h"
@@ -129,11 +130,11 @@ bool LocalChangesStaging::testMergeConflictsResolved(const Files& files) const {
     for (const auto& file : files) {
         if (file->changeType() != ChangeType::unmerged)
             continue;
-        QFile content(top.filePath(file->path()));
         // No working copy (a side deleted it): nothing to look at, as for a diff that cannot be read.
-        if (!QFileInfo(content).isFile() || !content.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> content = FileManager::readRegularFile(top.filePath(file->path()));
+        if (!content)
             continue;
-        const QByteArray bytes = content.readAll();
+        const QByteArray& bytes = *content;
         const bool text = !bytes.left(8000).contains('\0');
         if (!text || bytes.contains("<<<<<")) {
             TARN_LOG_WARNING("{} contains unresolved conflicts and will not be staged", file->path());

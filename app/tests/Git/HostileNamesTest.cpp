@@ -1,6 +1,7 @@
 // Every command that hands a name to git (a path, a branch or tag, a remote, a URL, a message), run on
 // real repositories with names that git could read as options ("-n.txt", "--output=x", a branch "-x" made
-// by plumbing, a remote "-r"), and with a space or a line feed where git allows one. Each row runs one
+// by plumbing, a remote "-r"), with a space or a line feed where git allows one, and paths whose bytes are
+// not UTF-8 (two that differ only in those bytes). Each row runs one
 // command on one name and checks with git itself that the command reached that name, or that it refused
 // the name with an error that quotes it. After every run no file may have appeared that an option such as
 // "--output=x" or "--upload-pack=touch pwned" would have written. A new command that takes such a name gets
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include <fmt/format.h>
 
 #include "TestPaths.h"
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
@@ -88,15 +91,21 @@
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 #include "OperationTestSupport.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
-using tarn::test::qs;
+// A name as the application holds it: decoded from its bytes as a file name, which is plain UTF-8 for
+// every name but the ones that are not UTF-8.
+QString qs(const std::string& text) {
+    return FileNameBytes::decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+}
 using Status = ChangedFile::Status;
 using Files = std::vector<std::shared_ptr<const ChangedFile>>;
 
-// Names that git could read as options, and names with a space or a line feed.
-const std::vector<std::string> kPaths{"-n.txt", "--output=x", "a b.txt", "a\nb.txt"};
+// Paths: names git could read as options, a space, a line feed, and bytes that are not UTF-8.
+const std::vector<std::string> kPaths{"-n.txt", "--output=x", "a b.txt", "a\nb.txt", "bad\xff\xfename.txt",
+                                      "bad\xfe\xffname.txt"};
 // Branches and tags: git refuses spaces and line feeds in reference names, but plumbing makes these.
 const std::vector<std::string> kReferences{"-x", "--output=x"};
 // Remotes: "--upload-pack=..." taken as an option would run the command on a fetch from a local remote.
@@ -115,8 +124,14 @@ const std::vector<std::string> kPatterns{"-n.txt", "--output=x", "a b.txt"};
 
 std::string printable(const std::string& name) {
     std::string text;
-    for (const char c : name)
-        text += c == '\n' ? std::string("\\n") : std::string(1, c);
+    for (const char c : name) {
+        if (c == '\n')
+            text += "\\n";
+        else if (static_cast<unsigned char>(c) >= 0x80)
+            text += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+        else
+            text += c;
+    }
     return text;
 }
 

@@ -300,7 +300,8 @@ HistoryOperations::localChangeCounts(const GitModule& gitModule) {
     const GitResponse response =
         gitRequest(gitModule, {QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
                                QStringLiteral("--porcelain"), QStringLiteral("-z"),
-                               QStringLiteral("--untracked-files=no")})
+                               QStringLiteral("--untracked-files=no")},
+                   {.fileNamesOutput = true})
             .execute(true);
     if (!response)
         return response.error().toResult<LocalChangeCounts>();

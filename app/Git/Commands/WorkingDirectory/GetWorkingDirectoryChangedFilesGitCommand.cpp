@@ -23,7 +23,8 @@ GitResult<ChangedFiles> diffIndex(const GitModule& gitModule, const std::vector<
                                   const QString& revision) {
     const GitRequest request =
         gitRequest(gitModule, {QStringLiteral("diff-index"), QStringLiteral("-z"),
-                               QStringLiteral("--find-renames"), QStringLiteral("--cached"), revision});
+                               QStringLiteral("--find-renames"), QStringLiteral("--cached"), revision},
+                   {.fileNamesOutput = true});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<ChangedFiles>();

@@ -3,6 +3,7 @@
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/ProcessOutputHandler.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ UnstageFilesForAmendGitCommand::indexInfo(const std::vector<std::shared_ptr<cons
             lines += restoreLine(mode, treeIsh, file->path());
         }
     }
-    return lines.toUtf8();
+    return FileNameBytes::encode(lines);
 }
 
 GitResult<>
