@@ -8,8 +8,8 @@
 #include <QSet>
 
 #include "Controllers/Commit/StageFileViewController.h"
-#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Bt/FsMonitor.h"
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/GitLfs/LfsTrackGitCommand.h"
 #include "Git/Commands/Ignore/IgnorePathsGitCommand.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"

@@ -309,8 +309,8 @@ QVariant ChangedFilesDataSource::data(const QModelIndex& index, int role) const 
     switch (role) {
     // The texts show the bytes of a name that are not UTF-8 as U+FFFD; the row keeps the name itself.
     case Qt::DisplayRole:
-        return FileNameBytes::displayed(rowsLayout_ == LayoutMode::combinedList ? lastComponent(changed->path())
-                                                                                : row->title());
+        return FileNameBytes::displayed(
+            rowsLayout_ == LayoutMode::combinedList ? lastComponent(changed->path()) : row->title());
     case Qt::ToolTipRole:
         return FileNameBytes::displayed(changed->oldPath()
                                             ? *changed->oldPath() + QStringLiteral(" → ") + changed->path()

@@ -85,8 +85,9 @@ readRevisionChanges(const GitModule& gitModule, const std::optional<Sha>& from, 
             oldPath = FileNameBytes::decode(record.old_path);
         const Status index = ChangedFile::parseStatusByte(record.status).value_or(Status::unknown);
         const uint16_t mode = record.new_mode != 0 ? record.new_mode : record.old_mode;
-        files.push_back(std::make_shared<const ChangedFile>(
-            std::move(oldPath), FileNameBytes::decode(record.path), index, Status::none, mode == kGitlinkMode));
+        files.push_back(std::make_shared<const ChangedFile>(std::move(oldPath),
+                                                            FileNameBytes::decode(record.path), index,
+                                                            Status::none, mode == kGitlinkMode));
     }
     return files;
 }

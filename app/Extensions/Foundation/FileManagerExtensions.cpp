@@ -118,7 +118,8 @@ std::optional<QString> moveAside(const QString& path) {
 }
 
 bool isReadableFile(const QString& path) {
-    const int fd = ::open(FileNameBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd =
+        ::open(FileNameBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
     struct stat info {};
@@ -133,7 +134,8 @@ std::optional<QByteArray> readRegularFile(const QString& path, QString* errorTex
             *errorText = why;
         return std::nullopt;
     };
-    const int fd = ::open(FileNameBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd =
+        ::open(FileNameBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     QFile file;
@@ -149,7 +151,8 @@ std::optional<QByteArray> readRegularFile(const QString& path, QString* errorTex
 
 bool createDirectory(const QString& path, QString* errorText) {
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(FileNameBytes::encode(path).toStdString()), error);
+    std::filesystem::create_directories(std::filesystem::path(FileNameBytes::encode(path).toStdString()),
+                                        error);
     if (!error)
         return true;
     if (errorText)

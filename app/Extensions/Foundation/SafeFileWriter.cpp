@@ -117,7 +117,8 @@ bool SafeFileWriter::remove(const QString& base, const QString& relativePath, QS
             *errorText = error;
         return false;
     }
-    if (::unlinkat(folder.get(), FileNameBytes::encode(parts.back()).constData(), 0) != 0 && errno != ENOENT) {
+    if (::unlinkat(folder.get(), FileNameBytes::encode(parts.back()).constData(), 0) != 0 &&
+        errno != ENOENT) {
         if (errorText)
             *errorText = ::errorText(parts.back(), errno);
         return false;

@@ -19,7 +19,6 @@
 
 #include <fmt/format.h>
 
-#include "TestPaths.h"
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
 #include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
@@ -91,6 +90,7 @@
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 #include "OperationTestSupport.h"
+#include "TestPaths.h"
 #include "Utils/FileNameBytes.h"
 
 namespace {
@@ -104,8 +104,8 @@ using Status = ChangedFile::Status;
 using Files = std::vector<std::shared_ptr<const ChangedFile>>;
 
 // Paths: names git could read as options, a space, a line feed, and bytes that are not UTF-8.
-const std::vector<std::string> kPaths{"-n.txt", "--output=x", "a b.txt", "a\nb.txt", "bad\xff\xfename.txt",
-                                      "bad\xfe\xffname.txt"};
+const std::vector<std::string> kPaths{"-n.txt",   "--output=x",          "a b.txt",
+                                      "a\nb.txt", "bad\xff\xfename.txt", "bad\xfe\xffname.txt"};
 // Branches and tags: git refuses spaces and line feeds in reference names, but plumbing makes these.
 const std::vector<std::string> kReferences{"-x", "--output=x"};
 // Remotes: "--upload-pack=..." taken as an option would run the command on a fetch from a local remote.

@@ -17,10 +17,10 @@ GitResult<Reader::History> Reader::execute(const GitModule& gitModule,
                                            const std::vector<Submodule>& submodules, const QString& path,
                                            const std::optional<Sha>& start, const CommitStore& commitStore) {
     // Paths come quoted where they hold other bytes than printable ASCII (`GitQuotedPath.h`).
-    QStringList arguments{QStringLiteral("-c"),        QStringLiteral("core.quotepath=true"),
-                          QStringLiteral("log"),       QStringLiteral("--no-show-signature"),
-                          QStringLiteral("--oneline"), QStringLiteral("--name-status"),
-                          QStringLiteral("--follow"),  RevisionParser::fiveLineFormat(),
+    QStringList arguments{QStringLiteral("-c"), QStringLiteral("core.quotepath=true"), QStringLiteral("log"),
+                          QStringLiteral("--no-show-signature"), QStringLiteral("--oneline"),
+                          QStringLiteral("--name-status"), QStringLiteral("--follow"),
+                          RevisionParser::fiveLineFormat(),
                           // Without it --follow drops every merge, even one that changed the file.
                           QStringLiteral("--diff-merges=first-parent")};
     if (start)

@@ -14,8 +14,8 @@
 #include "Models/GitArguments.h"
 #include "Models/RevisionErrors.h"
 #include "Platform/Log.h"
-#include "Utils/PathUtilities.h"
 #include "Utils/FileNameBytes.h"
+#include "Utils/PathUtilities.h"
 
 namespace {
 

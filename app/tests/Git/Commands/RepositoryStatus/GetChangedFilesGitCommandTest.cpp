@@ -440,7 +440,8 @@ const Scenario kScenarios[] = {
     // Names that are not UTF-8, two of them differing only in those bytes, one tracked and modified, one
     // renamed in the index.
     {"NamesThatAreNotUtf8",
-     "m=$(printf 'bad\\377\\376m.txt'); echo 1 > \"$m\"; git add \"$m\"; git commit -q -m m; echo 2 >> \"$m\"; "
+     "m=$(printf 'bad\\377\\376m.txt'); echo 1 > \"$m\"; git add \"$m\"; git commit -q -m m; echo 2 >> "
+     "\"$m\"; "
      "printf x > \"$(printf 'bad\\377\\376name.txt')\"; printf y > \"$(printf 'bad\\376\\377name.txt')\"; "
      "git mv a.txt \"$(printf 'moved\\200.txt')\""},
 };
