@@ -100,6 +100,11 @@ namespace {
 QString qs(const std::string& text) {
     return FileNameBytes::decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
+
+// The bytes of a name the application gives, to find its file.
+std::string onDisk(const QString& name) {
+    return FileNameBytes::encode(name).toStdString();
+}
 using Status = ChangedFile::Status;
 using Files = std::vector<std::shared_ptr<const ChangedFile>>;
 
@@ -374,8 +379,8 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const GitResult<QString> written = RestoreFileGitCommand::execute(
                  *t.module(repo), qs(id), qs(name), t.qpath("restored-" + id), *t.monitor_);
              ASSERT_TRUE(written) << written.error().description().toStdString();
-             EXPECT_EQ(*written, t.qpath("restored-" + id + "/" + name));
-             EXPECT_EQ(t.read_file(written->toStdString()), "one\n");
+             EXPECT_EQ(*written, qs(t.path("restored-" + id + "/" + name)));
+             EXPECT_EQ(t.read_file(onDisk(*written)), "one\n");
          }},
         {"RestoreStagedFile", &kPaths,
          [](T& t, const std::string& name) {
@@ -387,7 +392,7 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const GitResult<QString> written = RestoreFileGitCommand::execute(
                  *t.module(repo), qs(name), qs(repo + "-restored"), *t.monitor_);
              ASSERT_TRUE(written) << written.error().description().toStdString();
-             EXPECT_EQ(t.read_file(written->toStdString()), "staged\n");
+             EXPECT_EQ(t.read_file(onDisk(*written)), "staged\n");
          }},
         {"SaveBlob", &kPaths,
          [](T& t, const std::string& name) {
@@ -397,7 +402,7 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const std::optional<QString> saved =
                  SaveBlobGitCommand::execute(*t.module(repo), qs(id), qs(name), qs(repo + "-saved"));
              ASSERT_TRUE(saved);
-             EXPECT_EQ(t.read_file(saved->toStdString()), "one\n");
+             EXPECT_EQ(t.read_file(onDisk(*saved)), "one\n");
          }},
         {"Blame", &kPaths,
          [](T& t, const std::string& name) {
@@ -536,7 +541,7 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const GitResult<QString> copy = CheckoutUnmergedFileGitCommand::execute(
                  *t.module(repo), qs(name), UnmergedFileVersionType::remote);
              ASSERT_TRUE(copy) << copy.error().description().toStdString();
-             EXPECT_EQ(t.read_file(copy->toStdString()), "theirs\n");
+             EXPECT_EQ(t.read_file(onDisk(*copy)), "theirs\n");
          }},
         {"ResolveConflictWithSide", &kPaths,
          [](T& t, const std::string& name) {
@@ -630,7 +635,9 @@ const std::vector<Row>& HostileNamesTest::rows() {
                  return;
              }
              expectSucceeded(ignored);
-             EXPECT_EQ(t.git(repo, {"check-ignore", "--no-index", "--", name}), name + "\n");
+             // Unquoted: git would quote a name that is not UTF-8.
+             EXPECT_EQ(t.git(repo, {"-c", "core.quotepath=false", "check-ignore", "--no-index", "--", name}),
+                       name + "\n");
              EXPECT_NE(t.git_result(repo, {"check-ignore", "--no-index", "--", "other" + name}).exit_code, 0);
              EXPECT_EQ(t.tracked(repo), std::string("base.txt") + '\0');
              EXPECT_EQ(t.read_file(repo + "/" + name), "one\n");
@@ -645,7 +652,8 @@ const std::vector<Row>& HostileNamesTest::rows() {
                  return;
              }
              expectSucceeded(tracked);
-             EXPECT_EQ(t.git(repo, {"check-attr", "filter", "--", name}), name + ": filter: lfs\n");
+             EXPECT_EQ(t.git(repo, {"check-attr", "-z", "filter", "--", name}),
+                       name + '\0' + "filter" + '\0' + "lfs" + '\0');
          }},
         {"LfsTrack", &kPatterns,
          [](T& t, const std::string& name) {
@@ -681,9 +689,17 @@ const std::vector<Row>& HostileNamesTest::rows() {
                  expectQuoted(locked, name);
                  return;
              }
+             // The lock request is JSON, which holds Unicode only: git-lfs sends a byte that is not UTF-8
+             // as U+FFFD (the server writes it "\ufffd"), as Tarn shows the name.
              std::string quoted;
-             for (const char c : name)
-                 quoted += c == '\n' ? std::string("\\n") : std::string(1, c);
+             for (const QChar c : FileNameBytes::displayed(qs(name))) {
+                 if (c == QLatin1Char('\n'))
+                     quoted += "\\n";
+                 else if (c.unicode() >= 0x80)
+                     quoted += fmt::format("\\u{:04x}", static_cast<unsigned>(c.unicode()));
+                 else
+                     quoted += static_cast<char>(c.unicode());
+             }
              EXPECT_EQ(t.read_file(folder + "/locks.log"), "\"" + quoted + "\"\n");
          }},
         {"RemoveWorktree", &kFolders,
