@@ -14,6 +14,7 @@
 #include "Git/StreamedLines.h"
 #include "Models/GitArguments.h"
 #include "Platform/Log.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -138,6 +139,14 @@ std::optional<GitResponseError> unguarded(const GitRequest& request) {
     return GitResponseError::btError(QStringLiteral("A git run was made without the request factory."));
 }
 
+// Standard output as text: a listing of file names through the file-name codec, anything else as UTF-8 and
+// else ISO Latin 1.
+std::optional<QString> decodedOutput(const GitRequest& request, const QByteArray& out) {
+    if (request.fileNamesOutput)
+        return FileNameBytes::decode(out);
+    return DataExtensions::decodeString(out);
+}
+
 } // namespace
 
 QString commandLineText(const QString& program, const std::optional<QStringList>& arguments) {
@@ -191,7 +200,7 @@ GitResponse GitRequest::execute(bool silent, JobMonitor* monitor) const {
     reportLocksLeftBehind(status, monitor);
 
     const QString stdErr = decodeStderr(err);
-    const std::optional<QString> stdOut = DataExtensions::decodeString(out);
+    const std::optional<QString> stdOut = decodedOutput(*this, out);
     if (!stdOut)
         return std::unexpected(GitResponseError::decodeError());
     if (monitor) {
@@ -250,7 +259,7 @@ GitResponse GitRequest::executeBt(bool silent, JobMonitor* monitor) const {
         return std::unexpected(canceledByUser());
 
     const QString stdErr = decodeStderr(err);
-    const std::optional<QString> stdOut = DataExtensions::decodeString(out);
+    const std::optional<QString> stdOut = decodedOutput(*this, out);
     if (!stdOut)
         return std::unexpected(GitResponseError::decodeError());
     if (monitor) {

@@ -78,6 +78,10 @@ struct GitRequest {
     // channel (CredentialGrants.h), for those remotes and for as long as it runs. A run of another program
     // (path) never gets the channel: its credential prompt variables are emptied.
     std::optional<QStringList> credentialRemotes;
+    // Standard output is decoded with the file-name codec (Utils/FileNameBytes.h), which gives every byte
+    // string a text that encodes back to it, instead of as UTF-8 and else ISO Latin 1: for a listing of
+    // file names, which may be any bytes, whose names must equal the library's for the same files.
+    bool fileNamesOutput = false;
     // How long git may run before it is ended (as a cancel ends it) and the run fails with
     // timeLimitText (Git/ChildProcess.h); none for no limit of its own (a run that nobody can cancel then
     // has unattendedTimeLimit).

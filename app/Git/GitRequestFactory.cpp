@@ -30,6 +30,7 @@ GitRequest made(std::optional<QString> folder, QStringList arguments, GitRequest
     request.env = std::move(options.env);
     request.stdIn = std::move(options.stdIn);
     request.timeLimit = options.timeLimit;
+    request.fileNamesOutput = options.fileNamesOutput;
     GitRequestFactoryStamp::stamp(request);
     return request;
 }

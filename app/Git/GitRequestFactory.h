@@ -45,6 +45,9 @@ struct GitRequestOptions {
     // hooks", "lfs install"): until the repository is trusted, its guard leaves git's hooks folder as the
     // configuration names it instead of pointing it at none (RepositoryConfigTrust::Hooks).
     bool hooksFolderAsConfigured = false;
+    // Standard output names files as git stores them (a "-z" listing): it is decoded with the file-name
+    // codec (GitRequest::fileNamesOutput), so that every name comes back as its bytes.
+    bool fileNamesOutput = false;
 };
 
 // How long a git run of a repository's opening may take (the trust check's listing of its settings, the

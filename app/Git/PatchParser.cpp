@@ -10,7 +10,9 @@
 #include <QTextBoundaryFinder>
 
 #include "Extensions/Bt/PatchTokens.h"
+#include "Git/GitQuotedPath.h"
 #include "Platform/Log.h"
+#include "Utils/FileNameBytes.h"
 
 const QString PatchParser::srcPrefix = QStringLiteral("tarnSrcPrefix/");
 const QString PatchParser::dstPrefix = QStringLiteral("tarnDstPrefix/");
@@ -118,53 +120,6 @@ std::optional<int64_t> readNumber(std::string_view text) {
     return value;
 }
 
-// Undoes git's C-style quoting of a path: the two-character escapes and three-digit octal bytes.
-QByteArray unquotedPath(std::string_view quoted) {
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(quoted.size()));
-    for (size_t at = 0; at < quoted.size(); ++at) {
-        const char c = quoted[at];
-        if (c != '\\' || at + 1 == quoted.size()) {
-            bytes.append(c);
-            continue;
-        }
-        const char escaped = quoted[++at];
-        switch (escaped) {
-        case 'a':
-            bytes.append('\a');
-            break;
-        case 'b':
-            bytes.append('\b');
-            break;
-        case 't':
-            bytes.append('\t');
-            break;
-        case 'n':
-            bytes.append('\n');
-            break;
-        case 'v':
-            bytes.append('\v');
-            break;
-        case 'f':
-            bytes.append('\f');
-            break;
-        case 'r':
-            bytes.append('\r');
-            break;
-        default:
-            if (escaped >= '0' && escaped <= '3' && at + 2 < quoted.size() && quoted[at + 1] >= '0' &&
-                quoted[at + 1] <= '7' && quoted[at + 2] >= '0' && quoted[at + 2] <= '7') {
-                bytes.append(static_cast<char>(((escaped - '0') << 6) | ((quoted[at + 1] - '0') << 3) |
-                                               (quoted[at + 2] - '0')));
-                at += 2;
-            } else {
-                bytes.append(escaped);
-            }
-        }
-    }
-    return bytes;
-}
-
 class Parser {
 public:
     Parser(const QByteArray& input, const QByteArray& srcPrefix, const QByteArray& dstPrefix,
@@ -204,7 +159,8 @@ private:
         return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
     }
 
-    // A title path, unquoted when git put it in double quotes (just before its prefix).
+    // A title path, unquoted when git put it in double quotes (just before its prefix), decoded as a file
+    // name so that it equals the name the status gives for the same bytes.
     GitResult<QString> titlePath(const Token& token, const QByteArray& prefix) const {
         GitResult<QString> decoded = text(token);
         if (!decoded)
@@ -212,7 +168,7 @@ private:
         const int64_t quoteAt = static_cast<int64_t>(token.start) - prefix.size() - 1;
         if (quoteAt < 0 || input_.at(static_cast<qsizetype>(quoteAt)) != '"')
             return decoded;
-        return QString::fromUtf8(unquotedPath(bytes(token)));
+        return FileNameBytes::decode(unquotedPath(bytes(token)));
     }
 
     GitResult<int64_t> number(const Token& token, const QString& failurePrefix,

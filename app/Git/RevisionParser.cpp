@@ -4,6 +4,7 @@
 
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Git/ChangeListSupport.h"
+#include "Git/GitQuotedPath.h"
 #include "Platform/Log.h"
 #include "Utils/LineBreaks.h"
 
@@ -125,10 +126,10 @@ std::shared_ptr<const ChangedFile> RevisionParser::readChangedFile(const QString
     std::optional<QString> oldPath;
     QString path;
     if (fields.size() == 3) {
-        oldPath = fields[1];
-        path = Strings::trimmingLineBreaks(fields[2]);
+        oldPath = pathFromGitOutput(fields[1]);
+        path = pathFromGitOutput(Strings::trimmingLineBreaks(fields[2]));
     } else {
-        path = Strings::trimmingLineBreaks(fields[1]);
+        path = pathFromGitOutput(Strings::trimmingLineBreaks(fields[1]));
     }
     const ChangedFile::Status index = ChangedFile::parseStatus(fields[0]);
     const bool submodule = ChangeListSupport::isSubmodulePath(path, submodules);

@@ -1,4 +1,5 @@
 #include "Platform/AtomicFile.h"
+#include "Utils/FileNameBytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -130,7 +131,7 @@ void removeStaleTemporaryFiles(const QString& path) {
         const std::optional<pid_t> owner = temporaryOwner(entry, target.fileName());
         if (!owner || *owner == self || ::kill(*owner, 0) == 0 || errno != ESRCH)
             continue;
-        ::unlink(QFile::encodeName(folder.filePath(entry)).constData());
+        ::unlink(FileNameBytes::encode(folder.filePath(entry)).constData());
     }
 }
 
@@ -146,7 +147,7 @@ bool writeFileAtomicallyIn(int folderDescriptor, const QString& shownFolder, con
         for (int index = 0; index < 6; ++index)
             unique += QLatin1Char(kAlphabet[random() % (sizeof(kAlphabet) - 1)]);
         // The process id in the name tells a later save whether the file's writer still runs.
-        temporary = QFile::encodeName(atomicTemporaryFileName(fileName, ::getpid(), unique));
+        temporary = FileNameBytes::encode(atomicTemporaryFileName(fileName, ::getpid(), unique));
         descriptor = ::openat(folderDescriptor, temporary.constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (descriptor < 0 && errno != EEXIST)
@@ -155,7 +156,7 @@ bool writeFileAtomicallyIn(int folderDescriptor, const QString& shownFolder, con
     if (descriptor < 0)
         return fail(errorText, QStringLiteral("cannot create a temporary file beside '%1'").arg(shownPath));
 
-    const QString shownTemporary = shownFolder + QLatin1Char('/') + QFile::decodeName(temporary);
+    const QString shownTemporary = shownFolder + QLatin1Char('/') + FileNameBytes::decode(temporary);
     const auto discard = [&](const QString& what, bool close) {
         const bool result = fail(errorText, what);
         if (close)
@@ -165,14 +166,14 @@ bool writeFileAtomicallyIn(int folderDescriptor, const QString& shownFolder, con
     };
     if (!writeAll(descriptor, contents.constData(), static_cast<size_t>(contents.size())))
         return discard(QStringLiteral("cannot write '%1'").arg(shownTemporary), true);
-    if (::fchmod(descriptor, replacementMode(folderDescriptor, QFile::encodeName(fileName), kind)) != 0)
+    if (::fchmod(descriptor, replacementMode(folderDescriptor, FileNameBytes::encode(fileName), kind)) != 0)
         return discard(QStringLiteral("cannot set the mode of '%1'").arg(shownTemporary), true);
     if (::fsync(descriptor) != 0)
         return discard(QStringLiteral("cannot flush '%1'").arg(shownTemporary), true);
     if (::close(descriptor) != 0)
         return discard(QStringLiteral("cannot close '%1'").arg(shownTemporary), false);
     if (::renameat(folderDescriptor, temporary.constData(), folderDescriptor,
-                   QFile::encodeName(fileName).constData()) != 0)
+                   FileNameBytes::encode(fileName).constData()) != 0)
         return discard(QStringLiteral("cannot rename onto '%1'").arg(shownPath), false);
     return true;
 }
@@ -188,7 +189,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& contents, QStrin
 
     removeStaleTemporaryFiles(target.absoluteFilePath());
     const int folderDescriptor =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::open(FileNameBytes::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderDescriptor < 0)
         return fail(errorText, QStringLiteral("cannot open folder '%1'").arg(folder));
     const bool written =

@@ -20,6 +20,7 @@
 
 #include "Platform/DesktopStandIn.h"
 #include "Platform/Log.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ std::vector<DesktopApplication> applicationsForType(const QString& type) {
 bool launch(GAppInfo* info, const QStringList& paths) {
     GList* files = nullptr;
     for (const QString& path : paths)
-        files = g_list_append(files, g_file_new_for_path(QFile::encodeName(path).constData()));
+        files = g_list_append(files, g_file_new_for_path(FileNameBytes::encode(path).constData()));
     GError* error = nullptr;
     const bool launched = g_app_info_launch(info, files, nullptr, &error);
     g_list_free_full(files, g_object_unref);
@@ -154,7 +155,7 @@ bool setDefaultSchemeHandler(const QString& scheme, const QString& applicationId
 }
 
 QString contentType(const QString& path) {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = FileNameBytes::encode(path);
     const GObjectPointer<GFile> file(g_file_new_for_path(encoded.constData()));
     const GObjectPointer<GFileInfo> info(g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
                                                            G_FILE_QUERY_INFO_NONE, nullptr, nullptr));

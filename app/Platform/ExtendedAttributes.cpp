@@ -1,4 +1,5 @@
 #include "Platform/ExtendedAttributes.h"
+#include "Utils/FileNameBytes.h"
 
 #include <cerrno>
 
@@ -9,7 +10,7 @@
 namespace ExtendedAttributes {
 
 std::expected<std::optional<QByteArray>, int> read(const QString& path, const char* name) {
-    const QByteArray encodedPath = QFile::encodeName(path);
+    const QByteArray encodedPath = FileNameBytes::encode(path);
     // The value can grow between asking for its size and reading it; ask again then.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const ssize_t size = ::getxattr(encodedPath.constData(), name, nullptr, 0);
@@ -33,14 +34,14 @@ std::expected<std::optional<QByteArray>, int> read(const QString& path, const ch
 }
 
 std::expected<void, int> write(const QString& path, const char* name, const QByteArray& value) {
-    const QByteArray encodedPath = QFile::encodeName(path);
+    const QByteArray encodedPath = FileNameBytes::encode(path);
     if (::setxattr(encodedPath.constData(), name, value.constData(), value.size(), 0) != 0)
         return std::unexpected(errno);
     return {};
 }
 
 std::expected<void, int> remove(const QString& path, const char* name) {
-    const QByteArray encodedPath = QFile::encodeName(path);
+    const QByteArray encodedPath = FileNameBytes::encode(path);
     if (::removexattr(encodedPath.constData(), name) != 0 && errno != ENODATA)
         return std::unexpected(errno);
     return {};

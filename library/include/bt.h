@@ -534,7 +534,8 @@ uint8_t bt_process_cancellation_token_forced(const BtProcessCancellationToken *t
 
 /*
  * Both run path (a name without '/' is searched for on PATH) with args (the arguments after the program)
- * in current_dir (null: the caller's), in a new process group, inheriting only the three standard
+ * in current_dir (null: the caller's; args and current_dir are bytes, not necessarily UTF-8, as file names
+ * are), in a new process group, inheriting only the three standard
  * descriptors; the child gets SIGTERM when the calling thread ends (so also when the application dies). env holds alternating names and values added to the inherited environment, later pairs
  * replacing earlier ones; env_len counts strings and an odd last one is ignored. Without stdin_bytes
  * (null or length 0) the child's standard input is the null device, otherwise a pipe that receives the
@@ -816,8 +817,9 @@ typedef struct BtFsMonitor {
 
 /* Called on the monitor's own thread, one call at a time, with the context given to bt_fs_monitor_new, the
  * repository id, the change mask (never 0) and the changed working-tree paths (relative to the working
- * tree; none when the mask has no WORKTREE bit, when too many paths changed, or when the repository's
- * "info/exclude" changed, which may change the status of any untracked path). The strings and the array are
+ * tree, the file system's bytes, which need not be UTF-8; none when the mask has no WORKTREE bit, when too
+ * many paths changed, or when the repository's "info/exclude" changed, which may change the status of any
+ * untracked path). The strings and the array are
  * valid only during the call. The callback may call the monitor's entry points, but must not wait for a
  * thread that is freeing the monitor. */
 typedef void (*BtFsMonitorCallback)(void *context, const char *id, uint32_t kinds, const char *const *paths,

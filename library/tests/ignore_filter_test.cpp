@@ -1,5 +1,6 @@
 // The monitor thread's registry and event filter, driven message by message with a hand-moved clock.
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -142,6 +143,18 @@ TEST_F(IgnoreFilterTest, BurstIsDeliveredOnceAfterTheQuietTime) {
     EXPECT_EQ(batches[0].paths, std::vector<std::string>{"a.txt"});
     advance(5s);
     EXPECT_TRUE(deliver().empty());
+}
+
+// A name that is not UTF-8 is reported as its bytes, and two such names that differ only in those bytes
+// stay two paths.
+TEST_F(IgnoreFilterTest, PathsAreReportedAsTheirBytes) {
+    const std::string work_dir = watch_repository();
+    const std::vector<std::string> names{"bad\xff\xfename.txt", "bad\xfe\xffname.txt"};
+    std::vector<std::string> paths = recorded(work_dir, names);
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(paths, expected);
 }
 
 TEST_F(IgnoreFilterTest, SteadyStreamIsDeliveredEveryTwoSeconds) {

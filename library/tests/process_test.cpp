@@ -610,8 +610,6 @@ TEST(Process, BadInputFailsWithCodeOneAndAClearMessage) {
         {Call{"/bin/sh", std::nullopt, {"-c", "true"}, {"", "c"}},
          "{} '/bin/sh': invalid environment variable name ''"},
         {Call{"/bin/sh" + bad_utf8}, "create str from path ptr: invalid utf-8 sequence"},
-        {Call{"/bin/sh", "/tmp" + bad_utf8}, "create str from current_dir ptr: invalid utf-8 sequence"},
-        {Call{"/bin/sh", std::nullopt, {"-c", bad_utf8}}, "create str from args_ptr: invalid utf-8 sequence"},
         {Call{"/bin/sh", std::nullopt, {}, {bad_utf8, "v"}},
          "create str from env key ptr: invalid utf-8 sequence"},
         {Call{"/bin/sh", std::nullopt, {}, {"K", bad_utf8}},
@@ -624,6 +622,20 @@ TEST(Process, BadInputFailsWithCodeOneAndAClearMessage) {
             EXPECT_EQ(outcome.error, fmt::format(fmt::runtime(c.expected), entry.context)) << entry.name;
         }
     }
+}
+
+// File names need not be UTF-8: arguments and the working directory reach the child as their bytes.
+TEST(Process, ArgumentsAndWorkingDirectoryArriveAsBytes) {
+    const std::string name = "bad\xff\xfe\xed\xb2\x80name";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tarn-process-" + name);
+    std::filesystem::create_directories(folder);
+    const Call call{"/bin/sh", folder.string(), {"-c", "printf '%s|' \"$1\"; pwd -P", "sh", name}};
+    for (const Entry& entry : kEntries) {
+        const Outcome outcome = entry.call(call);
+        ASSERT_EQ(outcome.code, BT_RESULT_SUCCESS) << entry.name << ": " << outcome.error;
+        EXPECT_EQ(outcome.out, name + "|" + std::filesystem::canonical(folder).string() + "\n") << entry.name;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // A C string cannot hold a NUL byte; the library's own callers can, and such text is refused before anything

@@ -8,6 +8,7 @@
 #include "Controls/FileListView/PromisedFilesMimeData.h"
 #include "Controls/FileTypeIconService.h"
 #include "Platform/Log.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -294,7 +295,7 @@ QVariant ChangedFilesDataSource::data(const QModelIndex& index, int role) const 
         if (index.column() != kNameColumn)
             return {};
         if (role == Qt::DisplayRole)
-            return row->title();
+            return FileNameBytes::displayed(row->title());
         if (role == Qt::DecorationRole)
             return FileTypeIconService::shared().folderIcon();
         return {};
@@ -302,15 +303,18 @@ QVariant ChangedFilesDataSource::data(const QModelIndex& index, int role) const 
     const std::shared_ptr<const ChangedFile> changed = file(*row);
     if (index.column() == kLocationColumn) {
         if (role == Qt::DisplayRole)
-            return folderPart(changed->path());
+            return FileNameBytes::displayed(folderPart(changed->path()));
         return {};
     }
     switch (role) {
+    // The texts show the bytes of a name that are not UTF-8 as U+FFFD; the row keeps the name itself.
     case Qt::DisplayRole:
-        return rowsLayout_ == LayoutMode::combinedList ? lastComponent(changed->path()) : row->title();
+        return FileNameBytes::displayed(
+            rowsLayout_ == LayoutMode::combinedList ? lastComponent(changed->path()) : row->title());
     case Qt::ToolTipRole:
-        return changed->oldPath() ? *changed->oldPath() + QStringLiteral(" → ") + changed->path()
-                                  : changed->path();
+        return FileNameBytes::displayed(changed->oldPath()
+                                            ? *changed->oldPath() + QStringLiteral(" → ") + changed->path()
+                                            : changed->path());
     case Qt::DecorationRole:
         if (changed->isSubmodule())
             return FileTypeIconService::shared().submoduleIcon();

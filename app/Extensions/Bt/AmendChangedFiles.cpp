@@ -8,6 +8,7 @@
 #include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Models/Sha.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -38,13 +39,13 @@ GitResult<std::shared_ptr<const ChangedFile>> amendChangedFile(const BtChangedFi
     default:
         break;
     }
-    const QString path = QString::fromUtf8(entry.path);
+    const QString path = FileNameBytes::decode(entry.path);
     if (!indexStatus) {
         return gitFailure(ResultError::bug(
             QStringLiteral("Amend entry '%1' with status %2").arg(path).arg(static_cast<int>(entry.status))));
     }
     const std::optional<QString> oldPath =
-        entry.old_path ? std::optional<QString>(QString::fromUtf8(entry.old_path)) : std::nullopt;
+        entry.old_path ? std::optional<QString>(FileNameBytes::decode(entry.old_path)) : std::nullopt;
     const QString fileMode = QStringLiteral("%1").arg(entry.old_mode, 6, 8, QLatin1Char('0'));
     return std::make_shared<const ChangedFile>(oldPath, path, *indexStatus, ChangedFile::Status::none,
                                                isSubmodulePath(path, submodules),

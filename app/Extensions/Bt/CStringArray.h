@@ -1,6 +1,8 @@
 #pragma once
 
-// Lists of texts across the library boundary: in as arrays of NUL-terminated UTF-8 strings, and back.
+// Lists of texts across the library boundary: in as arrays of NUL-terminated strings, and back. Texts go
+// in through the file-name codec (`FileNameBytes`), which gives UTF-8 for any text that holds no escaped
+// byte: a path list, or an argument that names a file, reaches the library as the file's own bytes.
 
 #include <cstdint>
 #include <utility>
@@ -10,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 
-// The texts as NUL-terminated UTF-8 and an array of pointers to them, valid as long as the value lives.
+#include "Utils/FileNameBytes.h"
+
+// The texts as NUL-terminated bytes and an array of pointers to them, valid as long as the value lives.
 // An empty list gives a count of 0 and a null array.
 class CStringArray {
 public:
@@ -18,7 +22,7 @@ public:
         encoded_.reserve(static_cast<size_t>(texts.size()));
         pointers_.reserve(static_cast<size_t>(texts.size()));
         for (const QString& text : texts) {
-            encoded_.push_back(text.toUtf8());
+            encoded_.push_back(FileNameBytes::encode(text));
             pointers_.push_back(encoded_.back().constData());
         }
     }

@@ -12,6 +12,7 @@
 #include "Extensions/Bt/LibraryReads.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ extern "C" void fsMonitorCallback(void* /*context*/, const char* id, uint32_t ki
     if (paths && pathsLen >= 1) {
         for (uint64_t index = 0; index < pathsLen; ++index) {
             if (paths[index])
-                decodedPaths.append(QString::fromUtf8(paths[index]));
+                decodedPaths.append(FileNameBytes::decode(paths[index]));
         }
     }
     // Without an application (while the process ends) there is no one to tell.

@@ -7,6 +7,7 @@
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CStringArray.h"
 #include "Platform/Log.h"
+#include "Utils/FileNameBytes.h"
 
 static_assert(std::is_same_v<ProcessOutputCallback, BtProcessOutputCallback>);
 
@@ -50,8 +51,8 @@ bool ProcessKillToken::forced() const {
 
 SpawnEnd ProcessSpawn::run(const ProcessStart& start, void* context, ProcessOutputCallback callback,
                            const ProcessKillToken& kill) {
-    const QByteArray path = start.path.toUtf8();
-    const QByteArray currentDir = start.currentDir ? start.currentDir->toUtf8() : QByteArray();
+    const QByteArray path = FileNameBytes::encode(start.path);
+    const QByteArray currentDir = start.currentDir ? FileNameBytes::encode(*start.currentDir) : QByteArray();
     const CStringArray arguments(start.arguments);
     const CStringArray env(start.env);
     const auto* input = start.stdIn ? reinterpret_cast<const uint8_t*>(start.stdIn->constData()) : nullptr;
@@ -87,8 +88,8 @@ QByteArrayView CollectedOutput::stdErr() const {
 CollectedOutput runCollectingOutput(const QString& path, const std::optional<QString>& currentDir,
                                     const QStringList& arguments, const QStringList& env,
                                     const std::optional<QByteArray>& stdIn) {
-    const QByteArray nativePath = path.toUtf8();
-    const QByteArray nativeDir = currentDir ? currentDir->toUtf8() : QByteArray();
+    const QByteArray nativePath = FileNameBytes::encode(path);
+    const QByteArray nativeDir = currentDir ? FileNameBytes::encode(*currentDir) : QByteArray();
     const CStringArray argumentStrings(arguments);
     const CStringArray envStrings(env);
     CollectedOutput collected;

@@ -6,6 +6,7 @@
 #include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Bt/LibraryRepository.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ GitResult<std::vector<TreeEntry>> readTreeEntries(const GitModule& gitModule, co
     entries.reserve((*record)->entries_len);
     for (uint64_t i = 0; i < (*record)->entries_len; ++i) {
         const BtTreeEntry& entry = (*record)->entries[i];
-        entries.push_back(TreeEntry{entry.mode, QString::fromUtf8(entry.name), shaFromBtOid(entry.oid)});
+        entries.push_back(TreeEntry{entry.mode, FileNameBytes::decode(entry.name), shaFromBtOid(entry.oid)});
     }
     return entries;
 }
@@ -81,11 +82,12 @@ readRevisionChanges(const GitModule& gitModule, const std::optional<Sha>& from, 
         const BtChangedFile& record = records.files[i];
         std::optional<QString> oldPath;
         if (record.old_path)
-            oldPath = QString::fromUtf8(record.old_path);
+            oldPath = FileNameBytes::decode(record.old_path);
         const Status index = ChangedFile::parseStatusByte(record.status).value_or(Status::unknown);
         const uint16_t mode = record.new_mode != 0 ? record.new_mode : record.old_mode;
-        files.push_back(std::make_shared<const ChangedFile>(
-            std::move(oldPath), QString::fromUtf8(record.path), index, Status::none, mode == kGitlinkMode));
+        files.push_back(std::make_shared<const ChangedFile>(std::move(oldPath),
+                                                            FileNameBytes::decode(record.path), index,
+                                                            Status::none, mode == kGitlinkMode));
     }
     return files;
 }

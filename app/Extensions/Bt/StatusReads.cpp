@@ -7,6 +7,7 @@
 #include "Extensions/Bt/CStringArray.h"
 #include "Extensions/Bt/LibraryRepository.h"
 #include "Extensions/Bt/MonitorCancellationToken.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using Status = ChangedFile::Status;
 constexpr uint32_t kSubmoduleMode = 0160000;
 
 QString fromC(const char* text) {
-    return QString::fromUtf8(text);
+    return FileNameBytes::decode(text);
 }
 
 bool isSubmoduleChange(const BtChangedFile& file) {

@@ -17,6 +17,7 @@
 
 #include "Platform/FolderConsts.h"
 #include "Platform/Log.h"
+#include "Utils/FileNameBytes.h"
 
 QDateTime FileTime::toDateTime() const {
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + nanoseconds / 1000000, Qt::UTC);
@@ -60,7 +61,7 @@ std::optional<QString> applicationSupportUrl(ApplicationSupportFile file) {
 
 std::optional<int64_t> fileSize(const QString& path) {
     struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::lstat(FileNameBytes::encode(path).constData(), &info) != 0)
         return std::nullopt;
     return static_cast<int64_t>(info.st_size);
 }
@@ -81,13 +82,13 @@ std::optional<QString> nearestExistingDirectory(const QString& path) {
 
 std::optional<FileTime> modificationDate(const QString& path) {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(FileNameBytes::encode(path).constData(), &info) != 0)
         return std::nullopt;
     return FileTime{static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec)};
 }
 
 std::optional<QString> moveAside(const QString& path) {
-    const QByteArray source = QFile::encodeName(path);
+    const QByteArray source = FileNameBytes::encode(path);
     const auto fail = [&](int error) -> std::optional<QString> {
         TARN_LOG_ERROR("failed to move '{}' aside:\n{}", fileUrlText(path),
                        QString::fromLocal8Bit(std::strerror(error)));
@@ -100,7 +101,7 @@ std::optional<QString> moveAside(const QString& path) {
     for (int number = 1;; ++number) {
         const QString aside = path + QStringLiteral(".bad") +
                               (number == 1 ? QString() : QLatin1Char('.') + QString::number(number));
-        const QByteArray target = QFile::encodeName(aside);
+        const QByteArray target = FileNameBytes::encode(aside);
         if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
             return aside;
         if (errno == EEXIST)
@@ -117,7 +118,8 @@ std::optional<QString> moveAside(const QString& path) {
 }
 
 bool isReadableFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd =
+        ::open(FileNameBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
     struct stat info {};
@@ -132,7 +134,8 @@ std::optional<QByteArray> readRegularFile(const QString& path, QString* errorTex
             *errorText = why;
         return std::nullopt;
     };
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd =
+        ::open(FileNameBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     QFile file;
@@ -148,7 +151,8 @@ std::optional<QByteArray> readRegularFile(const QString& path, QString* errorTex
 
 bool createDirectory(const QString& path, QString* errorText) {
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    std::filesystem::create_directories(std::filesystem::path(FileNameBytes::encode(path).toStdString()),
+                                        error);
     if (!error)
         return true;
     if (errorText)

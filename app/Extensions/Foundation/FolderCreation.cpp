@@ -1,4 +1,5 @@
 #include "Extensions/Foundation/FolderCreation.h"
+#include "Utils/FileNameBytes.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,7 +20,7 @@ bool createDirectoryInExistingFolder(const QString& path, QString* errorText) {
     };
     if (!QFileInfo(parent).isDir())
         return fail(QStringLiteral("the folder %1 does not exist").arg(parent));
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+    if (::mkdir(FileNameBytes::encode(path).constData(), 0777) == 0)
         return true;
     const int error = errno;
     if (error == EEXIST && QFileInfo(path).isDir())

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "Platform/AtomicFile.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ QString errorText(const QString& what, int error) {
 // O_NOFOLLOW and created when missing (create) or reported missing.
 Descriptor openParent(const QString& base, const QStringList& parts, bool create, QString* error,
                       bool* missing) {
-    Descriptor folder(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor folder(::open(FileNameBytes::encode(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) {
         if (missing)
             *missing = errno == ENOENT;
@@ -56,7 +57,7 @@ Descriptor openParent(const QString& base, const QStringList& parts, bool create
         return Descriptor();
     }
     for (qsizetype index = 0; index + 1 < parts.size(); ++index) {
-        const QByteArray name = QFile::encodeName(parts[index]);
+        const QByteArray name = FileNameBytes::encode(parts[index]);
         if (create && ::mkdirat(folder.get(), name.constData(), 0755) != 0 && errno != EEXIST) {
             *error = errorText(parts[index], errno);
             return Descriptor();
@@ -116,7 +117,8 @@ bool SafeFileWriter::remove(const QString& base, const QString& relativePath, QS
             *errorText = error;
         return false;
     }
-    if (::unlinkat(folder.get(), QFile::encodeName(parts.back()).constData(), 0) != 0 && errno != ENOENT) {
+    if (::unlinkat(folder.get(), FileNameBytes::encode(parts.back()).constData(), 0) != 0 &&
+        errno != ENOENT) {
         if (errorText)
             *errorText = ::errorText(parts.back(), errno);
         return false;

@@ -4,6 +4,7 @@
 
 #include "Platform/BundleResources.h"
 #include "Platform/Log.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -90,16 +91,18 @@ void extractHeader(QString& text, const Diff& diff, bool showFileIndex) {
 }
 
 std::optional<QByteArray> unifiedDiffData(const Diff& diff) {
+    QString header;
+    extractHeader(header, diff, true);
     QString text;
     text.reserve(1024);
-    extractHeader(text, diff, true);
     appendHunks(text, diff);
     text += QStringLiteral("--\n") + bundleApplicationInfo();
     QStringEncoder encoder(QStringEncoder::Utf8);
-    QByteArray data = encoder.encode(text);
+    const QByteArray data = encoder.encode(text);
     if (encoder.hasError())
         return std::nullopt;
-    return data;
+    // The header names files: their own bytes, which need not be UTF-8.
+    return FileNameBytes::encode(header) + data;
 }
 
 QString unifiedDiffString(const Diff& diff) {

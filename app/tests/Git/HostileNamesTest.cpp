@@ -1,6 +1,7 @@
 // Every command that hands a name to git (a path, a branch or tag, a remote, a URL, a message), run on
 // real repositories with names that git could read as options ("-n.txt", "--output=x", a branch "-x" made
-// by plumbing, a remote "-r"), and with a space or a line feed where git allows one. Each row runs one
+// by plumbing, a remote "-r"), with a space or a line feed where git allows one, and paths whose bytes are
+// not UTF-8 (two that differ only in those bytes). Each row runs one
 // command on one name and checks with git itself that the command reached that name, or that it refused
 // the name with an error that quotes it. After every run no file may have appeared that an option such as
 // "--output=x" or "--upload-pack=touch pwned" would have written. A new command that takes such a name gets
@@ -16,7 +17,8 @@
 #include <QFile>
 #include <QProcess>
 
-#include "TestPaths.h"
+#include <fmt/format.h>
+
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
 #include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
@@ -88,15 +90,27 @@
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 #include "OperationTestSupport.h"
+#include "TestPaths.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
-using tarn::test::qs;
+// A name as the application holds it: decoded from its bytes as a file name, which is plain UTF-8 for
+// every name but the ones that are not UTF-8.
+QString qs(const std::string& text) {
+    return FileNameBytes::decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// The bytes of a name the application gives, to find its file.
+std::string onDisk(const QString& name) {
+    return FileNameBytes::encode(name).toStdString();
+}
 using Status = ChangedFile::Status;
 using Files = std::vector<std::shared_ptr<const ChangedFile>>;
 
-// Names that git could read as options, and names with a space or a line feed.
-const std::vector<std::string> kPaths{"-n.txt", "--output=x", "a b.txt", "a\nb.txt"};
+// Paths: names git could read as options, a space, a line feed, and bytes that are not UTF-8.
+const std::vector<std::string> kPaths{"-n.txt",   "--output=x",          "a b.txt",
+                                      "a\nb.txt", "bad\xff\xfename.txt", "bad\xfe\xffname.txt"};
 // Branches and tags: git refuses spaces and line feeds in reference names, but plumbing makes these.
 const std::vector<std::string> kReferences{"-x", "--output=x"};
 // Remotes: "--upload-pack=..." taken as an option would run the command on a fetch from a local remote.
@@ -115,8 +129,14 @@ const std::vector<std::string> kPatterns{"-n.txt", "--output=x", "a b.txt"};
 
 std::string printable(const std::string& name) {
     std::string text;
-    for (const char c : name)
-        text += c == '\n' ? std::string("\\n") : std::string(1, c);
+    for (const char c : name) {
+        if (c == '\n')
+            text += "\\n";
+        else if (static_cast<unsigned char>(c) >= 0x80)
+            text += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+        else
+            text += c;
+    }
     return text;
 }
 
@@ -359,8 +379,8 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const GitResult<QString> written = RestoreFileGitCommand::execute(
                  *t.module(repo), qs(id), qs(name), t.qpath("restored-" + id), *t.monitor_);
              ASSERT_TRUE(written) << written.error().description().toStdString();
-             EXPECT_EQ(*written, t.qpath("restored-" + id + "/" + name));
-             EXPECT_EQ(t.read_file(written->toStdString()), "one\n");
+             EXPECT_EQ(*written, qs(t.path("restored-" + id + "/" + name)));
+             EXPECT_EQ(t.read_file(onDisk(*written)), "one\n");
          }},
         {"RestoreStagedFile", &kPaths,
          [](T& t, const std::string& name) {
@@ -372,7 +392,7 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const GitResult<QString> written = RestoreFileGitCommand::execute(
                  *t.module(repo), qs(name), qs(repo + "-restored"), *t.monitor_);
              ASSERT_TRUE(written) << written.error().description().toStdString();
-             EXPECT_EQ(t.read_file(written->toStdString()), "staged\n");
+             EXPECT_EQ(t.read_file(onDisk(*written)), "staged\n");
          }},
         {"SaveBlob", &kPaths,
          [](T& t, const std::string& name) {
@@ -382,7 +402,7 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const std::optional<QString> saved =
                  SaveBlobGitCommand::execute(*t.module(repo), qs(id), qs(name), qs(repo + "-saved"));
              ASSERT_TRUE(saved);
-             EXPECT_EQ(t.read_file(saved->toStdString()), "one\n");
+             EXPECT_EQ(t.read_file(onDisk(*saved)), "one\n");
          }},
         {"Blame", &kPaths,
          [](T& t, const std::string& name) {
@@ -521,7 +541,7 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const GitResult<QString> copy = CheckoutUnmergedFileGitCommand::execute(
                  *t.module(repo), qs(name), UnmergedFileVersionType::remote);
              ASSERT_TRUE(copy) << copy.error().description().toStdString();
-             EXPECT_EQ(t.read_file(copy->toStdString()), "theirs\n");
+             EXPECT_EQ(t.read_file(onDisk(*copy)), "theirs\n");
          }},
         {"ResolveConflictWithSide", &kPaths,
          [](T& t, const std::string& name) {
@@ -615,7 +635,9 @@ const std::vector<Row>& HostileNamesTest::rows() {
                  return;
              }
              expectSucceeded(ignored);
-             EXPECT_EQ(t.git(repo, {"check-ignore", "--no-index", "--", name}), name + "\n");
+             // Unquoted: git would quote a name that is not UTF-8.
+             EXPECT_EQ(t.git(repo, {"-c", "core.quotepath=false", "check-ignore", "--no-index", "--", name}),
+                       name + "\n");
              EXPECT_NE(t.git_result(repo, {"check-ignore", "--no-index", "--", "other" + name}).exit_code, 0);
              EXPECT_EQ(t.tracked(repo), std::string("base.txt") + '\0');
              EXPECT_EQ(t.read_file(repo + "/" + name), "one\n");
@@ -630,7 +652,8 @@ const std::vector<Row>& HostileNamesTest::rows() {
                  return;
              }
              expectSucceeded(tracked);
-             EXPECT_EQ(t.git(repo, {"check-attr", "filter", "--", name}), name + ": filter: lfs\n");
+             EXPECT_EQ(t.git(repo, {"check-attr", "-z", "filter", "--", name}),
+                       name + '\0' + "filter" + '\0' + "lfs" + '\0');
          }},
         {"LfsTrack", &kPatterns,
          [](T& t, const std::string& name) {
@@ -666,9 +689,17 @@ const std::vector<Row>& HostileNamesTest::rows() {
                  expectQuoted(locked, name);
                  return;
              }
+             // The lock request is JSON, which holds Unicode only: git-lfs sends a byte that is not UTF-8
+             // as U+FFFD (the server writes it "\ufffd"), as Tarn shows the name.
              std::string quoted;
-             for (const char c : name)
-                 quoted += c == '\n' ? std::string("\\n") : std::string(1, c);
+             for (const QChar c : FileNameBytes::displayed(qs(name))) {
+                 if (c == QLatin1Char('\n'))
+                     quoted += "\\n";
+                 else if (c.unicode() >= 0x80)
+                     quoted += fmt::format("\\u{:04x}", static_cast<unsigned>(c.unicode()));
+                 else
+                     quoted += static_cast<char>(c.unicode());
+             }
              EXPECT_EQ(t.read_file(folder + "/locks.log"), "\"" + quoted + "\"\n");
          }},
         {"RemoveWorktree", &kFolders,

@@ -65,7 +65,7 @@ inline QStringList linesKeepingEnds(const QString& text) {
 // git's diff command as the diff readers run it, before the revisions and paths.
 inline std::vector<std::string> gitDiffArguments() {
     return {"-c",
-            "core.quotepath=false",
+            "core.quotepath=true",
             "diff",
             "--no-ext-diff",
             "--no-color",

@@ -16,6 +16,13 @@ Result<std::string> string_argument(const char* text, std::string_view context) 
     return ffi::string_from_c(text, context);
 }
 
+// An argument or folder as the bytes the program receives: a file name need not be UTF-8.
+Result<std::string> byte_argument(const char* text, std::string_view context) {
+    if (!text)
+        return std::unexpected(Error("null pointer").context(std::string(context)));
+    return std::string(text);
+}
+
 Result<process::Command> command_from_c(const char* path, const char* current_dir, const char* const* args,
                                         uint64_t args_len, const char* const* env, uint64_t env_len,
                                         const uint8_t* stdin_bytes, uint64_t stdin_len) {
@@ -23,12 +30,12 @@ Result<process::Command> command_from_c(const char* path, const char* current_di
     BT_ASSIGN_OR_RETURN(command.program, string_argument(path, "create str from path ptr"));
     if (current_dir) {
         BT_ASSIGN_OR_RETURN(command.current_dir,
-                            string_argument(current_dir, "create str from current_dir ptr"));
+                            byte_argument(current_dir, "create str from current_dir ptr"));
     }
     if (args_len > 0 && !args)
         return std::unexpected(Error("null pointer").context("create str from args_ptr"));
     for (uint64_t i = 0; i < args_len; ++i) {
-        BT_ASSIGN_OR_RETURN(std::string arg, string_argument(args[i], "create str from args_ptr"));
+        BT_ASSIGN_OR_RETURN(std::string arg, byte_argument(args[i], "create str from args_ptr"));
         command.args.push_back(std::move(arg));
     }
     if (env_len > 1 && !env)

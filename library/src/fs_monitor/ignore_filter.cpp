@@ -179,9 +179,10 @@ RepoFilterState* state_of(SubmoduleState& entry) {
 }
 
 // A change at or below submodule path `submodule` (normalized); it is reported as the submodule's path.
+// Paths are reported as the file system's bytes, so that a name that is not UTF-8 still names its file.
 void submodule_event(WatchedRepository& repository, const std::string& submodule, std::string_view rel_path,
                      std::string_view abs_path, TimePoint now) {
-    const std::string reported = utils::to_utf8_lossy(submodule);
+    const std::string& reported = submodule;
     if (rel_path == submodule) {
         record_change(repository, WORKTREE, reported, now);
         return;
@@ -254,7 +255,7 @@ void work_tree_event(WatchedRepository& repository, std::string_view rel_path, s
     }
 
     if (is_relevant(state, rel_path, rel_is_gitignore ? std::nullopt : std::optional(abs_path)))
-        record_change(repository, WORKTREE, utils::to_utf8_lossy(rel_path), now);
+        record_change(repository, WORKTREE, rel_path, now);
 }
 
 void git_dir_change(WatchedRepository& repository, const Classification& classification,

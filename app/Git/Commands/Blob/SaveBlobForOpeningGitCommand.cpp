@@ -11,6 +11,7 @@
 #include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
+#include "Utils/FileNameBytes.h"
 
 bool SaveBlobForOpeningGitCommand::isSafeFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
@@ -23,7 +24,7 @@ bool SaveBlobForOpeningGitCommand::writeExclusive(const QString& folder, const Q
         TARN_LOG_ERROR("Refused file name '{}'", name);
         return false;
     }
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+    const QByteArray path = FileNameBytes::encode(QDir(folder).filePath(name));
     const int descriptor =
         ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {

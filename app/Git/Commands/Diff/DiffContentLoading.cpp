@@ -1,9 +1,14 @@
 #include "Git/Commands/Diff/DiffContentLoading.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -13,6 +18,7 @@
 #include "Git/Commands/Submodules/GetSubmoduleDiffContentGitCommand.h"
 #include "Git/LfsPointerRules.h"
 #include "Platform/Log.h"
+#include "Utils/FileNameBytes.h"
 
 namespace DiffContentLoading {
 
@@ -65,16 +71,24 @@ GitResult<std::optional<QByteArray>> readCappedBlob(const GitModule& gitModule, 
     return std::optional<QByteArray>(std::move(*bytes));
 }
 
+// The working-tree file at path, reached by its bytes (a name need not be UTF-8); none when nothing is
+// there, not even a link.
 GitResult<std::optional<QByteArray>> readCappedFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    const QByteArray native = FileNameBytes::encode(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
         return std::optional<QByteArray>();
-    if (info.size() > displayedBlobSizeLimit)
-        return gitFailure(ResultError::changesAreTooLarge(info.size()));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        TARN_LOG_ERROR("Can't read '{}': {}", path, file.errorString());
-        return gitFailure(ResultError::generic(file.errorString()));
+    if (::stat(native.constData(), &info) == 0 && info.st_size > displayedBlobSizeLimit)
+        return gitFailure(ResultError::changesAreTooLarge(static_cast<int64_t>(info.st_size)));
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    QFile file;
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString reason =
+            descriptor < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
+        if (descriptor >= 0)
+            ::close(descriptor);
+        TARN_LOG_ERROR("Can't read '{}': {}", path, reason);
+        return gitFailure(ResultError::generic(reason));
     }
     return std::optional<QByteArray>(file.readAll());
 }

@@ -5,6 +5,7 @@
 
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
+#include "Utils/FileNameBytes.h"
 
 GitResult<> AddGitignorePatternGitCommand::execute(const GitModule& gitModule, const QString& pattern) {
     const QString path = QDir(gitModule.path()).filePath(QStringLiteral(".gitignore"));
@@ -15,7 +16,8 @@ GitResult<> AddGitignorePatternGitCommand::execute(const GitModule& gitModule, c
             TARN_LOG_ERROR("Cannot read '{}': {}", path, file.errorString());
             return gitFailure(ResultError::exception(file.errorString()));
         }
-        content = QString::fromUtf8(file.readAll());
+        // As the file-name codec reads it: its lines, and the names in them, keep their bytes.
+        content = FileNameBytes::decode(file.readAll());
         file.close();
         // A final "\r\n" is one character of its own, not a line feed, so it gets one more.
         if (!content.isEmpty() &&
@@ -24,7 +26,8 @@ GitResult<> AddGitignorePatternGitCommand::execute(const GitModule& gitModule, c
     }
     content += pattern + QLatin1Char('\n');
     QString errorText;
-    if (!writeFileAtomically(path, content.toUtf8(), &errorText, AtomicFileKind::repositoryFile)) {
+    if (!writeFileAtomically(path, FileNameBytes::encode(content), &errorText,
+                             AtomicFileKind::repositoryFile)) {
         TARN_LOG_ERROR("Cannot write '{}': {}", path, errorText);
         return gitFailure(ResultError::exception(errorText));
     }

@@ -16,10 +16,11 @@ const QLatin1String kHeaderEnd(RevisionParser::kHeaderEnd);
 GitResult<Reader::History> Reader::execute(const GitModule& gitModule,
                                            const std::vector<Submodule>& submodules, const QString& path,
                                            const std::optional<Sha>& start, const CommitStore& commitStore) {
-    QStringList arguments{QStringLiteral("-c"),        QStringLiteral("core.quotepath=false"),
-                          QStringLiteral("log"),       QStringLiteral("--no-show-signature"),
-                          QStringLiteral("--oneline"), QStringLiteral("--name-status"),
-                          QStringLiteral("--follow"),  RevisionParser::fiveLineFormat(),
+    // Paths come quoted where they hold other bytes than printable ASCII (`GitQuotedPath.h`).
+    QStringList arguments{QStringLiteral("-c"), QStringLiteral("core.quotepath=true"), QStringLiteral("log"),
+                          QStringLiteral("--no-show-signature"), QStringLiteral("--oneline"),
+                          QStringLiteral("--name-status"), QStringLiteral("--follow"),
+                          RevisionParser::fiveLineFormat(),
                           // Without it --follow drops every merge, even one that changed the file.
                           QStringLiteral("--diff-merges=first-parent")};
     if (start)
@@ -69,7 +70,7 @@ Reader::executeWithHeaders(const GitModule& gitModule, const QString& path, int6
                            int64_t lastLine, const std::optional<Sha>& start,
                            const CommitStore& commitStore) {
     QStringList arguments{
-        QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("log"),
+        QStringLiteral("-c"), QStringLiteral("core.quotepath=true"), QStringLiteral("log"),
         QStringLiteral("--no-show-signature"),
         // The patches are parsed with these prefixes and without colour codes,
         // whatever the user's diff settings say.

@@ -59,9 +59,9 @@ std::shared_ptr<const Revision> parseHeaderLine(const QString& line, const Commi
 } // namespace
 
 QStringList Search::arguments(const RevisionSearchQuery& query) {
-    // Paths show as git stores them, not octal-escaped.
+    // Paths come quoted where they hold other bytes than printable ASCII, and are read back as their bytes.
     QStringList arguments{QStringLiteral("-c"),
-                          QStringLiteral("core.quotepath=false"),
+                          QStringLiteral("core.quotepath=true"),
                           QStringLiteral("log"),
                           QStringLiteral("--no-show-signature"),
                           QStringLiteral("--max-count=") + QString::number(kMaxCount),

@@ -10,6 +10,7 @@
 #include "Git/Commands/Merge/ConflictGitRun.h"
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ GitResult<QString> CheckoutUnmergedFileGitCommand::execute(const GitModule& gitM
     }
     const QString temporary = QDir(gitModule.path()).filePath(output->stdOut.left(tab));
     const QString target = QDir(folder).filePath(targetName(filepath, version));
-    const std::filesystem::path targetPath(target.toStdString());
+    const std::filesystem::path targetPath(FileNameBytes::encode(target).toStdString());
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(targetPath, error))) {
         TARN_LOG_INFO("{} already exists. Overwritting...", FileManager::fileUrlText(target));
@@ -88,7 +89,7 @@ GitResult<QString> CheckoutUnmergedFileGitCommand::execute(const GitModule& gitM
             return gitFailure(ResultError::exception(QString::fromStdString(error.message())));
         }
     }
-    error = moveFile(std::filesystem::path(temporary.toStdString()), targetPath);
+    error = moveFile(std::filesystem::path(FileNameBytes::encode(temporary).toStdString()), targetPath);
     if (error) {
         TARN_LOG_ERROR("Cannot rename temporary file. Error: '{}'", error.message());
         return gitFailure(ResultError::exception(QString::fromStdString(error.message())));

@@ -297,11 +297,12 @@ GitResult<std::vector<QString>> HistoryOperations::updateRefsBranches(const GitM
 
 GitResult<HistoryOperations::LocalChangeCounts>
 HistoryOperations::localChangeCounts(const GitModule& gitModule) {
-    const GitResponse response =
-        gitRequest(gitModule, {QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
-                               QStringLiteral("--porcelain"), QStringLiteral("-z"),
-                               QStringLiteral("--untracked-files=no")})
-            .execute(true);
+    const GitResponse response = gitRequest(gitModule,
+                                            {QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
+                                             QStringLiteral("--porcelain"), QStringLiteral("-z"),
+                                             QStringLiteral("--untracked-files=no")},
+                                            {.fileNamesOutput = true})
+                                     .execute(true);
     if (!response)
         return response.error().toResult<LocalChangeCounts>();
     const QStringList records = response->stdOut.split(QLatin1Char('\0'), Qt::SkipEmptyParts);

@@ -4,10 +4,10 @@
 
 GitResult<QStringList> listTrackedFiles(const GitModule& gitModule) {
     const GitResponse response =
-        gitRequest(gitModule, {QStringLiteral("-c"), QStringLiteral("core.quotepath=false"),
-                               QStringLiteral("ls-files"), QStringLiteral("--cached")})
+        gitRequest(gitModule, {QStringLiteral("ls-files"), QStringLiteral("--cached"), QStringLiteral("-z")},
+                   {.fileNamesOutput = true})
             .execute(true);
     if (!response)
         return response.error().toResult<QStringList>();
-    return response->stdOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return response->stdOut.split(QLatin1Char('\0'), Qt::SkipEmptyParts);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The files that git tracks in a repository, as "ls-files --cached" prints them relative to the working
-// tree, unquoted ("core.quotepath" off), so that a name with non-ASCII characters reads as itself. The
+// The files that git tracks in a repository, as "ls-files --cached -z" prints them relative to the working
+// tree, each name decoded from its bytes (`FileNameBytes`), so that any name reads as itself. The
 // quick-launch palette offers them to file commands.
 
 #include <QStringList>

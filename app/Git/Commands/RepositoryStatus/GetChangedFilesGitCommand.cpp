@@ -160,7 +160,7 @@ void GetChangedFilesGitCommand::logBtFailure(const ResultError& error) {
 GitResult<GetChangedFilesGitCommand::Collection>
 GetChangedFilesGitCommand::runGit(const GitModule& gitModule, const QStringList& arguments,
                                   const std::vector<Submodule>& submodules, JobMonitor* monitor) const {
-    const GitRequest request = gitRequest(gitModule, arguments);
+    const GitRequest request = gitRequest(gitModule, arguments, {.fileNamesOutput = true});
     const GitResponse response = request.execute(false, monitor);
     if (!response)
         return gitFailure(response.error().toResultError());

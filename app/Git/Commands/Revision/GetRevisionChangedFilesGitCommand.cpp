@@ -22,8 +22,10 @@ using ChangeType = ChangedFile::ChangeType;
 
 GitResult<ChangedFiles> workingDirectoryChanges(const GitModule& gitModule, const Sha& sha,
                                                 const std::vector<Submodule>& submodules) {
-    const GitRequest request = gitRequest(gitModule, {QStringLiteral("diff-index"), QStringLiteral("-z"),
-                                                      QStringLiteral("--find-renames"), sha.hexString()});
+    const GitRequest request = gitRequest(gitModule,
+                                          {QStringLiteral("diff-index"), QStringLiteral("-z"),
+                                           QStringLiteral("--find-renames"), sha.hexString()},
+                                          {.fileNamesOutput = true});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<ChangedFiles>();
@@ -124,7 +126,8 @@ GitResult<ChangedFiles> Reader::executeInternalOld(const GitModule& gitModule, c
         gitModule,
         {QStringLiteral("--no-pager"), QStringLiteral("diff"), QStringLiteral("--name-status"),
          QStringLiteral("--find-renames"), QStringLiteral("--submodule=short"), QStringLiteral("-z"),
-         src ? src->hexString() : dst.hexString() + QStringLiteral("~1"), dst.hexString()});
+         src ? src->hexString() : dst.hexString() + QStringLiteral("~1"), dst.hexString()},
+        {.fileNamesOutput = true});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<ChangedFiles>();

@@ -102,7 +102,7 @@ QStringList GetRevisionFileChangesGitCommand::diffArguments(const QString& src, 
                                                             const ChangedFile& changedFile, int contextSize,
                                                             bool ignoreWhitespaces, bool showEntireFile) {
     QStringList arguments{QStringLiteral("-c"),
-                          QStringLiteral("core.quotepath=false"),
+                          QStringLiteral("core.quotepath=true"),
                           QStringLiteral("-c"),
                           QStringLiteral("diff.suppressBlankEmpty=false"),
                           QStringLiteral("--no-pager"),

@@ -3,6 +3,7 @@
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
+#include "Utils/FileNameBytes.h"
 
 namespace SaveSnapshotGitCommand {
 
@@ -12,7 +13,8 @@ QString defaultMessage(const QString& branchName, const QDateTime& now) {
 
 GitResult<QStringList> untrackedFiles(const GitModule& gitModule) {
     const GitResponse status =
-        gitRequest(gitModule, {"--no-optional-locks", "status", "--porcelain", "-z", "--untracked-files=all"})
+        gitRequest(gitModule, {"--no-optional-locks", "status", "--porcelain", "-z", "--untracked-files=all"},
+                   {.fileNamesOutput = true})
             .execute(false);
     if (!status)
         return status.error().toResult<QStringList>();
@@ -44,7 +46,7 @@ GitResult<bool> execute(const GitModule& gitModule, const std::optional<QString>
                            JobMonitorState::inProgress);
             QByteArray input;
             for (const QString& path : *files)
-                input += literalPathspec(path).toUtf8() + '\0';
+                input += FileNameBytes::encode(literalPathspec(path)) + '\0';
             const GitResponse added =
                 gitRequest(gitModule, {"add", "--pathspec-from-file=-", "--pathspec-file-nul"},
                            {.stdIn = input})

@@ -3,6 +3,7 @@
 #include "Git/GitLockFiles.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ using Files = std::vector<std::shared_ptr<const ChangedFile>>;
 QByteArray pathspecInput(const QStringList& paths) {
     QByteArray input;
     for (const QString& path : paths) {
-        input += literalPathspec(path).toUtf8();
+        input += FileNameBytes::encode(literalPathspec(path));
         input += '\0';
     }
     return input;

@@ -10,6 +10,7 @@
 #include "Git/GitRequestFactory.h"
 #include "Git/ProcessOutputHandler.h"
 #include "Platform/Log.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const QString kFailed = QStringLiteral("discard failed");
 
 // Removes the file, link or folder (with its content) at path.
 void removeFromDisk(const QString& path) {
-    const std::filesystem::path target(path.toStdString());
+    const std::filesystem::path target(FileNameBytes::encode(path).toStdString());
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::symlink_status(target, error);
     if (!error && !std::filesystem::exists(status))

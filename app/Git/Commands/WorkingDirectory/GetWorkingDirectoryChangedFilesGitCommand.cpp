@@ -22,8 +22,10 @@ using Status = ChangedFile::Status;
 GitResult<ChangedFiles> diffIndex(const GitModule& gitModule, const std::vector<Submodule>& submodules,
                                   const QString& revision) {
     const GitRequest request =
-        gitRequest(gitModule, {QStringLiteral("diff-index"), QStringLiteral("-z"),
-                               QStringLiteral("--find-renames"), QStringLiteral("--cached"), revision});
+        gitRequest(gitModule,
+                   {QStringLiteral("diff-index"), QStringLiteral("-z"), QStringLiteral("--find-renames"),
+                    QStringLiteral("--cached"), revision},
+                   {.fileNamesOutput = true});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<ChangedFiles>();

@@ -14,6 +14,7 @@
 #include "Models/GitArguments.h"
 #include "Models/RevisionErrors.h"
 #include "Platform/Log.h"
+#include "Utils/FileNameBytes.h"
 #include "Utils/PathUtilities.h"
 
 namespace {
@@ -28,14 +29,17 @@ bool isUntrackedLike(const ChangedFile& file) {
 // The size from the file's own attributes (a link is not followed), or none.
 std::optional<int64_t> fileSize(const QString& path) {
     struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::lstat(FileNameBytes::encode(path).constData(), &info) != 0)
         return std::nullopt;
     return static_cast<int64_t>(info.st_size);
 }
 
+// Paths in the diff's headers are quoted ("core.quotepath" on), so that the output names every file in
+// ASCII, whatever bytes its name holds and whatever the contents decode as; the parser unquotes them into
+// the file's name.
 QStringList baseArguments() {
     return {QStringLiteral("-c"),
-            QStringLiteral("core.quotepath=false"),
+            QStringLiteral("core.quotepath=true"),
             QStringLiteral("-c"),
             QStringLiteral("diff.suppressBlankEmpty=false"),
             QStringLiteral("--no-pager"),
@@ -50,7 +54,7 @@ QStringList baseArguments() {
 
 QStringList diffIndexArguments() {
     return {QStringLiteral("-c"),
-            QStringLiteral("core.quotepath=false"),
+            QStringLiteral("core.quotepath=true"),
             QStringLiteral("-c"),
             QStringLiteral("diff.suppressBlankEmpty=false"),
             QStringLiteral("--no-pager"),
@@ -110,7 +114,7 @@ std::optional<int64_t> largestSide(const GitModule& gitModule, const ChangedFile
     for (const QString& name : names)
         if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
             return largest;
-    const QByteArray input = (names.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    const QByteArray input = FileNameBytes::encode(names.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     const GitResponse response = gitRequest(gitModule,
                                             {QStringLiteral("cat-file"), QStringLiteral("--batch-check=%(objectsize)")},
                                             {.stdIn = input})

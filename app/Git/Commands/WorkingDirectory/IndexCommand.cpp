@@ -1,4 +1,5 @@
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
+#include "Utils/FileNameBytes.h"
 
 #include <atomic>
 #include <chrono>
@@ -76,5 +77,5 @@ std::optional<ResultError> patchDoesNotApplyError(const GitResponseError& error)
 }
 
 QByteArray nulSeparated(const QStringList& paths) {
-    return paths.join(QChar(u'\0')).toUtf8();
+    return FileNameBytes::encode(paths.join(QChar(u'\0')));
 }

@@ -6,14 +6,14 @@
 
 GitResult<QStringList> ListFilesGitCommand::execute(const GitModule& gitModule, const QStringList& patterns,
                                                     bool includeUntracked) {
-    // NUL-terminated records: names with line feeds, quotes or non-ASCII characters come back as they are.
+    // NUL-terminated records: names with line feeds, quotes or any bytes come back as they are.
     QStringList arguments{QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--modified"),
                           QStringLiteral("--cached"), QStringLiteral("--ignored")};
     if (includeUntracked)
         arguments.push_back(QStringLiteral("--others"));
     for (const QString& pattern : patterns)
         arguments.push_back(QStringLiteral("--exclude=") + pattern);
-    const GitRequest request = gitRequest(gitModule, arguments);
+    const GitRequest request = gitRequest(gitModule, arguments, {.fileNamesOutput = true});
     const GitResponse response = request.execute(true);
     if (!response)
         return response.error().toResult<QStringList>();

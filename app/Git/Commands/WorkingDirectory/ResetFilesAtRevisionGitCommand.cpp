@@ -1,11 +1,16 @@
 #include "Git/Commands/WorkingDirectory/ResetFilesAtRevisionGitCommand.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
-#include <QFile>
 
 #include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
 #include "Platform/Log.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -41,9 +46,8 @@ ResetFilesAtRevisionGitCommand::execute(const GitModule& gitModule,
             return error.toResult();
         // The revision does not have the file.
         const QString filePath = QDir(gitModule.path()).filePath(file->path());
-        QFile removed(filePath);
-        if (!removed.remove())
-            TARN_LOG_ERROR("Cannot remove '{}': {}", filePath, removed.errorString());
+        if (::unlink(FileNameBytes::encode(filePath).constData()) != 0)
+            TARN_LOG_ERROR("Cannot remove '{}': {}", filePath, QString::fromLocal8Bit(std::strerror(errno)));
     }
     return {};
 }

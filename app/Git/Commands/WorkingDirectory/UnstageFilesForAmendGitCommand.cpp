@@ -3,6 +3,7 @@
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/ProcessOutputHandler.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ UnstageFilesForAmendGitCommand::indexInfo(const std::vector<std::shared_ptr<cons
             lines += restoreLine(*file->fileMode(), treeIsh, file->path());
         }
     }
-    return lines.toUtf8();
+    return FileNameBytes::encode(lines);
 }
 
 GitResult<>

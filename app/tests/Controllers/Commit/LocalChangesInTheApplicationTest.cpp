@@ -2,11 +2,13 @@
 // rows after a right click elsewhere (the lists' and the sidebar's), a folder as deep as git can track, the
 // Stage button after an error about a locked index, and the draft of the commit message while it is typed
 // (and when it cannot be written), a file too large to read on selection or to lay out, a modify/delete
-// conflict that the Stage button leaves alone, and unstaging while amending.
+// conflict that the Stage button leaves alone, unstaging while amending, and files whose names are not
+// UTF-8.
 
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -43,6 +45,7 @@
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarItems.h"
 #include "UI/Sidebar/SidebarRows.h"
+#include "Utils/FileNameBytes.h"
 #include "WidgetEvents.h"
 #include "WidgetTestSupport.h"
 
@@ -113,6 +116,38 @@ protected:
         view.setFocus(Qt::MouseFocusReason);
     }
     std::string status() { return git(path("repo"), {"status", "--porcelain"}); }
+    // The entries of "git status --porcelain -z" (every untracked file on its own), each status with the
+    // name as the application holds it.
+    std::set<QString> gitEntries(const std::string& repo) {
+        const std::string out = git(path(repo), {"status", "--porcelain", "-z", "--untracked-files=all"});
+        std::set<QString> entries;
+        for (size_t at = 0; at < out.size();) {
+            const size_t end = out.find('\0', at);
+            const std::string entry = out.substr(at, end - at);
+            entries.insert(QString::fromStdString(entry.substr(0, 3)) + name(entry.substr(3)));
+            at = end + 1;
+        }
+        return entries;
+    }
+    static QString name(const std::string& bytes) {
+        return FileNameBytes::decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    }
+    // The file rows' paths of list.
+    static std::set<QString> rowPaths(const FileListView& list) {
+        std::set<QString> paths;
+        for (int row = 0; row < list.numberOfRows(); ++row)
+            if (const FileListViewItem* item = list.itemAtRow(row); item && !item->isFolder())
+                paths.insert(list.dataSource()->file(*item)->path());
+        return paths;
+    }
+    // The paths of git's entries whose status (both columns) is one of statuses.
+    std::set<QString> gitPaths(const std::string& repo, const std::set<QString>& statuses) {
+        std::set<QString> paths;
+        for (const QString& entry : gitEntries(repo))
+            if (statuses.contains(entry.left(2)))
+                paths.insert(entry.mid(3));
+        return paths;
+    }
     // A key as the window system delivers it to the focused view: first offered to the shortcuts, then
     // pressed and released.
     static void typeKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
@@ -529,4 +564,81 @@ TEST_F(LocalChangesInTheApplicationTest, IgnoreRulesChangedOutsideReachTheList) 
         write_file(test.file, test.rules);
         EXPECT_TRUE(waitUntil([&] { return !listed(test.hidden) && loaded(tab); }));
     }
+
+// Names whose bytes are not UTF-8 are files like any other: the list has a row for every entry git has (two
+// names that differ only in those bytes are two rows, and a file the file system reports as new is read
+// as itself), a row shows those bytes as U+FFFD, the diff of such a file shows, and Stage, Unstage and
+// Discard reach the very file, as git and the file system tell.
+TEST_F(LocalChangesInTheApplicationTest, NamesThatAreNotUtf8AreFilesLikeAnyOther) {
+    const std::string modified = "bad\xff\xfemodified.txt";
+    const std::string untracked = "bad\xff\xfename.txt";
+    const std::string twin = "bad\xfe\xffname.txt";
+    init_repository("repo");
+    commit_file("repo", "bad\xff\xfetracked.txt", "same\n", "tracked");
+    commit_file("repo", modified, "one\n", "modified");
+    write_file("repo/" + modified, "one, changed\n");
+    write_file("repo/" + untracked, "x");
+    write_file("repo/" + twin, "y");
+    for (int i = 0; i < 8; ++i)
+        write_file("repo/file" + std::to_string(i) + ".txt", "new\n");
+    const std::set<QString> unstagedStatuses{" M", "??"};
+    ASSERT_EQ(gitEntries("repo").size(), 11u);
+
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 11);
+    FileListView& list = unstagedList(commit);
+    FileListView& staged = *commit.stageFileViewController().stagedFileListView();
+    EXPECT_EQ(rowPaths(list), gitPaths("repo", unstagedStatuses));
+    const int untrackedRow = rowOf(list, name(untracked));
+    ASSERT_GE(untrackedRow, 0);
+    EXPECT_EQ(itemAtRow(*list.outlineView(), untrackedRow).data(Qt::DisplayRole).toString(),
+              QStringLiteral(u"bad\uFFFD\uFFFDname.txt"));
+
+    // A new file that the file-system monitor reports, named by its bytes.
+    write_file("repo/new\xfd.txt", "new\n");
+    ASSERT_TRUE(waitUntil([&] { return list.numberOfRows() == 12; })) << list.numberOfRows();
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    EXPECT_EQ(rowPaths(list), gitPaths("repo", unstagedStatuses));
+
+    list.selectFile(name(modified));
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    ASSERT_TRUE(view);
+    const auto shownText = [&] {
+        QString text;
+        for (const CodeTextView* code : view->findChildren<CodeTextView*>())
+            text += code->toPlainText();
+        return text;
+    };
+    EXPECT_TRUE(waitUntil([&] { return shownText().contains("one, changed"); })) << shownText().toStdString();
+
+    list.selectFile(name(untracked));
+    QTest::mouseClick(commit.stageFileViewController().stageButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return gitPaths("repo", {"A "}) == std::set<QString>{name(untracked)}; }));
+    ASSERT_TRUE(waitUntil([&] { return rowPaths(staged) == std::set<QString>{name(untracked)}; }));
+    EXPECT_EQ(rowPaths(list), gitPaths("repo", unstagedStatuses));
+
+    staged.selectFile(name(untracked));
+    QTest::mouseClick(commit.stageFileViewController().unstageButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return gitPaths("repo", {"A "}).empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return rowPaths(list) == gitPaths("repo", unstagedStatuses); }));
+
+    // Discard: the tracked file comes back as committed, the untracked twin goes, its sibling stays.
+    for (const std::string& file : {modified, twin}) {
+        SCOPED_TRACE(name(file).toStdString());
+        ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+        list.selectFile(name(file));
+        ASSERT_EQ(list.selectedFiles().size(), 1u);
+        list.outlineView()->setFocus(Qt::MouseFocusReason);
+        typeKey(list.outlineView(), Qt::Key_Delete, Qt::NoModifier);
+        auto* question = dynamic_cast<AlertSheetController*>(tab.sheetPresenter().currentSheet());
+        ASSERT_TRUE(question);
+        question->chooseButton(0);
+        ASSERT_TRUE(waitUntil([&] { return !gitPaths("repo", unstagedStatuses).contains(name(file)); }));
+        ASSERT_TRUE(waitUntil([&] { return rowPaths(list) == gitPaths("repo", unstagedStatuses); }));
+    }
+    EXPECT_EQ(read_file("repo/" + modified), "one\n");
+    EXPECT_FALSE(fs::exists(path("repo/" + twin)));
+    EXPECT_EQ(read_file("repo/" + untracked), "x");
+    EXPECT_EQ(list.numberOfRows(), 10);
 }

@@ -121,8 +121,9 @@ TEST(FsMonitorDeliveryTest, TheCallbackDecodesOnItsThreadAndDeliversOnTheMainThr
 
     ASSERT_EQ(tab.reports.size(), 1u);
     EXPECT_EQ(tab.reports[0].changes, 65u);
+    // A name that is not UTF-8 keeps its byte, as the file-name codec holds it (U+DC00 plus the byte).
     EXPECT_EQ(tab.reports[0].paths,
-              (QStringList{"one", QString("bad") + QChar(0xfffd), QString(QChar(0xe9))}));
+              (QStringList{"one", QString("bad") + QChar(0xdcff), QString(QChar(0xe9))}));
     EXPECT_TRUE(tab.reports[0].onMainThread);
     EXPECT_TRUE(empty.reports[0].paths.isEmpty());
     EXPECT_EQ(empty.reports[1].changes, 2u);

@@ -138,6 +138,7 @@ TEST_F(UnifiedDiffExportGitTest, GitAppliesWhatWasRead) {
     put("gone.txt", lines(3));
     put("\xc3\xa4\xc3\xb6.txt", "gr\xc3\xb6\xc3\x9f"
                                 "e\n");
+    put("bad\xff\xfename.txt", lines(3));
     git(repository, {"add", "-A"});
     git(repository, {"commit", "-q", "-m", "A"});
     git(repository, {"tag", "A"});
@@ -149,6 +150,7 @@ TEST_F(UnifiedDiffExportGitTest, GitAppliesWhatWasRead) {
     put("no-newline.txt", lines(4) + "last!");
     put("emptied.txt", "");
     std::filesystem::remove(path("repo/gone.txt"));
+    put("bad\xff\xfename.txt", lines(2) + "changed\n");
     put("\xc3\xa4\xc3\xb6.txt", "gr\xc3\xb6\xc3\x9f"
                                 "er\n");
     put("empty.txt", "");
@@ -161,7 +163,7 @@ TEST_F(UnifiedDiffExportGitTest, GitAppliesWhatWasRead) {
     arguments.push_back("A");
     arguments.push_back("HEAD");
     const auto patch = parsedPatch(decoded(git(repository, arguments)));
-    ASSERT_EQ(patch->diffs().size(), 10u);
+    ASSERT_EQ(patch->diffs().size(), 11u);
     git(repository, {"checkout", "-q", "A"});
     // One by one, each diff applies to the first commit; together they make the second one's tree.
     for (const std::shared_ptr<const Diff>& diff : patch->diffs()) {

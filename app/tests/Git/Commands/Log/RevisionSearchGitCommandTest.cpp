@@ -119,7 +119,7 @@ TEST_F(RevisionSearchGitCommandTest, DiffSearchesListTheFilesGitNames) {
 }
 
 TEST_F(RevisionSearchGitCommandTest, ArgumentsEscapeBracketsAndAddNoRevisionsForTheCurrentBranch) {
-    const QStringList head = {"-c", "core.quotepath=false", "log", "--no-show-signature", "--max-count=1000",
+    const QStringList head = {"-c", "core.quotepath=true", "log", "--no-show-signature", "--max-count=1000",
                               "--pretty=format:%H%x00%aN%x00%aE%x00%at%x00%s"};
     const struct {
         RevisionSearchQuery query;

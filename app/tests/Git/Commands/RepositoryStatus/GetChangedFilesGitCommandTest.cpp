@@ -12,6 +12,7 @@
 #include "Git/GitConfigFile.h"
 #include "Git/GitSystemConfig.h"
 #include "GitRunSupport.h"
+#include "Utils/FileNameBytes.h"
 #include "bt.h"
 
 namespace {
@@ -24,10 +25,15 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// One entry as a line: which list, old path, path and both statuses.
+// A name's bytes.
+std::string bytes(const QString& name) {
+    return FileNameBytes::encode(name).toStdString();
+}
+
+// One entry as a line: which list, old path, path (as their bytes) and both statuses.
 std::string row(const ChangedFile& file) {
-    return (file.staged() ? "S " : "U ") + (file.oldPath() ? file.oldPath()->toStdString() + " -> " : "") +
-           file.path().toStdString() + " " + ChangedFile::caseName(file.indexStatus()).toStdString() + "/" +
+    return (file.staged() ? "S " : "U ") + (file.oldPath() ? bytes(*file.oldPath()) + " -> " : "") +
+           bytes(file.path()) + " " + ChangedFile::caseName(file.indexStatus()).toStdString() + "/" +
            ChangedFile::caseName(file.worktreeStatus()).toStdString() + (file.isSubmodule() ? " sub" : "");
 }
 
@@ -431,6 +437,13 @@ const Scenario kScenarios[] = {
     {"SubmoduleChanged", kSubmodule + "echo changed > sm/s.txt; echo u > sm/u.txt"},
     {"SubmoduleNewCommit", kSubmodule + "echo two > sm/s.txt; git -C sm commit -q -am two"},
     {"LinkedWorktree", "echo wt >> a.txt; echo n > wt-new.txt; git rm -q --cached b.txt", true},
+    // Names that are not UTF-8, two of them differing only in those bytes, one tracked and modified, one
+    // renamed in the index.
+    {"NamesThatAreNotUtf8",
+     "m=$(printf 'bad\\377\\376m.txt'); echo 1 > \"$m\"; git add \"$m\"; git commit -q -m m; echo 2 >> "
+     "\"$m\"; "
+     "printf x > \"$(printf 'bad\\377\\376name.txt')\"; printf y > \"$(printf 'bad\\376\\377name.txt')\"; "
+     "git mv a.txt \"$(printf 'moved\\200.txt')\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, ChangedFilesScenarioTest, ::testing::ValuesIn(kScenarios),

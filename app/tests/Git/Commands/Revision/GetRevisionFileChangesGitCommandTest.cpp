@@ -117,7 +117,7 @@ TEST_F(GetRevisionFileChangesGitCommandTest, ACommitIsDiffedWithItsFirstParentOr
 
 TEST_F(GetRevisionFileChangesGitCommandTest, DiffArguments) {
     const QStringList common{"-c",
-                             "core.quotepath=false",
+                             "core.quotepath=true",
                              "-c",
                              "diff.suppressBlankEmpty=false",
                              "--no-pager",
