@@ -1,7 +1,6 @@
 #include "AppDelegateMenu.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include "Commands/GitFlowCommands.h"
 #include "Commands/LfsCommands.h"
 #include "Commands/LfsInit.h"
+#include "Commands/OpenWebAddress.h"
 #include "Commands/RunCustomCommand.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
@@ -349,12 +349,13 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
             [this, repository] { updateRepositoryMenu(repository); });
 
     QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
-    addItem(help, QStringLiteral("Tarn Website"), {},
-            [] { QDesktopServices::openUrl(Consts::websiteUrl()); });
-    addItem(help, QStringLiteral("Follow Tarn"), {},
-            [] { QDesktopServices::openUrl(Consts::socialMediaUrl()); });
-    addItem(help, QStringLiteral("Report an Issue"), {},
-            [] { QDesktopServices::openUrl(Consts::issueTrackerUrl()); });
+    // The pages open in the browser; where none can open them, the current tab says so with the address.
+    const auto openPage = [this](const QUrl& page) {
+        return [this, page] { OpenWebAddress::open(page, windows_.currentWindowController()); };
+    };
+    addItem(help, QStringLiteral("Tarn Website"), {}, openPage(Consts::websiteUrl()));
+    addItem(help, QStringLiteral("Follow Tarn"), {}, openPage(Consts::socialMediaUrl()));
+    addItem(help, QStringLiteral("Report an Issue"), {}, openPage(Consts::issueTrackerUrl()));
     addTabItem(help, QStringLiteral("Send Feedback…"), {}, Action::showFeedbackSheet);
     help->addSeparator();
     addItem(help, QStringLiteral("Check for Updates…"), {}, actions_.checkForUpdates);
