@@ -24,6 +24,7 @@
 #include "Models/CollapseState.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryData.h"
+#include "Platform/ApplicationQuit.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Consts.h"
@@ -170,7 +171,7 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addItem(file, QStringLiteral("Notifications…"), {}, actions_.showNotificationList);
     file->addSeparator();
     // Ends with the windows open, so that the session keeps them.
-    addItem(file, QStringLiteral("Quit"), keysOf(Command::quit), [] { QCoreApplication::exit(0); });
+    addItem(file, QStringLiteral("Quit"), keysOf(Command::quit), [] { ApplicationQuit::request(); });
 
     // Text fields take the key first; elsewhere a pasted patch opens the apply-patch sheet. Copy and the
     // find items act on the focused text and are enabled only while there is one, so that their keys

@@ -77,6 +77,7 @@
 #include "GitFixture.h"
 #include "IsolatedProfile.h"
 #include "Jobs/JobQueue.h"
+#include "Platform/ApplicationQuit.h"
 #include "Platform/DesktopStandIn.h"
 #include "Platform/UserDefaults.h"
 #include "PrivateSessionBus.h"
@@ -234,8 +235,12 @@ public:
         });
         connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
                 [this] { record(QStringLiteral("clipboard")); });
+        // Closing the first-run window ends the application: recorded, so that the test program's later
+        // event loops still run.
+        ApplicationQuit::setStandIn([this] { record(QStringLiteral("quit")); });
     }
     ~RecordingHost() override {
+        ApplicationQuit::setStandIn({});
         DesktopStandIn::set({});
         qApp->removeEventFilter(this);
     }
