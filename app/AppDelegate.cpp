@@ -138,7 +138,10 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
 
 AppDelegate::~AppDelegate() {
     TarnCliRequest::shared().setWindowManager(nullptr);
+    // The window actions it gave handlers go with it, so that a later delegate (or none) finds none.
     removeLfsCommands();
+    removeRepositoryMenuCommands();
+    removeApplicationSheetCommands();
     if (sharedDelegate() == this)
         sharedDelegate() = nullptr;
 }

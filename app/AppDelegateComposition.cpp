@@ -19,6 +19,7 @@
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
 #include "Extensions/Cocoa/CursorBlinkRest.h"
+#include "Platform/ApplicationQuit.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/RemoteServiceNotificationManager.h"
 #include "Services/RepositoryManager.h"
@@ -82,7 +83,7 @@ AppDelegate::Services AppDelegateComposition::services(WindowManager& windows, U
         QTimer::singleShot(0, delegate_.get(), [this] {
             if (!welcomeWindow_) {
                 welcomeWindow_ = new WelcomeWindowController(welcomeWindowRepositoryListHooks(
-                    RepositoryManager::shared(), [] { QCoreApplication::exit(0); }));
+                    RepositoryManager::shared(), [] { ApplicationQuit::request(); }));
                 welcomeWindow_->setAttribute(Qt::WA_DeleteOnClose);
             }
             // Over the main window when one is up, rather than at the same place.

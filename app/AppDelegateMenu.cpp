@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,6 +15,7 @@
 #include "Commands/GitFlowCommands.h"
 #include "Commands/LfsCommands.h"
 #include "Commands/LfsInit.h"
+#include "Commands/OpenWebAddress.h"
 #include "Commands/RunCustomCommand.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
@@ -27,6 +27,7 @@
 #include "Models/CollapseState.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryData.h"
+#include "Platform/ApplicationQuit.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Consts.h"
@@ -198,7 +199,7 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addItem(file, QStringLiteral("Notifications…"), {}, actions_.showNotificationList);
     file->addSeparator();
     // Ends with the windows open, so that the session keeps them.
-    addItem(file, QStringLiteral("Quit"), keysOf(Command::quit), [] { QCoreApplication::exit(0); });
+    addItem(file, QStringLiteral("Quit"), keysOf(Command::quit), [] { ApplicationQuit::request(); });
 
     // Text fields take the key first; elsewhere a pasted patch opens the apply-patch sheet. Copy and the
     // find items act on the focused text and are enabled only while there is one, so that their keys
@@ -384,12 +385,13 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
             [this, repository] { updateRepositoryMenu(repository); });
 
     QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
-    addItem(help, QStringLiteral("Tarn Website"), {},
-            [] { QDesktopServices::openUrl(Consts::websiteUrl()); });
-    addItem(help, QStringLiteral("Follow Tarn"), {},
-            [] { QDesktopServices::openUrl(Consts::socialMediaUrl()); });
-    addItem(help, QStringLiteral("Report an Issue"), {},
-            [] { QDesktopServices::openUrl(Consts::issueTrackerUrl()); });
+    // The pages open in the browser; where none can open them, the current tab says so with the address.
+    const auto openPage = [this](const QUrl& page) {
+        return [this, page] { OpenWebAddress::open(page, windows_.currentWindowController()); };
+    };
+    addItem(help, QStringLiteral("Tarn Website"), {}, openPage(Consts::websiteUrl()));
+    addItem(help, QStringLiteral("Follow Tarn"), {}, openPage(Consts::socialMediaUrl()));
+    addItem(help, QStringLiteral("Report an Issue"), {}, openPage(Consts::issueTrackerUrl()));
     addTabItem(help, QStringLiteral("Send Feedback…"), {}, Action::showFeedbackSheet);
     help->addSeparator();
     addItem(help, QStringLiteral("Check for Updates…"), {}, actions_.checkForUpdates);

@@ -29,7 +29,7 @@ bool loadUrlImage(const QUrl& url, const std::shared_ptr<ImageCache>& cache, QOb
                              reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
                              return;
                          QImage image;
-                         if (!image.loadFromData(reply->readAll()))
+                         if (!image.loadFromData(finishedReplyBody(*reply)))
                              return;
                          if (cache)
                              cache->setImage(image, url);

@@ -3,13 +3,17 @@
 #include <QVBoxLayout>
 
 #include "Controls/WebViewEngine.h"
+#include "Platform/WebEngineStart.h"
 
 WebViewWithoutContextMenu::WebViewWithoutContextMenu(QWidget* parent)
     : QWidget(parent)
-    , engine_(webViewEngine()) {
+    , startFailure_(WebEngineStart::refusal())
+    , engine_(startFailure_ ? nullptr : webViewEngine()) {
+    if (!engine_ && !startFailure_)
+        startFailure_ = QStringLiteral("This page cannot be shown: the web engine of Tarn is not installed.");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Without the module the page stays empty; the failure was logged.
+    // Without an engine the page stays empty; its owner shows why.
     view_ = engine_ ? engine_->makeView(this) : new QWidget(this);
     layout->addWidget(view_);
     if (engine_)

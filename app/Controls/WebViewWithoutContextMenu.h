@@ -6,6 +6,7 @@
 // view module (Controls/WebViewEngine.h), so the header offers a plain widget. Main thread.
 
 #include <functional>
+#include <optional>
 
 #include <QImage>
 #include <QString>
@@ -26,11 +27,15 @@ public:
     void runJavaScript(const QString& script, std::function<void(const QString& error)> done = {});
     // The page as it was last drawn.
     QImage renderedImage() const;
+    // Why no page can be shown (the engine may not start in this process, or its module is missing), in
+    // the words its owner shows instead; none when the page works.
+    const std::optional<QString>& startFailure() const { return startFailure_; }
 
 signals:
     void loadFinished(bool ok);
 
 private:
+    std::optional<QString> startFailure_;
     const WebViewEngine* engine_ = nullptr;
     QWidget* view_ = nullptr;
 };

@@ -187,8 +187,9 @@ std::vector<DesktopApplication> applications(const QStringList& paths) {
 }
 
 bool openWith(const DesktopApplication& application, const QStringList& paths) {
-    if (DesktopStandIn::take({DesktopStandIn::Request::Kind::openWith, application.id, paths}))
-        return true;
+    if (const auto taken =
+            DesktopStandIn::take({DesktopStandIn::Request::Kind::openWith, application.id, paths}))
+        return *taken;
     const GObjectPointer<GDesktopAppInfo> info(g_desktop_app_info_new(application.id.toUtf8().constData()));
     if (!info) {
         TARN_LOG_ERROR("No application '{}'", application.id);
@@ -198,8 +199,9 @@ bool openWith(const DesktopApplication& application, const QStringList& paths) {
 }
 
 bool openWithDefaultApplication(const QStringList& paths) {
-    if (DesktopStandIn::take({DesktopStandIn::Request::Kind::openWithDefaultApplication, {}, paths}))
-        return true;
+    if (const auto taken =
+            DesktopStandIn::take({DesktopStandIn::Request::Kind::openWithDefaultApplication, {}, paths}))
+        return *taken;
     bool opened = true;
     for (const QString& path : paths) {
         const GObjectPointer<GAppInfo> info(
@@ -269,9 +271,9 @@ void revealInFileManager(const QStringList& paths, const QDBusConnection& bus) {
 }
 
 bool openUrl(const QUrl& url) {
-    if (DesktopStandIn::take({DesktopStandIn::Request::Kind::openUrl, url.toString(), {}}))
-        return true;
-    if (QDesktopServices::openUrl(url))
+    const std::optional<bool> taken =
+        DesktopStandIn::take({DesktopStandIn::Request::Kind::openUrl, url.toString(), {}});
+    if (taken ? *taken : QDesktopServices::openUrl(url))
         return true;
     TARN_LOG_ERROR("Cannot open {} in the browser", url.toString(QUrl::RemoveQuery));
     return false;

@@ -4,22 +4,21 @@ namespace DesktopStandIn {
 
 namespace {
 
-std::function<void(const Request&)>& current() {
-    static std::function<void(const Request&)> standIn;
+std::function<bool(const Request&)>& current() {
+    static std::function<bool(const Request&)> standIn;
     return standIn;
 }
 
 } // namespace
 
-void set(std::function<void(const Request&)> standIn) {
+void set(std::function<bool(const Request&)> standIn) {
     current() = std::move(standIn);
 }
 
-bool take(const Request& request) {
+std::optional<bool> take(const Request& request) {
     if (!current())
-        return false;
-    current()(request);
-    return true;
+        return std::nullopt;
+    return current()(request);
 }
 
 } // namespace DesktopStandIn

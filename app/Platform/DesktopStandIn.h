@@ -8,6 +8,7 @@
 // first. Main thread.
 
 #include <functional>
+#include <optional>
 
 #include <QString>
 #include <QStringList>
@@ -23,9 +24,11 @@ struct Request {
     QStringList arguments;
 };
 
-// The stand-in; an empty one gives the outside world back.
-void set(std::function<void(const Request&)> standIn);
-// Hands request to the stand-in; false when none is set (the caller goes to the desktop).
-bool take(const Request& request);
+// The stand-in, which answers whether its outside world did what was asked (a test of a desktop that
+// cannot open an address answers false); an empty one gives the outside world back.
+void set(std::function<bool(const Request&)> standIn);
+// Hands request to the stand-in and gives its answer; none when no stand-in is set (the caller goes to
+// the desktop).
+std::optional<bool> take(const Request& request);
 
 } // namespace DesktopStandIn

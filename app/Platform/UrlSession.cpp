@@ -34,3 +34,7 @@ void endUrlSession() {
     delete session.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+QByteArray finishedReplyBody(QNetworkReply& reply) {
+    return reply.isOpen() ? reply.readAll() : QByteArray();
+}

@@ -31,13 +31,16 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -74,6 +77,7 @@
 #include "GitFixture.h"
 #include "IsolatedProfile.h"
 #include "Jobs/JobQueue.h"
+#include "Platform/ApplicationQuit.h"
 #include "Platform/DesktopStandIn.h"
 #include "Platform/UserDefaults.h"
 #include "PrivateSessionBus.h"
@@ -227,11 +231,16 @@ public:
         DesktopStandIn::set([this](const DesktopStandIn::Request& request) {
             record(QStringLiteral("desktop ") + request.target + QLatin1Char(' ') +
                    request.arguments.join(' '));
+            return true;
         });
         connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
                 [this] { record(QStringLiteral("clipboard")); });
+        // Closing the first-run window ends the application: recorded, so that the test program's later
+        // event loops still run.
+        ApplicationQuit::setStandIn([this] { record(QStringLiteral("quit")); });
     }
     ~RecordingHost() override {
+        ApplicationQuit::setStandIn({});
         DesktopStandIn::set({});
         qApp->removeEventFilter(this);
     }
@@ -855,23 +864,45 @@ protected:
         return details->commitDetailsTabView()->currentWidget();
     }
 
-    // Every visible interactive control of the main window has a name that assistive technology reads.
-    void checkAccessibleNames(const QString& where) {
-        for (QWidget* widget : mainWindow()->findChildren<QWidget*>()) {
+    // Every visible interactive control of window (the main window unless given) has a name that
+    // assistive technology reads: buttons, fields, lists, text views, split views, scroll bars, and each
+    // visible cell of a shown header.
+    void checkAccessibleNames(const QString& where, QWidget* window = nullptr) {
+        const auto fail = [&](const QWidget& widget, const QString& what) {
+            failures_.push_back({QStringLiteral("accessibility ") + where,
+                                 typeName(widget) + QLatin1Char(' ') + widget.objectName() + what +
+                                     QStringLiteral(" in ") +
+                                     (widget.parentWidget() ? typeName(*widget.parentWidget()) : QString()),
+                                 QStringLiteral("has no accessible name")});
+        };
+        for (QWidget* widget : (window ? window : mainWindow())->findChildren<QWidget*>()) {
             const bool interactive =
                 qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
                 qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
-                qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget);
+                qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+                qobject_cast<QSplitter*>(widget) || qobject_cast<QScrollBar*>(widget);
             if (!interactive || !widget->isVisible() || qobject_cast<QComboBox*>(widget->parentWidget()))
                 continue;
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
             const QString name = accessible ? accessible->text(QAccessible::Name) : widget->accessibleName();
             if (name.trimmed().isEmpty())
-                failures_.push_back(
-                    {QStringLiteral("accessibility ") + where,
-                     typeName(*widget) + QLatin1Char(' ') + widget->objectName() + QStringLiteral(" in ") +
-                         (widget->parentWidget() ? typeName(*widget->parentWidget()) : QString()),
-                     QStringLiteral("has no accessible name")});
+                fail(*widget, QString());
+            // A header's cells are read by their titles, as the table's own cells are.
+            if (auto* header = qobject_cast<QHeaderView*>(widget); header && header->model()) {
+                for (int section = 0; section < header->count(); ++section) {
+                    if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
+                        continue;
+                    const QString title =
+                        header->model()
+                            ->headerData(section, header->orientation(), Qt::AccessibleTextRole)
+                            .toString() +
+                        header->model()
+                            ->headerData(section, header->orientation(), Qt::DisplayRole)
+                            .toString();
+                    if (title.trimmed().isEmpty())
+                        fail(*widget, QStringLiteral(" cell ") + QString::number(section));
+                }
+            }
         }
     }
 
@@ -1124,6 +1155,7 @@ TEST_F(ApplicationWalkTest, EveryMenuItemShortcutAndHookOfTheComposedApplication
                                  QStringLiteral("could not be reached"), true});
             continue;
         }
+        checkAccessibleNames(QString::fromLatin1(view.name));
         std::vector<Surface> surfaces = viewSurfaces(container);
         if (view.name == std::string_view("commit list"))
             surfaces.push_back(severalCommitsSurface());
@@ -1132,6 +1164,29 @@ TEST_F(ApplicationWalkTest, EveryMenuItemShortcutAndHookOfTheComposedApplication
     }
     showCommitView();
     checkAccessibleNames(QStringLiteral("local changes"));
+    // The sidebar's commit search, and the welcome window.
+    showAllCommits();
+    if (const auto sidebar = controller().sidebar.lock(); sidebar && sidebar->searchRadioButton()) {
+        sidebar->searchRadioButton()->click();
+        settle();
+        checkAccessibleNames(QStringLiteral("search"));
+        sidebar->branchesRadioButton()->click();
+        settle();
+    }
+    composition_->delegate().services().showWelcomeWindow();
+    settle();
+    QWidget* welcome = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && typeName(*window).contains(QStringLiteral("WelcomeWindowController")))
+            welcome = window;
+    if (welcome) {
+        checkAccessibleNames(QStringLiteral("welcome window"), welcome);
+        composition_->delegate().services().closeWelcomeWindow();
+        settle();
+    } else {
+        failures_.push_back({QStringLiteral("welcome window"), QStringLiteral("(the window)"),
+                             QStringLiteral("could not be reached"), true});
+    }
 
     // The repository browser, in a tab of its own.
     manager_->openRepositoryManagerTab(*repositoryTab());

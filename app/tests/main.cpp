@@ -1,6 +1,8 @@
 #include <optional>
 
 #include <QApplication>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,22 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/HostingEndpoints.h"
 #include "Support/IsolatedProfile.h"
+
+namespace {
+
+// The application takes the modifiers of the last key event it delivered as the keyboard's state, so a
+// test whose last key was pressed with Control would leave Control held for the clicks of the next test.
+// Each test ends with no modifier held.
+class ReleaseHeldModifiers : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (QGuiApplication::keyboardModifiers() == Qt::NoModifier)
+            return;
+        QWidget receiver;
+        QTest::keyRelease(&receiver, Qt::Key_Control);
+    }
+};
+
+} // namespace
 
 // Widgets need one QApplication for the whole test program; tests run on its (main) thread.
 int main(int argc, char** argv) {
@@ -38,6 +56,7 @@ int main(int argc, char** argv) {
     nowhere.insert(QStringLiteral("disableExternalAvatarService"), true);
     UserDefaults::standard().registerDefaults(nowhere);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseHeldModifiers);
     const int status = RUN_ALL_TESTS();
     // As the application does: the jobs that tests left running end before the program's objects go.
     JobQueue::Registry::shared().endAll(JobQueue::Registry::exitBound);

@@ -117,6 +117,7 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
     layout->addWidget(controller->timeline_);
 
     auto* splitter = new QSplitter(Qt::Horizontal, window);
+    splitter->setAccessibleName(QStringLiteral("History and Changes"));
     controller->outlineView_ = new FileHistoryOutlineView(splitter);
     QTreeWidget* outline = controller->outlineView_;
     outline->setColumnCount(columnCount);

@@ -128,6 +128,7 @@ void CommitController::loadView() {
     auto* rootLayout = new QHBoxLayout(view_);
     rootLayout->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Horizontal, view_);
+    splitter->setAccessibleName(QStringLiteral("Files and Changes"));
     splitter->setChildrenCollapsible(false);
     rootLayout->addWidget(splitter);
     splitter->addWidget(loadLists(splitter));

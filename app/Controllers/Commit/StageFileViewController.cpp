@@ -150,6 +150,7 @@ void StageFileViewController::loadView() {
     layout->addWidget(filterPanel_);
 
     auto* split = new ThemedSplitView(Qt::Vertical, view_, defaults_);
+    split->setAccessibleName(QStringLiteral("Unstaged and Staged Files"));
     splitView_ = split;
     // Each list under a heading that says which side of the index it shows.
     const auto addList = [this, split](const QString& heading, const QString& name) {

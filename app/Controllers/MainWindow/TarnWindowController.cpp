@@ -40,6 +40,8 @@
 #include "Jobs/JobQueue.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryAliases.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryStashes.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
 #include "Platform/PreferenceKey.h"
@@ -458,6 +460,7 @@ QWidget* TarnWindowController::view() const {
         auto* layout = new QVBoxLayout(view_);
         layout->setContentsMargins(0, 0, 0, 0);
         splitView_ = new ThemedSplitView(Qt::Horizontal, view_);
+        splitView_->setAccessibleName(QStringLiteral("Sidebar and Content"));
         layout->addWidget(splitView_);
         caption_ = new QLabel();
         caption_->setAlignment(Qt::AlignCenter);
@@ -752,6 +755,19 @@ bool TarnWindowController::paste(const QString& text) {
         pastedPatch_.reset();
     }
     return true;
+}
+
+std::optional<QStringList> TarnWindowController::stashMessages() const {
+    if (stashMessages_)
+        return stashMessages_;
+    const std::shared_ptr<const RepositoryData> data =
+        tabRepositoryController_ ? tabRepositoryController_->repositoryData() : nullptr;
+    if (!data || !data->stashes())
+        return std::nullopt;
+    QStringList messages;
+    for (const std::shared_ptr<const StashRevision>& stash : data->stashes()->items())
+        messages.push_back(stash->header().message);
+    return messages;
 }
 
 void TarnWindowController::applyStash(qsizetype index, bool immediately) {

@@ -193,8 +193,9 @@ public:
     const std::optional<UpstreamCounts>& upstreamCounts() const { return upstreamCounts_; }
     void setUpstreamCounts(std::optional<UpstreamCounts> counts) override;
 
-    // The repository's stash messages, newest first, once the repository's model has them; none before.
-    const std::optional<QStringList>& stashMessages() const { return stashMessages_; }
+    // The repository's stash messages, newest first, from the tab's repository data once it has them (or
+    // the list set for a tab without a repository controller); none before.
+    std::optional<QStringList> stashMessages() const;
     void setStashMessages(std::optional<QStringList> messages) { stashMessages_ = std::move(messages); }
     // Whether the working tree has changes, as the repository's status last said. Setting a new value
     // tells the tab-dot observers.

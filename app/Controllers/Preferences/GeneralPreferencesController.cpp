@@ -91,7 +91,8 @@ GeneralPreferencesController::GeneralPreferencesController(UserDefaults& default
         const int row = item ? tableView->row(item) : tableView->currentRow();
         if (row < 0)
             return;
-        QMenu menu;
+        // A child of the list, so that assistive technology finds the menu in the window while it is open.
+        QMenu menu(tableView);
         menu.addAction(QStringLiteral("Add New"), this, [this] { addSourceDir(); });
         if (sourceDirs_.size() >= 2)
             menu.addAction(QStringLiteral("Delete…"), this, [this, row] { deleteSourceDir(row); });

@@ -88,6 +88,7 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
     root->addWidget(content, 1);
 
     views_.contentSplitView_ = new ThemedSplitView(Qt::Vertical);
+    views_.contentSplitView_->setAccessibleName(QStringLiteral("Commits and Commit Details"));
     views_.contentSplitView_->resize(831, 489);
     grid->addWidget(views_.contentSplitView_, 0, 0);
 

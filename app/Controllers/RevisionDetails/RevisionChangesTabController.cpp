@@ -63,6 +63,7 @@ void RevisionChangesTabController::setupView() {
     layout->setSpacing(0);
     // A themed split view, as every split view of the window is.
     auto* splitter = new ThemedSplitView(Qt::Horizontal, view_);
+    splitter->setAccessibleName(QStringLiteral("Changed Files and Changes"));
     auto* listSide = new QWidget(splitter);
     auto* listLayout = new QVBoxLayout(listSide);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -86,6 +87,7 @@ void RevisionChangesTabController::setupView() {
     bar->addWidget(layoutButton_);
     listLayout->addLayout(bar);
     fileListView_ = new FileListView(listSide, &defaults_);
+    fileListView_->outlineView()->setAccessibleName(QStringLiteral("Changed Files"));
     fileListView_->setDelegate(this);
     listLayout->addWidget(fileListView_, 1);
     fileDiffView_ = new FileDiffView(splitter);

@@ -83,6 +83,7 @@ void RevisionFileTreeTabController::setupView() {
     auto* layout = new QHBoxLayout(view_);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new ThemedSplitView(Qt::Horizontal, view_);
+    splitter->setAccessibleName(QStringLiteral("File Tree and Content"));
     outlineView_ = new InputEventHandlerOutlineView(splitter);
     outlineView_->setAccessibleName(QStringLiteral("File Tree"));
     outlineView_->setHeaderHidden(true);

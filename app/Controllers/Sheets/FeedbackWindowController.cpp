@@ -186,7 +186,7 @@ void FeedbackWindowController::submit() {
         if (reply->error() != QNetworkReply::NoError &&
             !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
             error = reply->errorString();
-        handleReply(reply->readAll(), error);
+        handleReply(finishedReplyBody(*reply), error);
     });
 }
 

@@ -106,6 +106,11 @@ RepositoryStatisticsViewController::RepositoryStatisticsViewController(QWidget* 
     fallbackView_->setAutoFillBackground(true);
     stack->addWidget(fallbackView_, 0, 0);
     fallbackView_->raise();
+    // A page that cannot start says why where the charts would be, and nothing is computed for it.
+    if (webView_ && webView_->startFailure()) {
+        fallbackView_->setTitle(*webView_->startFailure());
+        return;
+    }
     if (webView_)
         webView_->loadHtml(*html);
     refreshStats_->schedule();
@@ -123,6 +128,8 @@ void RepositoryStatisticsViewController::clearDateRange() {
 }
 
 void RepositoryStatisticsViewController::refresh() {
+    if (webView_ && webView_->startFailure())
+        return;
     if (fallbackView_) {
         fallbackView_->setTitle(generatingTitle);
         fallbackView_->show();

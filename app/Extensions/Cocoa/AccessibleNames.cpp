@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 
@@ -46,6 +48,21 @@ QString labelText(const QWidget& widget) {
     return {};
 }
 
+// A scroll bar shows no text: it is named by its direction, after the area it scrolls when that has a name.
+QString scrollBarName(const QScrollBar& bar) {
+    const QString direction = bar.orientation() == Qt::Horizontal ? QStringLiteral("Horizontal Scroll Bar")
+                                                                  : QStringLiteral("Vertical Scroll Bar");
+    for (const QWidget* parent = bar.parentWidget(); parent; parent = parent->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea*>(parent)) {
+            const QString area = parent->accessibleName().trimmed();
+            return area.isEmpty() ? direction : area + QLatin1Char(' ') + direction;
+        }
+        if (parent->isWindow())
+            break;
+    }
+    return direction;
+}
+
 bool isControl(const QWidget& widget) {
     return widget.focusPolicy() != Qt::NoFocus || qobject_cast<const QAbstractButton*>(&widget);
 }
@@ -76,7 +93,14 @@ void install() {
 }
 
 void name(QWidget& widget) {
-    if (widget.isWindow() || !isControl(widget))
+    if (widget.isWindow())
+        return;
+    if (auto* bar = qobject_cast<QScrollBar*>(&widget)) {
+        if (bar->accessibleName().isEmpty())
+            bar->setAccessibleName(scrollBarName(*bar));
+        return;
+    }
+    if (!isControl(widget))
         return;
     const QString tooltip = tooltipTitle(widget);
     if (widget.accessibleDescription().isEmpty() && !tooltip.isEmpty())

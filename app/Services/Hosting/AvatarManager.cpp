@@ -132,7 +132,7 @@ void AvatarManager::download(const QUrl& url, std::function<void(const QImage&)>
         reply->deleteLater();
         if (!*alive)
             return;
-        const QByteArray data = reply->readAll();
+        const QByteArray data = finishedReplyBody(*reply);
         QImage image;
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 &&
             !isDefaultGitHubAvatar(data))

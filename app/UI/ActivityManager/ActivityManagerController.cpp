@@ -136,6 +136,7 @@ ActivityManagerController::ActivityManagerController(std::shared_ptr<JobQueue> j
     detailLayout->addWidget(selectedJobFallbackView);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setAccessibleName(QStringLiteral("Activities and Output"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(list);
     splitter->addWidget(detailPane);

@@ -19,6 +19,7 @@ TextContentView::TextContentView(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(codeTextView);
+    codeTextView->setAccessibleName(QStringLiteral("File Content"));
     codeTextView->setup();
     codeTextView->contextMenuDelegate = this;
     const bool wraps = UserDefaults::standard().boolForKey(rawValue(PreferenceKey::diffWordWrapKey));

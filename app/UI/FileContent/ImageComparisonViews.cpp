@@ -119,6 +119,7 @@ SwipeImageDiffView::SwipeImageDiffView(QWidget* parent)
     , splitView(new QSplitter(Qt::Horizontal)) {
     auto* stack = new QStackedLayout(canvas);
     stack->setStackingMode(QStackedLayout::StackAll);
+    splitView->setAccessibleName(QStringLiteral("Old and New Image"));
     stack->addWidget(splitView);
     stack->addWidget(overlayImageView);
     // The divider lies over the images and takes the drags.

@@ -35,6 +35,9 @@ MergerContentController::MergerContentController(QWidget* parent)
     allRemoteCheckbox_ = new MergerSelectAllCheckbox(this);
     allLocalCheckbox_->setObjectName(QStringLiteral("allLocalCheckbox"));
     allRemoteCheckbox_->setObjectName(QStringLiteral("allRemoteCheckbox"));
+    // The boxes show a side's commit, not what they do: they are named for the side they take whole.
+    allLocalCheckbox_->checkbox()->setAccessibleName(QStringLiteral("Take All Local Lines"));
+    allRemoteCheckbox_->checkbox()->setAccessibleName(QStringLiteral("Take All Remote Lines"));
     allLocalCheckbox_->delegate = this;
     allRemoteCheckbox_->delegate = this;
     cards->addWidget(allLocalCheckbox_, 1);
@@ -66,9 +69,13 @@ MergerContentController::MergerContentController(QWidget* parent)
     area->setContentsMargins(0, 0, 0, 0);
     mergeSplitView_ = new QSplitter(Qt::Vertical, textArea_);
     sourceSplitView_ = new QSplitter(Qt::Horizontal, mergeSplitView_);
+    mergeSplitView_->setAccessibleName(QStringLiteral("Sides and Merged Result"));
+    sourceSplitView_->setAccessibleName(QStringLiteral("Local and Remote Sides"));
     localTextView_ = new MergeSourceTextView(sourceSplitView_);
     remoteTextView_ = new MergeSourceTextView(sourceSplitView_);
     localTextView_->setObjectName(QStringLiteral("localTextView"));
+    localTextView_->setAccessibleName(QStringLiteral("Local Side"));
+    remoteTextView_->setAccessibleName(QStringLiteral("Remote Side"));
     remoteTextView_->setObjectName(QStringLiteral("remoteTextView"));
     sourceSplitView_->addWidget(localTextView_);
     sourceSplitView_->addWidget(remoteTextView_);
@@ -79,6 +86,7 @@ MergerContentController::MergerContentController(QWidget* parent)
     resolvedLabel_ = new QLabel(QStringLiteral("Result"), resultContainer_);
     resultTextView_ = new MergeTextView(resultContainer_);
     resultTextView_->setObjectName(QStringLiteral("resultTextView"));
+    resultTextView_->setAccessibleName(QStringLiteral("Merged Result"));
     result->addWidget(resolvedLabel_);
     result->addWidget(resultTextView_, 1);
     mergeSplitView_->addWidget(sourceSplitView_);

@@ -39,6 +39,7 @@ SearchTabController::SearchTabController(std::weak_ptr<SearchHost> host, QWidget
     typeButton->setPopupMode(QToolButton::InstantPopup);
     typeButton->setMenu(new QMenu(typeButton));
     typeButton->setAutoRaise(true);
+    typeButton->setAccessibleName(QStringLiteral("Search In"));
     searchTypePopUpButton_ = typeButton;
 
     auto* label = new QLabel(this);
@@ -55,6 +56,7 @@ SearchTabController::SearchTabController(std::weak_ptr<SearchHost> host, QWidget
     outline->setItemDelegate(new SearchResultDelegate(
         [this] { return revisionSearchType_ == RevisionSearchType::message; }, outline));
     outline->installEventFilter(this);
+    outline->setAccessibleName(QStringLiteral("Search Results"));
     outlineView_ = outline;
     connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { selectionChanged(); });

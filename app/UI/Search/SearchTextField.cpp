@@ -29,6 +29,8 @@ SearchDropdownButton::SearchDropdownButton(QWidget* parent)
     setMenu(new QMenu(this));
     setFocusPolicy(Qt::NoFocus);
     setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; }"));
+    // It shows only a picture; its menu holds the recent searches.
+    setAccessibleName(QStringLiteral("Recent Searches"));
 }
 
 void SearchDropdownButton::paintEvent(QPaintEvent*) {

@@ -38,6 +38,8 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
     emailTextField->setPlaceholderText(QStringLiteral("you@example.com"));
 
     sourceDirsPathControl = new QLineEdit(this);
+    // Its label names a row of several controls, so it names none of them by itself.
+    sourceDirsPathControl->setAccessibleName(QStringLiteral("Repositories folder"));
     // Typed or chosen; a typed folder is checked when the field is left.
     connect(sourceDirsPathControl, &QLineEdit::editingFinished, this,
             [this] { sourceDirectoryEdited(sourceDirsPathControl->text()); });

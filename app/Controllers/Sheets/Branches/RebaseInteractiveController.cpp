@@ -210,6 +210,7 @@ QWidget* RebaseInteractiveController::loadWindow() {
     if (revisionDetailsHost) {
         contentSplitView_ = new QSplitter(Qt::Vertical, frame.window);
         contentSplitView_->setObjectName(QStringLiteral("RebaseContentSplitView"));
+        contentSplitView_->setAccessibleName(QStringLiteral("Instructions and Commit Details"));
         contentSplitView_->setChildrenCollapsible(false);
         contentSplitView_->addWidget(todoTableView);
         revisionDetails_ = std::make_unique<RevisionDetailsController>(

@@ -93,7 +93,8 @@ QWidget* ConfigureWorkspacesController::loadWindow() {
                          const int row = clicked ? tableView->row(clicked) : tableView->currentRow();
                          if (row < 0)
                              return;
-                         QMenu menu;
+                         // A child of the list, so that assistive technology finds it in the window.
+                         QMenu menu(tableView);
                          QObject::connect(menu.addAction(QStringLiteral("Add New Workspace")),
                                           &QAction::triggered, &menu, [this] { addWorkspace(); });
                          menu.addSeparator();

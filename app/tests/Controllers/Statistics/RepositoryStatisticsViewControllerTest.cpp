@@ -173,6 +173,9 @@ TEST(RepositoryStatisticsWebPageTest, ThePageRunsInTheWebEngine) {
                        environment.value(QStringLiteral("ASAN_OPTIONS")) +
                            QStringLiteral(":new_delete_type_mismatch=0:detect_leaks=0"));
     environment.remove(QStringLiteral("TARN_TEST_PROFILE"));
+    // The child runs its one test whatever shard of the program its parent is.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(

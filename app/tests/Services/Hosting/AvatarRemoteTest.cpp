@@ -1,6 +1,8 @@
 // Fetching avatars from the two outside services, here a fake server on 127.0.0.1 for both.
 
 #include <QBuffer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "AppTestSupport.h"
 #include "Controls/GitAvatarImageView.h"
 #include "FakeHttpServer.h"
+#include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
 #include "PngBytes.h"
 #include "Services/Hosting/AvatarManager.h"
@@ -99,6 +102,43 @@ TEST_F(AvatarRemoteTest, ForceDrawsTheEditedNameAndFetchesAgain) {
     EXPECT_EQ(manager.avatar(before, true), beforeImage);
     EXPECT_TRUE(tarn::test::waitUntil(
         [&] { return server_.requests().size() == 4u && manager.avatar(after) == beforeImage; }));
+}
+
+// Qt's warnings while a test runs.
+QStringList* qtWarnings = nullptr;
+void collectQtWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (qtWarnings && type != QtDebugMsg && type != QtInfoMsg)
+        qtWarnings->push_back(message);
+}
+
+// A fetch that never got its answer (a server that holds the connection) and is aborted, as a timed-out
+// transfer or the end of the application's network session aborts it: the aborted reply has no body, and
+// nothing reads it, so that no warning of Qt's network layer reaches the log.
+TEST_F(AvatarRemoteTest, AnAbortedFetchIsNotReadAndLogsNoWarning) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    std::vector<QTcpSocket*> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection())
+            held.push_back(socket);
+    });
+    const QString address = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+    defaults_.set(HostingEndpoints::gitHubAvatarKey, address + "/gh");
+    defaults_.set(HostingEndpoints::gravatarKey, address + "/grav");
+    AvatarManager manager(&defaults_);
+    const UserIdentity ada("Ada", "ada@example.com");
+    QStringList warnings;
+    qtWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(collectQtWarnings);
+    const QImage placeholder = manager.avatar(ada);
+    const bool asked = tarn::test::waitUntil([&] { return !held.empty(); });
+    endUrlSession();
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    qtWarnings = nullptr;
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(manager.avatar(ada), placeholder);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST_F(AvatarRemoteTest, OneAddressInTwoViewsCostsOneRequest) {

@@ -90,6 +90,10 @@ TEST(RewordPopoverTest, KeysMoveBetweenTheFieldsCancelAndSubmit) {
     QTest::keyClick(popover.messageTextView, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(popover.messageDescriptionTextView->toPlainText().isEmpty());
     EXPECT_EQ(popover.messageTextView->string(), "single line");
+    // The application takes the modifiers of the last key event as the keyboard's: Control, released
+    // with none held, is not left down for the clicks of later tests.
+    QTest::keyRelease(popover.messageTextView, Qt::Key_Control);
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
 }
 
 // The popover's editors are the commit message editors, set as the user chose and following the changes:
