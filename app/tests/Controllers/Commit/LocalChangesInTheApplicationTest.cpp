@@ -564,6 +564,7 @@ TEST_F(LocalChangesInTheApplicationTest, IgnoreRulesChangedOutsideReachTheList) 
         write_file(test.file, test.rules);
         EXPECT_TRUE(waitUntil([&] { return !listed(test.hidden) && loaded(tab); }));
     }
+}
 
 // Names whose bytes are not UTF-8 are files like any other: the list has a row for every entry git has (two
 // names that differ only in those bytes are two rows, and a file the file system reports as new is read
