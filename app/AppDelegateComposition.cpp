@@ -17,6 +17,7 @@
 #include "Controllers/WindowManager/RepositoryTabList.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/WindowManager.h"
+#include "Extensions/Cocoa/AccessibleApplication.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
 #include "Extensions/Cocoa/CursorBlinkRest.h"
 #include "Platform/ApplicationQuit.h"
@@ -45,6 +46,7 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
     RepositoryListHooks::shared().repositoryShown = [](const QString& path) {
         RepositoryManager::shared().markOpened(path);
     };
+    AccessibleApplication::install();
     AccessibleNames::install();
     CursorBlinkRest::install();
     // The status item's activation and a click on a summary notification open the list; the delegate's
