@@ -29,6 +29,8 @@ public:
     virtual void windowDidBecomeMain(TarnWindowController& tab) = 0;
     // The tab's window changed its tabs (moved, dragged out, merged).
     virtual void windowDidUpdate(TarnWindowController& tab) = 0;
+    // The new-tab button of the window that shows tab.
+    virtual void newWindowForTab(TarnWindowController& tab) = 0;
 };
 
 class WindowHost {

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
@@ -23,12 +25,27 @@ TabbedMainWindow::TabbedMainWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(tabBar_);
+    // The bar's plus button opens the repository browser as another tab of this window.
+    auto* bar = new QHBoxLayout();
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(0);
+    bar->addWidget(tabBar_, 1);
+    newTabButton_ = new QToolButton();
+    newTabButton_->setText(QStringLiteral("+"));
+    newTabButton_->setAutoRaise(true);
+    newTabButton_->setToolTip(QStringLiteral("New Tab"));
+    newTabButton_->setAccessibleName(QStringLiteral("New Tab"));
+    bar->addWidget(newTabButton_);
+    layout->addLayout(bar);
     layout->addWidget(stack_, 1);
     setCentralWidget(central);
     setWindowTitle(QStringLiteral("Tarn"));
 
     connect(tabBar_, &QTabBar::currentChanged, this, &TabbedMainWindow::currentIndexChanged);
+    connect(newTabButton_, &QToolButton::clicked, this, [this] {
+        if (TarnWindowController* current = currentTab())
+            emit newTabRequested(current);
+    });
     tabBar_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tabBar_, &QWidget::customContextMenuRequested, this, &TabbedMainWindow::showTabMenu);
     connect(tabBar_, &QTabBar::tabCloseRequested, this, [this](int index) {

@@ -13,6 +13,7 @@ class ColorLabelView;
 class DetachableTabBar;
 class QStackedWidget;
 class QToolBar;
+class QToolButton;
 class TarnWindowController;
 class ToolbarManager;
 
@@ -44,6 +45,8 @@ public:
 
 signals:
     void tabCloseRequested(TarnWindowController* tab);
+    // The tab bar's plus button, with the tab the window shows.
+    void newTabRequested(TarnWindowController* current);
     // The window's close button with tabs in it: the window closes once its tabs have.
     void windowCloseRequested();
     void currentTabChanged();
@@ -62,6 +65,7 @@ private:
     void showTabMenu(const QPoint& position);
 
     DetachableTabBar* tabBar_;
+    QToolButton* newTabButton_ = nullptr;
     QStackedWidget* stack_;
     std::vector<TarnWindowController*> tabs_;
     std::unique_ptr<ToolbarManager> toolbarManager_;

@@ -87,6 +87,10 @@ TabbedMainWindow& TabbedWindowHost::makeWindow(const QRectF& frame) {
     QPointer<TabbedMainWindow> guarded(window);
     connect(window, &TabbedMainWindow::tabCloseRequested, this,
             [this](TarnWindowController* tab) { userCloseTab(*tab); });
+    connect(window, &TabbedMainWindow::newTabRequested, this, [this](TarnWindowController* current) {
+        if (delegate() && find(*current))
+            delegate()->newWindowForTab(*current);
+    });
     connect(window, &TabbedMainWindow::windowCloseRequested, this, [this, guarded] {
         if (guarded)
             userCloseWindow(*guarded);

@@ -182,6 +182,7 @@ public:
     void windowWillClose(Window& tab) override;
     void windowDidBecomeMain(Window& tab) override;
     void windowDidUpdate(Window& tab) override;
+    void newWindowForTab(Window& tab) override { openRepositoryManagerTab(tab); }
 
 private:
     using Arrangement = std::vector<std::pair<QString, QStringList>>;

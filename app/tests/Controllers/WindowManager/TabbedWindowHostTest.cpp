@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -196,3 +197,38 @@ TEST_F(TabbedWindowHostTest, TheSessionBringsTheWindowsBack) {
 }
 
 } // namespace
+
+// The plus button beside the tab bar opens the repository browser as a tab of the same window and
+// workspace; a second press selects that tab instead of adding another.
+TEST_F(TabbedWindowHostTest, ThePlusButtonOpensTheRepositoryBrowserOnceAsATab) {
+    open("a");
+    open("b");
+    settle();
+    TabbedMainWindow& main = windowOf("a");
+    QToolButton* plus = nullptr;
+    for (QToolButton* button : main.findChildren<QToolButton*>())
+        if (button->accessibleName() == QStringLiteral("New Tab"))
+            plus = button;
+    ASSERT_TRUE(plus);
+    const auto browserTabs = [&] {
+        std::vector<Window*> found;
+        for (TarnWindowController* shown : main.tabs())
+            if (shown->showsRepositoryManager())
+                found.push_back(shown);
+        return found;
+    };
+    plus->click();
+    settle();
+    ASSERT_EQ(main.tabs().size(), 3u);
+    ASSERT_EQ(browserTabs().size(), 1u);
+    Window& browser = *browserTabs().front();
+    EXPECT_EQ(main.currentTab(), &browser);
+    EXPECT_EQ(manager_->tabWorkspaceId(browser), manager_->tabWorkspaceId(tab("a")));
+
+    main.setCurrentTab(tab("a"));
+    settle();
+    plus->click();
+    settle();
+    EXPECT_EQ(main.tabs().size(), 3u);
+    EXPECT_EQ(main.currentTab(), &browser);
+}
