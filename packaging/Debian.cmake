@@ -30,8 +30,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, libqt6webenginecore6-bin")
 # natively only with its Wayland plugin.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "default-dbus-session-bus | dbus-session-bus, qt6-wayland")
 # The keychain that answers credential prompts is the session's Secret Service; git runs git-lfs and
-# git-flow for the LFS and git-flow items.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring, git-lfs, git-flow")
+# git-flow for the LFS and git-flow items; signed commits and tags go through GnuPG.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring, git-lfs, git-flow, gnupg")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 include(CPack)

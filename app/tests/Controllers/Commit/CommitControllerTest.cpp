@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -244,6 +246,49 @@ TEST_F(CommitControllerTest, AFailedCommitKeepsTheMessageAsDraft) {
     EXPECT_EQ(controller_->worktreeConfig()->draftMessage(), QString("Refused\n\nby git"));
     ASSERT_EQ(controller_->errors.size(), 1u);
     EXPECT_TRUE(commit().commitButton()->isEnabled());
+}
+
+// With a key of the user's keyring chosen, git signs through the script that Tarn hands it as its gpg
+// program: the commit carries a signature that git verifies.
+TEST_F(CommitControllerTest, ASigningKeySignsTheCommitThroughTheSigningScript) {
+    const QFileInfo script(bundledGpgScriptPath());
+    ASSERT_TRUE(script.isFile() && script.isExecutable()) << script.filePath().toStdString();
+    const std::string home = path("gnupg");
+    std::filesystem::create_directories(home);
+    std::filesystem::permissions(home, std::filesystem::perms::owner_all);
+    const QByteArray savedHome = qgetenv("GNUPGHOME");
+    qputenv("GNUPGHOME", QByteArray::fromStdString(home));
+    struct Restore {
+        QByteArray saved;
+        std::string home;
+        ~Restore() {
+            QProcess::execute(QStringLiteral("gpgconf"), {QStringLiteral("--kill"), QStringLiteral("all")});
+            if (saved.isEmpty())
+                qunsetenv("GNUPGHOME");
+            else
+                qputenv("GNUPGHOME", saved);
+        }
+    } restore{savedHome, home};
+    ASSERT_EQ(QProcess::execute(QStringLiteral("gpg"),
+                                {"--batch", "--quiet", "--passphrase", "", "--quick-gen-key",
+                                 "Ada Author <ada@example.com>", "default", "default", "never"}),
+              0);
+    QProcess list;
+    list.start(QStringLiteral("gpg"), {"--batch", "--list-secret-keys", "--with-colons"});
+    ASSERT_TRUE(list.waitForFinished());
+    const QString fingerprint =
+        QString::fromUtf8(list.readAllStandardOutput()).section(QStringLiteral("\nfpr:"), 1).section(':', 8, 8);
+    ASSERT_EQ(fingerprint.size(), 40);
+
+    RepositoryConfig::Fields fields = controller_->repositoryConfig()->fields();
+    fields.signingKey = fingerprint;
+    controller_->settings().repositoryConfig = std::make_shared<RepositoryConfig>(fields);
+    commit().messageEditors().setMessage("Signed");
+    press();
+    EXPECT_EQ(lastMessage(), "Signed\n\n");
+    EXPECT_NE(git(repo_, {"cat-file", "commit", "HEAD"}).find("gpgsig "), std::string::npos);
+    const ProcessOutput verified = git_result(repo_, {"verify-commit", "HEAD"});
+    EXPECT_EQ(verified.exit_code, 0) << verified.err;
 }
 
 TEST_F(CommitControllerTest, CommitAndPushReachesTheRemote) {
