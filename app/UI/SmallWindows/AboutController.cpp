@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "UI/Consts.h"
@@ -17,13 +16,8 @@ QString legalInfoText(const QString& filePath) {
 }
 
 QString legalInfoText() {
-    QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("tarn/Legal"));
-    if (path.isEmpty()) {
-        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/Legal");
-        if (QFile::exists(beside))
-            path = beside;
-    }
-    return legalInfoText(path);
+    // The notices are built into the program, so that no installation can lose them.
+    return legalInfoText(QStringLiteral(":/legal/Legal"));
 }
 
 LegalInfoController::LegalInfoController(QWidget* parent)
