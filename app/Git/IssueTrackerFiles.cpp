@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryUrlBuilder.h"
@@ -47,11 +48,12 @@ QString decoded(const QByteArray& bytes) {
 } // namespace
 
 QStringList readIssueTrackerLines(const QString& filePath) {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // The file comes with the repository: a FIFO or a device in its place counts as no file.
+    const std::optional<QByteArray> bytes = FileManager::readRegularFile(filePath);
+    if (!bytes)
         return {};
     QStringList lines;
-    for (const QString& piece : decoded(file.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString& piece : decoded(*bytes).split(QLatin1Char('\n'))) {
         const QString line = piece.trimmed();
         if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
             lines.push_back(line);

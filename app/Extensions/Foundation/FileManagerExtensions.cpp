@@ -128,16 +128,17 @@ bool isReadableFile(const QString& path) {
     return regular;
 }
 
-std::optional<QByteArray> readRegularFile(const QString& path, QString* errorText) {
+std::optional<QByteArray> readRegularFile(const QString& path, QString* errorText, Links links) {
     auto fail = [&](const QString& why) -> std::optional<QByteArray> {
         if (errorText)
             *errorText = why;
         return std::nullopt;
     };
-    const int fd =
-        ::open(FileNameBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::open(FileNameBytes::encode(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == Links::refuse ? O_NOFOLLOW : 0));
     if (fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(links == Links::refuse && errno == ELOOP ? QStringLiteral("it is a symbolic link")
+                                                              : QString::fromLocal8Bit(std::strerror(errno)));
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -147,6 +148,11 @@ std::optional<QByteArray> readRegularFile(const QString& path, QString* errorTex
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return fail(QStringLiteral("not a regular file"));
     return file.readAll();
+}
+
+bool entryExists(const QString& path) {
+    struct stat info {};
+    return ::lstat(FileNameBytes::encode(path).constData(), &info) == 0;
 }
 
 bool createDirectory(const QString& path, QString* errorText) {

@@ -59,7 +59,13 @@ std::optional<FileTime> modificationDate(const QString& path);
 // blocking: the open does not wait for a writer (a FIFO in place of the file) and anything but a regular
 // file is refused. None when the file is missing, not regular or unreadable; errorText (when given) then
 // says why.
-std::optional<QByteArray> readRegularFile(const QString& path, QString* errorText = nullptr);
+// A file that Tarn extends in a working tree is read with links refused: the repository's own file, never
+// the file a link in its place points to (a committed link could name any file of the user's).
+enum class Links { follow, refuse };
+std::optional<QByteArray> readRegularFile(const QString& path, QString* errorText = nullptr,
+                                          Links links = Links::follow);
+// Whether anything lies at path, a link whose target is gone included.
+bool entryExists(const QString& path);
 
 // Moves a damaged file out of the way: to its own path with ".bad" appended, or, when a file set aside
 // earlier has that name, ".bad.2", ".bad.3" and so on, so that no earlier copy is lost. Answers where the

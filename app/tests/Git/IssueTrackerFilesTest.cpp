@@ -2,7 +2,10 @@
 // git's own configuration reader and by ours; the order of shared, local and built-in rules.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,26 @@ TEST_F(IssueTrackerFilesTest, TheReaderAcceptsWhatTheFormatAllows) {
     }
     EXPECT_TRUE(
         IssueTrackerFiles::loadIssues(QString::fromStdString(path("repo/none")), Level::local).empty());
+}
+
+// The rule file comes with the repository: a FIFO, a device or a folder in its place is no file, at once
+// (a FIFO must not hold up the tab's first refresh, a device must not be read without end).
+TEST_F(IssueTrackerFilesTest, ARuleFileThatIsNotARegularFileHoldsNoRules) {
+    init_repository();
+    const std::string file = path("repo/.issuetracker");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"link to a device", [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+        {"folder", [&] { std::filesystem::create_directory(file); }},
+    };
+    for (const auto& item : cases) {
+        std::filesystem::remove_all(file);
+        item.make();
+        EXPECT_TRUE(IssueTrackerFiles::loadIssues(QString::fromStdString(file), Level::shared).empty()) << item.name;
+    }
 }
 
 TEST_F(IssueTrackerFilesTest, WrittenFilesReadBackThroughGitAndOurReader) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSet>
 
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Platform/AtomicFile.h"
 
 namespace GitignoreTemplates {
@@ -143,12 +144,12 @@ QString selectedText(const std::vector<Template>& templates, const QStringList& 
 GitResult<> write(const QString& worktreePath, const QString& text, bool replace) {
     const QString path = QDir(worktreePath).filePath(QStringLiteral(".gitignore"));
     QByteArray contents;
-    QFile existing(path);
-    if (!replace && existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly))
-            return gitFailure(ResultError::generic(existing.errorString()));
-        contents = existing.readAll();
-        existing.close();
+    if (!replace && FileManager::entryExists(path)) {
+        QString why;
+        const std::optional<QByteArray> existing = FileManager::readRegularFile(path, &why, FileManager::Links::refuse);
+        if (!existing)
+            return gitFailure(ResultError::generic(QStringLiteral("Cannot add to '.gitignore': %1.").arg(why)));
+        contents = *existing;
         // The existing rules stay as they were; a blank line sets the templates apart.
         if (!contents.isEmpty()) {
             if (!contents.endsWith('\n'))

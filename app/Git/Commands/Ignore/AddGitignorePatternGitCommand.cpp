@@ -1,8 +1,8 @@
 #include "Git/Commands/Ignore/AddGitignorePatternGitCommand.h"
 
 #include <QDir>
-#include <QFile>
 
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 #include "Utils/FileNameBytes.h"
@@ -10,15 +10,15 @@
 GitResult<> AddGitignorePatternGitCommand::execute(const GitModule& gitModule, const QString& pattern) {
     const QString path = QDir(gitModule.path()).filePath(QStringLiteral(".gitignore"));
     QString content;
-    QFile file(path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            TARN_LOG_ERROR("Cannot read '{}': {}", path, file.errorString());
-            return gitFailure(ResultError::exception(file.errorString()));
+    if (FileManager::entryExists(path)) {
+        QString why;
+        const std::optional<QByteArray> existing = FileManager::readRegularFile(path, &why, FileManager::Links::refuse);
+        if (!existing) {
+            TARN_LOG_ERROR("Cannot read '{}': {}", path, why);
+            return gitFailure(ResultError::exception(QStringLiteral("Cannot add to '.gitignore': %1.").arg(why)));
         }
         // As the file-name codec reads it: its lines, and the names in them, keep their bytes.
-        content = FileNameBytes::decode(file.readAll());
-        file.close();
+        content = FileNameBytes::decode(*existing);
         // A final "\r\n" is one character of its own, not a line feed, so it gets one more.
         if (!content.isEmpty() &&
             !(content.endsWith(QLatin1Char('\n')) && !content.endsWith(QStringLiteral("\r\n"))))

@@ -1,11 +1,15 @@
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include <QCoreApplication>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include "Controllers/Sheets/Ignore/GitignoreTemplates.h"
 #include "Git/Commands/Ignore/AddGitignorePatternGitCommand.h"
 #include "Git/Commands/Ignore/IgnoreFilesGitCommand.h"
 #include "Git/Commands/Ignore/UntrackFilesGitCommand.h"
@@ -37,6 +41,46 @@ TEST_F(IgnoreRulesGitCommandsTest, PatternsAreAppendedOnTheirOwnLine) {
         ASSERT_TRUE(AddGitignorePatternGitCommand::execute(*gitModule, "*.log").has_value());
         EXPECT_EQ(read_file("repo/.gitignore"), c.expected) << c.before.value_or("(no file)");
     }
+}
+
+// A ".gitignore" that is a link (git itself does not read one in the working tree) or a FIFO is refused
+// by both writers, and nothing is read through it or written: a committed link to a file of the user's
+// must not copy that file into the repository.
+TEST_F(IgnoreRulesGitCommandsTest, AGitignoreThatIsNotARegularFileIsNeitherReadNorReplaced) {
+    const std::string repo = init_repository();
+    const auto gitModule = open();
+    write_file("secret", "private key\n");
+    const std::string gitignore = path("repo/.gitignore");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } entries[] = {
+        {"link to a file outside", [&] { std::filesystem::create_symlink(path("secret"), gitignore); }},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(gitignore.c_str(), 0600), 0); }},
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> add;
+    } writers[] = {
+        {"pattern", [&] { return AddGitignorePatternGitCommand::execute(*gitModule, "*.log").has_value(); }},
+        {"templates", [&] {
+             return GitignoreTemplates::write(gitModule->path(), QStringLiteral("*.tmp\n"), false).has_value();
+         }},
+    };
+    for (const auto& entry : entries)
+        for (const auto& writer : writers) {
+            std::filesystem::remove(gitignore);
+            entry.make();
+            const auto type = std::filesystem::symlink_status(gitignore).type();
+            EXPECT_FALSE(writer.add()) << entry.name << ", " << writer.name;
+            EXPECT_EQ(std::filesystem::symlink_status(gitignore).type(), type) << entry.name << ", " << writer.name;
+            EXPECT_EQ(read_file("secret"), "private key\n");
+        }
+    // A regular file is extended as ever.
+    std::filesystem::remove(gitignore);
+    write_file("repo/.gitignore", "build/\n");
+    ASSERT_TRUE(GitignoreTemplates::write(gitModule->path(), QStringLiteral("*.tmp\n"), false).has_value());
+    EXPECT_EQ(read_file("repo/.gitignore"), "build/\n\n*.tmp\n");
 }
 
 TEST_F(IgnoreRulesGitCommandsTest, UntrackingKeepsFilesAndMatchesPathsLiterally) {
