@@ -8,8 +8,10 @@
 #include "Application/AutomaticBackgroundFetchManager.h"
 #include "Application/RepositoryStatusManager.h"
 #include "Commands/ApplicationSheetCommands.h"
+#include "Commands/CheckForUpdates.h"
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
 #include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Notifications/NotificationViewController.h"
 #include "Controllers/Preferences/PreferencesWindowController.h"
 #include "Controllers/Shared/RepositoryListHooks.h"
@@ -24,6 +26,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/RemoteServiceNotificationManager.h"
 #include "Services/RepositoryManager.h"
+#include "Services/Updater.h"
 #include "UI/SmallWindows/AboutController.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"
 
@@ -53,12 +56,17 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
     // timer polls.
     RemoteServiceNotificationManager::shared().setShowList(showNotificationList);
     RemoteServiceNotificationManager::shared().listenToActivations();
+    // A newer release found by an automatic check is shown on the current tab; the rest is only logged.
+    updater_->startAutomaticChecks([&windows](const UpdateCheckResult& result) {
+        CheckForUpdates::showResult(result, windows.currentWindowController());
+    });
 }
 
 AppDelegateComposition::~AppDelegateComposition() {
     RepositoryListHooks::shared().repositoryShown = nullptr;
     delegate_.reset();
     preferencesWindow_.reset();
+    updater_.reset();
     if (welcomeWindow_)
         delete welcomeWindow_.data();
 }
@@ -131,6 +139,14 @@ AppDelegate::Services AppDelegateComposition::services(WindowManager& windows, U
             entries.push_back({repository.path, repository.alias});
         return entries;
     };
+    // Only an update feed that the user set gives something to check.
+    updater_ = std::make_unique<Updater>(defaults);
+    services.menuActions.checkForUpdates = [this, &windows] {
+        updater_->checkForUpdates([&windows](const UpdateCheckResult& result) {
+            CheckForUpdates::showResult(result, windows.currentWindowController());
+        });
+    };
+    services.menuActions.canCheckForUpdates = [this] { return updater_->feedUrl().has_value(); };
     // Where the desktop has no tray for the status item, the menu is the way to the list.
     services.menuActions.showNotificationList = showNotificationList;
     services.showNewYearNote = &ShowNewYearNotificationCommand::execute;

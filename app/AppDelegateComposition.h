@@ -4,7 +4,7 @@
 // hook that the other parts provide, the error window, and the way to the hosting-service notification
 // list. main and the tests of the application's wiring build it through this one type, so that what a
 // test walks is what the user gets. It owns the application-wide windows it makes on first use (welcome,
-// about, preferences). Main thread only.
+// about, preferences) and the updater. Main thread only.
 
 #include <memory>
 
@@ -18,6 +18,7 @@ class AutomaticBackgroundFetchManager;
 class RepositoryStatusManager;
 class RepositoryTabList;
 class PreferencesWindowController;
+class Updater;
 class UserDefaults;
 class WelcomeWindowController;
 class WindowManager;
@@ -44,5 +45,8 @@ private:
     SingleWindow aboutWindow_;
     // One preferences window for the whole run, made on first use.
     std::unique_ptr<PreferencesWindowController> preferencesWindow_;
+    // Checks the update feed, when one is set: on "Check for Updates…" and, while the user wants it, on
+    // the interval.
+    std::unique_ptr<Updater> updater_;
     std::unique_ptr<AppDelegate> delegate_;
 };

@@ -394,7 +394,10 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addItem(help, QStringLiteral("Report an Issue"), {}, openPage(Consts::issueTrackerUrl()));
     addTabItem(help, QStringLiteral("Send Feedback…"), {}, Action::showFeedbackSheet);
     help->addSeparator();
-    addItem(help, QStringLiteral("Check for Updates…"), {}, actions_.checkForUpdates);
+    QAction* checkForUpdates =
+        addItem(help, QStringLiteral("Check for Updates…"), {}, actions_.checkForUpdates);
+    if (actions_.checkForUpdates && actions_.canCheckForUpdates)
+        setEnabledRule(checkForUpdates, actions_.canCheckForUpdates);
     addItem(help, QStringLiteral("About Tarn"), {}, actions_.showAboutWindow);
 
     for (QAction* item : menuBar->actions()) {

@@ -34,6 +34,8 @@ public:
         std::function<void()> showAboutWindow;
         std::function<void()> showQuickOpenWindow;
         std::function<void()> checkForUpdates;
+        // While false "Check for Updates…" is off (no update feed is set); a missing rule always holds.
+        std::function<bool()> canCheckForUpdates;
         // The hosting services' notification list (also opened by the status item, where there is a tray).
         std::function<void()> showNotificationList;
         // Most recent first.

@@ -1,8 +1,19 @@
 #include "Services/Updater.h"
 
+#include <algorithm>
+#include <utility>
+#include <variant>
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
 #include "Platform/Log.h"
 #include "Platform/PreferenceKey.h"
+#include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
+#include "Services/UpdateFeed.h"
 
 namespace {
 
@@ -14,6 +25,10 @@ const QString kLastCheckKey = QStringLiteral("updateLastCheckDate");
 const QString kFeedKey = QStringLiteral("updateFeedURL");
 
 constexpr qint64 kDay = 86400;
+// Automatic checks come at most hourly, whatever the stored interval says, and the timer looks at the
+// settings again at least that often.
+constexpr qint64 kHour = 3600;
+constexpr int kFeedTimeoutMilliseconds = 60000;
 
 } // namespace
 
@@ -33,7 +48,17 @@ QString caseName(ApplicationUpdateChannel channel) {
 }
 
 Updater::Updater(UserDefaults& defaults)
-    : defaults_(defaults) {}
+    : defaults_(defaults) {
+    automaticChecks_.setSingleShot(true);
+}
+
+Updater::~Updater() {
+    if (QNetworkReply* reply = reply_.data()) {
+        QObject::disconnect(reply, nullptr, &automaticChecks_, nullptr);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
 
 bool Updater::automaticallyChecksForUpdates() const {
     return defaults_.boolForKey(kAutomaticChecksKey);
@@ -88,4 +113,96 @@ std::optional<QUrl> Updater::feedUrl() const {
                             ? QStringLiteral("/update/feed-stable.xml")
                             : QStringLiteral("/update/feed.xml")));
     return url;
+}
+
+void Updater::checkForUpdates(Report done) {
+    waiting_.push_back(std::move(done));
+    if (reply_)
+        return;
+    const std::optional<QUrl> feed = feedUrl();
+    if (!feed) {
+        UpdateCheckResult result;
+        result.runningVersion = QCoreApplication::applicationVersion();
+        result.error = QStringLiteral("No update feed is set.");
+        for (const Report& report : std::exchange(waiting_, {}))
+            if (report)
+                report(result);
+        return;
+    }
+    TARN_LOG_INFO("Checking for updates: {}", feed->toString());
+    QNetworkRequest request(*feed);
+    request.setTransferTimeout(kFeedTimeoutMilliseconds);
+    QNetworkReply* reply = sharedUrlSession().get(request);
+    reply_ = reply;
+    QObject::connect(reply, &QNetworkReply::finished, &automaticChecks_,
+                     [this, reply] { finishCheck(*reply); });
+}
+
+void Updater::finishCheck(QNetworkReply& reply) {
+    reply.deleteLater();
+    reply_ = nullptr;
+    UpdateCheckResult result;
+    result.runningVersion = QCoreApplication::applicationVersion();
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QByteArray body = finishedReplyBody(reply);
+    defaults_.set(kLastCheckKey, QDateTime::currentDateTimeUtc());
+    if (!status.isValid()) {
+        result.error = QStringLiteral("The update server cannot be reached: ") + reply.errorString();
+    } else if (status.toInt() != 200) {
+        result.error = QStringLiteral("The update server answered with status %1.").arg(status.toInt());
+    } else {
+        auto read = UpdateFeed::read(body);
+        if (const QString* error = std::get_if<QString>(&read)) {
+            result.error = *error;
+        } else {
+            const UpdateFeedItem newest = *UpdateFeed::newest(std::get<std::vector<UpdateFeedItem>>(read));
+            result.outcome = UpdateFeed::compareVersions(newest.version, result.runningVersion) > 0
+                                 ? UpdateCheckResult::Outcome::newerVersion
+                                 : UpdateCheckResult::Outcome::upToDate;
+            result.version = newest.version;
+            result.title = newest.title;
+            result.page = newest.page;
+        }
+    }
+    if (result.outcome == UpdateCheckResult::Outcome::failed)
+        TARN_LOG_WARNING("Update check failed: {}", result.error);
+    else
+        TARN_LOG_INFO("Update check: newest version {}, running {}", result.version, result.runningVersion);
+    for (const Report& report : std::exchange(waiting_, {}))
+        if (report)
+            report(result);
+}
+
+bool Updater::isAutomaticCheckDue(const QDateTime& now) const {
+    if (!automaticallyChecksForUpdates() || !feedUrl())
+        return false;
+    const std::optional<QDateTime> last = lastUpdateCheckDate();
+    // A last check in the future (the clock was put back) counts as long ago.
+    return !last || *last > now || last->secsTo(now) >= std::max(updateCheckInterval(), kHour);
+}
+
+void Updater::startAutomaticChecks(Report newerVersionFound) {
+    newerVersionFound_ = std::move(newerVersionFound);
+    QObject::disconnect(&automaticChecks_, &QTimer::timeout, nullptr, nullptr);
+    QObject::connect(&automaticChecks_, &QTimer::timeout, &automaticChecks_, [this] {
+        // A check the user asked for reports itself; this one waits for the next look.
+        if (reply_ || !isAutomaticCheckDue(QDateTime::currentDateTimeUtc())) {
+            scheduleAutomaticCheck();
+            return;
+        }
+        checkForUpdates([this](const UpdateCheckResult& result) {
+            if (result.outcome == UpdateCheckResult::Outcome::newerVersion && newerVersionFound_)
+                newerVersionFound_(result);
+            scheduleAutomaticCheck();
+        });
+    });
+    automaticChecks_.start(0);
+}
+
+void Updater::scheduleAutomaticCheck() {
+    qint64 wait = kHour;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (const std::optional<QDateTime> last = lastUpdateCheckDate(); last && *last <= now)
+        wait = std::clamp(std::max(updateCheckInterval(), kHour) - last->secsTo(now), qint64(60), kHour);
+    automaticChecks_.start(std::chrono::seconds(wait));
 }

@@ -4,15 +4,36 @@
 // names a feed: the setting "updateFeedURL" holds the update server's address, and only then does the
 // feed of the chosen channel exist. The updater keeps its own settings (automatic checks, automatic
 // downloads, the interval between checks, the last check) in the user defaults; the updates pane reads and
-// writes them through it.
+// writes them through it. A check reads the feed and compares its newest version with the running one;
+// it never downloads or runs anything, so "automatically download" has nothing to act on.
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
+class QNetworkReply;
 class UserDefaults;
+
+// What one update check found.
+struct UpdateCheckResult {
+    enum class Outcome { newerVersion, upToDate, failed };
+    Outcome outcome = Outcome::failed;
+    // The version this application runs.
+    QString runningVersion;
+    // The newest release the feed offers (newerVersion and upToDate): its version, title and web page.
+    QString version;
+    QString title;
+    std::optional<QUrl> page;
+    // Why the check failed.
+    QString error;
+};
 
 // The update channel, stored as its raw value under "applicationUpdateChannel".
 enum class ApplicationUpdateChannel : qint64 { stable = 1, develop = 2 };
@@ -24,7 +45,12 @@ QString caseName(ApplicationUpdateChannel channel);
 
 class Updater {
 public:
+    using Report = std::function<void(const UpdateCheckResult&)>;
+
     explicit Updater(UserDefaults& defaults);
+    ~Updater();
+    Updater(const Updater&) = delete;
+    Updater& operator=(const Updater&) = delete;
 
     bool automaticallyChecksForUpdates() const;
     void setAutomaticallyChecksForUpdates(bool value);
@@ -45,6 +71,27 @@ public:
     // channel and "/update/feed.xml" otherwise; none while the setting names no http or https server.
     std::optional<QUrl> feedUrl() const;
 
+    // Reads the feed of feedUrl() through the application's URL session and compares its newest version
+    // with QCoreApplication::applicationVersion(); the date of the check is stored as it ends, whatever
+    // the outcome. done gets the outcome on the main thread; a check asked for while
+    // one runs gets that one's outcome. Without a feed it fails at once. Main thread.
+    void checkForUpdates(Report done);
+
+    // Whether an automatic check is due at now: automatic checks are on, a feed is set, and the last check
+    // is at least the interval ago (or there was none).
+    bool isAutomaticCheckDue(const QDateTime& now) const;
+    // From now on checks whenever isAutomaticCheckDue holds: once at once, then on a timer that looks again
+    // when the next check falls due (at the latest every hour, so that a changed setting counts). Only an
+    // outcome that offers a newer version goes to newerVersionFound; the others are logged.
+    void startAutomaticChecks(Report newerVersionFound);
+
 private:
+    void finishCheck(QNetworkReply& reply);
+    void scheduleAutomaticCheck();
+
     UserDefaults& defaults_;
+    QPointer<QNetworkReply> reply_;
+    std::vector<Report> waiting_;
+    QTimer automaticChecks_;
+    Report newerVersionFound_;
 };

@@ -999,8 +999,9 @@ protected:
             // The delegate sets its own when the composition gives none.
             {"AppDelegateMenu::Actions::showQuickOpenWindow", true},
             {"AppDelegateMenu::Actions::showOpeningError", true},
-            // Without an update feed ("updateFeedURL") there is nothing to check: the item stays off.
-            {"AppDelegateMenu::Actions::checkForUpdates", true},
+            // Set always; without an update feed ("updateFeedURL") its rule keeps the item off.
+            {"AppDelegateMenu::Actions::checkForUpdates", bool(services.menuActions.checkForUpdates)},
+            {"AppDelegateMenu::Actions::canCheckForUpdates", bool(services.menuActions.canCheckForUpdates)},
         };
         for (const auto& [name, set] : hookSlots) {
             if (!set)

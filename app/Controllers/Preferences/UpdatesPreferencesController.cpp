@@ -40,19 +40,10 @@ UpdatesPreferencesController::UpdatesPreferencesController(UserDefaults& default
 
     automaticallyCheckForUpdatesCheckBox->setChecked(updater_.automaticallyChecksForUpdates());
     automaticallyDownloadUpdatesCheckBox->setChecked(updater_.automaticallyDownloadsUpdates());
-    const std::optional<QDateTime> last = updater_.lastUpdateCheckDate();
-    lastUpdateCheckTextField->setText(last ? QLocale().toString(last->toLocalTime(), QLocale::LongFormat)
-                                           : QStringLiteral("never"));
     updateIntervalPopUpButton->setCurrentIndex(
         updateIntervalPopUpButton->findData(intervalTag(updater_.updateCheckInterval())));
     updateChannelPopUpButton->setCurrentIndex(updater_.channel() == ApplicationUpdateChannel::stable ? 0 : 1);
-    const auto showFeed = [this] {
-        const std::optional<QUrl> feed = updater_.feedUrl();
-        feedLabel->setText(
-            feed ? QStringLiteral("Updates are read from ") + feed->toString()
-                 : QStringLiteral("No update feed is set: Tarn is updated by your package manager."));
-    };
-    showFeed();
+    showFeedState();
 
     connect(automaticallyCheckForUpdatesCheckBox, &QCheckBox::clicked, this,
             [this](bool on) { updater_.setAutomaticallyChecksForUpdates(on); });
@@ -61,12 +52,31 @@ UpdatesPreferencesController::UpdatesPreferencesController(UserDefaults& default
     connect(updateIntervalPopUpButton, &QComboBox::activated, this, [this](int index) {
         updater_.setUpdateCheckInterval(updateIntervalPopUpButton->itemData(index).toLongLong());
     });
-    connect(updateChannelPopUpButton, &QComboBox::activated, this, [this, showFeed](int index) {
+    connect(updateChannelPopUpButton, &QComboBox::activated, this, [this](int index) {
         updater_.setChannel(updateChannelPopUpButton->itemData(index).toLongLong() == 1
                                 ? ApplicationUpdateChannel::stable
                                 : ApplicationUpdateChannel::develop);
-        showFeed();
+        showFeedState();
     });
+}
+
+void UpdatesPreferencesController::showEvent(QShowEvent* event) {
+    showFeedState();
+    PreferencePane::showEvent(event);
+}
+
+void UpdatesPreferencesController::showFeedState() {
+    const std::optional<QDateTime> last = updater_.lastUpdateCheckDate();
+    lastUpdateCheckTextField->setText(last ? QLocale().toString(last->toLocalTime(), QLocale::LongFormat)
+                                           : QStringLiteral("never"));
+    const std::optional<QUrl> feed = updater_.feedUrl();
+    feedLabel->setText(
+        feed ? QStringLiteral("Updates are read from ") + feed->toString()
+             : QStringLiteral("No update feed is set: Tarn is updated by your package manager."));
+    for (QWidget* control : {static_cast<QWidget*>(automaticallyCheckForUpdatesCheckBox.data()),
+                             static_cast<QWidget*>(automaticallyDownloadUpdatesCheckBox.data()),
+                             static_cast<QWidget*>(updateIntervalPopUpButton.data())})
+        control->setEnabled(feed.has_value());
 }
 
 QIcon UpdatesPreferencesController::preferencesIcon() const {

@@ -2,7 +2,9 @@
 
 // The Updates pane: whether the updater checks and downloads automatically, how often it checks, when it
 // last checked, and the update channel. The settings are the updater's (Services/Updater.h); the pane
-// reads them when it is made and writes each change at once.
+// reads them when it is made and writes each change at once. The last check and whether a feed is set are
+// read again each time the pane is shown: while no feed is set there is nothing to check, and the
+// automatic-check controls are off.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +34,12 @@ public:
     QPointer<QComboBox> updateChannelPopUpButton;
     QPointer<QLabel> feedLabel;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The last check, the feed, and whether the automatic-check controls can be used.
+    void showFeedState();
+
     Updater& updater_;
 };

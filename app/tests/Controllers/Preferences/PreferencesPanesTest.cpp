@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -209,6 +210,19 @@ TEST_F(PreferencesPanesTest, UpdatesReadAndWriteTheUpdatersSettings) {
     EXPECT_EQ(updater.feedUrl(), std::nullopt);
     UpdatesPreferencesController pane(defaults(), updater);
     EXPECT_EQ(pane.lastUpdateCheckTextField->text(), "never");
+    // Without a feed there is nothing to check: the automatic-check controls are off until one is set.
+    const QWidget* automaticControls[] = {pane.automaticallyCheckForUpdatesCheckBox,
+                                          pane.automaticallyDownloadUpdatesCheckBox,
+                                          pane.updateIntervalPopUpButton};
+    for (const QWidget* control : automaticControls)
+        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+    defaults().set("updateFeedURL", QString("https://updates.example.com/tarn"));
+    defaults().set("updateLastCheckDate", QDateTime::fromString("2026-03-04T05:06:00Z", Qt::ISODate));
+    pane.show();
+    for (const QWidget* control : automaticControls)
+        EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
+    EXPECT_TRUE(pane.lastUpdateCheckTextField->text().contains("2026"))
+        << pane.lastUpdateCheckTextField->text().toStdString();
     EXPECT_EQ(pane.updateChannelPopUpButton->currentData().toLongLong(), 2);
     EXPECT_EQ(pane.updateIntervalPopUpButton->currentData().toLongLong(), 86400);
     pane.automaticallyCheckForUpdatesCheckBox->click();
