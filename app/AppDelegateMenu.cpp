@@ -28,8 +28,6 @@
 #include "Models/GitModule.h"
 #include "Models/RepositoryData.h"
 #include "Platform/ApplicationQuit.h"
-#include "Platform/PreferenceKey.h"
-#include "Platform/UserDefaults.h"
 #include "UI/Consts.h"
 #include "UI/Diff/CodeTextView.h"
 #include "UI/KeyShortcuts.h"
@@ -587,7 +585,3 @@ void AppDelegateMenu::updateViewMenu(QMenu* menu) {
     }
 }
 
-QString AppDelegateMenu::feedUrlString(const UserDefaults& defaults, const QString& server) {
-    const bool stable = defaults.integerForKey(rawValue(PreferenceKey::applicationUpdateChannel)) == 1;
-    return server + (stable ? QStringLiteral("/update/feed-stable.xml") : QStringLiteral("/update/feed.xml"));
-}

@@ -18,7 +18,6 @@
 #include "Models/ResultError.h"
 class QMenu;
 class QMenuBar;
-class UserDefaults;
 class WindowManager;
 
 class AppDelegateMenu : public QObject {
@@ -75,10 +74,6 @@ public:
     // The View menu's titles and check marks follow the current tab: the shared reflog item, the hidden
     // tags and stashes, the branch filter, the collapsed merges and the commit details pane.
     void updateViewMenu(QMenu* menu);
-
-    // The update feed of the channel stored under "applicationUpdateChannel" on server: 1 (stable) the
-    // stable feed, anything else the main one.
-    static QString feedUrlString(const UserDefaults& defaults, const QString& server);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

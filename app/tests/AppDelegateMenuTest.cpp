@@ -26,9 +26,7 @@
 #include "Controllers/WindowManager/WindowManager.h"
 #include "FakeWindowHost.h"
 #include "GitFixture.h"
-#include "IsolatedProfile.h"
 #include "Models/RepositoryData.h"
-#include "Platform/UserDefaults.h"
 #include "UI/Diff/CodeTextView.h"
 #include "UI/Diff/FindBar.h"
 #include "UI/Diff/TextFinder.h"
@@ -349,18 +347,6 @@ TEST_F(AppDelegateMenuTest, EditItemsFollowTheFocusedTextView) {
     EXPECT_EQ(view->selectedRange(), (Strings::TextRange{11, 4}));
     items["Find Previous"]->trigger();
     EXPECT_EQ(view->selectedRange(), (Strings::TextRange{6, 4}));
-}
-
-TEST(AppDelegateMenuFeedTest, TheChannelChoosesTheFeed) {
-    tarn::test::IsolatedProfile profile;
-    UserDefaults defaults(profile.folder("config") + QStringLiteral("/Tarn/defaults.json"));
-    const QString server = QStringLiteral("https://updates.example");
-    EXPECT_EQ(AppDelegateMenu::feedUrlString(defaults, server), server + QStringLiteral("/update/feed.xml"));
-    defaults.set(QStringLiteral("applicationUpdateChannel"), 1);
-    EXPECT_EQ(AppDelegateMenu::feedUrlString(defaults, server),
-              server + QStringLiteral("/update/feed-stable.xml"));
-    defaults.set(QStringLiteral("applicationUpdateChannel"), 2);
-    EXPECT_EQ(AppDelegateMenu::feedUrlString(defaults, server), server + QStringLiteral("/update/feed.xml"));
 }
 
 } // namespace
