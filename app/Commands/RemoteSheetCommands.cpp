@@ -77,17 +77,33 @@ bool pushWithoutSheet(RepositoryControllerInterface& repositoryController) {
     if (!repositoryController.gitModule() || !data || !data->references() || !data->remotes() || !queue)
         return false;
     const auto& branch = data->references()->activeBranch();
-    if (!branch || !branch->upstreamRemote())
+    if (!branch)
         return false;
+    const auto& remoteBranches = data->references()->remoteBranches();
     const auto& remotes = data->remotes()->items();
-    const auto remote = std::find_if(remotes.begin(), remotes.end(), [&](const Remote& item) {
-        return item.name() == *branch->upstreamRemote();
-    });
-    if (remote == remotes.end())
+    const Remote* remote = nullptr;
+    if (branch->upstreamFullReference()) {
+        // Pushed where its upstream is; an upstream whose branch or remote is gone leaves it to the sheet.
+        const auto upstream = PushSheetModel::upstreamRemoteBranch(remoteBranches, *branch);
+        if (!upstream)
+            return false;
+        const auto found = std::find_if(remotes.begin(), remotes.end(), [&](const Remote& item) {
+            return item.name() == upstream->remote();
+        });
+        if (found == remotes.end())
+            return false;
+        remote = &*found;
+    } else if (remotes.size() == 1) {
+        // A new branch goes to the only remote there is and tracks what it made there.
+        remote = &remotes.front();
+    } else {
         return false;
-    PushRequest request = PushSheetModel::request(
-        repositoryController.gitModule(), *remote, branch, PushDestination::toUpstream(), false, false, false,
-        data->references()->remoteBranches(), repositoryController.commitStore().get());
+    }
+    const bool allTags =
+        repositoryController.settingsDefaults().boolForKey(rawValue(PreferenceKey::pushSheetPushAllTags));
+    PushRequest request = PushSheetModel::request(repositoryController.gitModule(), *remote, branch,
+                                                  PushDestination::toUpstream(), true, allTags, false,
+                                                  remoteBranches, repositoryController.commitStore().get());
     queue->schedule(RemoteJobs::pushJob(std::move(request), repositoryController.weakHandle()));
     return true;
 }

@@ -15,6 +15,7 @@
 #include "Commands/ClipboardCommands.h"
 #include "Commands/CreatePullRequest.h"
 #include "Commands/RemoteSheetCommands.h"
+#include "Commands/RepositoryMenuCommands.h"
 #include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
@@ -24,6 +25,7 @@
 #include "Controllers/CustomCommands/CustomCommandMenuModel.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controls/ControlImages.h"
+#include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/GitEnvironment.h"
 #include "Jobs/Job.h"
@@ -35,6 +37,8 @@
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryUrlBuilder.h"
 #include "Models/RepositoryWorktrees.h"
+#include "Models/UpstreamStatusCache.h"
+#include "Platform/Log.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
@@ -128,12 +132,77 @@ int inFrontOfUpstream(const RepositoryData& data, const LocalBranch& branch) {
     return found->ahead > 0 && found->behind == 0 ? 1 : 0;
 }
 
-bool canFastForwardToUpstream(const RepositoryData& data, const LocalBranch& branch) {
-    if (!upstreamOf(data, branch) || !data.upstreamStatus())
-        return false;
+FastForwardRoute fastForwardRoute(const RepositoryData& data, const LocalBranch& branch) {
+    if (!upstreamOf(data, branch))
+        return FastForwardRoute::none;
+    if (!data.upstreamStatus())
+        return FastForwardRoute::fromRemote;
     const auto& cache = data.upstreamStatus()->upstreamStatusCache();
     const auto found = cache.constFind(branch.fullReference());
-    return found != cache.constEnd() && found->behind > 0 && found->ahead == 0;
+    if (found == cache.constEnd())
+        return FastForwardRoute::fromRemote;
+    if (found->ahead > 0)
+        return FastForwardRoute::none;
+    return found->behind > 0 ? FastForwardRoute::local : FastForwardRoute::fromRemote;
+}
+
+namespace {
+
+void fastForwardOne(RepositoryControllerInterface& controller, const std::shared_ptr<const LocalBranch>& branch,
+                    FastForwardRoute route) {
+    if (route == FastForwardRoute::local)
+        FastForward::shared().execute(controller, branch);
+    else if (route == FastForwardRoute::fromRemote)
+        RemoteSheetCommands::fastForwardPull(controller, branch);
+}
+
+} // namespace
+
+MenuEntry fastForwardEntry(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch,
+                           const RemoteBranch& upstream) {
+    const QString title = QStringLiteral("Fast-Forward to '") + upstream.name() + QStringLiteral("'");
+    const std::optional<Worktree> worktree = worktreeOf(context, *branch);
+    const FastForwardRoute route = fastForwardRoute(*context.data, *branch);
+    if ((worktree && !worktree->isActive()) || route == FastForwardRoute::none)
+        return MenuEntry::off(title);
+    return entry(context, title,
+                 [branch, route](RepositoryControllerInterface& c) { fastForwardOne(c, branch, route); });
+}
+
+void fastForward(RepositoryControllerInterface& controller,
+                 const std::vector<std::shared_ptr<const LocalBranch>>& branches,
+                 const std::shared_ptr<const RepositoryData>& data) {
+    for (const auto& branch : branches)
+        fastForwardOne(controller, branch, data ? fastForwardRoute(*data, *branch) : FastForwardRoute::none);
+}
+
+void appendPullItems(const MenuContext& context, MenuModel& model, const QString& title,
+                     const std::shared_ptr<const RemoteBranch>& branch) {
+    model.push_back(entry(context, title, [branch](RepositoryControllerInterface& c) {
+        RemoteSheetCommands::showPullSheet(c, c.windowSheetHost(), branch);
+    }));
+    QString now = title;
+    if (now.endsWith(QChar(0x2026)))
+        now.chop(1);
+    MenuEntry quick = entry(context, now, [branch](RepositoryControllerInterface& c) {
+        if (!RemoteSheetCommands::pullWithoutSheet(c, branch))
+            RemoteSheetCommands::showPullSheet(c, c.windowSheetHost(), branch);
+    });
+    quick.alternate = true;
+    model.push_back(std::move(quick));
+}
+
+bool isAhead(const MenuContext& context, OidHandle commit, OidHandle other) {
+    if (commit == other || !context.gitModule || !context.commitStore)
+        return false;
+    const auto counts = getBehindAhead(*context.gitModule, commit, other, *context.commitStore);
+    if (!counts) {
+        TARN_LOG_WARNING("Cannot count the commits of {} missing from {}: {}",
+                         context.commitStore->sha(commit).hexString(),
+                         context.commitStore->sha(other).hexString(), counts.error().description());
+        return false;
+    }
+    return counts->first > 0;
 }
 
 // --- push, pull requests, tracking ---
@@ -722,19 +791,20 @@ QString dump(const MenuModel& model) {
 
 namespace {
 
-// Whether branch has commits that upstream lacks, from the snapshot alone.
-bool aheadOf(const RepositoryData& data, const Branch& branch, const Reference& upstream) {
+// Whether branch has commits that upstream lacks: from the snapshot's counts when upstream is the branch's
+// own, else counted by the library.
+bool aheadOf(const MenuContext& context, const Branch& branch, const Reference& upstream) {
     if (branch.oidHandle() == upstream.oidHandle())
         return false;
     const auto* local = dynamic_cast<const LocalBranch*>(&branch);
+    const RepositoryData& data = *context.data;
     if (local && local->upstreamFullReference() == upstream.fullReference() && data.upstreamStatus()) {
         const auto& cache = data.upstreamStatus()->upstreamStatusCache();
         const auto found = cache.constFind(local->fullReference());
         if (found != cache.constEnd())
             return found->ahead > 0;
     }
-    // Other pairs would need a walk of the history; the review then shows what the range holds.
-    return true;
+    return isAhead(context, branch.oidHandle(), upstream.oidHandle());
 }
 
 QString reviewTitle(AiAgent agent) {
@@ -758,7 +828,7 @@ MenuModel aiItems(const MenuContext& context, const std::shared_ptr<const Branch
         main ? LeanBranchingMainBranch::upstream(references, *main) : nullptr;
     if (!upstream)
         return model;
-    const bool enabled = aheadOf(*context.data, *branch, *upstream);
+    const bool enabled = aheadOf(context, *branch, *upstream);
     MenuModel items;
     for (const AiAgent agent : agents) {
         if (!enabled) {

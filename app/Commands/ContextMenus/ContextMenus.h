@@ -4,9 +4,10 @@
 // keys shown, enabled states, checks and actions) built from the tab's current snapshot each time a menu
 // opens and drawn into a QMenu only then, so that tests read them without a display.
 //
-// Every answer a menu needs about how branches stand to each other comes from the snapshot the menu was
-// built from: a branch against its upstream from the snapshot's upstream counts, a reference against the
-// checked-out branch from the commit list's reachability marks; building a menu never walks history.
+// How branches stand to each other comes from the snapshot the menu was built from where it holds the
+// answer (a branch against its upstream: the snapshot's upstream counts); a commit against the checked-out
+// branch, and a branch against the main branch's upstream for the AI review, are counted by the library
+// while the menu is built, since the commit list's reachability marks do not hold under a reference filter.
 // Every action holds the tab weakly and the targets as they were when the menu was built, and does nothing
 // once the tab is gone. Main thread.
 
@@ -101,10 +102,13 @@ MenuEntry trackingMenu(const MenuContext& context, const std::shared_ptr<const L
 // From the snapshot's upstream counts: 1 when the branch has commits its upstream lacks and lacks none of
 // its upstream's, 2 without an upstream among the references, else 0.
 int inFrontOfUpstream(const RepositoryData& data, const LocalBranch& branch);
-// From the snapshot's upstream counts: whether a fast-forward can bring the branch to its upstream, that
-// is the upstream has commits the branch lacks and the branch none that the upstream lacks. A branch that
-// is ahead or has diverged cannot be fast-forwarded; unknown counts offer nothing.
-bool canFastForwardToUpstream(const RepositoryData& data, const LocalBranch& branch);
+// How "Fast-Forward to" brings a branch to its upstream, from the snapshot's upstream counts: locally when
+// the upstream as last fetched has commits the branch lacks and the branch none it lacks (no network
+// needed); from the remote, a fetch that only fast-forwards, when the two are even or the counts are
+// unknown, so that what the remote gained since the last fetch arrives; not at all when the branch has
+// commits its upstream lacks (ahead or diverged: no fast-forward can bring it there) or has no upstream.
+enum class FastForwardRoute : uint8_t { none, local, fromRemote };
+FastForwardRoute fastForwardRoute(const RepositoryData& data, const LocalBranch& branch);
 
 // What a push before a pull request pushes: the branch, with every tag when the push sheet last pushed
 // all tags ("pushSheetPushAllTags", as every push without the sheet), never forced, setting the upstream

@@ -96,18 +96,10 @@ void localBranchItems(const MenuContext& context, MenuModel& model,
     const std::shared_ptr<const RemoteBranch> upstream = upstreamOf(data, *branch);
     const int inFront = inFrontOfUpstream(data, *branch);
     if (upstream) {
-        const QString title = QStringLiteral("Fast-Forward to '") + upstream->name() + QStringLiteral("'");
-        if ((worktree && !worktree->isActive()) || !canFastForwardToUpstream(data, *branch))
-            model.push_back(MenuEntry::off(title));
-        else
-            model.push_back(entry(context, title, [branch](RepositoryControllerInterface& c) {
-                FastForward::shared().execute(c, branch);
-            }));
+        model.push_back(fastForwardEntry(context, branch, *upstream));
         if (branch->isActive())
-            model.push_back(entry(context, QStringLiteral("Pull '") + upstream->name() + QStringLiteral("'"),
-                                  [upstream](RepositoryControllerInterface& c) {
-                                      RemoteSheetCommands::showPullSheet(c, c.windowSheetHost(), upstream);
-                                  }));
+            appendPullItems(context, model, QStringLiteral("Pull '") + upstream->name() + QStringLiteral("'"),
+                            upstream);
     }
     append(model, pushItems(context, branch));
     append(model, pullRequestItems(context, branch, upstream, inFront));
@@ -471,7 +463,10 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
     for (const DecoratedReference& decorated : row.references())
         references.push_back(decorated.reference);
     if (!references.empty()) {
-        append(model, branchSubmenus(context, references, !row.isReachable()));
+        // Counted, not read from the row's mark: a reference filter that leaves out the checked-out branch
+        // marks every row reachable.
+        const bool aheadOfActive = active && isAhead(context, revision.oidHandle(), active->oidHandle());
+        append(model, branchSubmenus(context, references, aheadOfActive));
         append(model, tagSubmenus(context, references));
         appendPushOfBranches(context, model, rows);
         model.push_back(MenuEntry::separator());

@@ -133,20 +133,20 @@ MenuModel localBranchMenu(const MenuContext& context,
     const std::shared_ptr<const LocalBranch>& active = data.references()->activeBranch();
     if (branches.size() >= 2) {
         const QString n = QString::number(branches.size());
-        // Only the branches that are behind their upstreams and not ahead can be fast-forwarded.
-        std::vector<std::shared_ptr<const LocalBranch>> behind;
+        // Only the branches that are not ahead of their upstreams can be fast-forwarded.
+        std::vector<std::shared_ptr<const LocalBranch>> forwardable;
         for (const auto& branch : branches)
-            if (canFastForwardToUpstream(data, *branch))
-                behind.push_back(branch);
+            if (fastForwardRoute(data, *branch) != FastForwardRoute::none)
+                forwardable.push_back(branch);
         const QString title =
             QStringLiteral("Fast-Forward ") + n + QStringLiteral(" Branches to Their Upstreams");
-        if (behind.empty())
+        if (forwardable.empty())
             model.push_back(MenuEntry::off(title));
         else
-            model.push_back(entry(context, title, [behind](RepositoryControllerInterface& c) {
-                for (const auto& branch : behind)
-                    FastForward::shared().execute(c, branch);
-            }));
+            model.push_back(entry(context, title,
+                                  [forwardable, snapshot = context.data](RepositoryControllerInterface& c) {
+                                      fastForward(c, forwardable, snapshot);
+                                  }));
         append(model, pushBranchesItems(context, branches));
         model.push_back(MenuEntry::separator());
         model.push_back(entry(context, QStringLiteral("Delete ") + n + QStringLiteral(" Branches\u2026"),
@@ -173,18 +173,10 @@ MenuModel localBranchMenu(const MenuContext& context,
         model.push_back(MenuEntry::separator());
     }
     if (upstream) {
-        const QString title = QStringLiteral("Fast-Forward to '") + upstream->name() + QStringLiteral("'");
-        if ((!worktree || worktree->isActive()) && canFastForwardToUpstream(data, *branch))
-            model.push_back(entry(context, title, [branch](RepositoryControllerInterface& c) {
-                FastForward::shared().execute(c, branch);
-            }));
-        else
-            model.push_back(MenuEntry::off(title));
+        model.push_back(fastForwardEntry(context, branch, *upstream));
         if (branch->isActive())
-            model.push_back(entry(context, QStringLiteral("Pull '") + upstream->name() + QStringLiteral("'"),
-                                  [upstream](RepositoryControllerInterface& c) {
-                                      RemoteSheetCommands::showPullSheet(c, c.windowSheetHost(), upstream);
-                                  }));
+            appendPullItems(context, model, QStringLiteral("Pull '") + upstream->name() + QStringLiteral("'"),
+                            upstream);
     }
     append(model, pushItems(context, branch));
     append(model, pullRequestItems(context, branch, upstream, inFront));
@@ -249,11 +241,8 @@ MenuModel remoteBranchMenu(const MenuContext& context,
     model.push_back(MenuEntry::separator());
     const std::shared_ptr<const LocalBranch>& active = references.activeBranch();
     if (active)
-        model.push_back(entry(context,
-                              QStringLiteral("Pull into '") + active->name() + QStringLiteral("'\u2026"),
-                              [branch](RepositoryControllerInterface& c) {
-                                  RemoteSheetCommands::showPullSheet(c, c.windowSheetHost(), branch);
-                              }));
+        appendPullItems(context, model, QStringLiteral("Pull into '") + active->name() + QStringLiteral("'\u2026"),
+                        branch);
     else
         model.push_back(MenuEntry::off(QStringLiteral("Pull into HEAD\u2026")));
     model.push_back(MenuEntry::separator());

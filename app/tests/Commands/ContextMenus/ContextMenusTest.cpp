@@ -17,6 +17,7 @@
 
 #include "Commands/ContextMenus/ContextMenus.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Git/WorktreeConfig.h"
 #include "Jobs/JobQueue.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/ReferenceFilter.h"
@@ -213,7 +214,7 @@ const GoldenCase goldenCases[] = {
      },
      R"(Checkout…
 ---
-Fast-Forward to 'origin/main' (off)
+Fast-Forward to 'origin/main'
 Push to:
   hub…
   origin…
@@ -244,7 +245,7 @@ main:
   ---
   Checkout…
   ---
-  Fast-Forward to 'origin/main' (off)
+  Fast-Forward to 'origin/main'
   Push to:
     hub…
     origin…
@@ -577,8 +578,9 @@ main:
   main (off)
   [pin off, filter off, hide off]
   ---
-  Fast-Forward to 'origin/main' (off)
+  Fast-Forward to 'origin/main'
   Pull 'origin/main'
+  Pull 'origin/main' (alt)
   Push to:
     hub…
     origin…
@@ -689,6 +691,7 @@ Copy Branch Name [Ctrl+C]
 Checkout…
 ---
 Pull into 'main'…
+Pull into 'main' (alt)
 ---
 ---
 Merge into 'main'… (off)
@@ -780,6 +783,40 @@ TEST_F(ContextMenusTest, MergeAndRebaseAreOfferedForCommitsOutsideTheCurrentBran
                                                               {c.row}, std::nullopt);
         EXPECT_EQ(offers(menu, QStringLiteral("Merge into 'main'\u2026")), c.merge);
         EXPECT_EQ(offers(menu, QStringLiteral("Rebase 'main' to Here\u2026")), c.rebase);
+    }
+}
+
+// A branch's submenu offers to merge it into the checked-out branch when it has commits that branch lacks,
+// also while a reference filter that leaves out the checked-out branch marks every row as reachable; the
+// checked-out branch's own submenu never does.
+TEST_F(ContextMenusTest, BranchSubmenusOfferTheMergeByTheCommitsTheCurrentBranchLacks) {
+    git(repo_, {"checkout", "-q", "-b", "feature"});
+    commit_file(repo_, "f.txt", "1\n", "feature");
+    git(repo_, {"checkout", "-q", "main"});
+    commit_file(repo_, "m.txt", "1\n", "main only");
+    open(repo_);
+    const QString merge = QStringLiteral("Merge into 'main'\u2026");
+    const auto submenuOffersMerge = [&](const QString& branch) {
+        const MenuModel menu = commitMenu({row(local(branch))});
+        const MenuEntry* submenu = findMenuEntry(menu, branch);
+        EXPECT_TRUE(submenu && submenu->kind == MenuEntry::Kind::submenu) << branch.toStdString();
+        return submenu && findMenuEntry(submenu->submenu, merge) != nullptr;
+    };
+    for (const bool filtered : {false, true}) {
+        SCOPED_TRACE(filtered ? "filtered to feature" : "unfiltered");
+        if (filtered) {
+            controller_->updateWorktreeConfig([](WorktreeConfig::Fields fields) {
+                fields.filterReferences = {"refs/heads/feature"};
+                return fields;
+            });
+            reload();
+            // The filter leaves main out, so the list marks feature's commit as reachable.
+            ASSERT_TRUE(controller_->revisionsDataSource()->decoratedRevision(row(local("feature"))).isReachable());
+        }
+        EXPECT_TRUE(submenuOffersMerge(QStringLiteral("feature")));
+        git(repo_, {"branch", "-f", "behind", "main~1"});
+        reload();
+        EXPECT_FALSE(submenuOffersMerge(QStringLiteral("behind")));
     }
 }
 
@@ -962,9 +999,10 @@ TEST_F(ContextMenusTest, AheadAndBehindComeFromTheSnapshot) {
     EXPECT_FALSE(findMenuEntry(menu, QStringLiteral("Create Pull Request on 'origin'")));
 }
 
-// "Fast-Forward to" can be chosen only for a branch that is behind its upstream and not ahead of it, in the
-// sidebar and in the commit list alike; for such a branch it brings the branch to its upstream.
-TEST_F(ContextMenusTest, FastForwardIsOfferedOnlyForABranchBehindItsUpstream) {
+// "Fast-Forward to" can be chosen only for a branch without commits its upstream lacks, in the sidebar and
+// in the commit list alike; it brings the branch to its upstream as fetched when that is ahead, and to what
+// the remote has now when the two were even (a fetch that only fast-forwards).
+TEST_F(ContextMenusTest, FastForwardIsOfferedOnlyForABranchNotAheadOfItsUpstream) {
     const auto commitOnTopic = [this](const std::string& repository, const std::string& file) {
         git(repository, {"checkout", "-q", "topic"});
         commit_file(repository, file, file + "\n", file);
@@ -973,26 +1011,30 @@ TEST_F(ContextMenusTest, FastForwardIsOfferedOnlyForABranchBehindItsUpstream) {
     const struct {
         const char* state;
         bool remoteCommit;
+        bool fetched;
         bool localCommit;
         bool offered;
     } cases[] = {
-        {"even", false, false, false},
-        {"behind", true, false, true},
-        {"ahead", false, true, false},
-        {"diverged", true, true, false},
+        {"even", false, false, false, true},
+        {"even, the remote moved on", true, false, false, true},
+        {"behind", true, true, false, true},
+        {"ahead", false, false, true, false},
+        {"diverged", true, true, true, false},
     };
     const QString title = QStringLiteral("Fast-Forward to 'origin/topic'");
+    int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
-        const std::string repository = path(std::string("ff-") + c.state);
+        const std::string repository = path("ff-" + std::to_string(++number));
         git(root(), {"clone", "-q", upstream_, repository});
         git(repository, {"branch", "-q", "--track", "topic", "origin/topic"});
         if (c.remoteCommit) {
-            commitOnTopic(upstream_, std::string("remote-") + c.state + ".txt");
-            git(repository, {"fetch", "-q", "origin"});
+            commitOnTopic(upstream_, "remote-" + std::to_string(number) + ".txt");
+            if (c.fetched)
+                git(repository, {"fetch", "-q", "origin"});
         }
         if (c.localCommit)
-            commitOnTopic(repository, std::string("local-") + c.state + ".txt");
+            commitOnTopic(repository, "local-" + std::to_string(number) + ".txt");
         open(repository);
         const auto topic = local("topic");
         const MenuModel sidebarMenu = ContextMenus::localBranchMenu(context(), {topic});
@@ -1006,7 +1048,7 @@ TEST_F(ContextMenusTest, FastForwardIsOfferedOnlyForABranchBehindItsUpstream) {
             continue;
         findMenuEntry(sidebarMenu, title)->action();
         ASSERT_TRUE(waitUntil([&] { return !controller_->jobQueue()->hasRunningJobs(); }));
-        EXPECT_EQ(git(repository, {"rev-parse", "topic"}), git(repository, {"rev-parse", "origin/topic"}));
+        EXPECT_EQ(git(repository, {"rev-parse", "topic"}), git(upstream_, {"rev-parse", "topic"}));
     }
 }
 
@@ -1046,7 +1088,7 @@ TEST_F(ContextMenusTest, SidebarSelectionsGetTheMenuOfTheirKind) {
         {"a folder", {folder}, ""},
         {"two local branches, three remotes",
          {item(local("main")), item(local("feature"))},
-         "Fast-Forward 2 Branches to Their Upstreams (off)\n"
+         "Fast-Forward 2 Branches to Their Upstreams\n"
          "Push 2 Branches to:\n  hub\u2026\n  lab\u2026\n  origin\u2026\n---\nDelete 2 "
          "Branches\u2026\n---\nCopy Branch Names"},
         {"a branch and a folder", {item(local("feature")), folder}, nullptr},
@@ -1183,6 +1225,25 @@ TEST_F(ContextMenusTest, TheAiGroupNeedsAgentsAndTheMainBranchsUpstream) {
     const QString withoutAgents = sidebarDump(*this, {item(local("feature"))});
     EXPECT_TRUE(withoutAgents.contains("Delete\u2026 [Del]\n---\nCopy Branch Name"))
         << withoutAgents.toStdString();
+}
+
+// The review items are on only for a branch with commits that the main branch's upstream lacks: a branch
+// already in its history has nothing to review.
+TEST_F(ContextMenusTest, TheAiReviewIsOnOnlyForCommitsTheMainBranchsUpstreamLacks) {
+    installAgents();
+    git(repo_, {"branch", "merged", "origin/main~1"});
+    open(repo_);
+    const struct {
+        const char* branch;
+        bool on;
+    } cases[] = {{"feature", true}, {"merged", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.branch);
+        const QString dump = sidebarDump(*this, {item(local(QString::fromLatin1(c.branch)))});
+        EXPECT_TRUE(dump.contains(c.on ? QStringLiteral("  Code Review with Claude\u2026\n")
+                                       : QStringLiteral("  Code Review with Claude\u2026 (off)\n")))
+            << dump.toStdString();
+    }
 }
 
 TEST_F(ContextMenusTest, CommitMenusForSeveralRows) {

@@ -276,7 +276,9 @@ TEST_F(PushWindowControllerTest, UnreadableConfigurationEndsTheSheetWithItsError
     EXPECT_FALSE(tab_->sheetPresenter().hasSheets());
 }
 
-TEST_F(PushWindowControllerTest, QuickPushNeedsAnUpstream) {
+// The quick push goes where the branch's upstream is; a branch without one goes to the only remote and
+// tracks what it made there, while with two remotes the sheet decides.
+TEST_F(PushWindowControllerTest, QuickPushGoesToTheUpstreamOrTheOnlyRemote) {
     commit_file("local", "c.txt", "local\n", "Local");
     git("local", {"branch", "--quiet", "topic"});
     openLocal();
@@ -285,7 +287,18 @@ TEST_F(PushWindowControllerTest, QuickPushNeedsAnUpstream) {
     EXPECT_EQ(remoteRef("refs/heads/main"), revParse("local", "main"));
     git("local", {"checkout", "--quiet", "topic"});
     reload();
+    ASSERT_TRUE(RemoteSheetCommands::pushWithoutSheet(*controller_));
+    waitForJobs();
+    EXPECT_EQ(remoteRef("refs/heads/topic"), revParse("local", "topic"));
+    EXPECT_EQ(config("branch.topic.remote"), "origin");
+    EXPECT_EQ(config("branch.topic.merge"), "refs/heads/topic");
+
+    git("local", {"remote", "add", "second", path("served/remote.git")});
+    git("local", {"checkout", "--quiet", "-b", "other"});
+    reload();
     EXPECT_FALSE(RemoteSheetCommands::pushWithoutSheet(*controller_));
+    waitForJobs();
+    EXPECT_EQ(remoteRef("refs/heads/other"), "");
 }
 
 } // namespace
