@@ -4,6 +4,7 @@
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
 #include "Controllers/Sheets/CheckoutSheetController.h"
+#include "Controls/GitReferenceFormatter.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Models/ReferenceNameRules.h"
@@ -27,6 +28,9 @@ QWidget* RenameLocalBranchWindowController::loadWindow() {
     informativeLabel->setText(QStringLiteral("Enter a new name for the branch"));
     newBranchNameTextField = new AutoCompleteTextField(frame.window);
     newBranchNameTextField->setObjectName(QStringLiteral("newBranchNameTextField"));
+    // The new name is typed like any other branch name: what cannot stand in it is rewritten as typed.
+    const auto controller = repositoryController_.lock();
+    GitReferenceFormatter(controller ? &controller->settingsDefaults() : nullptr).attach(*newBranchNameTextField);
     updateSubmitButtonOn(newBranchNameTextField, &QLineEdit::textChanged);
     frame.rows->addWidget(newBranchNameTextField);
     renameRemoteBranchCheckbox = new QCheckBox(frame.window);
