@@ -4,6 +4,7 @@
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SheetPresentation.h"
+#include "Commands/Shared/HeadRevision.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
@@ -116,11 +117,9 @@ std::shared_ptr<CreateTagController> showCreateTagSheet(RepositoryControllerInte
     if (!gitPoint && references && references->activeBranch()) {
         gitPoint = references->activeBranch();
     } else if (!gitPoint) {
-        const auto store = repositoryController.commitStore();
-        const std::optional<OidHandle> head = references ? references->headOidHandle() : std::nullopt;
-        if (!head || !store)
+        gitPoint = headRevision(repositoryController);
+        if (!gitPoint)
             return nullptr;
-        gitPoint = std::make_shared<Revision>(store->sha(*head), *head, RevisionHeader{});
     }
     const auto& config = repositoryController.repositoryConfig();
     auto sheet = std::make_shared<CreateTagController>(

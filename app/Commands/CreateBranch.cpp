@@ -1,6 +1,7 @@
 #include "Commands/CreateBranch.h"
 
 #include "Commands/CheckoutSheetInputs.h"
+#include "Commands/Shared/HeadRevision.h"
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
@@ -38,11 +39,9 @@ CreateBranch::execute(RepositoryControllerInterface& repositoryController, Sheet
     if (!gitPoint && references->activeBranch()) {
         gitPoint = references->activeBranch();
     } else if (!gitPoint) {
-        const std::optional<OidHandle> head = references->headOidHandle();
-        if (!head)
+        gitPoint = headRevision(repositoryController);
+        if (!gitPoint)
             return nullptr;
-        const Sha sha = store->sha(*head);
-        gitPoint = std::make_shared<Revision>(sha, *head, RevisionHeader{});
     }
     const std::optional<Sha> sha = startSha(*gitPoint, *store);
     if (!sha)

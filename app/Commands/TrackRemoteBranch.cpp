@@ -26,5 +26,7 @@ TrackRemoteBranch::execute(RepositoryControllerInterface& repositoryController, 
     sheet->gitModule = repositoryController.gitModule();
     sheet->remoteBranch = std::move(remoteBranch);
     fillCheckoutSheetInputs(*sheet, repositoryController);
-    return presentRefreshingSheet(repositoryController, *host, std::move(sheet));
+    // The new branch is checked out: the list goes to it.
+    return presentRefreshingSheet(repositoryController, *host, std::move(sheet), Subdomain::all,
+                                  RevisionSelectionRequest::headCommit());
 }
