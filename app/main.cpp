@@ -18,8 +18,6 @@
 
 int main(int argc, char** argv) {
     setUpAllocator();
-    // The web pages (the statistics page) share the application's OpenGL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TarnApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarn"));
     QApplication::setApplicationVersion(QStringLiteral(TARN_VERSION));

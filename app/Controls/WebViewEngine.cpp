@@ -1,9 +1,16 @@
 #include "Controls/WebViewEngine.h"
 
+#include <QCoreApplication>
 #include <QLibrary>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
 
 #include "Platform/BundleResources.h"
 #include "Platform/Log.h"
+
+// Qt's own setter of the context that every OpenGL context of the program shares with; a web engine
+// that finds one composes its pages with OpenGL.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace {
 
@@ -17,7 +24,22 @@ QString modulePath() {
     return QStringLiteral(TARN_WEBVIEW_MODULE);
 }
 
+// The shared OpenGL context is made only now, before the web engine starts: made at launch it would load
+// the OpenGL driver (tens of megabytes resident) into every run, most of which never show a web page.
+void shareOpenGLContexts() {
+    if (QOpenGLContext::globalShareContext())
+        return;
+    // As Qt does at launch: the engine reads the context even where OpenGL is missing, so a context that
+    // cannot be made is shared all the same (the engine then draws without OpenGL).
+    auto* context = new QOpenGLContext(qApp);
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create())
+        TARN_LOG_WARNING("No OpenGL context for the web pages: they are drawn without it");
+    qt_gl_set_global_share_context(context);
+}
+
 const WebViewEngine* load() {
+    shareOpenGLContexts();
     // Never unloaded: the views it makes live until the application ends.
     auto* library = new QLibrary(modulePath());
     using Entry = const WebViewEngine* (*)();

@@ -40,8 +40,6 @@ int main(int argc, char** argv) {
         profile.emplace();
         qputenv("TARN_TEST_PROFILE", profile->path().toLocal8Bit());
     }
-    // The web page tests share the application's OpenGL contexts, as the application does.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     // No test reaches an outside service: every hosting and avatar address answers from a closed local
     // port unless a test points it at a server of its own (registered defaults are never written).
