@@ -357,6 +357,9 @@ void AppDelegate::applicationDidBecomeActive() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    // Quitting ends the event loop with the windows open, so no window closes to write its edits.
+    if (services_.saveOpenWindows)
+        services_.saveOpenWindows();
     if (services_.saveRepositoryList)
         services_.saveRepositoryList();
     windows_.saveSession();

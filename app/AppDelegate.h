@@ -40,6 +40,9 @@ public:
         // Whether the repository list has at least one source folder.
         std::function<bool()> hasSourceFolders;
         std::function<void()> saveRepositoryList;
+        // Writes what a window still open at the end holds and writes only as it closes (the preferences
+        // window's shown pane).
+        std::function<void()> saveOpenWindows;
         // What the repository list could not take from its file when it loaded (entries left out, the
         // file set aside); shown in the error window once the launch has shown its windows.
         std::function<QStringList()> repositoryListProblems;
@@ -78,7 +81,8 @@ public:
     // No window is open and the user starts Tarn again; true when a main window opened.
     bool applicationShouldOpenUntitledFile();
     void applicationDidBecomeActive();
-    // Saves the repository list, the session and the defaults, and ends the child processes still running.
+    // Saves what the open windows hold, the repository list, the session and the defaults, and ends the
+    // child processes still running.
     void applicationWillTerminate();
     void welcomeCompleted();
 

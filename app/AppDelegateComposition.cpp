@@ -119,6 +119,10 @@ AppDelegate::Services AppDelegateComposition::services(WindowManager& windows, U
             return about;
         });
     };
+    services.saveOpenWindows = [this] {
+        if (preferencesWindow_)
+            preferencesWindow_->saveShownPane();
+    };
     services.menuActions.preferences = [this, &defaults] {
         if (!preferencesWindow_)
             preferencesWindow_ =

@@ -39,7 +39,6 @@
 #include "Extensions/Foundation/FinderColorLabel.h"
 #include "Jobs/JobQueue.h"
 #include "Models/GitModule.h"
-#include "Models/RepositoryAliases.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStashes.h"
 #include "Platform/DesktopOpen.h"
@@ -442,8 +441,8 @@ QString TarnWindowController::title() const {
     if (gitModule_ && tabRepositoryController_ && !tabRepositoryController_->repositoryName.isEmpty())
         return tabRepositoryController_->windowTitle();
     if (gitModule_) {
-        if (const std::optional<QString> alias = RepositoryAliases::shared().alias(gitModule_->path()))
-            return *alias;
+        if (const std::optional<QString> name = RepositoryManager::shared().displayName(gitModule_->path()))
+            return *name;
         return QFileInfo(QDir::cleanPath(gitModule_->path())).fileName();
     }
     if (showsRepositoryManager_)
@@ -950,7 +949,11 @@ void TarnWindowController::renameRepository(const QString& name) {
     if (!gitModule_ || name.isEmpty())
         return;
     const QString path = gitModule_->path();
-    RepositoryAliases::shared().setAlias(name, path);
+    // The name belongs to the repository list's entry, so that the browser, the recent lists and the next
+    // start show it too; a path the list does not hold keeps no name.
+    RepositoryManager& list = RepositoryManager::shared();
+    list.setAlias(path, name);
+    list.save();
     NotificationCenter::defaultCenter().post(NotificationName::repositoryInfoChanged(), nullptr, path);
 }
 

@@ -249,7 +249,8 @@ public:
     void closeOtherTabsFromContextMenu();
     void moveTabToNewWindowFromContextMenu();
     void showRenameTabAlert();
-    // Renames the repository (the rename alert's Rename): an empty name changes nothing.
+    // Renames the repository (the rename alert's Rename): the name becomes the alias of the repository
+    // list's entry, and the list is saved; an empty name changes nothing.
     void renameRepository(const QString& name);
 
     QWidget* sheetHostWidget() const override { return view(); }

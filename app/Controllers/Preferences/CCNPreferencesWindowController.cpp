@@ -125,6 +125,11 @@ void CCNPreferencesWindowController::showPreferencesWindow() {
     bringToFront(*window_);
 }
 
+void CCNPreferencesWindowController::saveShownPane() {
+    if (active_ && window_ && window_->isVisible())
+        active_->viewWillDisappear();
+}
+
 void CCNPreferencesWindowController::activateViewController(CCNPreferencesWindowControllerProtocol* pane) {
     if (!pane)
         return;

@@ -71,6 +71,9 @@ public:
     // Rebuilds the toolbar from the panes and the options above.
     void setupToolbar();
     void activateViewController(CCNPreferencesWindowControllerProtocol* pane);
+    // The application ends with the window up: the shown pane writes what it holds, as when the window
+    // closes. Nothing while the window is hidden (its pane wrote when it closed).
+    void saveShownPane();
     CCNPreferencesWindowControllerProtocol* viewController(const QString& identifier) const;
     CCNPreferencesWindowControllerProtocol* activeViewController() const { return active_; }
     // The toolbar's identifiers: the panes', between two empty strings (flexible spaces) when centred.

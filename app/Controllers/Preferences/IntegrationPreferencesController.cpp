@@ -99,7 +99,8 @@ IntegrationPreferencesController::IntegrationPreferencesController(UserDefaults&
     auto* ai = new QHBoxLayout;
     editAiCommitMessageRequestButton = new QPushButton(QStringLiteral("Commit Message Request…"), this);
     editAiCodeReviewRequestButton = new QPushButton(QStringLiteral("Code Review Request…"), this);
-    ai->addWidget(new QLabel(QStringLiteral("AI agents:"), this));
+    aiAgentIntegrationLabel = new QLabel(QStringLiteral("AI agents:"), this);
+    ai->addWidget(aiAgentIntegrationLabel);
     ai->addWidget(editAiCommitMessageRequestButton);
     ai->addWidget(editAiCodeReviewRequestButton);
     ai->addStretch();
@@ -185,6 +186,7 @@ void IntegrationPreferencesController::refresh() {
     showBugtrackerHyperlinksCheckbox->setChecked(userDefaults.boolForKey(kBugtrackerKey));
     useExternalAvatarServiceCheckbox->setChecked(!userDefaults.boolForKey(kAvatarKey));
     updateAiRequestToolTips();
+    aiAgentIntegrationLabel->setToolTip(IntegrationPreferencesModel::aiAgentsToolTip());
 }
 
 QString IntegrationPreferencesController::cliFolder() const {

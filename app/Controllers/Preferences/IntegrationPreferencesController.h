@@ -66,6 +66,8 @@ public:
     QPointer<QCheckBox> useExternalAvatarServiceCheckbox;
     QPointer<QPushButton> editAiCodeReviewRequestButton;
     QPointer<QPushButton> editAiCommitMessageRequestButton;
+    // Its tool tip says where the agents are looked for.
+    QPointer<QLabel> aiAgentIntegrationLabel;
 
     qint64 selectedTerminalIndex() const;
 

@@ -1,7 +1,10 @@
 #include "Controllers/Preferences/IntegrationPreferencesModel.h"
 
+#include <QStringList>
+
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
+#include "Services/AiAgent.h"
 
 namespace IntegrationPreferencesModel {
 
@@ -96,6 +99,15 @@ QString cliDescription(bool installed, const QString& folder) {
                "Install <b>tarn</b> command line tool to quickly open your repositories from command "
                "line. The tool will be installed into <b>") +
            folder.toHtmlEscaped() + QStringLiteral("</b>.");
+}
+
+QString aiAgentsToolTip() {
+    QStringList lines{QStringLiteral("Tarn looks for AI Agents at:")};
+    for (const AiAgent agent : AiAgents::all())
+        lines.push_back(AiAgents::displayName(agent) + QStringLiteral(": ") +
+                        AiAgents::programNames(agent).join(QStringLiteral(", ")) +
+                        QStringLiteral(" on PATH"));
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace IntegrationPreferencesModel

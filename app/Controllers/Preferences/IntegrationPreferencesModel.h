@@ -68,4 +68,8 @@ QString cliInstalledText(qint64 version);
 // The description under the buttons, as rich text: how to install into folder, or where the help is.
 QString cliDescription(bool installed, const QString& folder);
 
+// Where the agents are looked for: "Tarn looks for AI Agents at:", then one line per agent ("Claude:
+// claude on PATH"), its program names in search order.
+QString aiAgentsToolTip();
+
 } // namespace IntegrationPreferencesModel

@@ -243,6 +243,8 @@ bool QuickLaunchWindowController::eventFilter(QObject* watched, QEvent* event) {
             refreshCommandListAction_->cancel();
             if (const int row = selectedRow(); row >= 0)
                 chooseItem(row, key->modifiers() & Qt::ControlModifier);
+            else
+                chooseSettingsCommand();
             return true;
         }
         if (key->key() == Qt::Key_Escape) {
@@ -401,14 +403,19 @@ void QuickLaunchWindowController::selectNextItem() {
         selectItem(0, true);
 }
 
-void QuickLaunchWindowController::chooseItem(int index, bool cmdPressed) {
+bool QuickLaunchWindowController::chooseSettingsCommand() {
     if (!commandTextField_ || closing_)
-        return;
+        return false;
     const QString text = commandTextField_->queryTextField()->text();
-    if (text.startsWith(QStringLiteral("settings ")) && handleSettingsCommand(text)) {
-        close();
+    if (!text.startsWith(QStringLiteral("settings ")) || !handleSettingsCommand(text))
+        return false;
+    close();
+    return true;
+}
+
+void QuickLaunchWindowController::chooseItem(int index, bool cmdPressed) {
+    if (!commandTextField_ || closing_ || chooseSettingsCommand())
         return;
-    }
     const QList<CommandProviderItem>& items = commandProvider_->items();
     if (index < 0 || index >= items.size() || items[index].isHeader())
         return;

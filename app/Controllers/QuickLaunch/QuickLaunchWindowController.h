@@ -85,6 +85,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A query of the settings command ("settings maxCommitCount N") is carried out and the palette
+    // closes; false for any other query, which leaves everything as it was. It needs no row: such a
+    // query matches none, so the list is empty once it has been refreshed.
+    bool chooseSettingsCommand();
     std::unique_ptr<CommandProvider>
     makeCommandProvider(const std::optional<CommandDescriptor::Argument>& argument);
     bool needsNewProvider(const std::optional<CommandDescriptor::Argument>& argument) const;

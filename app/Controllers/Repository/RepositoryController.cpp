@@ -32,7 +32,6 @@
 #include "Jobs/Job.h"
 #include "Models/GitModule.h"
 #include "Models/Reference.h"
-#include "Models/RepositoryAliases.h"
 #include "Models/Revision.h"
 #include "Models/RevisionClipboardText.h"
 #include "Models/RevisionDiffTarget.h"
@@ -41,6 +40,7 @@
 #include "Platform/Pasteboard.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
+#include "Services/RepositoryManager.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/GraphTooltipContent.h"
 #include "UI/RevisionList/RevisionTableController.h"
@@ -723,7 +723,8 @@ void RepositoryController::updateRepositoryNames() {
     std::vector<std::shared_ptr<const GitModule>> shown;
     if (WindowManagerInterface* manager = windowManager())
         shown = manager->tabRepositories();
-    updateRepositoryNames(RepositoryTabNames::repositoryList(*module, shown));
+    updateRepositoryNames(
+        RepositoryTabNames::repositoryList(*module, shown, RepositoryManager::shared().repositories));
     if (windowController_)
         windowController_->repositoryNamesDidChange();
 }

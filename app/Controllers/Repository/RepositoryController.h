@@ -206,8 +206,8 @@ public:
     QString windowTitle() const;
     // Sets both names from repositoryList.
     void updateRepositoryNames(const std::vector<RepositoryListEntry>& repositoryList);
-    // The same with the repositories the application shows and their aliases; then the window is
-    // retitled.
+    // The same with the user's repository list (its aliases) and the repositories the application shows;
+    // then the window is retitled.
     void updateRepositoryNames();
     // updateRepositoryNames(), then the navigation outline learns the names and the path.
     void updateRepositoryInfo();

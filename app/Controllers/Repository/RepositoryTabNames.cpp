@@ -7,7 +7,6 @@
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Models/GitModule.h"
-#include "Models/RepositoryAliases.h"
 
 std::optional<QString>
 RepositoryTabNames::parentRepositoryNameOf(const GitModule& module,
@@ -68,15 +67,18 @@ RepositoryTabNames::Names RepositoryTabNames::names(const GitModule& module,
 
 std::vector<RepositoryListEntry>
 RepositoryTabNames::repositoryList(const GitModule& module,
-                                   const std::vector<std::shared_ptr<const GitModule>>& shown) {
+                                   const std::vector<std::shared_ptr<const GitModule>>& shown,
+                                   const std::vector<KnownRepository>& listed) {
     std::vector<RepositoryListEntry> list;
+    for (const KnownRepository& repository : listed)
+        list.push_back({repository.path, repository.alias});
     auto add = [&](const GitModule& repository) {
         if (repository.parentRepoPath() || repository.worktreeGitDir())
             return;
         for (const RepositoryListEntry& entry : list)
             if (QDir::cleanPath(entry.path) == QDir::cleanPath(repository.path()))
                 return;
-        list.push_back({repository.path(), RepositoryAliases::shared().alias(repository.path())});
+        list.push_back({repository.path(), std::nullopt});
     };
     add(module);
     for (const auto& repository : shown)

@@ -1,8 +1,8 @@
 #pragma once
 
-// The names of a repository tab, read from its repository and the repositories the application shows:
-// the tab's name and, for a submodule or a linked worktree, its parent's name (RepositoryNames holds the
-// rules for telling same-named repositories apart).
+// The names of a repository tab, read from its repository, the user's repository list and the
+// repositories the application shows: the tab's name and, for a submodule or a linked worktree, its
+// parent's name (RepositoryNames holds the rules for telling same-named repositories apart).
 
 #include <memory>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "Controllers/Repository/RepositoryNames.h"
+#include "Extensions/Bt/ConfigFiles.h"
 
 class GitModule;
 
@@ -33,8 +34,10 @@ std::optional<QString> sameNamedWorktreePath(const GitModule& module);
 // or two worktrees of the repository, with the same folder name are told apart by the first differing
 // folder of their paths.
 Names names(const GitModule& module, const std::vector<RepositoryListEntry>& repositoryList);
-// The ordinary repositories among module and shown, each once, with the aliases the user gave them.
+// The user's repository list (listed, with the aliases given there), then the ordinary repositories among
+// module and shown that it lacks, each once and without an alias.
 std::vector<RepositoryListEntry> repositoryList(const GitModule& module,
-                                                const std::vector<std::shared_ptr<const GitModule>>& shown);
+                                                const std::vector<std::shared_ptr<const GitModule>>& shown,
+                                                const std::vector<KnownRepository>& listed);
 
 } // namespace RepositoryTabNames

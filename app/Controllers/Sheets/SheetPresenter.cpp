@@ -492,6 +492,7 @@ void SheetPresenter::dropAllSheets(bool restoreContent) {
         TARN_LOG_DEBUG("The tab goes away with {} sheets open; they end without their completions",
                        entries.size());
     for (Entry& entry : entries) {
+        entry.sheet->tabWillGoAway();
         detachFrame(entry);
         entry.sheet->presentation_ = TarnSheetController::Presentation::ended;
         entry.sheet->parentObject_ = nullptr;

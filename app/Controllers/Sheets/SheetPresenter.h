@@ -32,8 +32,9 @@ public:
     using Completion = std::function<void(TarnSheetController&)>;
 
     explicit SheetPresenter(SheetContainer& host);
-    // Sheets still up or waiting are dropped without their completions (the tab is going away); their
-    // windows go back to their controllers and the menu lock forgets them.
+    // Sheets still up or waiting are dropped without their completions (the tab is going away), each told
+    // first (TarnSheetController::tabWillGoAway); their windows go back to their controllers and the menu
+    // lock forgets them.
     ~SheetPresenter() override;
 
     SheetContainer& host() const override { return host_; }

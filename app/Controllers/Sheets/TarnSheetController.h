@@ -84,6 +84,9 @@ public:
     virtual void updateUI(bool isUpdate);
     // Reloads what the sheet shows, when its tab is refreshed while the sheet is up; nothing by default.
     virtual void refreshContent(bool force) { (void)force; }
+    // The tab goes away while the sheet is up or waiting, so the sheet ends without its completion. A
+    // sheet that writes the user's edits as it ends writes them here.
+    virtual void tabWillGoAway() {}
     // Sets result to cancel and ends the sheet.
     virtual void cancel();
     virtual void setStatus(SheetStatus status, const std::optional<QString>& text = std::nullopt);

@@ -15,12 +15,12 @@
 #include "Controls/ControlFonts.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Models/GitModule.h"
-#include "Models/RepositoryAliases.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Pasteboard.h"
+#include "Services/RepositoryManager.h"
 #include "Services/Theme.h"
 #include "UI/NotificationNames.h"
 #include "UI/Sidebar/SidebarItems.h"
@@ -395,9 +395,9 @@ void NavigationOutlineViewManager::renameRepositoryMenuItemClicked() {
         return;
     const auto controller = repositoryController.lock();
     if (controller && controller->gitModule()) {
-        // The plain name, not the decorated title.
-        const QString path = controller->gitModule()->path();
-        field->setText(RepositoryAliases::shared().alias(path).value_or(path.section(QLatin1Char('/'), -1)));
+        // The plain name, not the decorated title; a repository the list does not hold keeps the title.
+        if (const auto name = RepositoryManager::shared().displayName(controller->gitModule()->path()))
+            field->setText(*name);
     }
     field->setReadOnly(false);
     field->setFocus();
@@ -416,9 +416,11 @@ void NavigationOutlineViewManager::repositoryRenamed() {
         return;
     const QString path = controller->gitModule()->path();
     // An emptied field keeps the name the repository had.
+    RepositoryManager& list = RepositoryManager::shared();
     if (!name.isEmpty())
-        RepositoryAliases::shared().setAlias(name, path);
+        list.setAlias(path, name);
     NotificationCenter::defaultCenter().post(NotificationName::repositoryInfoChanged(), nullptr, path);
+    list.save();
     if (name.isEmpty())
         field->setText(model_->titleItem->title());
 }

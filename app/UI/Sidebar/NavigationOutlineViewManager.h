@@ -4,7 +4,8 @@
 // "All Commits", which switch the tab's main area between the local-changes view and the commit list. The
 // title row shows, for a submodule or a linked worktree, the parent repository's name as a link (it opens
 // the parent), and a menu with "Rename Repository", "Copy Repository Path" and "Settings for This
-// Repository...". Renaming edits the title in place and stores the name as the repository's alias.
+// Repository...". Renaming edits the title in place and stores the name as the repository's alias in
+// the user's repository list, which it saves.
 //
 // The manager owns the outline's small model and makes the outline view on first use; the sidebar places
 // the view. The tree is built once; only titles, tooltips and the selection change. Main thread only.

@@ -104,9 +104,6 @@ protected:
     void SetUp() override {
         GitRunTest::SetUp();
         ASSERT_TRUE(bus_.isConnected());
-        host_ = std::make_unique<TabbedWindowHost>();
-        manager_ = std::make_unique<WindowManager>(*host_, std::nullopt, 3600);
-        FsMonitor::setObservers(std::make_shared<RepositoryTabList>(*manager_));
         applicationDefaults_ =
             std::make_unique<UserDefaults>(profile_.folder("config") + QStringLiteral("/Tarn/defaults.json"));
         // A user who has been through the welcome window: the repository list has a source folder.
@@ -114,29 +111,25 @@ protected:
         RepositoryManager::shared().sourceDirs = {QString::fromStdString(root())};
         // The tabs mark their repositories opened in the list; the test leaves it as it found it.
         savedRepositories_ = RepositoryManager::shared().repositories;
-        composition_ =
-            std::make_unique<AppDelegateComposition>(*manager_, *applicationDefaults_, bus_.connection());
-        delegate_ = &composition_->delegate();
-        delegate_->applicationDidFinishLaunching({QStringLiteral("Tarn")});
+        launch();
     }
     void TearDown() override {
-        for (Window* window : manager_->managedWindows()) {
-            if (const auto& controller = window->tabRepositoryController()) {
-                EXPECT_TRUE(waitUntil([&] { return !controller->jobQueue()->hasRunningJobs(); }));
-            }
-        }
-        delegate_ = nullptr;
-        composition_.reset();
-        // The error window the composition installed for the whole program goes with the test.
-        ErrorSheetProvider::setShared(nullptr);
+        end();
         RepositoryManager::shared().sourceDirs = savedSourceFolders_;
         RepositoryManager::shared().repositories = savedRepositories_;
-        FsMonitor::setObservers(nullptr);
-        manager_.reset();
-        host_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         applicationDefaults_.reset();
         GitRunTest::TearDown();
+    }
+
+    // Quits as the user does (the delegate's end of the application) with no window closed first, and
+    // starts the application again: new windows, and the repository list as the new start reads it
+    // from its file.
+    void restart() {
+        delegate_->applicationWillTerminate();
+        end();
+        RepositoryManager::shared().repositories.clear();
+        RepositoryManager::shared().load();
+        launch();
     }
 
     // Opens the folder in a tab as the user does and waits for the tab's first snapshot and status.
@@ -155,6 +148,35 @@ protected:
         return *window.tabRepositoryController();
     }
     TabbedMainWindow& mainWindow(const Window& window) const { return *host_->windowOf(window); }
+
+    // The application as main starts it, over windows of its own.
+    void launch() {
+        host_ = std::make_unique<TabbedWindowHost>();
+        manager_ = std::make_unique<WindowManager>(*host_, std::nullopt, 3600);
+        FsMonitor::setObservers(std::make_shared<RepositoryTabList>(*manager_));
+        composition_ =
+            std::make_unique<AppDelegateComposition>(*manager_, *applicationDefaults_, bus_.connection());
+        delegate_ = &composition_->delegate();
+        delegate_->applicationDidFinishLaunching({QStringLiteral("Tarn")});
+    }
+    // The application and its windows gone, once the tabs' jobs have ended.
+    void end() {
+        if (!manager_)
+            return;
+        for (Window* window : manager_->managedWindows()) {
+            if (const auto& controller = window->tabRepositoryController()) {
+                EXPECT_TRUE(waitUntil([&] { return !controller->jobQueue()->hasRunningJobs(); }));
+            }
+        }
+        delegate_ = nullptr;
+        composition_.reset();
+        // The error window the composition installed for the whole program goes with it.
+        ErrorSheetProvider::setShared(nullptr);
+        FsMonitor::setObservers(nullptr);
+        manager_.reset();
+        host_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     IsolatedProfile profile_;
     PrivateSessionBus bus_;

@@ -21,6 +21,7 @@
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Jobs/JobQueue.h"
+#include "Services/RepositoryManager.h"
 #include "TwoAppsAndASubmodule.h"
 #include "UI/WindowManager/DetachableTabBar.h"
 
@@ -37,6 +38,9 @@ protected:
         host_ = std::make_unique<TabbedWindowHost>();
         manager_ = std::make_unique<WindowManager>(*host_, std::nullopt, 3600);
         FsMonitor::setObservers(std::make_shared<RepositoryTabList>(*manager_));
+        // Names given to the tests' repositories go to the repository list; the test leaves it as it
+        // found it.
+        savedRepositories_ = RepositoryManager::shared().repositories;
     }
     void TearDown() override {
         for (Window* window : manager_->managedWindows()) {
@@ -48,6 +52,7 @@ protected:
         manager_.reset();
         host_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RepositoryManager::shared().repositories = savedRepositories_;
         TwoAppsAndASubmoduleTest::TearDown();
     }
 
@@ -80,6 +85,7 @@ protected:
 
     std::unique_ptr<TabbedWindowHost> host_;
     std::unique_ptr<WindowManager> manager_;
+    std::vector<RepositoryManager::Repository> savedRepositories_;
 };
 
 } // namespace tarn::test

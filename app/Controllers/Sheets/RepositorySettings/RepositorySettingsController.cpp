@@ -501,6 +501,13 @@ void RepositorySettingsController::submit() {
     endSheet(outcome ? TarnSheetResult::success() : TarnSheetResult::error(outcome.error()));
 }
 
+void RepositorySettingsController::tabWillGoAway() {
+    if (const GitResult<> outcome = savePending(); !outcome)
+        TARN_LOG_ERROR("Cannot save the repository settings: {}", outcome.error().description());
+    if (customCommandsController)
+        customCommandsController->viewWillDisappear();
+}
+
 void RepositorySettingsController::cancel() {
     // Edits of the identity and the template are kept on Cancel as well; only the rules are not written.
     const GitResult<> outcome = savePending();

@@ -6,7 +6,8 @@
 // configuration names, the commit message template and sign-off, the signing key, and the issue-link
 // rules (through the embedded rules editor). Values of the repository's settings file are saved the
 // moment a control changes; the identity and the template are written when their "global" check box
-// changes and, when edited, when the sheet ends, whichever way; the rules only by Submit. A write that
+// changes and, when edited, when the sheet ends, whichever way (also when its tab goes with the sheet up),
+// and so are the repository's custom commands; the rules only by Submit. A write that
 // fails is reported: in the sheet's status while it is up, as the sheet's error when it ends. Main thread;
 // the git runs are short and synchronous.
 
@@ -97,6 +98,8 @@ public:
     void useGlobalCommitTemplateCheckBoxChanged();
     void submit() override;
     void cancel() override;
+    // What Cancel writes is written when the tab goes with the sheet up, too (the application ends).
+    void tabWillGoAway() override;
 
 protected:
     QWidget* loadWindow() override;

@@ -1,11 +1,12 @@
 // "Reveal in the tab": the tab's window comes forward, its commit list is shown without moving to HEAD, and
 // the commit is selected with the file in its details and the focus on the list; a tab without a view is
-// asked nothing.
+// asked nothing. In the running application the tab, one of several of its window, becomes the one shown.
 
 #include <optional>
 #include <vector>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -13,7 +14,10 @@
 
 #include "AppTestSupport.h"
 #include "Commands/Shared/RevealInTab.h"
+#include "ComposedApplication.h"
+#include "Controllers/Overview/RepositoryOverviewController.h"
 #include "FakeRepositoryController.h"
+#include "UI/RevisionList/RevisionTableView.h"
 
 namespace {
 
@@ -69,6 +73,42 @@ TEST(RevealInTabTest, ATabWithoutAViewIsAskedNothing) {
     revealInTab(tab, kCommit, std::nullopt);
     EXPECT_TRUE(tab.revisionListShown.empty());
     EXPECT_TRUE(tab.selections.empty());
+}
+
+class RevealInTabInTheApplicationTest : public tarn::test::ComposedApplicationTest {};
+
+// The overview of the first of two tabs of one window, opened from the Repository menu; the second tab is
+// shown when a commit of the overview is revealed.
+TEST_F(RevealInTabInTheApplicationTest, TheRevealedTabBecomesTheShownTabOfItsWindow) {
+    init_repository("first");
+    commit_file("first", "a.txt", "1\n", "one");
+    commit_file("first", "a.txt", "2\n", "two");
+    init_repository("second");
+    commit_file("second", "b.txt", "1\n", "other");
+    Window& first = open("first");
+    Window& second = open("second");
+    ASSERT_EQ(host_->windowOf(first), host_->windowOf(second));
+    host_->makeKeyAndOrderFront(first);
+    QMenu* repositoryMenu = tarn::test::topMenu(*mainWindow(first).menuBar(), QStringLiteral("&Repository"));
+    ASSERT_TRUE(repositoryMenu);
+    ASSERT_TRUE(tarn::test::triggerItem(*repositoryMenu, QStringLiteral("Repository Treemap…")));
+    RepositoryOverviewController* overview = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        overview = tarn::test::shownWindow<RepositoryOverviewController>();
+        return overview && overview->repositoryOverviewData().has_value();
+    }));
+    ASSERT_EQ(overview->commitsTabController()->revisions().size(), 2u);
+    host_->makeKeyAndOrderFront(second);
+    ASSERT_EQ(mainWindow(first).currentTab(), &second);
+
+    // The older commit, the commit list's second row.
+    overview->commitsTabController()->revealRow(1);
+    EXPECT_EQ(mainWindow(first).currentTab(), &first);
+    EXPECT_TRUE(waitUntil([&] {
+        const QModelIndexList rows = controller(first).tableView()->selectionModel()->selectedRows();
+        return rows.size() == 1 && rows.front().row() == 1;
+    }));
+    overview->close();
 }
 
 } // namespace

@@ -48,6 +48,7 @@
 #include "Models/GitModule.h"
 #include "Platform/UserDefaults.h"
 #include "Screenshot.h"
+#include "Services/RepositoryManager.h"
 #include "UI/MainMenuItems.h"
 #include "UI/WindowManager/DetachableTabBar.h"
 
@@ -102,6 +103,8 @@ protected:
         // no window here: every action starts without one.
         for (Action action : TarnWindowController::allActions())
             TarnWindowController::setActionHandler(action, {});
+        // Names given to the repositories go to the repository list; the test leaves it as it found it.
+        savedRepositories_ = RepositoryManager::shared().repositories;
         host_ = std::make_unique<TabbedWindowHost>();
         manager_ =
             std::make_unique<WindowManager>(*host_, QString::fromStdString(path("session.json")), 3600);
@@ -114,6 +117,7 @@ protected:
         manager_.reset();
         host_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RepositoryManager::shared().repositories = savedRepositories_;
         GitFixture::TearDown();
     }
     void settle() const {
@@ -142,6 +146,7 @@ protected:
     std::unique_ptr<TabbedWindowHost> host_;
     std::unique_ptr<WindowManager> manager_;
     Window* ahead_ = nullptr;
+    std::vector<RepositoryManager::Repository> savedRepositories_;
     Window* plain_ = nullptr;
 };
 
@@ -367,7 +372,9 @@ TEST_F(MainWindowTest, TabMenusColoursAndRenaming) {
         EXPECT_FALSE(host_->tabAccessoryView(*ahead_)->color());
     }
 
-    // Renaming through the alert; an empty name changes nothing.
+    // Renaming through the alert (the name goes to the repository list's entry); an empty name changes
+    // nothing.
+    RepositoryManager::shared().addRepositories({ahead_->gitModule()->path()}, false);
     ahead_->showRenameTabAlert();
     settle();
     auto* sheet = dynamic_cast<AlertSheetController*>(ahead_->visibleSheetController());

@@ -13,7 +13,6 @@
 #include "AppTestSupport.h"
 #include "Controllers/Repository/RepositoryRefresh.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
-#include "Models/RepositoryAliases.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "RepositoryTabFixture.h"
@@ -226,10 +225,11 @@ TEST_F(RepositoryTabTest, TabsOfSameNamedRepositoriesAndSubmodulesAreTitledApart
               QStringList({"app (work)", "app (home)", "app: lib"}));
     EXPECT_EQ(controller(submodule).parentRepositoryName, "app");
 
-    // A name given to the parent reaches the submodule's tab; the other app needs no suffix any more.
+    // A name given to the parent (in the repository list) reaches the submodule's tab; the other app needs
+    // no suffix any more.
+    RepositoryManager::shared().addRepositories({controller(first).gitModule()->path()}, false);
     first.renameRepository(QStringLiteral("Main"));
     EXPECT_EQ(tabTitles({&first, &second, &submodule}), QStringList({"Main", "app", "Main: lib"}));
-    RepositoryAliases::shared().setAlias(QStringLiteral("app"), QString::fromStdString(apps.work));
 }
 
 TEST_F(RepositoryTabTest, ASubmodulesLinkOpensItsParentInTheTabsWindow) {

@@ -279,6 +279,10 @@ TEST_F(PreferencesPanesTest, IntegrationMenusAndCheckBoxes) {
     EXPECT_EQ(defaults().boolForKey("showBugtrackerHyperlinks"), !links);
     EXPECT_EQ(posted->size(), 2);
     EXPECT_EQ(pane.editAiCodeReviewRequestButton->toolTip(), "Review changes in ${target}. Do not fetch.");
+    EXPECT_EQ(pane.aiAgentIntegrationLabel->toolTip(), "Tarn looks for AI Agents at:\n"
+                                                       "Claude: claude on PATH\n"
+                                                       "Codex: codex on PATH\n"
+                                                       "Cursor: cursor-agent, agent on PATH");
 }
 
 TEST_F(PreferencesPanesTest, InstallingTheCommandFromThePaneMakesItAnswerInTheUsersFolder) {

@@ -10,10 +10,10 @@
 #include "AppTestSupport.h"
 #include "GitRunSupport.h"
 #include "Models/GitModule.h"
-#include "Models/RepositoryAliases.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/NotificationCenter.h"
 #include "RefreshControllerSupport.h"
+#include "Services/RepositoryManager.h"
 #include "UI/NotificationNames.h"
 #include "UI/Sidebar/NavigationOutlineViewManager.h"
 
@@ -155,6 +155,11 @@ TEST_F(NavigationOutlineTest, TitleMenuAndRenaming) {
             renamed.push_back(notification.object);
         });
     const QString repoPath = controller_->gitModule()->path();
+    // The name is the alias of the repository list's entry, which is saved.
+    RepositoryManager& list = RepositoryManager::shared();
+    const auto savedList = list.repositories;
+    list.addRepositories({repoPath}, false);
+    manager_.nameField()->setText(QStringLiteral("repo (decorated)"));
     manager_.renameRepositoryMenuItemClicked();
     QLineEdit& field = *manager_.nameField();
     EXPECT_FALSE(field.isReadOnly());
@@ -162,10 +167,21 @@ TEST_F(NavigationOutlineTest, TitleMenuAndRenaming) {
     field.setText(QStringLiteral("Renamed"));
     emit field.editingFinished();
     EXPECT_TRUE(field.isReadOnly());
-    EXPECT_EQ(RepositoryAliases::shared().alias(repoPath), "Renamed");
+    EXPECT_EQ(list.displayName(repoPath), "Renamed");
     EXPECT_EQ(renamed, std::vector<QVariant>{QVariant(repoPath)});
-    RepositoryAliases::shared().setAlias(QStringLiteral("repo"), repoPath);
-    EXPECT_FALSE(RepositoryAliases::shared().alias(repoPath));
+    RepositoryManager saved(list.filePath());
+    saved.load();
+    EXPECT_EQ(saved.displayName(repoPath), "Renamed");
+    // Renamed to its folder name: no alias.
+    manager_.renameRepositoryMenuItemClicked();
+    EXPECT_EQ(field.text(), "Renamed");
+    field.setText(QStringLiteral("repo"));
+    emit field.editingFinished();
+    for (const RepositoryManager::Repository& entry : list.repositories)
+        if (entry.path == repoPath)
+            EXPECT_FALSE(entry.alias);
+    list.repositories = savedList;
+    list.save();
 
     // A linked worktree and a submodule are not renamed here.
     git(repo_, {"worktree", "add", "-q", "-b", "linked", path("linked")});

@@ -1,15 +1,21 @@
 // The repository settings sheet of the running application, opened from the Repository menu: the
 // identity's avatar follows the name as the user edits it, although the picture cached for the e-mail
-// shows the initials of the name it had before.
+// shows the initials of the name it had before; the repository's custom commands edited in the sheet are
+// written when the application ends with the sheet up.
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include "ComposedApplication.h"
+#include "Controllers/Preferences/CustomCommandsPreferencesController.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Services/Hosting/AvatarManager.h"
@@ -18,7 +24,25 @@ namespace {
 
 using tarn::test::waitUntil;
 
-class RepositorySettingsInTheApplicationTest : public tarn::test::ComposedApplicationTest {};
+class RepositorySettingsInTheApplicationTest : public tarn::test::ComposedApplicationTest {
+protected:
+    // The sheet, opened with the Repository menu's item.
+    RepositorySettingsController* openSheet(Window& tab) {
+        mainWindow(tab).show();
+        QMenu* repositoryMenu =
+            tarn::test::topMenu(*mainWindow(tab).menuBar(), QStringLiteral("&Repository"));
+        EXPECT_TRUE(repositoryMenu);
+        if (!repositoryMenu ||
+            !tarn::test::triggerItem(*repositoryMenu, QStringLiteral("Repository Settings\u2026")))
+            return nullptr;
+        RepositorySettingsController* sheet = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            sheet = dynamic_cast<RepositorySettingsController*>(tab.sheetPresenter().currentSheet());
+            return sheet != nullptr;
+        }));
+        return sheet;
+    }
+};
 
 QImage shown(const GitAvatarImageView& view) {
     return view.image().pixmap(AvatarManager::avatarSide).toImage();
@@ -33,15 +57,8 @@ TEST_F(RepositorySettingsInTheApplicationTest, TheAvatarShowsTheEditedNamesIniti
     git("repo", {"config", "user.email", email.toStdString()});
     commit_file("repo", "README.md", "hello\n", "first");
     Window& tab = open("repo");
-    mainWindow(tab).show();
-    QMenu* repositoryMenu = tarn::test::topMenu(*mainWindow(tab).menuBar(), QStringLiteral("&Repository"));
-    ASSERT_TRUE(repositoryMenu);
-    ASSERT_TRUE(tarn::test::triggerItem(*repositoryMenu, QStringLiteral("Repository Settings\u2026")));
-    RepositorySettingsController* sheet = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        sheet = dynamic_cast<RepositorySettingsController*>(tab.sheetPresenter().currentSheet());
-        return sheet != nullptr;
-    }));
+    RepositorySettingsController* sheet = openSheet(tab);
+    ASSERT_TRUE(sheet);
     GitAvatarImageView& avatar = *sheet->userAvatarImageView;
     ASSERT_TRUE(waitUntil([&] { return avatar.user().has_value(); }));
     EXPECT_EQ(shown(avatar), AvatarManager::makePlaceholderAvatar(UserIdentity("Ada Lovelace", email)));
@@ -57,6 +74,31 @@ TEST_F(RepositorySettingsInTheApplicationTest, TheAvatarShowsTheEditedNamesIniti
     EXPECT_EQ(AvatarManager::shared().avatar(UserIdentity("Someone", email)), edited);
     sheet->cancelAction();
     EXPECT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+}
+
+// Quitting ends the event loop with the windows up and then takes them down (main does both): the sheet
+// goes with its tab without ending, and the commands added in it are written all the same.
+TEST_F(RepositorySettingsInTheApplicationTest, CommandsEditedInTheOpenSheetAreWrittenWhenTheApplicationEnds) {
+    init_repository("repo");
+    commit_file("repo", "README.md", "hello\n", "first");
+    Window& tab = open("repo");
+    RepositorySettingsController* sheet = openSheet(tab);
+    ASSERT_TRUE(sheet);
+    for (int index = 0; index < sheet->tabView->count(); ++index)
+        if (sheet->tabView->tabText(index) == QStringLiteral("Custom Commands"))
+            sheet->tabView->setCurrentIndex(index);
+    CustomCommandsPreferencesController& pane = *sheet->customCommandsController;
+    ASSERT_TRUE(pane.isVisible());
+    ASSERT_TRUE(
+        tarn::test::triggerItem(*pane.addButton->menu(), QStringLiteral("Repository Custom Command")));
+
+    const QString file = qpath("repo/.git/tarn/custom-commands.json");
+    EXPECT_FALSE(QFile::exists(file));
+    delegate_->applicationWillTerminate();
+    host_->closeAllWindows();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Repository Custom Command"));
 }
 
 } // namespace
