@@ -53,6 +53,7 @@ expected=(
     bin/tarn_cli
     lib/tarn/tarn_askpasswd
     lib/tarn/tarn_ri
+    lib/tarn/gpg.sh
     lib/tarn/libtarn_webview.so
     share/applications/$app_id.desktop
     share/tarn/$app_id.CloneLinks.desktop
@@ -69,7 +70,7 @@ if [[ $installed != "$wanted" ]]; then
     diff <(echo "$installed") <(echo "$wanted") >&2
 fi
 
-for program in bin/Tarn bin/tarn_cli lib/tarn/tarn_askpasswd lib/tarn/tarn_ri; do
+for program in bin/Tarn bin/tarn_cli lib/tarn/tarn_askpasswd lib/tarn/tarn_ri lib/tarn/gpg.sh; do
     [[ -x $prefix/$program ]] || fail "$program is not executable"
 done
 if ! cli_version="$("$prefix/bin/tarn_cli" --version 2>"$work/cli.err")" || ! [[ $cli_version =~ ^[0-9]+$ ]]; then
