@@ -10,6 +10,7 @@
 #include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/HostingEndpoints.h"
+#include "Services/RepositoryManager.h"
 #include "Support/IsolatedProfile.h"
 
 namespace {
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
     // is still open when the program ends; the avatar tests turn the service on with defaults of their own.
     nowhere.insert(QStringLiteral("disableExternalAvatarService"), true);
     UserDefaults::standard().registerDefaults(nowhere);
+    // The application's repository list is read once and then kept in the file it came from: its file
+    // lies in the program's folders, not in those of the first test that would read it, which go with
+    // that test, so that the list is saved in every test.
+    RepositoryManager::shared();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseHeldModifiers);
     const int status = RUN_ALL_TESTS();

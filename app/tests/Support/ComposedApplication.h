@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QThreadPool>
 
 #include "AppDelegate.h"
 #include "AppDelegateComposition.h"
@@ -125,6 +126,7 @@ protected:
     // starts the application again: new windows, and the repository list as the new start reads it
     // from its file.
     void restart() {
+        endRescans();
         delegate_->applicationWillTerminate();
         end();
         RepositoryManager::shared().repositories.clear();
@@ -148,6 +150,15 @@ protected:
         return *window.tabRepositoryController();
     }
     TabbedMainWindow& mainWindow(const Window& window) const { return *host_->windowOf(window); }
+
+    // The repository browser's rescans of the source folder (the window of the launch shows the browser)
+    // end, their changes to the repository list applied: a test that reads names from the list calls it
+    // before the list is put back, so that no rescan adds its repositories during a later test. A rescan
+    // hands its changes to the main thread, which goes on with its events meanwhile.
+    static void endRescans() {
+        EXPECT_TRUE(waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+        QCoreApplication::sendPostedEvents();
+    }
 
     // The application as main starts it, over windows of its own.
     void launch() {

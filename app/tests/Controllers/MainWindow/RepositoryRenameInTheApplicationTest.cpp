@@ -25,6 +25,10 @@ using tarn::test::waitUntil;
 
 class RepositoryRenameInTheApplicationTest : public tarn::test::ComposedApplicationTest {
 protected:
+    void TearDown() override {
+        endRescans();
+        ComposedApplicationTest::TearDown();
+    }
     QString tabTitle(const Window& tab) {
         QCoreApplication::processEvents();
         TabbedMainWindow& window = mainWindow(tab);

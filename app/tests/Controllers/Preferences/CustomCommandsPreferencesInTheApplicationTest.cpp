@@ -47,8 +47,8 @@ TEST_F(CustomCommandsPreferencesInTheApplicationTest, ACommandAddedInTheOpenWind
     QAction* paneItem = window->findChild<QAction*>(QStringLiteral("customactions"));
     ASSERT_TRUE(paneItem);
     paneItem->trigger();
-    auto* pane = window->findChild<CustomCommandsPreferencesController*>();
-    ASSERT_TRUE(pane->isVisible());
+    auto* pane = tarn::test::shownWindowChild<CustomCommandsPreferencesController>();
+    ASSERT_TRUE(pane && pane->isVisible());
     QMenu* templates = pane->addButton->menu();
     ASSERT_TRUE(templates);
     ASSERT_TRUE(tarn::test::triggerItem(*templates, QStringLiteral("Repository Custom Command")));
