@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "Commands/ClipboardCommands.h"
+#include "Commands/ExternalEditorCommands.h"
 #include "Commands/FileHandoffCommands.h"
 #include "Commands/OpenExternalDiff.h"
 #include "Commands/RunCustomCommand.h"
@@ -35,6 +36,7 @@
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/Diff/DiffTextView.h"
+#include "UI/Diff/FileDiffView.h"
 #include "UI/NotificationNames.h"
 
 namespace {
@@ -217,6 +219,19 @@ FileHistoryWindowController* FileHistory::show(RepositoryControllerInterface& co
             runMenuItem(*owner, *handle, item, rows);
     };
     window->setActions(std::move(actions));
+    // The diff's text menu: the file in an external editor, and the history of the selected lines, counted
+    // in the shown commit's version.
+    if (FileDiffView* diff = window->fileDiffView()) {
+        diff->addEditorMenuItems = [weak](QMenu& menu, DiffTextView& textView, const ChangedFile& file) {
+            if (const auto owner = weak.lock(); owner && owner->gitModule())
+                OpenFileInExternalEditor::addMenuItems(menu, *owner->gitModule(), textView, file.path());
+        };
+        diff->showHistoryForSelectedLines = [weak, handle](DiffTextView& textView, const ChangedFile& file) {
+            const auto owner = weak.lock();
+            if (owner && handle && !handle->selectedRevisions().empty())
+                HunkHistory::show(*owner, textView, file.path(), handle->selectedRevisions().front()->sha());
+        };
+    }
     window->onClose = keepSubWindowUntilClosed(*tab, window->window());
     window->showWindow();
     return window;

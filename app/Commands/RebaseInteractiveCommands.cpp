@@ -44,23 +44,6 @@ bool isLinearChain(const std::vector<CommitRow>& rows) {
     return true;
 }
 
-bool isListedBefore(uint32_t tip, uint32_t first, uint32_t second, const std::vector<CommitRow>& rows) {
-    if (first == second)
-        return true;
-    std::unordered_set<uint32_t> pending{tip};
-    for (const CommitRow& row : rows) {
-        if (pending.contains(row.handle)) {
-            if (row.handle == second)
-                return true;
-            pending.erase(row.handle);
-            pending.insert(row.parents.begin(), row.parents.end());
-        }
-        if (row.handle == first)
-            break;
-    }
-    return false;
-}
-
 namespace {
 
 void addAction(QMenu& menu, const QString& title, bool enabled, RebaseQuickAction action,

@@ -33,8 +33,6 @@ struct CommitRow {
 bool hasMergeCommits(uint32_t tip, uint32_t commit, const std::vector<CommitRow>& rows);
 // Whether every row's only parent is the next row's commit (rows newest first).
 bool isLinearChain(const std::vector<CommitRow>& rows);
-// Whether second is reached from the tip no later than first's row (second lies above first).
-bool isListedBefore(uint32_t tip, uint32_t first, uint32_t second, const std::vector<CommitRow>& rows);
 
 // What the menu for one commit needs to know about it.
 struct OneCommit {

@@ -88,7 +88,7 @@ void runChangesAction(RepositoryControllerInterface& controller, const RevisionD
                                        component.isFile()
                                            ? FileHistoryMode::file(component.changedFile->path())
                                            : FileHistoryMode::directory(component.folderPath),
-                                       component.isFile() ? std::optional<Sha>(target.sha()) : std::nullopt);
+                                       std::optional<Sha>(target.sha()));
         }
         return;
     case Action::saveAs:

@@ -94,6 +94,9 @@ RevisionPopUpWindowController* ToggleRevisionPopUp::execute(RepositoryController
             return nullptr;
         }
     }
+    // The working tree and several commits have no commit to show.
+    if (!opensWindow(target.get()))
+        return nullptr;
     QWidget* parent = controller.view() ? controller.view()->window() : nullptr;
     auto* popUp = RevisionPopUpWindowController::create(
         detachedRevisionDetailsHost(controller.weakHandle().lock()), controller.gitModule(),

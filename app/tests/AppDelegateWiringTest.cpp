@@ -1190,6 +1190,31 @@ TEST_F(AppDelegateWiringTest, TheSidebarOpensTheHistoryOfASubmodule) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// "History…" on a folder of a commit's changes opens the folder's history at that commit, though the folder
+// changed again later.
+TEST_F(AppDelegateWiringTest, AFoldersHistoryFromTheChangesTabOpensAtTheCommit) {
+    init_repository("repo");
+    const Sha older = Sha::parsing(commit_file("repo", "src/x.txt", "1\n", "older"));
+    commit_file("repo", "src/x.txt", "2\n", "newer");
+    commit_file("repo", "top.txt", "top\n", "top");
+    Window& tab = open("repo");
+    RevisionDetailsController* pane = controller(tab).revisionDetailsController();
+    ASSERT_TRUE(pane);
+    pane->show(controller(tab).gitModule(), std::make_shared<const RevisionDiffTarget::Revision>(older),
+               std::nullopt);
+    ASSERT_TRUE(pane->changesTab().fileAction);
+    pane->changesTab().fileAction(RevisionChangesMenuItem::Action::history,
+                                  {FileListView::Component::folder(QStringLiteral("src"))}, QString());
+    FileHistoryWindowController* window = loadedHistoryWindow(tab);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->mode().kind, FileHistoryMode::Kind::directory);
+    ASSERT_EQ(window->revisions().size(), 2u);
+    ASSERT_FALSE(window->selectedRevisions().empty());
+    EXPECT_EQ(window->selectedRevisions().front()->sha(), older);
+    window->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The changed files under the commit summary open the changes tab's menu for the right-clicked file, whose
 // items reach the rest of the application; the summary's parent link shows the parent's tooltip and a click
 // on it closes the tooltip and selects the parent in the commit list.
@@ -1229,9 +1254,15 @@ TEST_F(AppDelegateWiringTest, TheSummarysChangedFilesOpenTheirMenuAndItsCommitLi
     outline->fillContextMenu(outline->nameRect(0).center(), menu);
     for (const char* title :
          {"Open", "Open With", "Show in File Manager", "Reset File to", "State at Commit…", "Blame/Timeline…",
-          "History…", "Save as…", "Show in File Tree", "On File", "Copy Path", "Copy Full Path"})
+          "History…", "Save as…", "Show in File Tree", "On File", "Copy Path"})
         EXPECT_TRUE(findItem(menu, QString::fromUtf8(title))) << title;
     EXPECT_FALSE(findItem(menu, QStringLiteral("External Diff")));
+    // "Copy Full Path" stands in for "Copy Path" while Alt is held.
+    EXPECT_FALSE(findItem(menu, QStringLiteral("Copy Full Path")));
+    QTest::keyPress(&menu, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(findItem(menu, QStringLiteral("Copy Full Path")));
+    EXPECT_FALSE(findItem(menu, QStringLiteral("Copy Path")));
+    QTest::keyRelease(&menu, Qt::Key_Alt);
 
     findItem(menu, QStringLiteral("Copy Path"))->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a.txt"));

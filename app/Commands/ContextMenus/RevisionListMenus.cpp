@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include <QEvent>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 
@@ -573,44 +571,12 @@ MenuModel revisionListMenu(RepositoryControllerInterface& controller, const Menu
 
 namespace {
 
-// Shows a model as a menu that swaps its alternates in while Alt is held.
-class AltSwap : public QObject {
-public:
-    AltSwap(QMenu& menu, MenuModel model)
-        : QObject(&menu)
-        , menu_(menu)
-        , model_(std::move(model)) {
-        renderMenu(menu_, model_, false);
-        menu.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Alt)
-            return false;
-        const bool held = event->type() == QEvent::KeyPress;
-        if (held != held_) {
-            held_ = held;
-            renderMenu(menu_, model_, held_);
-        }
-        return false;
-    }
-
-private:
-    QMenu& menu_;
-    MenuModel model_;
-    bool held_ = false;
-};
-
 void popUp(MenuModel model, const QPoint& globalPosition, QWidget* parent) {
     if (model.empty())
         return;
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    new AltSwap(*menu, std::move(model));
+    renderMenuFollowingAlt(*menu, std::move(model));
     if (menu->isEmpty()) {
         menu->deleteLater();
         return;

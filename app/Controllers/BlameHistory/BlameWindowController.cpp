@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Controllers/Shared/MenuEntry.h"
 #include "Controls/ClosingReportWindow.h"
 #include "Controls/FileTypeIconService.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
@@ -357,33 +358,38 @@ std::unique_ptr<QMenu> BlameWindowController::menuForRow(size_t row) {
     const std::shared_ptr<const Revision> revision = *found;
     const QPointer<BlameWindowController> self(this);
     const QString path = input_.changedFile->path();
-    const auto add = [&menu](const QString& title, std::function<void()> action) {
-        QAction* item = menu->addAction(title);
-        QObject::connect(item, &QAction::triggered, menu.get(), std::move(action));
-        return item;
-    };
-    add(QStringLiteral("Open in Separate Window"), [self, revision, path] {
-        if (self && self->actions_.openInSeparateWindow)
-            self->actions_.openInSeparateWindow(revision->sha(), path);
-    });
-    add(QStringLiteral("Reveal in Tarn"), [self, revision, path] {
-        if (self && self->actions_.revealInMainWindow)
-            self->actions_.revealInMainWindow(revision->sha(), path);
-    });
-    menu->addSeparator();
-    add(QStringLiteral("Save as\u2026"), [self, revision] {
-        if (self && self->actions_.saveAs)
-            self->actions_.saveAs(revision->sha());
-    });
-    menu->addSeparator();
-    add(QStringLiteral("Copy Commit SHA"), [self, revision] {
-        if (self && self->actions_.copySha)
-            self->actions_.copySha(*revision);
-    });
-    add(QStringLiteral("Copy Commit Info"), [self, revision] {
+    MenuEntry info = MenuEntry::item(QStringLiteral("Copy Commit Info"), [self, revision] {
         if (self && self->actions_.copyInfo)
             self->actions_.copyInfo(*revision);
     });
+    info.alternate = true;
+    // The commit's information shows in place of its id while Alt is held.
+    renderMenuFollowingAlt(
+        *menu, {
+                   MenuEntry::item(QStringLiteral("Open in Separate Window"),
+                                   [self, revision, path] {
+                                       if (self && self->actions_.openInSeparateWindow)
+                                           self->actions_.openInSeparateWindow(revision->sha(), path);
+                                   }),
+                   MenuEntry::item(QStringLiteral("Reveal in Tarn"),
+                                   [self, revision, path] {
+                                       if (self && self->actions_.revealInMainWindow)
+                                           self->actions_.revealInMainWindow(revision->sha(), path);
+                                   }),
+                   MenuEntry::separator(),
+                   MenuEntry::item(QStringLiteral("Save as\u2026"),
+                                   [self, revision] {
+                                       if (self && self->actions_.saveAs)
+                                           self->actions_.saveAs(revision->sha());
+                                   }),
+                   MenuEntry::separator(),
+                   MenuEntry::item(QStringLiteral("Copy Commit SHA"),
+                                   [self, revision] {
+                                       if (self && self->actions_.copySha)
+                                           self->actions_.copySha(*revision);
+                                   }),
+                   std::move(info),
+               });
     return menu;
 }
 

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "Controllers/Shared/MenuEntry.h"
 #include "Controls/ClosingReportWindow.h"
 #include "Controls/FileTypeIconService.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
@@ -431,24 +432,26 @@ FileHistoryWindowController::menuModel(const std::shared_ptr<RevisionItem>& clic
 
 namespace {
 
-void addMenuItems(QMenu& menu, const std::vector<FileHistoryModel::MenuItem>& items,
-                  const std::function<void(const FileHistoryModel::MenuItem&)>& run) {
+MenuModel entriesOf(const std::vector<FileHistoryModel::MenuItem>& items,
+                    const std::function<void(const FileHistoryModel::MenuItem&)>& run) {
+    MenuModel model;
     for (const auto& item : items) {
         if (item.separator) {
-            menu.addSeparator();
+            model.push_back(MenuEntry::separator());
             continue;
         }
         if (item.action == FileHistoryModel::MenuItem::Action::none) {
-            QMenu* submenu = menu.addMenu(item.title);
-            addMenuItems(*submenu, item.submenu, run);
-            submenu->setEnabled(item.enabled);
+            MenuEntry submenu = MenuEntry::menu(item.title, entriesOf(item.submenu, run));
+            submenu.enabled = item.enabled;
+            model.push_back(std::move(submenu));
             continue;
         }
-        QAction* action = menu.addAction(item.title);
-        action->setEnabled(item.enabled);
-        if (item.enabled)
-            QObject::connect(action, &QAction::triggered, &menu, [run, item] { run(item); });
+        MenuEntry entry = item.enabled ? MenuEntry::item(item.title, [run, item] { run(item); })
+                                       : MenuEntry::off(item.title);
+        entry.alternate = item.alternate;
+        model.push_back(std::move(entry));
     }
+    return model;
 }
 
 } // namespace
@@ -458,10 +461,12 @@ FileHistoryWindowController::contextMenu(const std::shared_ptr<RevisionItem>& cl
     auto menu = std::make_unique<QMenu>();
     const auto rows = clickedOrSelected(clicked);
     const QPointer<FileHistoryWindowController> self(this);
-    addMenuItems(*menu, menuModel(clicked), [self, rows](const FileHistoryModel::MenuItem& item) {
-        if (self && self->actions_.runMenuItem)
-            self->actions_.runMenuItem(item, rows);
-    });
+    // The alternates (the commit's information for its id) show while Alt is held.
+    renderMenuFollowingAlt(
+        *menu, entriesOf(menuModel(clicked), [self, rows](const FileHistoryModel::MenuItem& item) {
+            if (self && self->actions_.runMenuItem)
+                self->actions_.runMenuItem(item, rows);
+        }));
     return menu;
 }
 

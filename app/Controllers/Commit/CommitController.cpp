@@ -180,6 +180,7 @@ QWidget* CommitController::loadDiffArea(QWidget* parent) {
     diffController_ = std::make_unique<LocalChangesDiffController>(host_, commitDiffView_);
     diffController_->selectPrevious = [this] { stageFileViewController_.selectPreviousFile(); };
     diffController_->selectNext = [this] { stageFileViewController_.selectNextFile(); };
+    diffController_->amending = [this] { return amending(); };
     if (LocalChangesFileDiffView* fileDiff = diffController_->fileDiffView()) {
         fileDiff->toggleStage = [this](CommitDiffTextView* view) {
             if (view)
@@ -189,19 +190,6 @@ QWidget* CommitController::loadDiffArea(QWidget* parent) {
             if (view)
                 staging_.discardSelectedLines(*view);
         };
-        fileDiff->addEditorMenuItems = [this](QMenu& menu, DiffTextView& textView, const ChangedFile& file) {
-            CommitControllerHost* host = lockHost();
-            RepositoryControllerInterface* tab = host ? host->tab() : nullptr;
-            if (tab && LocalChangesHooks::shared().addEditorMenuItems)
-                LocalChangesHooks::shared().addEditorMenuItems(*tab, menu, textView, file);
-        };
-        if (LocalChangesHooks::shared().historyForSelectedLines)
-            fileDiff->showHistoryForSelectedLines = [this](DiffTextView& textView, const ChangedFile& file) {
-                CommitControllerHost* host = lockHost();
-                RepositoryControllerInterface* tab = host ? host->tab() : nullptr;
-                if (tab && LocalChangesHooks::shared().historyForSelectedLines)
-                    LocalChangesHooks::shared().historyForSelectedLines(*tab, textView, file.path());
-            };
     }
     return commitDiffView_;
 }
@@ -514,6 +502,10 @@ void CommitController::showError(const ResultError& error) {
 
 // Amend
 
+bool CommitController::amending() const {
+    return amendCheckBox_ && amendCheckBox_->isChecked();
+}
+
 void CommitController::amendCheckBoxPressed() {
     amendCheckBoxToggled();
     if (const auto controller = lockHost())
@@ -535,6 +527,9 @@ void CommitController::amendCheckBoxToggled() {
         commitButton_->setEnabled(canCommit());
     updateWarning();
     editors_.updateDescriptionHeight();
+    // A staged file's diff depends on the switch: against HEAD, or against its parent while amending.
+    if (diffController_ && selectedFile_ && selectedFile_->staged())
+        diffController_->showFile(selectedFile_);
 }
 
 void CommitController::loadLastCommitMessage() {
@@ -582,7 +577,7 @@ CommitMessageEditors::Hooks CommitController::editorHooks() {
     return {
         .host = [this] { return lockHost(); },
         .defaults = [this]() -> UserDefaults& { return defaultsFor(host_); },
-        .amending = [this] { return amendCheckBox_ && amendCheckBox_->isChecked(); },
+        .amending = [this] { return amending(); },
         .descriptionMaxLines = [this] { return descriptionMaxLines(); },
         .messageChanged =
             [this] {
@@ -602,7 +597,7 @@ CommitMessageSources::Hooks CommitController::messageSourceHooks() {
             RepositoryControllerInterface* tab = controller ? controller->tab() : nullptr;
             return tab ? tab->windowSheetHost() : nullptr;
         },
-        .amending = [this] { return amendCheckBox_ && amendCheckBox_->isChecked(); },
+        .amending = [this] { return amending(); },
         .hasStagedFiles =
             [this] {
                 const FileListView* staged = stageFileViewController_.stagedFileListView();

@@ -110,6 +110,8 @@ public:
 
     void amendCheckBoxPressed();
     void amendCheckBoxToggled();
+    // The amend switch is on.
+    bool amending() const;
 
     // Reloads both lists from the tab's status (with amend on, the staged list shows what the amended
     // commit would hold, read in a job).

@@ -39,6 +39,7 @@ LocalChangesDiffController::LocalChangesDiffController(std::shared_ptr<CommitCon
     };
     fileDiffView_->openSubmodule = submoduleAction(&LocalChangesHooks::openSubmodule);
     fileDiffView_->updateSubmodule = submoduleAction(&LocalChangesHooks::updateSubmodule);
+    installTextMenuItems(*fileDiffView_);
     fileDiffView_->reloadDiff();
     if (NotificationCenter* center = host_->alive() ? host_->notificationCenter() : nullptr)
         statusObserver_ =
@@ -47,6 +48,14 @@ LocalChangesDiffController::LocalChangesDiffController(std::shared_ptr<CommitCon
                                     if (!alive.expired())
                                         repositoryStatusUpdated();
                                 });
+    // Every file view's header stores these settings and posts them on the default centre.
+    for (const QString& name :
+         {NotificationName::diffIgnoreWhitespacesChanged(), NotificationName::diffContextSizeChanged()})
+        settingObservers_.push_back(NotificationCenter::defaultCenter().addObserver(
+            name, [this, alive = std::weak_ptr<int>(lifetime_)](const Notification&) {
+                if (!alive.expired() && file_)
+                    showFile(file_, loadsLargeUntrackedFiles_);
+            }));
 }
 
 LocalChangesDiffController::~LocalChangesDiffController() {
@@ -57,6 +66,24 @@ LocalChangesDiffController::~LocalChangesDiffController() {
 int LocalChangesDiffController::tabWidth() const {
     const auto config = host_->alive() ? host_->repositoryConfig() : nullptr;
     return config ? static_cast<int>(config->tabWidth()) : 4;
+}
+
+void LocalChangesDiffController::installTextMenuItems(FileDiffView& view) {
+    const std::shared_ptr<CommitControllerHost> host = host_;
+    const auto tab = [host]() -> RepositoryControllerInterface* {
+        return host->alive() ? host->tab() : nullptr;
+    };
+    view.addEditorMenuItems = [tab](QMenu& menu, DiffTextView& textView, const ChangedFile& file) {
+        RepositoryControllerInterface* owner = tab();
+        if (owner && LocalChangesHooks::shared().addEditorMenuItems)
+            LocalChangesHooks::shared().addEditorMenuItems(*owner, menu, textView, file);
+    };
+    if (LocalChangesHooks::shared().historyForSelectedLines)
+        view.showHistoryForSelectedLines = [tab](DiffTextView& textView, const ChangedFile& file) {
+            RepositoryControllerInterface* owner = tab();
+            if (owner && LocalChangesHooks::shared().historyForSelectedLines)
+                LocalChangesHooks::shared().historyForSelectedLines(*owner, textView, file.path());
+        };
 }
 
 void LocalChangesDiffController::prepareView() {
@@ -97,6 +124,7 @@ void LocalChangesDiffController::showFile(std::shared_ptr<const ChangedFile> fil
                                           bool loadLargeUntrackedFiles) {
     const uint64_t generation = ++generation_;
     file_ = std::move(file);
+    loadsLargeUntrackedFiles_ = loadLargeUntrackedFiles;
     prepareView();
     const auto module = host_->alive() ? host_->gitModule() : nullptr;
     const auto queue = host_->alive() ? host_->jobQueue() : nullptr;
@@ -107,11 +135,14 @@ void LocalChangesDiffController::showFile(std::shared_ptr<const ChangedFile> fil
     const auto shown = file_;
     const WorkingDirectoryFileDiff::Settings settings =
         WorkingDirectoryFileDiff::Settings::read(host_->settingsDefaults());
+    const bool amended = shown->staged() && amending && amending();
     const std::weak_ptr<int> alive = lifetime_;
     queue->schedule(Job::create(
         QStringLiteral("Loading diff for ") + shown->path(), Job::Flags(), [=, this](JobMonitor& monitor) {
             FileDiffView::Content content =
-                WorkingDirectoryFileDiff::load(module, shown, settings, loadLargeUntrackedFiles);
+                amended
+                    ? WorkingDirectoryFileDiff::loadAmended(module, shown, settings, loadLargeUntrackedFiles)
+                    : WorkingDirectoryFileDiff::load(module, shown, settings, loadLargeUntrackedFiles);
             if (monitor.state() == JobMonitorState::canceled)
                 return;
             runOnMain([=, this] {
@@ -172,6 +203,8 @@ void LocalChangesDiffController::openPopUp() {
         if (!alive.expired() && file_)
             showFile(file_, true);
     };
+    if (FileDiffView* view = popUp_->fileDiffView())
+        installTextMenuItems(*view);
     popUp_->showWindow();
     popUp_->show(content_, tabWidth());
 }

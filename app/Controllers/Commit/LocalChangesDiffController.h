@@ -5,12 +5,14 @@
 // tab; a newer selection makes an older read's answer go unseen, and every status the tab publishes reads
 // the shown file again (staging a part of it changes what it shows). A conflicted file shows the conflict
 // panel, whose resolutions refresh the tab. The diff pop-up window, while it is open, follows the same
-// selection. The owner hands over the view's staging actions and the pop-up's previous/next selection.
+// selection. The header's whitespace, context-lines and entire-file toggles read the shown file again. The
+// owner hands over the view's staging actions and the pop-up's previous/next selection.
 // Main thread.
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
@@ -42,6 +44,9 @@ public:
     void openPopUp();
     void closePopUp();
     DiffPopUpWindowController* popUp() const { return popUp_.get(); }
+    // Whether the commit is being amended: a staged file is then shown as the amended commit would hold
+    // it, against the parent of HEAD.
+    std::function<bool()> amending;
     // The pop-up's Up and Down arrows.
     std::function<void()> selectPrevious;
     std::function<void()> selectNext;
@@ -51,6 +56,8 @@ public:
 
 private:
     void prepareView();
+    // The text menu's editor items and "History for Selected Lines", in the view and in the pop-up.
+    void installTextMenuItems(FileDiffView& view);
     void show(const std::optional<FileDiffView::Content>& content);
     void repositoryStatusUpdated();
     QWidget* makeConflictView();
@@ -61,6 +68,9 @@ private:
     std::shared_ptr<const ChangedFile> file_;
     std::optional<FileDiffView::Content> content_;
     ObserverToken statusObserver_;
+    std::vector<ObserverToken> settingObservers_;
+    // The shown file was read with large untracked files allowed.
+    bool loadsLargeUntrackedFiles_ = false;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     // Raised by every request; only the latest request's answer is shown.
     uint64_t generation_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Models/RevisionErrors.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
@@ -24,6 +25,22 @@ GitResult<std::shared_ptr<const DiffContent>> load(const std::shared_ptr<const G
     return GetWorkingDirectoryFileChangesGitCommand::executeInternal(
         gitModule, file, nullptr, settings.contextSize, settings.ignoreWhitespaces, settings.showEntireFile,
         loadLargeUntrackedFiles, resolvedConflict);
+}
+
+GitResult<std::shared_ptr<const DiffContent>> loadAmended(const std::shared_ptr<const GitModule>& gitModule,
+                                                          const std::shared_ptr<const ChangedFile>& file,
+                                                          const Settings& settings,
+                                                          bool loadLargeUntrackedFiles) {
+    const auto read = [&](const QString& revision) {
+        const WorkingDirectoryRevisionDiffTarget::Amend target(revision);
+        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+            gitModule, file, &target, settings.contextSize, settings.ignoreWhitespaces,
+            settings.showEntireFile, loadLargeUntrackedFiles, false);
+    };
+    GitResult<std::shared_ptr<const DiffContent>> content = read(QStringLiteral("HEAD^"));
+    if (!content && isBadRevision(content.error()))
+        content = read(WorkingDirectoryRevisionDiffTarget::emptyTreeSha);
+    return content;
 }
 
 } // namespace WorkingDirectoryFileDiff

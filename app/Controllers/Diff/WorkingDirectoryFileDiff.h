@@ -32,4 +32,11 @@ GitResult<std::shared_ptr<const DiffContent>> load(const std::shared_ptr<const G
                                                    const Settings& settings, bool loadLargeUntrackedFiles,
                                                    bool resolvedConflict = false);
 
+// A staged file as the amended commit would hold it: the index against the parent of HEAD, the commit
+// that an amend keeps, or against the empty tree when HEAD has no parent.
+GitResult<std::shared_ptr<const DiffContent>> loadAmended(const std::shared_ptr<const GitModule>& gitModule,
+                                                          const std::shared_ptr<const ChangedFile>& file,
+                                                          const Settings& settings,
+                                                          bool loadLargeUntrackedFiles);
+
 } // namespace WorkingDirectoryFileDiff

@@ -601,7 +601,10 @@ void installRevisionWindowHooks(RepositoryController& self, RevisionTableControl
         table->onOpenRevisionInSeparateWindow = [separate](Target target) {
             separate(std::move(target), std::nullopt);
         };
-        table->onToggleRevisionPopUp = [popUp](Target target) { popUp(std::move(target), std::nullopt); };
+        // Through the pane, which adds the file its changes tab has selected.
+        table->onToggleRevisionPopUp = [pane = self.revisionDetailsController()](Target target) {
+            pane->toggleRevisionPopUpWindow(std::move(target));
+        };
     }
     if (RevisionTableView* view = self.tableView()) {
         RevisionGraphTooltipSource source;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "Controllers/Shared/MenuEntry.h"
 #include "Models/ChangedFile.h"
 #include "Models/CustomCommand.h"
 #include "Models/CustomCommandManager.h"
@@ -224,33 +225,48 @@ std::vector<Item> build(const RevisionChangesMenuInput& input) {
     menu.push_back(Item::separatorItem());
     menu.push_back(
         item(QStringLiteral("Copy Path"), Action::copyPath, true, QKeySequence(Qt::CTRL | Qt::Key_C)));
-    menu.push_back(item(QStringLiteral("Copy Full Path"), Action::copyFullPath, true,
-                        listKey(Qt::CTRL | Qt::ALT | Qt::Key_C)));
+    Item fullPath = item(QStringLiteral("Copy Full Path"), Action::copyFullPath, true,
+                         listKey(Qt::CTRL | Qt::ALT | Qt::Key_C));
+    fullPath.alternate = true;
+    menu.push_back(std::move(fullPath));
     return menu;
 }
 
-void toMenu(const std::vector<Item>& items, QMenu& menu,
-            const std::function<void(Item::Action, const QString& argument)>& run) {
+namespace {
+
+MenuModel menuModel(const std::vector<Item>& items,
+                    const std::function<void(Item::Action, const QString& argument)>& run) {
+    MenuModel model;
     for (const Item& entry : items) {
         if (entry.separator) {
-            menu.addSeparator();
+            model.push_back(MenuEntry::separator());
             continue;
         }
         if (entry.action == Action::none) {
-            QMenu* submenu = menu.addMenu(entry.title);
-            toMenu(entry.submenu, *submenu, run);
-            submenu->setEnabled(entry.enabled);
+            MenuEntry submenu = MenuEntry::menu(entry.title, menuModel(entry.submenu, run));
+            submenu.enabled = entry.enabled;
+            model.push_back(std::move(submenu));
             continue;
         }
-        QAction* action = menu.addAction(entry.title);
-        action->setShortcut(entry.shortcut);
-        action->setShortcutVisibleInContextMenu(!entry.shortcut.isEmpty());
-        action->setEnabled(entry.enabled);
         // A switched-off item keeps no action.
-        if (entry.enabled)
-            QObject::connect(action, &QAction::triggered, &menu,
-                             [run, kind = entry.action, argument = entry.argument] { run(kind, argument); });
+        MenuEntry item =
+            entry.enabled
+                ? MenuEntry::item(
+                      entry.title,
+                      [run, kind = entry.action, argument = entry.argument] { run(kind, argument); },
+                      entry.shortcut)
+                : MenuEntry::off(entry.title, entry.shortcut);
+        item.alternate = entry.alternate;
+        model.push_back(std::move(item));
     }
+    return model;
+}
+
+} // namespace
+
+void toMenu(const std::vector<Item>& items, QMenu& menu,
+            const std::function<void(Item::Action, const QString& argument)>& run) {
+    renderMenuFollowingAlt(menu, menuModel(items, run));
 }
 
 const Item* find(const std::vector<Item>& items, const QStringList& titles) {

@@ -49,6 +49,8 @@ struct RevisionChangesMenuItem {
     Action action = Action::none;
     bool enabled = false;
     bool separator = false;
+    // Shown in place of the item before it while Alt is held.
+    bool alternate = false;
     QString argument;
     QKeySequence shortcut;
     std::vector<RevisionChangesMenuItem> submenu;
@@ -99,7 +101,8 @@ QStringList commandNames(const RepositoryData& data, CustomCommand::Target targe
 // name's "/" separators giving submenus; nothing for no names.
 void addCustomCommands(std::vector<Item>& menu, const QStringList& names);
 
-// The menu's items; a chosen item calls run with its action and argument. Submenus are built in place.
+// The menu's items; a chosen item calls run with its action and argument. Submenus are built in place, and
+// an alternate takes the place of the item before it while Alt is held.
 void toMenu(const std::vector<Item>& items, QMenu& menu,
             const std::function<void(Item::Action, const QString& argument)>& run);
 

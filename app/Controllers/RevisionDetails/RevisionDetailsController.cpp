@@ -560,11 +560,14 @@ void RevisionDetailsController::swapRevisions() {
     }
 }
 
-std::optional<QString> RevisionDetailsController::currentChangedFilePath() const {
-    if (activeTab_ == changesTabIndex)
-        if (const auto item = changesTab_->currentItem(); item && item->isFile())
-            return item->changedFile->path();
+std::optional<QString> RevisionDetailsController::changesTabFilePath() const {
+    if (const auto item = changesTab_->currentItem(); item && item->isFile())
+        return item->changedFile->path();
     return std::nullopt;
+}
+
+std::optional<QString> RevisionDetailsController::currentChangedFilePath() const {
+    return activeTab_ == changesTabIndex ? changesTabFilePath() : std::nullopt;
 }
 
 void RevisionDetailsController::showRevisionInSeparateWindow() {
@@ -576,7 +579,8 @@ void RevisionDetailsController::showRevisionInSeparateWindow() {
 void RevisionDetailsController::toggleRevisionPopUpWindow(std::shared_ptr<const RevisionDiffTarget> target) {
     if (!target || !onToggleRevisionPopUp)
         return;
-    onToggleRevisionPopUp(std::move(target), currentChangedFilePath());
+    // The file of the changes tab, whichever tab is showing: the pop-up opens on its changes.
+    onToggleRevisionPopUp(std::move(target), changesTabFilePath());
 }
 
 QWidget* RevisionDetailsController::activeFileListOutlineView() const {

@@ -137,6 +137,8 @@ private:
     void restoreActiveTab();
     void selectTab(int index);
     void updateSeparateWindowButton();
+    // The path of the changes tab's current item when it is a file; the second only while that tab shows.
+    std::optional<QString> changesTabFilePath() const;
     std::optional<QString> currentChangedFilePath() const;
     void updateTabButtons();
     void updateHeaderHeight();

@@ -246,9 +246,8 @@ void RevisionFileTreeTabController::showSelectedFile() {
     }
     if (item && item->itemType == FileTreeItemType::submodule) {
         // A submodule shows the commit it is at.
-        fileContentView_->content = FileContentView::Content(
-            std::make_shared<const TextContent>(item->filePath, true, item->treeSha.hexString()));
-        fileContentView_->updateContent();
+        fileContentView_->content.reset();
+        fileContentView_->showSubmoduleCommit(item->filePath, item->treeSha.hexString());
         return;
     }
     fileContentView_->content.reset();

@@ -115,6 +115,15 @@ void RevisionSummaryChangedFiles::runMenuAction(RevisionChangesMenuItem::Action 
         fileActions->runMenuAction(action, argument, acted, gitModule_, target());
 }
 
+FileDiffView::EditorMenuItems RevisionSummaryChangedFiles::editorMenuItems() const {
+    const FileDiffView* changesDiff = fileActions ? fileActions->fileDiffView() : nullptr;
+    return changesDiff ? changesDiff->addEditorMenuItems : FileDiffView::EditorMenuItems();
+}
+
+FileDiffView::SelectedLinesHistory RevisionSummaryChangedFiles::selectedLinesHistory() const {
+    return fileActions ? fileActions->showHistoryForSelectedLines : FileDiffView::SelectedLinesHistory();
+}
+
 void RevisionSummaryChangedFiles::menuNeedsUpdate(int header, QMenu& menu) {
     RevisionChangesMenuModel::toMenu(
         contextMenuItems(header), menu,

@@ -5,7 +5,8 @@
 // header is opened, synchronously, against the commit's parent (context from "contextSize", at least 1;
 // whitespace from "diffIgnoreWhitespaces"; never the whole file). The summary tab makes it and hands it
 // every shown commit. A header's context menu is the changes tab's menu for that one file, and its items
-// run through the changes tab's file actions. Main thread.
+// run through the changes tab's file actions; the text menu of an inline diff has the editor items and the
+// history of the selected lines of the changes tab's diff. Main thread.
 
 #include <functional>
 #include <memory>
@@ -56,6 +57,9 @@ public:
     std::shared_ptr<const GitModule> gitModule() const override { return gitModule_; }
     std::shared_ptr<JobQueue> jobQueue() const override { return host_.queue(); }
     void menuNeedsUpdate(int header, QMenu& menu) override;
+    // Those of the changes tab's diff.
+    FileDiffView::EditorMenuItems editorMenuItems() const override;
+    FileDiffView::SelectedLinesHistory selectedLinesHistory() const override;
 
 private:
     std::vector<FileListView::Component> components(int header) const;

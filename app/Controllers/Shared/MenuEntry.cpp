@@ -1,6 +1,8 @@
 #include "Controllers/Shared/MenuEntry.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QWidgetAction>
 
@@ -44,6 +46,7 @@ void fill(QMenu& menu, const MenuModel& model, bool altHeld) {
                 action->setChecked(*entry->checked);
             }
             action->setShortcut(entry->shortcut);
+            action->setShortcutVisibleInContextMenu(!entry->shortcut.isEmpty());
             // The lists handle the keys; the menu only shows them.
             action->setShortcutContext(Qt::WidgetShortcut);
             action->setEnabled(entry->enabled && entry->action);
@@ -55,11 +58,52 @@ void fill(QMenu& menu, const MenuModel& model, bool altHeld) {
     }
 }
 
+// Draws its menu's model again when the menu sees Alt pressed or released.
+class AltFollower : public QObject {
+public:
+    AltFollower(QMenu& menu, MenuModel model)
+        : QObject(&menu)
+        , menu_(menu)
+        , model_(std::move(model))
+        , held_(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier)) {
+        renderMenu(menu_, model_, held_);
+        menu.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        if (static_cast<const QKeyEvent*>(event)->key() != Qt::Key_Alt)
+            return false;
+        const bool held = event->type() == QEvent::KeyPress;
+        if (held != held_) {
+            held_ = held;
+            renderMenu(menu_, model_, held_);
+        }
+        return false;
+    }
+
+private:
+    QMenu& menu_;
+    MenuModel model_;
+    bool held_;
+};
+
 } // namespace
 
 void renderMenu(QMenu& menu, const MenuModel& model, bool altHeld) {
     menu.clear();
     fill(menu, model, altHeld);
+}
+
+void renderMenuFollowingAlt(QMenu& menu, MenuModel model) {
+    // A menu filled again follows its new model only.
+    const QObjectList children = menu.children();
+    for (QObject* child : children)
+        if (auto* earlier = dynamic_cast<AltFollower*>(child))
+            delete earlier;
+    new AltFollower(menu, std::move(model));
 }
 
 const MenuEntry* findMenuEntry(const MenuModel& model, const QString& title) {

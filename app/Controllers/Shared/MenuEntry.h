@@ -71,5 +71,8 @@ using MenuModel = std::vector<MenuEntry>;
 // Fills menu (emptied first) from model; with altHeld an alternate entry takes the place of the one
 // before it. Separators at either end or next to each other are dropped.
 void renderMenu(QMenu& menu, const MenuModel& model, bool altHeld);
+// renderMenu with Alt as it is held now, drawn again each time the open menu sees Alt pressed or
+// released, so that an alternate shows in place of its entry exactly while Alt is held.
+void renderMenuFollowingAlt(QMenu& menu, MenuModel model);
 // The entry titled title, searched in submenus too; null when there is none.
 const MenuEntry* findMenuEntry(const MenuModel& model, const QString& title);

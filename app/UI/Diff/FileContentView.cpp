@@ -85,6 +85,14 @@ void FileContentView::updateHeader(const QString& filepath, bool isSubmodule) {
     header_.updateFile();
 }
 
+void FileContentView::showSubmoduleCommit(const QString& path, const QString& commitId) {
+    auto* view = installSubView<TextContentView>();
+    updateHeader(path, true);
+    // The entry is a folder of its own repository: nothing of the file menu applies.
+    view->contextMenu = nullptr;
+    view->show(std::make_shared<const TextContent>(path, true, commitId), tabWidth);
+}
+
 void FileContentView::setSubView(QWidget* view) {
     subView_ = view;
     layout_->addWidget(view, 1);

@@ -69,6 +69,8 @@ public:
     // Shows content: a notice with only its picture without one.
     void updateContent();
     void showContent(const Content& content, bool loadLargeDiff);
+    // A submodule entry: the commit it is at, as text under the submodule's header, without the file menu.
+    void showSubmoduleCommit(const QString& path, const QString& commitId);
     void updateHeader(const QString& filepath, bool isSubmodule);
     void setSubView(QWidget* view);
 

@@ -72,14 +72,16 @@ public:
     // The "Load Diff" button of a file too large to read: the owner reads it again with large files allowed.
     std::function<void()> onShowLargeUntrackedChanges;
     // The items of the text context menu that open the changed file in an editor; none without a launcher.
-    std::function<void(QMenu& menu, DiffTextView& textView, const ChangedFile& file)> addEditorMenuItems;
+    using EditorMenuItems = std::function<void(QMenu& menu, DiffTextView& textView, const ChangedFile& file)>;
+    EditorMenuItems addEditorMenuItems;
     // The buttons of a submodule's change: open the submodule as a tab, update it (local changes only);
     // each stays off while unset.
     std::function<void(const QString& path)> openSubmodule;
     std::function<void(const QString& path)> updateSubmodule;
     // "History for Selected Lines" of the text context menu; the item is disabled without it or without
     // a selection.
-    std::function<void(DiffTextView& textView, const ChangedFile& file)> showHistoryForSelectedLines;
+    using SelectedLinesHistory = std::function<void(DiffTextView& textView, const ChangedFile& file)>;
+    SelectedLinesHistory showHistoryForSelectedLines;
 
     // Shows content; an empty notice without one.
     void reloadDiff();

@@ -253,6 +253,8 @@ void RevisionChangedFilesOutlineView::showDiff(int header) {
     view->jobQueue = host->jobQueue();
     view->tabWidth = host->tabWidth();
     view->content = host->diffContent(file, false);
+    view->addEditorMenuItems = host->editorMenuItems();
+    view->showHistoryForSelectedLines = host->selectedLinesHistory();
     view->onShowLargeUntrackedChanges = [outline = QPointer<RevisionChangedFilesOutlineView>(this), view, file] {
         if (!outline || !outline->diffTableViewControllerDelegate)
             return;

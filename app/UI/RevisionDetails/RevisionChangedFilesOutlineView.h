@@ -46,6 +46,10 @@ public:
         (void)header;
         (void)menu;
     }
+    // The text menu of an inline diff: its editor items and its "History for Selected Lines" (both
+    // FileDiffView's); none leaves the editor items out and the history item off.
+    virtual FileDiffView::EditorMenuItems editorMenuItems() const { return {}; }
+    virtual FileDiffView::SelectedLinesHistory selectedLinesHistory() const { return {}; }
 };
 
 // One changed file of the outline.

@@ -30,15 +30,11 @@ TEST(RebaseInteractiveWalksTest, MergesBetweenTheTipAndACommit) {
     EXPECT_FALSE(hasMergeCommits(5, 9, kRows));
 }
 
-TEST(RebaseInteractiveWalksTest, ChainsAndOrder) {
+TEST(RebaseInteractiveWalksTest, LinearChains) {
     EXPECT_TRUE(isLinearChain({}));
     EXPECT_TRUE(isLinearChain({{5, {3}}, {3, {2}}}));
     EXPECT_FALSE(isLinearChain({{5, {3}}, {2, {1}}}));
     EXPECT_FALSE(isLinearChain({{6, {5, 4}}, {5, {3}}}));
-    EXPECT_TRUE(isListedBefore(6, 3, 3, {}));
-    EXPECT_TRUE(isListedBefore(6, 2, 5, kRows));
-    EXPECT_FALSE(isListedBefore(6, 5, 2, kRows));
-    EXPECT_FALSE(isListedBefore(5, 2, 4, kRows));
 }
 
 QStringList titles(const QMenu& menu) {

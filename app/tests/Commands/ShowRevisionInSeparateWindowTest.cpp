@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,61 @@ TEST_F(ShowRevisionInSeparateWindowTest, TheDetailsPaneAndTheCommitListOpenThrou
     pane->toggleRevisionPopUpWindow(revision(second_));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(windows(), 1);
+}
+
+// The pop-up opens for one commit or a range only; a request for another target still closes an open one.
+TEST_F(ShowRevisionInSeparateWindowTest, ThePopUpOpensForNeitherTheWorkingTreeNorSeveralCommits) {
+    const std::shared_ptr<const RevisionDiffTarget> refused[] = {
+        std::make_shared<const RevisionDiffTarget::WorkingDirectory>(sha(second_)),
+        std::make_shared<const RevisionDiffTarget::MultipleRevisions>(
+            std::vector<Sha>{sha(first_), sha(second_), sha(first_)}),
+    };
+    RevisionDetailsController* pane = controller(*tab_).revisionDetailsController();
+    ASSERT_TRUE(pane);
+    for (const auto& target : refused) {
+        EXPECT_FALSE(ToggleRevisionPopUp::shared().execute(controller(*tab_), target, std::nullopt));
+        pane->toggleRevisionPopUpWindow(target);
+        EXPECT_EQ(windows(), 0);
+        QPointer<RevisionPopUpWindowController> open = openPopUp();
+        ASSERT_TRUE(open && open->isVisible());
+        pane->toggleRevisionPopUpWindow(target);
+        EXPECT_FALSE(open && open->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(windows(), 0);
+    }
+}
+
+// Space in the commit list opens the pop-up on the file selected in the changes tab, though the pane shows
+// its commit tab.
+TEST_F(ShowRevisionInSeparateWindowTest, SpaceInTheCommitListOpensThePopUpOnTheChangesTabsFile) {
+    const std::string two = init_repository("two");
+    write_file("two/c.txt", "c\n");
+    write_file("two/d.txt", "d\n");
+    git(two, {"add", "c.txt", "d.txt"});
+    git(two, {"commit", "-q", "-m", "two files"});
+    Window& tab = open(two);
+    RepositoryController& repository = controller(tab);
+    RevisionDetailsController* pane = repository.revisionDetailsController();
+    ASSERT_TRUE(pane);
+    pane->showTab(RevisionDetailsController::changesTabIndex);
+    repository.selectHead(true);
+    RevisionChangesTabController& changes = pane->changesTab();
+    ASSERT_TRUE(waitUntil([&] { return changes.fileListView()->dataSource()->changedFiles().size() == 2; }));
+    changes.fileListView()->selectFile(QStringLiteral("d.txt"));
+    pane->showTab(RevisionDetailsController::commitTabIndex);
+    QTest::keyClick(repository.tableView(), Qt::Key_Space);
+    RevisionPopUpWindowController* popUp = nullptr;
+    for (const QPointer<QWidget>& window : tab.subWindowControllers())
+        for (QObject* child : window ? window->findChildren<QObject*>() : QList<QObject*>())
+            if (auto* found = dynamic_cast<RevisionPopUpWindowController*>(child))
+                popUp = found;
+    ASSERT_TRUE(popUp);
+    RevisionChangesTabController& shown = popUp->revisionDetailsController().changesTab();
+    EXPECT_TRUE(waitUntil([&] {
+        const auto item = shown.currentItem();
+        return item && item->isFile() && item->changedFile->path() == "d.txt";
+    }));
+    popUp->closeWindow();
 }
 
 TEST_F(ShowRevisionInSeparateWindowTest, ThePopUpClosesOnItsKeysButLeavesTypingToATextField) {

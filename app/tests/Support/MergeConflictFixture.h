@@ -69,31 +69,100 @@ inline std::vector<ConflictCase> conflictCases() {
     };
 }
 
-class MergeConflictFixture : public OperationTest {
+// The conflicts themselves, over any fixture that runs git (Base has git(), git_result(), path(),
+// write_file() and init_repository()).
+template <typename Base> class ConflictMaking : public Base {
 protected:
     // Makes the repository root/relative with the conflict; returns its absolute path.
     std::string makeConflict(const std::string& relative, const ConflictSides& sides) {
-        const std::string repository = init_repository(relative);
-        git(repository, {"config", "user.name", "Ada Author"});
-        git(repository, {"config", "user.email", "ada@example.com"});
-        write_file(relative + "/README", "conflicts\n");
-        put(relative, sides.path, sides.base, sides.executable);
-        commit(repository, "base");
-        git(repository, {"checkout", "-q", "-b", "theirs"});
-        put(relative, sides.path, sides.theirs, sides.executable);
-        commit(repository, "theirs");
-        git(repository, {"checkout", "-q", "main"});
-        put(relative, sides.path, sides.ours, sides.executable);
-        commit(repository, "ours");
+        const std::string repository = this->init_repository(relative);
+        this->git(repository, {"config", "user.name", "Ada Author"});
+        this->git(repository, {"config", "user.email", "ada@example.com"});
+        this->write_file(relative + "/README", "conflicts\n");
+        this->put(relative, sides.path, sides.base, sides.executable);
+        this->commit(repository, "base");
+        this->git(repository, {"checkout", "-q", "-b", "theirs"});
+        this->put(relative, sides.path, sides.theirs, sides.executable);
+        this->commit(repository, "theirs");
+        this->git(repository, {"checkout", "-q", "main"});
+        this->put(relative, sides.path, sides.ours, sides.executable);
+        this->commit(repository, "ours");
         std::vector<std::string> merge = {
             "-c", std::string("merge.conflictStyle=") + (sides.diff3 ? "diff3" : "merge"), "merge", "-q",
             "theirs"};
-        EXPECT_NE(git_result(repository, merge).exit_code, 0)
+        EXPECT_NE(this->git_result(repository, merge).exit_code, 0)
             << "the merge of " << sides.path << " did not stop";
         return repository;
     }
 
-    // The simple form: one repository "repo" with a text conflict.
+    struct StageVersion {
+        std::string bytes;
+        std::string mode;
+        friend bool operator==(const StageVersion&, const StageVersion&) = default;
+    };
+
+    // A conflict stage of the path as git holds it: its bytes ("git show :N:PATH") and its mode; none
+    // when the stage does not exist. Stage 0 is the resolved entry.
+    std::optional<StageVersion> stage(const std::string& repository, const std::string& file, int number) {
+        const std::string entries = this->git(repository, {"ls-files", "-s", "--", file});
+        std::istringstream lines(entries);
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string mode, id, stageNumber;
+            fields >> mode >> id >> stageNumber;
+            if (stageNumber == std::to_string(number))
+                return StageVersion{this->git(repository, {"show", ":" + std::to_string(number) + ":" + file}),
+                                    mode};
+        }
+        return std::nullopt;
+    }
+
+    // The working-tree file as a version: its bytes and the mode git would record for it.
+    std::optional<StageVersion> workingTreeFile(const std::string& repository, const std::string& file) {
+        const std::filesystem::path location = std::filesystem::path(repository) / file;
+        if (!std::filesystem::exists(location))
+            return std::nullopt;
+        const bool executable = (std::filesystem::status(location).permissions() &
+                                 std::filesystem::perms::owner_exec) != std::filesystem::perms::none;
+        std::ifstream stream(location, std::ios::binary);
+        return StageVersion{std::string(std::istreambuf_iterator<char>(stream), {}),
+                            executable ? "100755" : "100644"};
+    }
+
+    // What must hold once a side was taken: no stage is left, and the index entry and the working tree
+    // are exactly that side (or both gone when the side deleted the file).
+    void expectResolvedAs(const std::string& repository, const std::string& file,
+                          const std::optional<StageVersion>& side) {
+        EXPECT_EQ(this->git(repository, {"ls-files", "-u"}), "");
+        EXPECT_EQ(this->stage(repository, file, 0), side);
+        EXPECT_EQ(this->workingTreeFile(repository, file), side);
+    }
+
+private:
+    void put(const std::string& relative, const std::string& file, const std::optional<std::string>& content,
+             bool executable) {
+        const std::string repository = this->path(relative);
+        if (!content) {
+            this->git_result(repository, {"rm", "-q", "--ignore-unmatch", "--", file});
+            return;
+        }
+        this->write_file(relative + "/" + file, *content);
+        if (executable)
+            std::filesystem::permissions(this->path(relative + "/" + file), std::filesystem::perms::owner_exec,
+                                         std::filesystem::perm_options::add);
+        this->git(repository, {"add", "--", file});
+    }
+
+    void commit(const std::string& repository, const std::string& message) {
+        this->git(repository, {"commit", "-q", "--allow-empty", "-m", message});
+    }
+};
+
+class MergeConflictFixture : public ConflictMaking<OperationTest> {
+protected:
+    using ConflictMaking<OperationTest>::makeConflict;
+
     struct SubmoduleConflict {
         std::string parent;
         // The submodule's commits recorded on "main" (left) and on "theirs" (right).
@@ -136,6 +205,7 @@ protected:
         return {parent, left, right};
     }
 
+    // The simple form: one repository "repo" with a text conflict.
     void makeConflict(const std::string& path, const std::string& base, const std::string& ours,
                       const std::string& theirs, bool diff3 = false) {
         makeConflict("repo", ConflictSides{path, base, ours, theirs, diff3});
@@ -153,68 +223,6 @@ protected:
         return text ? *text : MergeConflictText{};
     }
 
-    struct StageVersion {
-        std::string bytes;
-        std::string mode;
-        friend bool operator==(const StageVersion&, const StageVersion&) = default;
-    };
-
-    // A conflict stage of the path as git holds it: its bytes ("git show :N:PATH") and its mode; none
-    // when the stage does not exist. Stage 0 is the resolved entry.
-    std::optional<StageVersion> stage(const std::string& repository, const std::string& file, int number) {
-        const std::string entries = git(repository, {"ls-files", "-s", "--", file});
-        std::istringstream lines(entries);
-        std::string line;
-        while (std::getline(lines, line)) {
-            std::istringstream fields(line);
-            std::string mode, id, stageNumber;
-            fields >> mode >> id >> stageNumber;
-            if (stageNumber == std::to_string(number))
-                return StageVersion{git(repository, {"show", ":" + std::to_string(number) + ":" + file}),
-                                    mode};
-        }
-        return std::nullopt;
-    }
-
-    // The working-tree file as a version: its bytes and the mode git would record for it.
-    std::optional<StageVersion> workingTreeFile(const std::string& repository, const std::string& file) {
-        const std::filesystem::path location = std::filesystem::path(repository) / file;
-        if (!std::filesystem::exists(location))
-            return std::nullopt;
-        const bool executable = (std::filesystem::status(location).permissions() &
-                                 std::filesystem::perms::owner_exec) != std::filesystem::perms::none;
-        std::ifstream stream(location, std::ios::binary);
-        return StageVersion{std::string(std::istreambuf_iterator<char>(stream), {}),
-                            executable ? "100755" : "100644"};
-    }
-
-    // What must hold once a side was taken: no stage is left, and the index entry and the working tree
-    // are exactly that side (or both gone when the side deleted the file).
-    void expectResolvedAs(const std::string& repository, const std::string& file,
-                          const std::optional<StageVersion>& side) {
-        EXPECT_EQ(git(repository, {"ls-files", "-u"}), "");
-        EXPECT_EQ(stage(repository, file, 0), side);
-        EXPECT_EQ(workingTreeFile(repository, file), side);
-    }
-
-private:
-    void put(const std::string& relative, const std::string& file, const std::optional<std::string>& content,
-             bool executable) {
-        const std::string repository = path(relative);
-        if (!content) {
-            git_result(repository, {"rm", "-q", "--ignore-unmatch", "--", file});
-            return;
-        }
-        write_file(relative + "/" + file, *content);
-        if (executable)
-            std::filesystem::permissions(path(relative + "/" + file), std::filesystem::perms::owner_exec,
-                                         std::filesystem::perm_options::add);
-        git(repository, {"add", "--", file});
-    }
-
-    void commit(const std::string& repository, const std::string& message) {
-        git(repository, {"commit", "-q", "--allow-empty", "-m", message});
-    }
 };
 
 } // namespace tarn::test

@@ -81,6 +81,13 @@ protected:
         return controller;
     }
 
+    static QStringList titlesOf(const QMenu& menu) {
+        QStringList titles;
+        for (QAction* action : menu.actions())
+            titles.push_back(action->isSeparator() ? QStringLiteral("-") : action->text());
+        return titles;
+    }
+
     std::vector<QPointer<QWidget>> windows_;
     std::optional<std::pair<Sha, QString>> revealed_;
     std::optional<std::pair<Sha, QString>> opened_;
@@ -132,12 +139,15 @@ TEST_F(BlameHistoryWindowsTest, TheBlameWindowShowsEachRunOfLinesBesideTheDiff) 
     gutter.onDoubleClicked(0);
     ASSERT_TRUE(revealed_);
     EXPECT_EQ(revealed_->second, QString("g.txt"));
+    // The commit's information takes the place of its id while Alt is held.
     const auto menu = controller->menuForRow(0);
-    QStringList titles;
-    for (QAction* action : menu->actions())
-        titles.push_back(action->isSeparator() ? "-" : action->text());
-    EXPECT_EQ(titles, (QStringList{"Open in Separate Window", "Reveal in Tarn", "-", "Save as\u2026", "-",
-                                   "Copy Commit SHA", "Copy Commit Info"}));
+    EXPECT_EQ(titlesOf(*menu), (QStringList{"Open in Separate Window", "Reveal in Tarn", "-", "Save as\u2026",
+                                            "-", "Copy Commit SHA"}));
+    QTest::keyPress(menu.get(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(titlesOf(*menu).back(), "Copy Commit Info");
+    EXPECT_FALSE(titlesOf(*menu).contains("Copy Commit SHA"));
+    QTest::keyRelease(menu.get(), Qt::Key_Alt);
+    EXPECT_EQ(titlesOf(*menu).back(), "Copy Commit SHA");
     EXPECT_TRUE(controller->menuForRow(99)->isEmpty());
 }
 
@@ -218,6 +228,15 @@ TEST_F(BlameHistoryWindowsTest, TheHistoryWindowListsTheCommitsAndDiffsTheSelect
     EXPECT_EQ(controller->selectedRevisions()[0]->sha(), sha(1));
     ASSERT_TRUE(waitUntil([&] { return controller->fileDiffView()->textDiffView() != nullptr; }));
     EXPECT_FALSE(tarn::test::saveScreenshot(*controller->window(), "file-history-window").isEmpty());
+
+    // A commit row's menu offers its id, and its information in the id's place while Alt is held.
+    const auto menu = controller->contextMenu(controller->revisions()[0]);
+    EXPECT_TRUE(titlesOf(*menu).contains("Copy Commit SHA"));
+    EXPECT_FALSE(titlesOf(*menu).contains("Copy Commit Info"));
+    QTest::keyPress(menu.get(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(titlesOf(*menu).contains("Copy Commit Info"));
+    EXPECT_FALSE(titlesOf(*menu).contains("Copy Commit SHA"));
+    QTest::keyRelease(menu.get(), Qt::Key_Alt);
 
     controller->selectItems({controller->revisions()[0], controller->revisions()[3]});
     ASSERT_EQ(controller->selectedRevisions().size(), 2u);

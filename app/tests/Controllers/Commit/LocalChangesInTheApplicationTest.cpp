@@ -2,8 +2,8 @@
 // rows after a right click elsewhere (the lists' and the sidebar's), a folder as deep as git can track, the
 // Stage button after an error about a locked index, and the draft of the commit message while it is typed
 // (and when it cannot be written), a file too large to read on selection or to lay out, a modify/delete
-// conflict that the Stage button leaves alone, unstaging while amending, and files whose names are not
-// UTF-8.
+// conflict that the Stage button leaves alone, unstaging while amending, a staged file's diff while
+// amending, the diff header's display toggles, and files whose names are not UTF-8.
 
 #include <algorithm>
 #include <climits>
@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -36,10 +38,12 @@
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryStatus.h"
+#include "Platform/UserDefaults.h"
 #include "UI/Diff/CodeTextView.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/Diff/TextDiffView.h"
+#include "UI/Diff/TextDiffViewSubview.h"
 #include "UI/FileContent/BinaryDiffView.h"
 #include "UI/FileContent/FallbackView.h"
 #include "UI/Sidebar/SidebarController.h"
@@ -116,6 +120,16 @@ protected:
         view.setFocus(Qt::MouseFocusReason);
     }
     std::string status() { return git(path("repo"), {"status", "--porcelain"}); }
+    // The text that view's diff shows, every text view's in turn; empty while no text diff shows.
+    static QString diffText(const FileDiffView& view) {
+        const TextDiffView* host = view.textDiffView();
+        const TextDiffViewSubview* child = host ? host->child() : nullptr;
+        QString text;
+        if (child)
+            for (const DiffTextView* textView : child->textViews())
+                text += textView->codeText();
+        return text;
+    }
     // The entries of "git status --porcelain -z" (every untracked file on its own), each status with the
     // name as the application holds it.
     std::set<QString> gitEntries(const std::string& repo) {
@@ -403,6 +417,105 @@ TEST_F(LocalChangesInTheApplicationTest, UnstagingWhileAmendingKeepsTheParentsMo
     EXPECT_NE(entries.find("120000 "), std::string::npos) << entries;
     EXPECT_NE(entries.find("100755 "), std::string::npos) << entries;
     EXPECT_EQ(git(path("repo"), {"ls-files", "--", "link-moved"}), "");
+}
+
+// With Amend on, a staged file's diff is what the amended commit would change: the file of the last commit
+// against its parent, or, when that commit has none, against nothing.
+TEST_F(LocalChangesInTheApplicationTest, WhileAmendingAStagedFilesDiffIsTakenAgainstTheParent) {
+    struct Case {
+        const char* name;
+        bool twoCommits;
+        std::vector<const char*> shown;
+    };
+    const Case cases[] = {{"parent", true, {"old", "new"}}, {"no parent", false, {"old"}}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string repo = std::string("repo-") + (test.twoCommits ? "two" : "one");
+        init_repository(repo);
+        commit_file(repo, "b.txt", "old\n", "first");
+        if (test.twoCommits)
+            commit_file(repo, "b.txt", "new\n", "second");
+        Window& tab = open(repo);
+        ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        CommitController& commit = localChanges(tab, 0);
+        FileListView& staged = *commit.stageFileViewController().stagedFileListView();
+        QTest::mouseClick(commit.amendCheckBox(), Qt::LeftButton);
+        ASSERT_TRUE(commit.amendCheckBox()->isChecked());
+        ASSERT_TRUE(waitUntil([&] { return loaded(tab) && staged.numberOfRows() == 1; }));
+        staged.selectFile("b.txt");
+        LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+        ASSERT_TRUE(waitUntil([&] { return diffText(*view).contains("old"); }))
+            << diffText(*view).toStdString();
+        for (const char* line : test.shown)
+            EXPECT_TRUE(diffText(*view).contains(line)) << line;
+        // The pop-up shows the same diff.
+        commit.showQuickLook();
+        ASSERT_TRUE(commit.diffController()->popUp());
+        EXPECT_TRUE(diffText(*commit.diffController()->popUp()->fileDiffView()).contains("old"));
+        commit.diffController()->closePopUp();
+    }
+}
+
+// The diff header's toggles (more context lines, ignore whitespace, entire file) read the shown file again
+// at once, in the view and in the open pop-up; the selection stays.
+TEST_F(LocalChangesInTheApplicationTest, TheDiffHeadersTogglesReadTheShownFileAgain) {
+    std::string before;
+    for (int line = 1; line <= 20; ++line)
+        before += "line" + std::string(line < 10 ? "0" : "") + std::to_string(line) + "\n";
+    std::string after = before;
+    // A change of whitespace only at line 10, a real one at line 15.
+    after.replace(after.find("line10"), 6, "line 10");
+    after.replace(after.find("line15"), 6, "other");
+    CommitController& commit = withOneChangedFile("t.txt", before, after);
+    UserDefaults& defaults = UserDefaults::standard();
+    const auto restore = qScopeGuard([&] {
+        for (const char* key : {"contextSize", "diffIgnoreWhitespaces", "diffShowEntireFile"})
+            defaults.removeObjectForKey(QString::fromLatin1(key));
+    });
+    FileListView& list = unstagedList(commit);
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), 0));
+    ASSERT_TRUE(waitUntil([&] { return diffText(*view).contains("other"); }));
+    commit.showQuickLook();
+    ASSERT_TRUE(commit.diffController()->popUp());
+    FileDiffView& popUp = *commit.diffController()->popUp()->fileDiffView();
+    ASSERT_TRUE(waitUntil([&] { return diffText(popUp).contains("other"); }));
+
+    struct Case {
+        const char* name;
+        QToolButton* FileViewHeaderController::*button;
+        // More lines of the file show; a line that shows; a line that goes.
+        bool longer;
+        const char* appears;
+        const char* goes;
+    };
+    const Case cases[] = {
+        {"more lines", &FileViewHeaderController::increaseVisibleLinesButton, true, nullptr, nullptr},
+        {"ignore whitespace", &FileViewHeaderController::ignoreWhitespacesToggleButton, false, nullptr, "line 10"},
+        {"entire file", &FileViewHeaderController::showEntireFileToggleButton, true, "line01", nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString appears = QString::fromLatin1(test.appears ? test.appears : "");
+        const QString goes = QString::fromLatin1(test.goes ? test.goes : "");
+        const qsizetype linesBefore = diffText(*view).count(QLatin1Char('\n'));
+        if (test.appears)
+            ASSERT_FALSE(diffText(*view).contains(appears));
+        if (test.goes)
+            ASSERT_TRUE(diffText(*view).contains(goes));
+        QToolButton* button = view->header().*test.button;
+        ASSERT_TRUE(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        const FileDiffView* const shownViews[] = {view, &popUp};
+        for (const FileDiffView* shown : shownViews)
+            EXPECT_TRUE(waitUntil([&] {
+                const QString text = diffText(*shown);
+                return text.contains("other") && (!test.longer || text.count(QLatin1Char('\n')) > linesBefore) &&
+                       (!test.appears || text.contains(appears)) && (!test.goes || !text.contains(goes));
+            })) << diffText(*shown).toStdString();
+    }
+    EXPECT_EQ(view->header().filepath, "t.txt");
+    commit.diffController()->closePopUp();
 }
 
 // The draft is written while the message is typed, without the focus leaving it; when it cannot be

@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -154,6 +156,47 @@ TEST(RevisionChangesMenuModelTest, TheQMenuCarriesTheModelAndRunsItsActions) {
     ASSERT_EQ(ran.size(), 1u);
     EXPECT_EQ(ran[0].first, Item::Action::reset);
     EXPECT_EQ(ran[0].second, end.hexString() + "~");
+}
+
+// Drawn into a menu, "Copy Full Path" stands in for "Copy Path" exactly while Alt is held, in the changes
+// list and in the summary's rows.
+TEST(RevisionChangesMenuModelTest, CopyFullPathIsTheAltAlternateOfCopyPath) {
+    const auto revision = std::make_shared<const RevisionDiffTarget::Revision>(end);
+    for (const auto place :
+         {RevisionChangesMenuInput::Place::changesList, RevisionChangesMenuInput::Place::summaryOutline}) {
+        RevisionChangesMenuInput shown = input({file("a.txt", ChangedFile::Status::modified)}, revision);
+        shown.place = place;
+        QMenu menu;
+        std::vector<Item::Action> ran;
+        RevisionChangesMenuModel::toMenu(RevisionChangesMenuModel::build(shown), menu,
+                                         [&](Item::Action action, const QString&) { ran.push_back(action); });
+        const auto copyItems = [&] {
+            QStringList titles;
+            for (QAction* action : menu.actions())
+                if (action->text().startsWith("Copy"))
+                    titles.push_back(action->text());
+            return titles;
+        };
+        struct Step {
+            QEvent::Type type;
+            const char* shown;
+            Item::Action action;
+        };
+        for (const Step& step : {Step{QEvent::None, "Copy Path", Item::Action::copyPath},
+                                 Step{QEvent::KeyPress, "Copy Full Path", Item::Action::copyFullPath},
+                                 Step{QEvent::KeyRelease, "Copy Path", Item::Action::copyPath}}) {
+            SCOPED_TRACE(step.shown);
+            if (step.type != QEvent::None) {
+                QKeyEvent alt(step.type, Qt::Key_Alt,
+                              step.type == QEvent::KeyPress ? Qt::AltModifier : Qt::NoModifier);
+                QCoreApplication::sendEvent(&menu, &alt);
+            }
+            ASSERT_EQ(copyItems(), QStringList{step.shown});
+            ran.clear();
+            menu.actions().back()->trigger();
+            EXPECT_EQ(ran, std::vector<Item::Action>{step.action});
+        }
+    }
 }
 
 } // namespace

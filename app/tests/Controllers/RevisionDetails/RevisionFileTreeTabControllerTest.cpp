@@ -150,10 +150,22 @@ TEST_F(RevisionFileTreeTabControllerTest, ASelectedSubmoduleShowsItsCommitAndAFi
     auto* text = dynamic_cast<TextContentView*>(tab_->fileContentView()->subView());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->codeTextView->toPlainText(), QStringLiteral("1111111111111111111111111111111111111111"));
+    // Under a submodule's header, without the menu of a file.
+    FileViewHeaderController& header = tab_->fileContentView()->header();
+    EXPECT_TRUE(header.isSubmodule);
+    EXPECT_EQ(header.filepath, QStringLiteral("lib"));
+    EXPECT_FALSE(text->contextMenu);
     tab_->selectPath(QStringLiteral("src/B.txt"));
     text = dynamic_cast<TextContentView*>(tab_->fileContentView()->subView());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->codeTextView->toPlainText().trimmed(), QStringLiteral("bee"));
+    EXPECT_FALSE(header.isSubmodule);
+    EXPECT_TRUE(text->contextMenu);
+    // The same text view shows the submodule again, and drops the file's menu.
+    tab_->selectPath(QStringLiteral("lib"));
+    EXPECT_EQ(tab_->fileContentView()->subView(), text);
+    EXPECT_TRUE(header.isSubmodule);
+    EXPECT_FALSE(text->contextMenu);
 }
 
 TEST_F(RevisionFileTreeTabControllerTest, TheSelectionStaysOnThePathAcrossCommits) {

@@ -1,6 +1,8 @@
 // Menu models drawn into Qt menus: check marks, widget rows, alternates and the separators that fall away.
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QWidgetAction>
@@ -59,6 +61,30 @@ TEST(MenuEntryTest, ChecksWidgetRowsAndAlternatesAreDrawn) {
     menu.actions().back()->trigger();
     EXPECT_EQ(chosen, 11);
     EXPECT_EQ(findMenuEntry(model, QStringLiteral("Copy Full Path"))->alternate, true);
+}
+
+// Drawn to follow Alt, the menu shows the alternate exactly while the open menu sees Alt held, and a menu
+// drawn again follows its new model alone.
+TEST(MenuEntryTest, AMenuFollowingAltSwapsItsAlternatesWhileAltIsHeld) {
+    MenuEntry full = MenuEntry::item(QStringLiteral("Copy Full Path"), [] {});
+    full.alternate = true;
+    const MenuModel model{MenuEntry::item(QStringLiteral("Copy Path"), [] {}), full};
+    QMenu menu;
+    renderMenuFollowingAlt(menu, model);
+    EXPECT_EQ(titlesOf(menu), QStringList{"Copy Path"});
+    const auto alt = [&](QEvent::Type type) {
+        QKeyEvent event(type, Qt::Key_Alt, type == QEvent::KeyPress ? Qt::AltModifier : Qt::NoModifier);
+        QCoreApplication::sendEvent(&menu, &event);
+    };
+    alt(QEvent::KeyPress);
+    EXPECT_EQ(titlesOf(menu), QStringList{"Copy Full Path"});
+    alt(QEvent::KeyRelease);
+    EXPECT_EQ(titlesOf(menu), QStringList{"Copy Path"});
+
+    renderMenuFollowingAlt(menu, MenuModel{MenuEntry::item(QStringLiteral("Other"), [] {})});
+    alt(QEvent::KeyPress);
+    EXPECT_EQ(titlesOf(menu), QStringList{"Other"});
+    alt(QEvent::KeyRelease);
 }
 
 } // namespace
