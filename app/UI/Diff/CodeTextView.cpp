@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QRegion>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -111,6 +112,40 @@ void forEachLineRect(const QTextLayout& layout, const QPointF& origin, int start
     }
 }
 
+// The plain layout with taller lines: each screen line of a block gets at least the minimum height and the
+// spacing below it. The plain layout places a block's lines when it lays the block out; their places are
+// set here again whenever the block's rectangle is asked for, which every painting, cursor and hit test
+// does first.
+class SpacedLineLayout final : public QPlainTextDocumentLayout {
+public:
+    SpacedLineLayout(QTextDocument* document, double spacing, double minimumLineHeight)
+        : QPlainTextDocumentLayout(document)
+        , spacing_(spacing)
+        , minimumLineHeight_(minimumLineHeight) {}
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override {
+        const QRectF plain = QPlainTextDocumentLayout::blockBoundingRect(block);
+        QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+        if (!layout || layout->lineCount() == 0 || !block.isVisible())
+            return plain;
+        double top = 0;
+        for (int index = 0; index < layout->lineCount(); ++index) {
+            QTextLine line = layout->lineAt(index);
+            const double extra = std::max(0.0, minimumLineHeight_ - line.height());
+            line.setPosition(QPointF(line.position().x(), top + extra));
+            top += line.height() + extra + spacing_;
+        }
+        // The plain rectangle again, over the lines where they are now, and the last line's spacing.
+        QRectF spaced = QPlainTextDocumentLayout::blockBoundingRect(block);
+        spaced.setHeight(spaced.height() + spacing_);
+        return spaced;
+    }
+
+private:
+    double spacing_;
+    double minimumLineHeight_;
+};
+
 } // namespace
 
 CodeTextView::CodeTextView(QWidget* parent)
@@ -142,6 +177,14 @@ void CodeTextView::setup() {
     setPalette(colors);
     setupRuler();
     installScrollTopShadow(this);
+}
+
+void CodeTextView::setLineSpacing(double spacing, double minimumLineHeight) {
+    auto* spaced = new QTextDocument(this);
+    spaced->setDocumentLayout(new SpacedLineLayout(spaced, spacing, minimumLineHeight));
+    spaced->setUndoRedoEnabled(false);
+    // The view's own first document goes with the replacement.
+    setDocument(spaced);
 }
 
 void CodeTextView::setupRuler() {

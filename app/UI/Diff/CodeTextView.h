@@ -95,6 +95,9 @@ public:
     // Once, after the view has been placed: read-only, the diff font, the selection colour, the ruler
     // (setupRuler()) and the top shadow.
     virtual void setup();
+    // Every screen line at least minimumLineHeight high (the text at its foot), with spacing below it;
+    // before setup(), as it replaces the document.
+    void setLineSpacing(double spacing, double minimumLineHeight);
     // Installs a LineNumberRulerView; subclasses install their own ruler.
     virtual void setupRuler();
     bool isSetUp() const { return setUp_; }

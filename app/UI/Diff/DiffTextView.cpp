@@ -43,6 +43,8 @@ void DiffTextView::setup() {
         return;
     schemeView_ = new DiffDocumentSchemeView(this);
     schemeView_->hide();
+    // A diff's lines are spaced apart a little, and never lower than a line of the default font.
+    setLineSpacing(lineSpacing, minimumLineHeight);
     CodeTextView::setup();
     syntaxObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::diffDisableSyntaxHighlightingChanged(),

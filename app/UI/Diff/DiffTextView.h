@@ -24,6 +24,10 @@ class DiffLineNumberRulerView;
 
 class DiffTextView : public CodeTextView {
 public:
+    // The space below every screen line of a diff, and the least height of one.
+    static constexpr double lineSpacing = 2.0;
+    static constexpr double minimumLineHeight = 15.0;
+
     explicit DiffTextView(QWidget* parent = nullptr);
     ~DiffTextView() override;
 

@@ -20,6 +20,9 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -536,6 +539,35 @@ TEST_F(DiffTextViewTest, EveryDisplayLineIsOneBlockAndCopyingGivesTheOriginalTex
         EXPECT_EQ(QApplication::clipboard()->text(), patch->string.mid(start, end - start)) << test.name;
     }
     EXPECT_TRUE(QApplication::clipboard()->text().contains(QChar(0x2028)));
+}
+
+// A diff's screen lines lie the spacing apart below at least the minimum height each, for the painting,
+// the cursor and a click alike; a wrapped line's screen lines too.
+TEST_F(DiffTextViewTest, LinesAreSpacedAndNeverLowerThanTheMinimumHeight) {
+    const auto patch = split(diffOf("src/widget.cpp"));
+    for (const bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "wrapped" : "one screen line each");
+        const auto view = shownView(patch, DiffViewMode::split, {wrapped ? 60 : 640, 420});
+        view->setLineWrapMode(wrapped ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        QCoreApplication::processEvents();
+        QTextDocument& document = *view->document();
+        ASSERT_GE(document.blockCount(), 4);
+        const int firstTop = view->cursorRect(QTextCursor(document.firstBlock())).top();
+        // Where each block's first screen line starts, from the heights of the lines above it.
+        double expected = 0;
+        for (int number = 0; number < 4; ++number) {
+            const QTextBlock block = document.findBlockByNumber(number);
+            const QRect top = view->cursorRect(QTextCursor(block));
+            EXPECT_NEAR(top.top() - firstTop, expected, 1.0) << number;
+            // A click in the middle of the line finds its block.
+            EXPECT_EQ(view->cursorForPosition(QPoint(top.left() + 1, top.center().y())).blockNumber(),
+                      number);
+            const QTextLayout& layout = *block.layout();
+            for (int line = 0; line < layout.lineCount(); ++line)
+                expected += std::max(layout.lineAt(line).height(), DiffTextView::minimumLineHeight) +
+                            DiffTextView::lineSpacing;
+        }
+    }
 }
 
 TEST_F(DiffTextViewTest, SyntaxColoursFollowTheOldPathElseTheNewOne) {
