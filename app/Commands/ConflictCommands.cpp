@@ -201,15 +201,17 @@ std::shared_ptr<AlertSheetController> SkipRebaseCommit::execute(RepositoryContro
                                                                 SheetHost* host, bool nothingToCommit) const {
     const auto module = controller.gitModule();
     const auto status = controller.repositoryStatus();
-    const auto* rebase = status ? status->repositoryState().get<RepositoryState::RebaseInProgress>() : nullptr;
+    const auto* rebase =
+        status ? status->repositoryState().get<RepositoryState::RebaseInProgress>() : nullptr;
     if (!host || !host->sheetHostWidget() || !module || !rebase)
         return nullptr;
     QString commit;
     if (rebase->activeSha) {
         const QString id = rebase->activeSha->hexString();
         const std::optional<CommitSummary> summary = GetCommitSummaryGitCommand::find(*module, id);
-        commit = (summary ? QLatin1Char('\'') + summary->subject + QStringLiteral("' (") : QStringLiteral("(")) +
-                 rebase->activeSha->shortHexString() + QLatin1Char(')');
+        commit =
+            (summary ? QLatin1Char('\'') + summary->subject() + QStringLiteral("' (") : QStringLiteral("(")) +
+            rebase->activeSha->shortHexString() + QLatin1Char(')');
     }
     const Question asked = question(nothingToCommit, commit);
     auto alert = AlertSheetController::destructive(asked.messageText, asked.informativeText, asked.buttons);
@@ -226,8 +228,8 @@ std::shared_ptr<AlertSheetController> SkipRebaseCommit::execute(RepositoryContro
         const SubmodulesToUpdate submodules = checkoutSubmodules(*owner);
         const auto& config = owner->repositoryConfig();
         const std::optional<QString> signingKey = config ? config->signingKey() : std::nullopt;
-        queue->schedule(Job::create(
-            QStringLiteral("Skip Commit"), Job::Flags::logged, [=](JobMonitor& monitor) {
+        queue->schedule(
+            Job::create(QStringLiteral("Skip Commit"), Job::Flags::logged, [=](JobMonitor& monitor) {
                 monitor.update(0, QStringLiteral("Skipping the commit\u2026"), JobMonitorState::inProgress);
                 GitResult<> result;
                 {

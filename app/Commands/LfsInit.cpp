@@ -31,7 +31,7 @@ std::shared_ptr<Job> LfsInit::execute(RepositoryControllerInterface& controller)
                                GitResult<> result;
                                {
                                    const auto pause = FsMonitor::PauseGuard::pauseShared(module);
-                                   result = LfsInstallGitCommand::execute(*module);
+                                   result = LfsInstallGitCommand::execute(*module, &monitor);
                                    if (result)
                                        result = LfsPullGitCommand::execute(*module, std::nullopt, monitor);
                                }

@@ -202,17 +202,32 @@ bool openWithDefaultApplication(const QStringList& paths) {
     if (const auto taken =
             DesktopStandIn::take({DesktopStandIn::Request::Kind::openWithDefaultApplication, {}, paths}))
         return *taken;
+    // One launch per application, with its files in the order given: an editor opens them together
+    // instead of being started once for each.
+    struct Group {
+        GObjectPointer<GAppInfo> info;
+        QStringList paths;
+    };
+    std::vector<Group> groups;
     bool opened = true;
     for (const QString& path : paths) {
-        const GObjectPointer<GAppInfo> info(
+        GObjectPointer<GAppInfo> info(
             g_app_info_get_default_for_type(contentType(path).toUtf8().constData(), FALSE));
         if (!info) {
             TARN_LOG_ERROR("No application opens '{}'", path);
             opened = false;
             continue;
         }
-        opened = launch(info.get(), {path}) && opened;
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& group) {
+            return g_app_info_equal(group.info.get(), info.get());
+        });
+        if (same != groups.end())
+            same->paths << path;
+        else
+            groups.push_back({std::move(info), {path}});
     }
+    for (const Group& group : groups)
+        opened = launch(group.info.get(), group.paths) && opened;
     return opened;
 }
 

@@ -3,6 +3,7 @@
 #include "Commands/ApplyPatch.h"
 #include "Commands/CheckoutBranch.h"
 #include "Commands/CheckoutRevision.h"
+#include "Commands/ClipboardCommands.h"
 #include "Commands/ConflictCommands.h"
 #include "Commands/ContextMenus/ContextMenus.h"
 #include "Commands/CreateBranch.h"
@@ -84,6 +85,8 @@ void installTabCommandHooks() {
                                      const QString& name, bool exclusive) {
         UpdateReferenceFilter::shared().execute(controller, state, name, exclusive);
     };
+    hooks.pinReference = [](RepositoryControllerInterface& controller, const QString& fullReference,
+                            bool pin) { PinReference::shared().execute(controller, fullReference, pin); };
     hooks.clearReferenceFilter = [](RepositoryControllerInterface& controller) {
         ClearReferenceFilter::shared().execute(controller);
     };

@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -392,7 +392,9 @@ bool TarnWindowController::eventFilter(QObject* watched, QEvent* event) {
                     tabRepositoryController_->tabDidBecomeSelected();
                 }
             });
-        } else if (event->type() == QEvent::Hide) {
+        } else if (event->type() == QEvent::Hide && !event->spontaneous()) {
+            // Another tab took the window, or the window closed. A minimised window's tab (a hide from the
+            // window system) is still the one shown and stays watched.
             tabRepositoryController_->suspendFsMonitor();
         }
     }
@@ -816,7 +818,11 @@ void TarnWindowController::updateTabColorLabel(bool isDirty) {
 }
 
 QMenu* TarnWindowController::tabContextMenu(QWidget* parent) {
-    if (!gitModule_ || !windowManager_)
+    return gitModule_ ? tabBarMenu(parent) : nullptr;
+}
+
+QMenu* TarnWindowController::tabBarMenu(QWidget* parent) {
+    if (!windowManager_)
         return nullptr;
     auto* menu = new QMenu(parent);
     const bool several = windowManager_->host().tabGroupWindows(*this).size() > 1;

@@ -236,8 +236,9 @@ public:
     // The tab list's menu of this tab: its closing and moving items, then the repository items. None
     // for the repository manager.
     QMenu* tabContextMenu(QWidget* parent);
-    // The tab bar's menu of this tab.
-    QMenu* tabBarMenu(QWidget* parent) { return tabContextMenu(parent); }
+    // The tab bar's menu of this tab: the closing and moving items for every tab, the repository's own
+    // items after them for a repository tab.
+    QMenu* tabBarMenu(QWidget* parent);
     // A menu item that performs action on this tab, enabled exactly when the action is, with the action's
     // number as its tab action (UI/MainMenuItems.h).
     QAction* actionMenuItem(const QString& title, Action action, QObject* parent);

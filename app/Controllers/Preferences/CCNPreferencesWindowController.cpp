@@ -35,8 +35,8 @@ CCNPreferencesWindowController::CCNPreferencesWindowController() {
     column->setSpacing(0);
     stack_ = new QStackedWidget(window_);
     window_->onClose = [this] {
-        if (active_)
-            active_->viewWillDisappear();
+        if (shown_)
+            shown_->viewWillDisappear();
     };
     column->addWidget(stack_, 1);
 }
@@ -93,7 +93,7 @@ void CCNPreferencesWindowController::setupToolbar() {
                              if (!active_ || active_->preferencesIdentifier() == identifier)
                                  return;
                              if (auto* target = viewController(identifier))
-                                 activateViewController(target);
+                                 activateViewController(target, true);
                          });
     }
     if (centerToolbarItems)
@@ -126,18 +126,23 @@ void CCNPreferencesWindowController::showPreferencesWindow() {
 }
 
 void CCNPreferencesWindowController::saveShownPane() {
-    if (active_ && window_ && window_->isVisible())
-        active_->viewWillDisappear();
+    if (shown_ && window_ && window_->isVisible())
+        shown_->viewWillDisappear();
 }
 
-void CCNPreferencesWindowController::activateViewController(CCNPreferencesWindowControllerProtocol* pane) {
+void CCNPreferencesWindowController::activateViewController(CCNPreferencesWindowControllerProtocol* pane,
+                                                            bool animate) {
     if (!pane)
         return;
+    // A switch still under way ends where it is: the new one starts from there.
+    if (resize_)
+        resize_->stop();
     QWidget* view = pane->view();
     if (stack_->indexOf(view) < 0)
         stack_->addWidget(view);
-    if (active_ && active_ != pane)
-        active_->viewWillDisappear();
+    if (shown_ && shown_ != pane)
+        shown_->viewWillDisappear();
+    shown_ = pane;
     pane->viewWillAppear();
     const QRect before = window_->geometry();
     stack_->setCurrentWidget(view);
@@ -158,12 +163,27 @@ void CCNPreferencesWindowController::activateViewController(CCNPreferencesWindow
     const int shift = centerToolbarItems ? (before.width() - size.width()) / 2 : 0;
     // The top edge stays where it was.
     window_->setMinimumSize(0, 0);
-    window_->setGeometry(before.x() + shift, before.y(), size.width(), size.height());
-    window_->resize(size);
+    const QRect after(before.x() + shift, before.y(), size.width(), size.height());
     selectToolbarItem(pane->preferencesIdentifier());
     if (QWidget* first = pane->firstResponder())
         first->setFocus(Qt::OtherFocusReason);
-    active_ = pane;
+    const auto arrive = [this, pane, after] {
+        window_->setGeometry(after);
+        window_->resize(after.size());
+        active_ = pane;
+    };
+    if (!animate || !window_->isVisible() || before.size() == after.size()) {
+        arrive();
+        return;
+    }
+    window_->setGeometry(before);
+    resize_ = new QPropertyAnimation(window_, "geometry", window_);
+    resize_->setDuration(250);
+    resize_->setEasingCurve(QEasingCurve::InOutQuad);
+    resize_->setStartValue(before);
+    resize_->setEndValue(after);
+    QObject::connect(resize_, &QPropertyAnimation::finished, window_, arrive);
+    resize_->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 CCNPreferencesWindowControllerProtocol*

@@ -15,6 +15,7 @@
 #include <QActionGroup>
 #include <QIcon>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QString>
 #include <QToolBar>
@@ -70,7 +71,11 @@ public:
     void showPreferencesWindow();
     // Rebuilds the toolbar from the panes and the options above.
     void setupToolbar();
-    void activateViewController(CCNPreferencesWindowControllerProtocol* pane);
+    // Shows pane with the window sized to it, its top edge kept; animated, the window grows or shrinks to
+    // that size in a quarter of a second and pane becomes the active one when it got there.
+    void activateViewController(CCNPreferencesWindowControllerProtocol* pane, bool animate = false);
+    // A pane switch is still resizing the window.
+    bool isResizing() const { return !resize_.isNull(); }
     // The application ends with the window up: the shown pane writes what it holds, as when the window
     // closes. Nothing while the window is hidden (its pane wrote when it closed).
     void saveShownPane();
@@ -91,5 +96,9 @@ private:
     QPointer<QToolBar> toolbar_;
     QPointer<QActionGroup> actions_;
     QPointer<QStackedWidget> stack_;
+    // The pane that became active when its switch ended; the pane whose view shows (and writes what it holds
+    // when it goes) from the switch's start.
     CCNPreferencesWindowControllerProtocol* active_ = nullptr;
+    CCNPreferencesWindowControllerProtocol* shown_ = nullptr;
+    QPointer<QPropertyAnimation> resize_;
 };

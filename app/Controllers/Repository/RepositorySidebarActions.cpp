@@ -126,6 +126,12 @@ void RepositorySidebarActions::connect(SidebarController& bar, const RepositoryM
         if (self && update)
             update(*self, filterState, name, exclusive);
     };
+    bar.pinReference = [whole](const QString& fullReference, bool pin) {
+        const auto self = whole.lock();
+        const auto& update = TabCommandHooks::shared().pinReference;
+        if (self && update)
+            update(*self, fullReference, pin);
+    };
 
     NavigationOutlineViewManager& navigation = bar.navigation();
     navigation.repositoryController = tab.sidebarHost;

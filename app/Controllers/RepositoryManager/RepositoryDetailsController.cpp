@@ -21,6 +21,8 @@
 #include "Models/RepositoryUrlBuilder.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/MainThread.h"
+#include "Platform/NamedImage.h"
+#include "Services/ThemeImages.h"
 #include "UI/FileContent/FallbackView.h"
 #include "UI/RepositoryManager/ReadmeTextBrowser.h"
 #include "Utils/ByteCountFormatter.h"
@@ -279,6 +281,7 @@ void RepositoryDetailsController::showRemotes(const std::vector<RemoteLinks>& re
     remotes_->clear();
     for (const RemoteLinks& remote : remotes) {
         auto* row = new QTreeWidgetItem(remotes_, {remote.name, remote.rawUrl});
+        row->setIcon(0, NamedImage::image(remote.serviceImage));
         row->setToolTip(0, remote.rawUrl);
         row->setToolTip(1, remote.rawUrl);
         row->setFlags(Qt::ItemIsEnabled);
@@ -304,8 +307,8 @@ RepositoryDetailsController::remoteLinks(const RepositoryDetailsGitCommand::Remo
     const RepositoryUrl url(remote.url);
     const Remote model(remote.name, url, false, RepositoryRemotes::matchingAccount(url));
     const RepositoryUrlBuilder builder = RepositoryUrlBuilder::forRemote(model);
-    RemoteLinks links{remote.name,  remote.url,   remoteTypeTitle(builder.remoteType()),
-                      std::nullopt, std::nullopt, std::nullopt};
+    RemoteLinks links{remote.name,  remote.url,   remoteTypeTitle(builder.remoteType()), std::nullopt,
+                      std::nullopt, std::nullopt, remoteTypeImage(builder.remoteType())};
     // Only web pages are offered: an address of any other scheme is left out.
     const auto web = [](const std::optional<QUrl>& page) -> std::optional<QUrl> {
         return page && isWebUrl(*page) ? page : std::nullopt;

@@ -53,6 +53,8 @@ public:
         std::optional<QUrl> website;
         std::optional<QUrl> issues;
         std::optional<QUrl> pullRequests;
+        // The theme's image of the hosting service (a generic one for an unknown host).
+        QString serviceImage;
     };
     // The links of remote, with the account that serves its host when there is one (reads the account
     // list: off the main thread).

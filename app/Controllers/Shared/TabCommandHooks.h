@@ -42,6 +42,8 @@ struct TabCommandHooks {
         updateReferenceFilter;
     // Empties the worktree's filter list, keeping the hidden list.
     std::function<void(RepositoryControllerInterface&)> clearReferenceFilter;
+    // Pins fullReference in the repository's settings, or takes its pin out.
+    std::function<void(RepositoryControllerInterface&, const QString& fullReference, bool pin)> pinReference;
     // Opens the checkout sheet of a detached checkout of sha, which gitPoint stands for, on host (nothing
     // without a host).
     std::function<void(RepositoryControllerInterface&, SheetHost* host,

@@ -62,11 +62,6 @@ QSize MergeConflictButton::minimumSizeHint() const {
     return {160, 81};
 }
 
-QString MergeConflictButton::subject(const QString& message) {
-    const qsizetype lineFeed = message.indexOf(QLatin1Char('\n'));
-    return (lineFeed < 0 ? message : message.left(lineFeed)).trimmed();
-}
-
 void MergeConflictButton::setGitPoint(std::shared_ptr<const GitPoint> point) {
     gitPoint_ = std::move(point);
     if (gitPoint_) {
@@ -86,7 +81,7 @@ void MergeConflictButton::setCommit(const std::optional<CommitSummary>& commit) 
         avatarImageView_->setUser(UserIdentity(commit->author, commit->email));
         avatarImageView_->show();
         authorDateTextField_->setText(mediumDateShortTimeText(commit->date));
-        subject_ = subject(commit->subject);
+        subject_ = commit->subject();
     } else {
         avatarImageView_->setUser(std::nullopt);
         avatarImageView_->hide();

@@ -31,9 +31,6 @@ public:
     // One of the theme's image names; empty shows none.
     void setChangeTypeIcon(const QString& imageName);
 
-    // A message's first line trimmed; the whole message trimmed when it has one line.
-    static QString subject(const QString& message);
-
     QLabel* gitPointTextField() const { return gitPointTextField_; }
     ImageView* gitPointImageView() const { return gitPointImageView_; }
     QLabel* changeTypeTextField() const { return changeTypeTextField_; }

@@ -106,6 +106,7 @@ void MergeTextView::setMergeConflictView(std::shared_ptr<const MergeConflictView
     updateSyntaxHighlighting();
     verticalScrollBar()->setValue(vertical);
     horizontalScrollBar()->setValue(horizontal);
+    presentationReplaced();
 }
 
 void MergeTextView::applyStyles() {
@@ -334,6 +335,9 @@ void MergeSourceTextView::setup() {
     selectButton_->hide();
     connect(selectButton_, &QPushButton::clicked, this, [this] { selectChunkClicked(); });
     verticalScrollBar()->installEventFilter(this);
+    // The text moves under a resting mouse: the conflict framed is the one now under it.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { updateActiveChunkAtRestingMouse(); });
 }
 
 void MergeSourceTextView::setMode(MergeConflictPart mode) {
@@ -413,6 +417,13 @@ void MergeSourceTextView::updateActiveChunk(double y) {
     clearActiveChunk();
 }
 
+void MergeSourceTextView::updateActiveChunkAtRestingMouse() {
+    if (restingMouseY_)
+        updateActiveChunk(*restingMouseY_);
+    else
+        clearActiveChunk();
+}
+
 void MergeSourceTextView::clearActiveChunk() {
     if (!activeChunk_)
         return;
@@ -456,12 +467,9 @@ void MergeSourceTextView::selectChunkClicked() {
         else
             delegate->mergeTextViewRemoveChunk(*this, chunk);
     }
-    // The new presentation has new chunks: find the one under the same place again.
-    if (activeChunk_) {
-        const double top = activeChunk_->rect.top() + 1;
-        activeChunk_.reset();
-        updateActiveChunk(top);
-    }
+    // The refill found the chunk under the resting mouse again in the new presentation; the title follows
+    // what was just chosen.
+    updateSelectButtonTitle();
 }
 
 void MergeSourceTextView::rulerChoseLine(const MergeConflictView::Line& line, bool add) {
@@ -476,13 +484,15 @@ void MergeSourceTextView::rulerChoseLine(const MergeConflictView::Line& line, bo
 
 void MergeSourceTextView::mouseMoveEvent(QMouseEvent* event) {
     MergeTextView::mouseMoveEvent(event);
-    updateActiveChunk(event->position().y());
+    restingMouseY_ = event->position().y();
+    updateActiveChunk(*restingMouseY_);
 }
 
 void MergeSourceTextView::leaveEvent(QEvent* event) {
     MergeTextView::leaveEvent(event);
     if (selectButton_ && selectButton_->underMouse())
         return;
+    restingMouseY_.reset();
     clearActiveChunk();
 }
 

@@ -97,6 +97,9 @@ protected:
 
     // The overview strip gets the new presentation (source panes).
     virtual void presentationStructureChanged() {}
+    // Every refill ends here, after the new presentation is shown: what pointed into the old one is
+    // found again in it.
+    virtual void presentationReplaced() {}
 
 private:
     void applyStyles();
@@ -134,6 +137,9 @@ public:
     const std::optional<ActiveChunk>& activeChunk() const { return activeChunk_; }
     // Makes the conflict at viewport height y the active one (none outside every conflict).
     void updateActiveChunk(double y);
+    // The same at the place where the mouse rests over the text, after the text moved under it (a scroll,
+    // a refill); nothing when the mouse is not over the text.
+    void updateActiveChunkAtRestingMouse();
     void clearActiveChunk();
     QPushButton* selectButton() const { return selectButton_; }
     void updateSelectButtonTitle();
@@ -148,6 +154,7 @@ public:
 
 protected:
     void presentationStructureChanged() override;
+    void presentationReplaced() override { updateActiveChunkAtRestingMouse(); }
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -162,4 +169,6 @@ private:
     bool showDocumentScheme_ = false;
     QPointer<QPushButton> selectButton_;
     std::optional<ActiveChunk> activeChunk_;
+    // The viewport height of the mouse while it is over the text or the select button.
+    std::optional<double> restingMouseY_;
 };

@@ -9,7 +9,6 @@
 #include "Controls/TruncatingLabel.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Services/Theme.h"
-#include "UI/Merge/MergeConflictButton.h"
 
 MergerSelectAllCheckbox::MergerSelectAllCheckbox(QWidget* parent)
     : QFrame(parent) {
@@ -95,8 +94,8 @@ void MergerSelectAllCheckbox::setCommit(const std::optional<CommitSummary>& comm
     avatarImageView_->setUser(commit ? std::optional(UserIdentity(commit->author, commit->email))
                                      : std::nullopt);
     avatarImageView_->setVisible(commit.has_value());
-    subjectTextField_->setText(commit ? MergeConflictButton::subject(commit->subject) : QString());
-    subjectTextField_->setToolTip(commit ? commit->subject : QString());
+    subjectTextField_->setText(commit ? commit->subject() : QString());
+    subjectTextField_->setToolTip(commit ? commit->message.trimmed() : QString());
     authorDateTextField_->setText(commit ? mediumDateShortTimeText(commit->date) : QString());
     // The date takes its width now, not in a later round of the event loop.
     commitRow_->layout()->activate();

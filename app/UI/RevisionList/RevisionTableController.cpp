@@ -1,8 +1,34 @@
 #include "UI/RevisionList/RevisionTableController.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <QItemSelectionModel>
+
+namespace {
+
+// Whether commit lies on the branch whose tip is branchHead and is listed above than (or is than): the walk
+// down the list from the tip follows parents, so it meets only the branch's own commits.
+bool isNewerOnBranch(const RevisionVisualGraph& graph, OidHandle branchHead, OidHandle commit,
+                     OidHandle than) {
+    if (commit == than)
+        return true;
+    std::unordered_set<OidHandle> pending{branchHead};
+    for (int64_t row = 0; row < graph.rowCount(); ++row) {
+        const OidHandle handle = graph.oidHandle(row);
+        if (pending.erase(handle)) {
+            if (handle == commit)
+                return true;
+            for (const OidHandle parent : graph.parentHandles(row))
+                pending.insert(parent);
+        }
+        if (handle == than)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
 
 RevisionTableController::RevisionTableController(
     std::shared_ptr<RevisionsDataSource> dataSource,
@@ -249,10 +275,13 @@ bool RevisionTableController::acceptDrop(int sourceRow, const RevisionTableView:
     const Sha targetSha = *sha(target.row);
     if (!dataSource_->gitModule())
         return true;
-    // The list shows newer commits above older ones: the lower of the two rows is the older commit, and the
-    // rebase replays from its parent.
-    const int olderRow = std::max(sourceRow, target.row);
-    const auto parents = dataSource_->visualGraph()->parentHandles(olderRow);
+    // The rebase replays from the parent of the older of the two on the active branch: the target when the
+    // dragged commit is the branch's and above it, else the dragged commit.
+    const RevisionVisualGraph& graph = *dataSource_->visualGraph();
+    const bool sourceIsNewer = isNewerOnBranch(graph, activeBranch->oidHandle(), graph.oidHandle(sourceRow),
+                                               graph.oidHandle(target.row));
+    const int olderRow = sourceIsNewer ? target.row : sourceRow;
+    const auto parents = graph.parentHandles(olderRow);
     RebaseRequest request;
     request.sourceBranch = activeBranch;
     if (!parents.empty())

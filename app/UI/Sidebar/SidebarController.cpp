@@ -11,7 +11,6 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Git/RepositorySettings.h"
 #include "Models/RepositoryStatus.h"
@@ -723,16 +722,10 @@ void SidebarController::hideButtonClicked(const SidebarCellState& state, bool on
 
 void SidebarController::pinButtonClicked(const SidebarCellState& state) {
     auto controller = repositoryController.lock();
-    if (!state.fullReference || !controller || !controller->repositoryData())
+    if (!state.fullReference || !controller || !controller->repositoryData() || !pinReference)
         return;
-    QSet<QString> pinned = controller->repositoryData()->references()->pinned();
-    if (!pinned.remove(*state.fullReference))
-        pinned.insert(*state.fullReference);
-    if (setPinnedReferences)
-        setPinnedReferences(pinned);
-    else
-        writePinnedReferences(pinned);
-    controller->refresh(Subdomain::referenceSettings, true);
+    pinReference(*state.fullReference,
+                 !controller->repositoryData()->references()->pinned().contains(*state.fullReference));
 }
 
 void SidebarController::writeReferenceFilter(ReferenceFilterState state, const QString& fullReference,
@@ -753,24 +746,4 @@ void SidebarController::writeReferenceFilter(ReferenceFilterState state, const Q
         list->append(fullReference);
     });
     controller->refresh(Subdomain::referenceSettings, true);
-}
-
-void SidebarController::writePinnedReferences(const QSet<QString>& pinned) {
-    auto controller = repositoryController.lock();
-    if (!controller || !controller->gitModule())
-        return;
-    RepositorySettings& settings = controller->repositorySettings();
-    const GitModule& module = *settings.gitModule;
-    const RepositoryConfig::Loaded loaded = RepositoryConfig::loadFromDisk(module);
-    if (!loaded.canSave)
-        return;
-    RepositoryConfig::Fields fields = loaded.config->fields();
-    QStringList names(pinned.begin(), pinned.end());
-    std::sort(names.begin(), names.end());
-    fields.pinnedReferences = names;
-    auto copy = std::make_shared<const RepositoryConfig>(std::move(fields));
-    if (*copy == *loaded.config || !copy->save(module))
-        return;
-    settings.repositoryConfig = copy;
-    settings.repositoryConfigUpdateTime = FileManager::modificationDate(module.repositoryConfigUrl());
 }

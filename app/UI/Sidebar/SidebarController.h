@@ -134,14 +134,14 @@ public:
     void hideButtonClicked(const SidebarCellState& state, bool on, bool commandHeld);
     void pinButtonClicked(const SidebarCellState& state);
 
-    // Connected by the tab. Until they are, the pins and the reference filter are written here directly
-    // into the settings files and a refresh of the reference settings is requested.
-    //
     // Applies a filter state to the worktree's filter or hidden list (exclusive: the Control key was held).
+    // Connected by the tab; until it is, the filter is written here directly into the worktree's settings
+    // file and a refresh of the reference settings is requested.
     std::function<void(ReferenceFilterState state, const QString& fullReference, bool exclusive)>
         updateReferenceFilter;
-    // Stores the set of pinned full names as the repository settings' pins.
-    std::function<void(const QSet<QString>& pinned)> setPinnedReferences;
+    // Pins fullReference in the repository's settings, or takes its pin out, as the reference menus' pin
+    // does (connected by the tab; a pin button does nothing until it is).
+    std::function<void(const QString& fullReference, bool pin)> pinReference;
     // The selected items' commits are to be shown in the commit list.
     std::function<void(const std::vector<SidebarItemPtr>& items)> revealInRevisionList;
     // The active branch changed with a rebuild: its row is to be selected.
@@ -165,7 +165,6 @@ private:
     void selectionChanged();
     bool acceptsSelection(const std::vector<SidebarItem*>& selected) const;
     void writeReferenceFilter(ReferenceFilterState state, const QString& fullReference, bool exclusive);
-    void writePinnedReferences(const QSet<QString>& pinned);
     QString trimmedFilterText() const;
 
     UserDefaults* defaults_;

@@ -96,8 +96,8 @@ protected:
 TEST_F(ConflictStopsTest, TheRebasesConflictIsToldWithResolveWhichShowsTheTwoSides) {
     Window& tab = open("repo");
     ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
-    ASSERT_TRUE(tarn::test::chooseSidebarMenuItem(*controller(tab).sidebarController(), SidebarGroup::branches,
-                                                  QStringLiteral("main"),
+    ASSERT_TRUE(tarn::test::chooseSidebarMenuItem(*controller(tab).sidebarController(),
+                                                  SidebarGroup::branches, QStringLiteral("main"),
                                                   QStringLiteral("Rebase on 'main'\u2026")));
     RebaseController* rebase = waitForSheet<RebaseController>(tab);
     ASSERT_TRUE(rebase);
@@ -136,9 +136,9 @@ TEST_F(ConflictStopsTest, TheRebasesConflictIsToldWithResolveWhichShowsTheTwoSid
         return panel && panel->isVisible() && panel->localDetails() && panel->remoteDetails();
     }));
     EXPECT_EQ(panel->localVersionCheckBox()->gitPoint()->friendlyName(), QStringLiteral("main"));
-    EXPECT_EQ(panel->localDetails()->subject, QStringLiteral("main edit"));
+    EXPECT_EQ(panel->localDetails()->subject(), QStringLiteral("main edit"));
     EXPECT_EQ(panel->remoteVersionCheckBox()->gitPoint()->friendlyName(), QStringLiteral("topic"));
-    EXPECT_EQ(panel->remoteDetails()->subject, QStringLiteral("topic edit"));
+    EXPECT_EQ(panel->remoteDetails()->subject(), QStringLiteral("topic edit"));
 }
 
 // With nothing staged for the commit the rebase stopped at (the conflict resolved with the upstream's
@@ -213,8 +213,8 @@ TEST_F(ConflictStopsTest, AnInteractiveRebaseRefusedForLocalChangesShowsTheError
     const std::string head = git(repo_, {"rev-parse", "HEAD"});
     Window& tab = open("repo");
     ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
-    ASSERT_TRUE(tarn::test::chooseSidebarMenuItem(*controller(tab).sidebarController(), SidebarGroup::branches,
-                                                  QStringLiteral("main"),
+    ASSERT_TRUE(tarn::test::chooseSidebarMenuItem(*controller(tab).sidebarController(),
+                                                  SidebarGroup::branches, QStringLiteral("main"),
                                                   QStringLiteral("Interactively Rebase on 'main'\u2026")));
 
     ErrorWindowController* error = waitForSheet<ErrorWindowController>(tab);

@@ -34,15 +34,20 @@ TEST_F(LfsInitTest, TheSetUpFlagTurnsTrueAfterTheInstall) {
         waitForIdle();
         EXPECT_TRUE(controller_->repositoryData()->gitLfsInitialized());
         EXPECT_FALSE(LfsInit::shared().canExecute(*controller_));
+        // The job's output shows the install before the download.
+        const QString output = job->monitor().output();
+        EXPECT_TRUE(output.contains(QStringLiteral("lfs install --local"))) << output.toStdString();
         // Where git looks for them.
-        EXPECT_TRUE(std::filesystem::exists(path(repo + (customHooks ? "/my-hooks" : "/.git/hooks") + "/post-merge")));
+        EXPECT_TRUE(std::filesystem::exists(
+            path(repo + (customHooks ? "/my-hooks" : "/.git/hooks") + "/post-merge")));
         // The bar asks nothing about git-lfs' own hooks and filters; only the hooks
         // folder that the user's own settings name there is asked about, once.
         NotificationBarController bar(*controller_);
         bar.update(*controller_->repositoryStatus());
         EXPECT_EQ(bar.showingTrustQuestion(), customHooks);
         if (customHooks) {
-            EXPECT_EQ(bar.notificationLabel->text(), NotificationBarController::trustQuestion({"core.hookspath"}));
+            EXPECT_EQ(bar.notificationLabel->text(),
+                      NotificationBarController::trustQuestion({"core.hookspath"}));
         }
         // Without a remote the download has nowhere to go; that is what the user is told.
         EXPECT_LE(controller_->errors.size(), 1u);

@@ -21,6 +21,7 @@
 #include "AppDelegateComposition.h"
 #include "AppTestSupport.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Preferences/CCNPreferencesWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/ErrorSheetProvider.h"
 #include "Controllers/WindowManager/RepositoryTabList.h"
@@ -150,6 +151,17 @@ protected:
         return *window.tabRepositoryController();
     }
     TabbedMainWindow& mainWindow(const Window& window) const { return *host_->windowOf(window); }
+    // Chooses Preferences… in the main menu of tab's window; the preferences window once it shows.
+    CCNPreferencesWindow* showPreferences(const Window& tab) const {
+        QAction* item = findItem(*mainWindow(tab).menuBar(), QStringLiteral("Preferences…"));
+        EXPECT_TRUE(item);
+        if (!item)
+            return nullptr;
+        item->trigger();
+        CCNPreferencesWindow* window = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (window = shownWindow<CCNPreferencesWindow>()) != nullptr; }));
+        return window;
+    }
 
     // The repository browser's rescans of the source folder (the window of the launch shows the browser)
     // end, their changes to the repository list applied: a test that reads names from the list calls it

@@ -6,6 +6,7 @@
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
+#include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 
 using namespace BranchReferenceJobs;
@@ -40,7 +41,10 @@ QWidget* RemoveLocalBranchController::loadWindow() {
     deleteRemoteCheckbox = new QCheckBox(frame.window);
     deleteRemoteWarningIcon = new QLabel(QStringLiteral("\u26a0"), frame.window);
     deleteRemoteCheckboxUpstream = new QLabel(frame.window);
+    deleteRemoteCheckboxUpstreamIcon = new QLabel(frame.window);
+    deleteRemoteCheckboxUpstreamIcon->hide();
     remoteRow->addWidget(deleteRemoteCheckbox);
+    remoteRow->addWidget(deleteRemoteCheckboxUpstreamIcon);
     remoteRow->addWidget(deleteRemoteCheckboxUpstream);
     remoteRow->addWidget(deleteRemoteWarningIcon);
     remoteRow->addStretch();
@@ -89,6 +93,9 @@ void RemoveLocalBranchController::windowDidLoad() {
             deleteRemoteCheckbox->setEnabled(true);
             deleteRemoteCheckboxUpstream->setText(upstream->name());
             deleteRemoteCheckboxUpstream->setVisible(true);
+            const QIcon icon = upstreamRemoteIcon(*upstream);
+            deleteRemoteCheckboxUpstreamIcon->setPixmap(icon.pixmap(16, 16));
+            deleteRemoteCheckboxUpstreamIcon->setVisible(!icon.isNull());
         } else {
             deleteRemoteCheckbox->setText(QStringLiteral("Also delete corresponding remote branch"));
             deleteRemoteCheckbox->setEnabled(false);
@@ -168,15 +175,26 @@ BranchReferenceJobs::DeleteBranchesRequest RemoveLocalBranchController::request(
     return made;
 }
 
+QIcon RemoveLocalBranchController::upstreamRemoteIcon(const RemoteBranch& upstream) const {
+    if (remotes_)
+        for (const Remote& remote : remotes_->items())
+            if (remote.name() == upstream.remote())
+                return RemoteSheetSupport::remoteImage(remote);
+    return {};
+}
+
 void RemoveLocalBranchController::reloadTable() {
     tableView->clear();
     for (const auto& branch : branchesToDelete_) {
         QString text = branch->name();
+        QIcon icon;
         if (deleteRemoteCheckbox->isChecked()) {
-            if (const auto upstream = upstreamBranch(*branch, remoteBranches_))
+            if (const auto upstream = upstreamBranch(*branch, remoteBranches_)) {
                 text += QStringLiteral(" \u2192 ") + upstream->name();
+                icon = upstreamRemoteIcon(*upstream);
+            }
         }
-        tableView->addItem(text);
+        tableView->addItem(new QListWidgetItem(icon, text));
     }
 }
 

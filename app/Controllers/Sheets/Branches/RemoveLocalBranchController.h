@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -44,6 +45,8 @@ public:
     QPointer<QCheckBox> deleteRemoteCheckbox;
     QPointer<QLabel> deleteRemoteWarningIcon;
     QPointer<QLabel> deleteRemoteCheckboxUpstream;
+    // The hosting icon of the upstream's remote, beside its name.
+    QPointer<QLabel> deleteRemoteCheckboxUpstreamIcon;
     QPointer<QWidget> deleteWorktreeContainer;
     QPointer<QCheckBox> deleteWorktreeCheckbox;
     QPointer<QLabel> deleteWorktreeWarningIcon;
@@ -60,8 +63,11 @@ public:
     // The commits the deletion would lose with the remote box as it is; none when they could not be
     // counted (the job counts again and refuses to lose any then).
     std::optional<int> lostCommits() const;
-    // The rows of the list: each branch, with an arrow and its upstream while the remote box is on.
+    // The rows of the list: each branch, with an arrow, its upstream and its remote's hosting icon while the
+    // remote box is on.
     void reloadTable();
+    // The hosting icon of the remote that upstream belongs to; none for a remote not listed.
+    QIcon upstreamRemoteIcon(const RemoteBranch& upstream) const;
 
     void submit() override;
 

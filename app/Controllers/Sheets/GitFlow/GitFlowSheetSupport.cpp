@@ -78,8 +78,10 @@ QString title(GitFlowBranchKind kind) {
 }
 
 QString failureHeadline(const QString& what) {
+    // git-flow may stop half-way (an init after its branches and settings are written, a finish in a merge
+    // conflict): the headline claims nothing about what it did before it stopped.
     return QStringLiteral("git-flow could not ") + what +
-           QStringLiteral(". Nothing else was changed; what git-flow reported is below.");
+           QStringLiteral(". The repository is as git-flow left it; what git-flow reported is below.");
 }
 
 bool scheduleRun(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule, const QString& name,

@@ -131,11 +131,16 @@ QWidget* PushWindowController::loadWindow() {
     // whatever modifier keys are held with the letter.
     const std::pair<Qt::Key, QCheckBox*> toggles[] = {
         {Qt::Key_F, forcePushCheckBox}, {Qt::Key_T, pushAllTagsCheckBox}, {Qt::Key_U, trackCheckBox}};
-    const Qt::KeyboardModifiers modifierSets[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::AltModifier,
-                                                  Qt::ControlModifier};
+    // A shortcut matches its modifiers exactly: one for each set of them.
+    const Qt::KeyboardModifier modifierKeys[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+                                                 Qt::MetaModifier};
     for (const auto& [key, box] : toggles) {
         QPointer<QCheckBox> target = box;
-        for (const Qt::KeyboardModifiers modifiers : modifierSets) {
+        for (unsigned set = 0; set < 16; ++set) {
+            Qt::KeyboardModifiers modifiers;
+            for (unsigned bit = 0; bit < 4; ++bit)
+                if (set & (1u << bit))
+                    modifiers |= modifierKeys[bit];
             auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(modifiers, key)), window);
             shortcut->setContext(Qt::WidgetWithChildrenShortcut);
             connect(shortcut, &QShortcut::activated, this, [this, target] { toggle(target); });
@@ -305,7 +310,8 @@ void PushWindowController::updateReplacedCommits() {
     const PushDestination destination = index >= 0 && size_t(index) < destinations_.size()
                                             ? destinations_[size_t(index)]
                                             : PushDestination::toUpstream();
-    const auto replaced = PushSheetModel::replacedRemoteBranch(*remote, *branch, destination, allRemoteBranches);
+    const auto replaced =
+        PushSheetModel::replacedRemoteBranch(*remote, *branch, destination, allRemoteBranches);
     if (!replaced) {
         show(QLatin1Char('\'') + remote->name() +
              QStringLiteral("' has no branch by that name that Tarn has fetched: the push replaces no commit "
@@ -322,7 +328,8 @@ void PushWindowController::updateReplacedCommits() {
     const QString localName = branch->name();
     queue->schedule(RemoteJobs::replacedCommitsJob(
         controller->gitModule(), store.sha(replaced->oidHandle()), store.sha(branch->oidHandle()),
-        [self, request, show, remoteName, localName](const GitResult<ReplacedCommitsGitCommand::Replaced>& result) {
+        [self, request, show, remoteName,
+         localName](const GitResult<ReplacedCommitsGitCommand::Replaced>& result) {
             if (!self || request != self->replacedRequest_ || !isOn(self->forcePushCheckBox))
                 return;
             show(result ? RemoteJobs::replacedCommitsText(remoteName, localName, *result)

@@ -98,7 +98,7 @@ GitResult<> addSubmodule(JobMonitor& monitor, const GitModule& gitModule, const 
     if (!added)
         return added;
     if (update) {
-        status(QStringLiteral("Updating submodules..."));
+        status(QStringLiteral("Updating submodules\u2026"));
         if (GitResult<> updated = UpdateSubmodulesGitCommand::update(gitModule, std::nullopt, monitor);
             !updated)
             return updated;

@@ -8,6 +8,7 @@
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
+#include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Worktrees/RemoveWorktreeGitCommand.h"
@@ -58,6 +59,7 @@ QWidget* CreateWorktreeController::loadWindow() {
     branchRow->addWidget(branchesPopUpButton, 1);
     frame.rows->addLayout(branchRow);
     branchNameTextField = new AutoCompleteTextField(frame.window);
+    GitReferenceFormatter().attach(*branchNameTextField);
     addField(frame.rows, frame.window, QStringLiteral("New branch:"), branchNameTextField);
     auto* pathRow = new QHBoxLayout;
     auto* pathLabel = new QLabel(QStringLiteral("Folder:"), frame.window);

@@ -4,6 +4,11 @@
 
 #include "Git/GitRequestFactory.h"
 
+QString CommitSummary::subject() const {
+    const qsizetype lineFeed = message.indexOf(QLatin1Char('\n'));
+    return (lineFeed < 0 ? message : message.left(lineFeed)).trimmed();
+}
+
 namespace GetCommitSummaryGitCommand {
 
 GitResult<CommitSummary> execute(const GitModule& gitModule, const QString& revision) {
@@ -13,7 +18,7 @@ GitResult<CommitSummary> execute(const GitModule& gitModule, const QString& revi
             ResultError::generic(QStringLiteral("Invalid revision '") + revision + QLatin1Char('\'')));
     const GitRequest request = gitRequest(
         gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("-n"),
-                    QStringLiteral("1"), QStringLiteral("--format=%an%x00%ae%x00%at%x00%s"), revision,
+                    QStringLiteral("1"), QStringLiteral("--format=%an%x00%ae%x00%at%x00%B"), revision,
                     QStringLiteral("--")});
     const GitResponse response = request.execute(true);
     if (!response)
@@ -32,17 +37,24 @@ std::optional<CommitSummary> find(const GitModule& gitModule, const std::optiona
 }
 
 std::optional<CommitSummary> parse(const QString& output) {
-    QString text = output;
-    while (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    const QStringList fields = text.split(QChar(u'\0'));
-    if (fields.size() != 4)
-        return std::nullopt;
+    // The message is the last field, so a NUL inside it stays in it.
+    QStringList fields;
+    qsizetype start = 0;
+    for (int field = 0; field < 3; ++field) {
+        const qsizetype end = output.indexOf(QChar(u'\0'), start);
+        if (end < 0)
+            return std::nullopt;
+        fields << output.mid(start, end - start);
+        start = end + 1;
+    }
     bool ok = false;
     const qlonglong seconds = fields[2].toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return CommitSummary{fields[0], fields[1], QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC), fields[3]};
+    QString message = output.mid(start);
+    while (message.endsWith(QLatin1Char('\n')))
+        message.chop(1);
+    return CommitSummary{fields[0], fields[1], QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC), message};
 }
 
 } // namespace GetCommitSummaryGitCommand

@@ -1,6 +1,6 @@
 #pragma once
 
-// The author's name, the author date and the subject line of one commit, for the sides of a conflict.
+// The author's name, the author date and the message of one commit, for the sides of a conflict.
 // Synchronous; any thread.
 
 #include <QDateTime>
@@ -13,7 +13,11 @@ struct CommitSummary {
     QString author;
     QString email;
     QDateTime date;
-    QString subject;
+    // The whole message as git stores it.
+    QString message;
+
+    // The message up to its first line feed, trimmed.
+    QString subject() const;
 };
 
 namespace GetCommitSummaryGitCommand {
@@ -24,7 +28,8 @@ GitResult<CommitSummary> execute(const GitModule& gitModule, const QString& revi
 // commit cannot be read.
 std::optional<CommitSummary> find(const GitModule& gitModule, const std::optional<QString>& revision);
 
-// git's "%an%x00%ae%x00%at%x00%s" output; none when it is not four fields with a number of seconds.
+// git's "%an%x00%ae%x00%at%x00%B" output; none without three fields, the second a number of seconds, and the
+// message after them.
 std::optional<CommitSummary> parse(const QString& output);
 
 } // namespace GetCommitSummaryGitCommand

@@ -134,6 +134,15 @@ TEST_F(RepositoryTabTest, OutsideChangesReachTheShownTabAndAHiddenTabCatchesUp) 
     EXPECT_TRUE(controller(hidden).isFsMonitorActive());
     EXPECT_FALSE(controller(shown).isFsMonitorActive());
     EXPECT_TRUE(waitUntil([&] { return rows(hidden) == 2 && loaded(hidden); }));
+
+    // A minimised window's selected tab is still the one shown: it stays watched.
+    QWidget* window = hidden.view()->window();
+    window->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller(hidden).isFsMonitorActive());
+    window->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller(hidden).isFsMonitorActive());
 }
 
 // View ▸ Show Commit Details collapses the details below the commit list and shows them again.

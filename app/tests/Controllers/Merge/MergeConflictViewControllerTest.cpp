@@ -194,7 +194,8 @@ TEST_F(ConflictSidesTest, EachCardStagesTheVersionOfTheCommitItShows) {
         ASSERT_NE(stage(repository, "conflict.txt", 5 - test.stage), staged);
         refreshes = 0;
         auto view = open(relative, QStringLiteral("conflict.txt"));
-        MergeConflictButton& card = test.local ? *view->localVersionCheckBox() : *view->remoteVersionCheckBox();
+        MergeConflictButton& card =
+            test.local ? *view->localVersionCheckBox() : *view->remoteVersionCheckBox();
         ASSERT_TRUE(card.gitPoint());
         EXPECT_EQ(card.gitPoint()->friendlyName(), QString::fromLatin1(test.name));
         if (test.commit) {
@@ -203,9 +204,9 @@ TEST_F(ConflictSidesTest, EachCardStagesTheVersionOfTheCommitItShows) {
                 return (test.local ? view->localDetails() : view->remoteDetails()).has_value();
             }));
             const auto& details = test.local ? view->localDetails() : view->remoteDetails();
-            EXPECT_EQ(details->subject.toStdString() + "\n",
+            EXPECT_EQ(details->subject().toStdString() + "\n",
                       git(repository, {"log", "-1", "--format=%s", test.commit}));
-            EXPECT_EQ(card.subjectTextField()->toolTip(), details->subject);
+            EXPECT_EQ(card.subjectTextField()->toolTip(), details->subject());
             EXPECT_EQ(git(repository, {"show", std::string(test.commit) + ":conflict.txt"}), staged->bytes);
         }
         // Only this side chosen: the button names it and takes its version.
@@ -230,7 +231,7 @@ TEST_F(MergeConflictViewControllerTest, TheCardsNameEachSidesCommit) {
     EXPECT_EQ(view->localDetails()->author, "Ada Author");
     EXPECT_EQ(view->localDetails()->email,
               QString::fromStdString(git(path("repo"), {"log", "-1", "--format=%ae", "main"})).trimmed());
-    EXPECT_EQ(view->localDetails()->subject, "ours");
+    EXPECT_EQ(view->localDetails()->subject(), "ours");
     EXPECT_EQ(view->localDetails()->date.toSecsSinceEpoch(),
               std::stoll(git(path("repo"), {"log", "-1", "--format=%at", "main"})));
     const MergeConflictButton& local = *view->localVersionCheckBox();
@@ -239,7 +240,7 @@ TEST_F(MergeConflictViewControllerTest, TheCardsNameEachSidesCommit) {
     EXPECT_EQ(local.changeTypeTextField()->text(), ChangedFile::displayName(ChangedFile::Status::unmerged));
     EXPECT_FALSE(local.authorDateTextField()->text().isEmpty());
     if (view->remoteDetails()) {
-        EXPECT_EQ(view->remoteDetails()->subject, "theirs");
+        EXPECT_EQ(view->remoteDetails()->subject(), "theirs");
     }
     // Both sides exist: both are chosen and both arms of the drawing flow into the result; the drawing
     // follows each card.

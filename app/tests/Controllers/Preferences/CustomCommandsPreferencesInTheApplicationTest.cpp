@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 
 #include "ComposedApplication.h"
@@ -16,7 +15,6 @@
 
 namespace {
 
-using tarn::test::findItem;
 using tarn::test::waitUntil;
 
 class CustomCommandsPreferencesInTheApplicationTest : public tarn::test::ComposedApplicationTest {
@@ -38,12 +36,8 @@ TEST_F(CustomCommandsPreferencesInTheApplicationTest, ACommandAddedInTheOpenWind
     init_repository("repo");
     commit_file("repo", "a.txt", "a\n", "first");
     Window& tab = open("repo");
-    QAction* preferences = findItem(*mainWindow(tab).menuBar(), QStringLiteral("Preferences…"));
-    ASSERT_TRUE(preferences);
-    preferences->trigger();
-    CCNPreferencesWindow* window = nullptr;
-    ASSERT_TRUE(
-        waitUntil([&] { return (window = tarn::test::shownWindow<CCNPreferencesWindow>()) != nullptr; }));
+    CCNPreferencesWindow* window = showPreferences(tab);
+    ASSERT_TRUE(window);
     QAction* paneItem = window->findChild<QAction*>(QStringLiteral("customactions"));
     ASSERT_TRUE(paneItem);
     paneItem->trigger();

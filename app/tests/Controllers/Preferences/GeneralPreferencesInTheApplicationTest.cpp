@@ -22,7 +22,6 @@
 
 namespace {
 
-using tarn::test::findItem;
 using tarn::test::waitUntil;
 
 class GeneralPreferencesInTheApplicationTest : public tarn::test::ComposedApplicationTest {
@@ -38,16 +37,7 @@ protected:
     }
     // The General pane of the preferences window, opened with the main menu's item.
     GeneralPreferencesController* openGeneralPane(Window& tab) {
-        QAction* item = findItem(*mainWindow(tab).menuBar(), QStringLiteral("Preferences…"));
-        EXPECT_TRUE(item);
-        if (!item)
-            return nullptr;
-        item->trigger();
-        GeneralPreferencesController* pane = nullptr;
-        EXPECT_TRUE(waitUntil([&] {
-            return (pane = tarn::test::shownWindowChild<GeneralPreferencesController>()) != nullptr;
-        }));
-        return pane;
+        return showPreferences(tab) ? tarn::test::shownWindowChild<GeneralPreferencesController>() : nullptr;
     }
 
     QString folder(const char* name) { return qpath(name) + QStringLiteral("/"); }
@@ -107,16 +97,19 @@ TEST_F(GeneralPreferencesInTheApplicationTest, EditsChangeOnlyTheirOwnFolder) {
     // The welcome window sets another folder while the preferences stay open.
     delegate_->services().showWelcomeWindow();
     WelcomeWindowController* welcome = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] { return (welcome = tarn::test::shownWindow<WelcomeWindowController>()) != nullptr; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return (welcome = tarn::test::shownWindow<WelcomeWindowController>()) != nullptr; }));
     welcome->userNameTextField->setText(QStringLiteral("Jo Sample"));
     welcome->emailTextField->setText(QStringLiteral("jo@example.com"));
     welcome->setSourceDirectory(qpath("code"));
     welcome->finishButton->click();
-    ASSERT_TRUE(waitUntil([&] { return RepositoryManager::shared().sourceDirs == QStringList{folder("code")}; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return RepositoryManager::shared().sourceDirs == QStringList{folder("code")}; }));
 
     QStringList chosen;
-    pane->chooseDirectory = [&chosen](const QString&) -> std::optional<QString> { return chosen.takeFirst(); };
+    pane->chooseDirectory = [&chosen](const QString&) -> std::optional<QString> {
+        return chosen.takeFirst();
+    };
     pane->confirmDelete = [](const QString&) { return true; };
     chosen = {qpath("more")};
     pane->addSourceDir();

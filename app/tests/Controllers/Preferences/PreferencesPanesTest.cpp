@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
 #include "AppTestSupport.h"
 #include "Controllers/Preferences/CliInstallation.h"
 #include "Controllers/Preferences/CommitPreferencesController.h"
@@ -30,6 +29,7 @@
 #include "Services/PreferencesStore.h"
 #include "Services/RepositoryManager.h"
 #include "Services/Updater.h"
+#include "TestPaths.h"
 #include "TextPrinting.h"
 #include "WidgetEvents.h"
 
@@ -347,7 +347,8 @@ TEST_F(PreferencesPanesTest, TheGitPanesAvatarFollowsTheEditedName) {
     QTest::keyClicks(pane.gitFullNameTextField, "Grace Hopper");
     EXPECT_TRUE(pane.isAvatarUpdatePending());
     ASSERT_TRUE(waitUntil([&] { return !pane.isAvatarUpdatePending(); }));
-    EXPECT_EQ(shown(), AvatarManager::makePlaceholderAvatar(UserIdentity(QStringLiteral("Grace Hopper"), email)));
+    EXPECT_EQ(shown(),
+              AvatarManager::makePlaceholderAvatar(UserIdentity(QStringLiteral("Grace Hopper"), email)));
     ASSERT_TRUE(waitUntil([&] { return pane.isBusy(); }, std::chrono::seconds(5)));
     ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
     EXPECT_EQ(git(root(), {"config", "--global", "user.name"}), "Grace Hopper\n");
@@ -396,12 +397,13 @@ TEST_F(PreferencesPanesTest, TheWindowShowsTheSixPanesInOrderAndEveryOneOfThem) 
         QAction* item = window.toolbar()->findChild<QAction*>(pane->preferencesIdentifier());
         ASSERT_NE(item, nullptr);
         item->trigger();
-        EXPECT_EQ(window.activeViewController(), pane);
         EXPECT_EQ(window.window()->windowTitle(), pane->preferencesTitle());
+        // The pane is the active one once the window has taken its size.
         ASSERT_TRUE(waitUntil([&] {
             return !window.gitPreferencesController->isBusy() &&
-                   !window.integrationPreferencesController->isBusy();
+                   !window.integrationPreferencesController->isBusy() && !window.isResizing();
         }));
+        EXPECT_EQ(window.activeViewController(), pane);
         EXPECT_FALSE(
             tarn::test::saveScreenshot(*window.window(), "preferences-" + pane->preferencesIdentifier())
                 .isEmpty());

@@ -2,7 +2,7 @@
 // them: the list opens on HEAD's commit although another branch has newer commits; Home and End go to the
 // first and the last commit; Find reaches the list's search bar from anywhere in the tab, and while the bar
 // shows Escape and Return act on it from the list too; a double click on a sidebar row, delivered as the
-// window system delivers it, runs the row's command.
+// window system delivers it, runs the row's command; a row's pin button pins and unpins its branch.
 
 #include <algorithm>
 #include <string>
@@ -15,10 +15,12 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/Sheets/TarnSheetController.h"
+#include "Git/RepositoryConfig.h"
 #include "Models/Subdomain.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/Search/ContextSearchBarView.h"
 #include "UI/Sidebar/SidebarController.h"
+#include "UI/Sidebar/SidebarDelegate.h"
 #include "UI/Sidebar/SidebarRows.h"
 #include "WidgetTestSupport.h"
 
@@ -201,6 +203,59 @@ TEST_F(CommitListInTheApplicationTest, ADoubleClickOnASidebarRowRunsItsCommand) 
     ASSERT_NO_FATAL_FAILURE(doubleClick(SidebarGroup::branches, QStringLiteral("newer")));
     EXPECT_TRUE(waitUntil([&] { return git(repo_, {"rev-parse", "--abbrev-ref", "HEAD"}) == "newer\n"; }));
     EXPECT_TRUE(waitUntil([&] { return loaded(tab); }));
+}
+
+// The pin button of a branch row, hovered and clicked as a user does, stores the pin in the repository's
+// settings through the tab, keeps what another program wrote to the file meanwhile, and shows the branch
+// under Pinned; a second click takes the pin out.
+TEST_F(CommitListInTheApplicationTest, ASidebarPinButtonPinsAndUnpinsTheBranch) {
+    Window& tab = openShown();
+    const auto bar = controller(tab).sidebar.lock();
+    ASSERT_TRUE(bar);
+    const GitModule& module = *controller(tab).gitModule();
+    // Another program's edit of the settings file after the tab read it.
+    RepositoryConfig::Fields edited = RepositoryConfig::loadFromDisk(module).config->fields();
+    edited.tabWidth = 3;
+    ASSERT_TRUE(RepositoryConfig(edited).save(module));
+
+    const auto clickPin = [&] {
+        SidebarRows rows(*bar);
+        InputEventHandlerOutlineView& outline = rows.outlineView();
+        const auto& branches = bar->groupItem(SidebarGroup::branches);
+        ASSERT_TRUE(branches);
+        rows.expandItem(*branches);
+        SidebarItemPtr item;
+        for (const SidebarItemPtr& child : branches->children())
+            if (child->title() == QStringLiteral("newer"))
+                item = child;
+        ASSERT_TRUE(item);
+        const QModelIndex index = rows.index(*item);
+        outline.scrollTo(index);
+        QRect row = outline.visualRect(index);
+        row.setLeft(0);
+        row.setRight(outline.viewport()->width() - 1);
+        QTest::mouseMove(outline.viewport(), row.center());
+        const std::optional<QRect> pin = SidebarDelegate::buttonRects(row, bar->cellState(*item), true).pin;
+        ASSERT_TRUE(pin);
+        QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier, pin->center());
+    };
+    const auto stored = [&] { return RepositoryConfig::loadFromDisk(module).config->pinnedReferences(); };
+    const auto pinnedTitles = [&] {
+        QStringList titles;
+        if (const auto& pinned = bar->groupItem(SidebarGroup::pinned))
+            for (const SidebarItemPtr& child : pinned->children())
+                titles << child->title();
+        return titles;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(clickPin());
+    EXPECT_TRUE(waitUntil([&] { return stored() == QStringList{QStringLiteral("refs/heads/newer")}; }));
+    EXPECT_EQ(RepositoryConfig::loadFromDisk(module).config->tabWidth(), 3u);
+    EXPECT_TRUE(waitUntil([&] { return pinnedTitles() == QStringList{QStringLiteral("newer")}; }));
+
+    ASSERT_NO_FATAL_FAILURE(clickPin());
+    EXPECT_TRUE(waitUntil([&] { return stored().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return pinnedTitles().isEmpty(); }));
 }
 
 } // namespace

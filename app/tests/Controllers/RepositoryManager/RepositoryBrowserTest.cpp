@@ -662,6 +662,9 @@ TEST_F(RepositoryBrowserTest, DetailsPaneModesLinksAndReveal) {
     EXPECT_EQ(table.topLevelItem(0)->text(0), "hub");
     EXPECT_EQ(table.topLevelItem(1)->text(0), "origin");
     EXPECT_FALSE(table.itemWidget(table.topLevelItem(1), 2));
+    // Each remote shows its hosting service's image, a generic one for a host of no known service.
+    EXPECT_FALSE(table.topLevelItem(0)->icon(0).isNull());
+    EXPECT_FALSE(table.topLevelItem(1)->icon(0).isNull());
     auto* links = qobject_cast<QLabel*>(table.itemWidget(table.topLevelItem(0), 2));
     ASSERT_TRUE(links);
     EXPECT_TRUE(links->text().contains(">GitHub</a>"));

@@ -1105,7 +1105,8 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
                      EXPECT_TRUE(waitUntil([&] {
                          QCoreApplication::processEvents();
                          return !preferences->gitPreferencesController->isBusy() &&
-                                !preferences->integrationPreferencesController->isBusy();
+                                !preferences->integrationPreferencesController->isBusy() &&
+                                !preferences->isResizing();
                      }));
                      QCoreApplication::processEvents();
                      for (const std::string& problem : layoutProblems(*preferences->window(), {}))
@@ -1158,7 +1159,8 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
              // The selected commit's diff arrives from the window's own job.
              EXPECT_TRUE(waitUntil([&] {
                  QCoreApplication::processEvents();
-                 return history->fileDiffView()->textDiffView() != nullptr && !history->jobQueue()->activeJob();
+                 return history->fileDiffView()->textDiffView() != nullptr &&
+                        !history->jobQueue()->activeJob();
              }));
              return Opened{std::shared_ptr<QWidget>(shown), shown, {}, {}};
          }},
@@ -1186,9 +1188,9 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
              RepositoryDetailsController& details = *browser->repositoryDetailsController();
              EXPECT_TRUE(waitUntil([&] {
                  QCoreApplication::processEvents();
-                 for (const QLabel* field : {details.commitNumberField(), details.sizeField(),
-                                             details.statusField(), details.firstCommitField(),
-                                             details.lastCommitField()}) {
+                 for (const QLabel* field :
+                      {details.commitNumberField(), details.sizeField(), details.statusField(),
+                       details.firstCommitField(), details.lastCommitField()}) {
                      if (field->text() == QStringLiteral("--"))
                          return false;
                  }

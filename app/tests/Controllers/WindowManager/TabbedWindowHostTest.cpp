@@ -3,9 +3,12 @@
 
 #include <filesystem>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -230,5 +233,30 @@ TEST_F(TabbedWindowHostTest, ThePlusButtonOpensTheRepositoryBrowserOnceAsATab) {
     plus->click();
     settle();
     EXPECT_EQ(main.tabs().size(), 3u);
+    EXPECT_EQ(main.currentTab(), &browser);
+
+    // A right click on the browser's tab offers the closing and moving items, without a repository's own.
+    QTabBar& bar = *main.tabBar();
+    const QPoint inBrowserTab = bar.tabRect(2).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inBrowserTab, bar.mapToGlobal(inBrowserTab));
+    QCoreApplication::sendEvent(&bar, &rightClick);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (auto* popup = qobject_cast<QMenu*>(shown); popup && popup->isVisible())
+                menu = popup;
+        return menu != nullptr;
+    }));
+    QStringList titles;
+    for (QAction* item : menu->actions())
+        if (!item->isSeparator())
+            titles << item->text();
+    EXPECT_EQ(titles, (QStringList{"Close Tab", "Close Other Tabs", "Move Tab to New Window"}));
+    for (QAction* item : menu->actions())
+        if (item->text() == QStringLiteral("Close Other Tabs"))
+            item->trigger();
+    menu->close();
+    settle();
+    EXPECT_EQ(main.tabs().size(), 1u);
     EXPECT_EQ(main.currentTab(), &browser);
 }

@@ -12,6 +12,7 @@
 #include "Models/Reference.h"
 #include "Services/Theme.h"
 #include "UI/Merge/MergeConflictButton.h"
+#include "UI/Merge/MergerSelectAllCheckbox.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ TEST(MergeConflictButtonTest, ThePointTheCommitAndTheChangeKindEachShowOrClear) 
         card.setCommit(CommitSummary{"Ada", "ada@example.com", date, c.message});
         EXPECT_EQ(card.subjectTextField()->text(), c.subject);
         EXPECT_EQ(card.subjectTextField()->toolTip(), c.subject) << "the tooltip is the first line too";
+        // The select-all card above a merger's pane shows the same subject; its tooltip is the message.
+        MergerSelectAllCheckbox side;
+        side.setCommit(CommitSummary{"Ada", "ada@example.com", date, c.message});
+        EXPECT_EQ(side.subjectTextField()->text(), c.subject);
+        EXPECT_EQ(side.subjectTextField()->toolTip(), c.message.trimmed());
         EXPECT_FALSE(card.avatarImageView()->isHidden());
         EXPECT_EQ(card.avatarImageView()->user()->email(), QStringLiteral("ada@example.com"));
         EXPECT_FALSE(card.authorDateTextField()->text().isEmpty());

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
@@ -131,7 +133,7 @@ TEST_F(MergerContentControllerTest, TheSelectButtonChoosesAndRemovesTheHoveredCo
         ASSERT_TRUE(row);
         const auto rect = pane.pane->rectForCharacterRange(pane.pane->positionOfRow(*row), 1);
         ASSERT_TRUE(rect);
-        pane.pane->updateActiveChunk(rect->center().y());
+        QTest::mouseMove(pane.pane->viewport(), rect->center().toPoint());
         ASSERT_TRUE(pane.pane->activeChunk());
         EXPECT_TRUE(pane.pane->selectButton()->isVisible());
         EXPECT_EQ(pane.pane->selectButton()->text(), pane.select);
@@ -151,6 +153,76 @@ TEST_F(MergerContentControllerTest, TheSelectButtonChoosesAndRemovesTheHoveredCo
     local->updateActiveChunk(contextRect->center().y());
     EXPECT_FALSE(local->activeChunk());
     EXPECT_FALSE(local->selectButton()->isVisible());
+}
+
+// The conflict framed in a source pane is the one under the resting mouse, also after the text moved under
+// it: a scroll frames the conflict now there, and a refill (an edit of the result) frames the same conflict
+// of the new presentation, so that the select button chooses what the frame shows.
+TEST_F(MergerContentControllerTest, TheFramedConflictFollowsTheTextUnderARestingMouse) {
+    std::string base = "first\n", ours = "first ours\n", theirs = "first theirs\n";
+    for (int line = 0; line < 200; ++line) {
+        const std::string same = "line " + std::to_string(line) + "\n";
+        base += same;
+        ours += same;
+        theirs += same;
+    }
+    base += "last\n";
+    ours += "last ours\n";
+    theirs += "last theirs\n";
+    // Lines after the last conflict, so that it can be scrolled up to where the mouse rests.
+    for (int line = 0; line < 100; ++line) {
+        const std::string same = "tail " + std::to_string(line) + "\n";
+        base += same;
+        ours += same;
+        theirs += same;
+    }
+    auto merger = show({"long.txt", base, ours, theirs});
+    MergeSourceTextView* local = merger->localTextView();
+    const auto rangeOf = [&](const QString& text) {
+        const auto row = rowOf(*local, text);
+        EXPECT_TRUE(row);
+        for (const auto& chunk : local->mergeConflictView()->chunks)
+            if (chunk.range.contains(local->positionOfRow(*row)))
+                return chunk.range;
+        return CharRange{};
+    };
+    const auto framesCurrentChunk = [&] {
+        const auto& chunks = local->mergeConflictView()->chunks;
+        return local->activeChunk() && std::any_of(chunks.begin(), chunks.end(), [&](const auto& chunk) {
+                   return &chunk == local->activeChunk()->chunk;
+               });
+    };
+
+    const auto firstRect = local->rectForCharacterRange(rangeOf("first ours\n").lowerBound, 1);
+    ASSERT_TRUE(firstRect);
+    const QPoint resting = firstRect->center().toPoint();
+    QTest::mouseMove(local->viewport(), resting);
+    ASSERT_TRUE(local->activeChunk());
+    EXPECT_EQ(local->activeChunk()->range, rangeOf("first ours\n"));
+
+    // An edit of the result refills the pane under the resting mouse.
+    MergeTextView* result = merger->resultTextView();
+    result->setFocus();
+    result->setSelection(0, 0);
+    QTest::keyClicks(result, "X");
+    EXPECT_TRUE(framesCurrentChunk());
+
+    // Scrolled until the last conflict lies under the mouse, the pane frames it and its button takes it.
+    QScrollBar* bar = local->verticalScrollBar();
+    const CharRange last = rangeOf("last ours\n");
+    for (int value = bar->minimum(); value <= bar->maximum(); ++value) {
+        bar->setValue(value);
+        if (local->activeChunk() && local->activeChunk()->range == last)
+            break;
+    }
+    ASSERT_TRUE(local->activeChunk());
+    EXPECT_EQ(local->activeChunk()->range, last);
+    EXPECT_TRUE(framesCurrentChunk());
+    local->selectButton()->click();
+    const QString chosen = merger->mergeConflict->resultText();
+    EXPECT_TRUE(chosen.contains(QStringLiteral("last ours\n"))) << chosen.toStdString();
+    EXPECT_FALSE(chosen.contains(QStringLiteral("first ours\n"))) << chosen.toStdString();
+    EXPECT_EQ(merger->mergeConflict->unresolvedConflictCount(), 1);
 }
 
 TEST_F(MergerContentControllerTest, TypingInTheResultEditsTheModelAndServiceRowsRefuse) {

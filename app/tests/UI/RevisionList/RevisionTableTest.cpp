@@ -391,6 +391,46 @@ TEST_F(RevisionTableFixture, DropsComeOnlyFromThisTableAndNameOneOfItsRows) {
     EXPECT_FALSE(controller->canDragRow(1));
 }
 
+// A drop replays from the parent of the older of the two commits on the active branch: the target when the
+// dragged commit is main's and listed above it, the dragged commit otherwise, also when that one is on
+// another branch and listed above main's commits.
+TEST_F(RevisionTableFixture, ADropReplaysFromTheParentOfTheOlderCommitOnTheActiveBranch) {
+    const std::string repo = makeHistory("criss-cross");
+    show(repo);
+    std::vector<RevisionTableController::RebaseRequest> requests;
+    controller->onShowInteractiveRebase = [&](const auto& request) { requests.push_back(request); };
+    const auto id = [&](const std::string& revision) {
+        std::string hex = git(repo, {"rev-parse", revision});
+        hex.pop_back();
+        return QString::fromStdString(hex);
+    };
+    const auto rowOf = [&](const std::string& revision) {
+        for (int row = 0; row < source->rowCount(); ++row)
+            if (controller->sha(row) && controller->sha(row)->hexString() == id(revision))
+                return row;
+        ADD_FAILURE() << revision;
+        return -1;
+    };
+    const struct {
+        const char* dragged;
+        const char* target;
+        const char* destination;
+    } cases[] = {
+        {"main", "main~1", "main~2"},
+        {"main~1", "main", "main~2"},
+        {"side", "main", "side~1"},
+    };
+    for (const auto& drop : cases) {
+        SCOPED_TRACE(std::string(drop.dragged) + " on " + drop.target);
+        requests.clear();
+        ASSERT_TRUE(table->acceptDrop(rowOf(drop.dragged),
+                                      {rowOf(drop.target), RevisionTableView::DropOperation::on}));
+        ASSERT_EQ(requests.size(), 1u);
+        ASSERT_TRUE(requests[0].destination);
+        EXPECT_EQ(requests[0].destination->hexString(), id(drop.destination));
+    }
+}
+
 TEST_F(RevisionTableFixture, RightClickOutsideTheSelectionActsOnThatRowAndKeepsTheSelection) {
     show(makeHistory("merge"));
     QList<int> menuRows;

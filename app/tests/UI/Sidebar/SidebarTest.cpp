@@ -358,12 +358,17 @@ TEST_F(SidebarButtonsTest, FilterPinAndHideWriteTheSettings) {
     click(folderNamed(group(SidebarGroup::remotes), "origin"), SidebarButton::hide);
     EXPECT_TRUE(worktreeConfig()->hiddenReferences().isEmpty());
 
+    // A pin goes to the tab, which stores it as the reference menus' pin does; until the tab connects the
+    // sidebar, the button does nothing.
     click(branch("zeta"), SidebarButton::pin);
-    EXPECT_EQ(RepositoryConfig::loadFromDisk(*controller_->gitModule()).config->pinnedReferences(),
-              QStringList({"refs/heads/zeta"}));
-    sidebar_->update(controller_->repositoryData());
-    EXPECT_EQ(rootTitles(*sidebar_).mid(0, 3), QStringList({"Worktrees", "Pinned", "Branches"}));
-    EXPECT_EQ(titles(group(SidebarGroup::pinned)), QStringList({"zeta"}));
+    EXPECT_TRUE(
+        RepositoryConfig::loadFromDisk(*controller_->gitModule()).config->pinnedReferences().isEmpty());
+    std::vector<std::pair<QString, bool>> pins;
+    sidebar_->pinReference = [&](const QString& fullReference, bool pin) {
+        pins.emplace_back(fullReference, pin);
+    };
+    click(branch("zeta"), SidebarButton::pin);
+    EXPECT_EQ(pins, (std::vector<std::pair<QString, bool>>{{"refs/heads/zeta", true}}));
 }
 
 TEST_F(SidebarButtonsTest, ExpandedFoldersAreSavedAndRestored) {

@@ -152,6 +152,9 @@ TEST_F(BranchReferenceSheetsTest, DeleteBranchWithItsRemoteBranchAndWorktree) {
     EXPECT_EQ(sheet->deleteRemoteCheckbox->text(), "Also delete remote branch");
     EXPECT_TRUE(sheet->deleteRemoteCheckbox->isEnabled());
     EXPECT_EQ(sheet->deleteRemoteCheckboxUpstream->text(), "origin/feature");
+    // The upstream's remote shows with its hosting icon.
+    EXPECT_TRUE(sheet->deleteRemoteCheckboxUpstreamIcon->isVisibleTo(sheet->window()));
+    EXPECT_FALSE(sheet->deleteRemoteCheckboxUpstreamIcon->pixmap().isNull());
     EXPECT_EQ(sheet->deleteWorktreeCheckboxWorktree->text(), "feature");
     // R and W toggle the boxes, the warnings follow.
     for (const Qt::Key key : {Qt::Key_R, Qt::Key_W}) {
@@ -192,6 +195,9 @@ TEST_F(BranchReferenceSheetsTest, DeleteSeveralBranchesListsTheirUpstreams) {
     EXPECT_EQ(rows(), (QStringList{"feature", "a", "b"}));
     sheet->deleteRemoteCheckbox->setChecked(true);
     EXPECT_EQ(rows(), (QStringList{"feature \u2192 origin/feature", "a", "b"}));
+    // A row with an upstream carries its remote's hosting icon; a row without, none.
+    EXPECT_FALSE(sheet->tableView->item(0)->icon().isNull());
+    EXPECT_TRUE(sheet->tableView->item(1)->icon().isNull());
     sheet->cancelAction();
     EXPECT_FALSE(revParse("local", "refs/heads/a").empty());
 }

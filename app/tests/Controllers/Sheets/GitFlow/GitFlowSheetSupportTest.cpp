@@ -65,13 +65,14 @@ TEST_F(GitFlowSheetSupportTest, AFailedStartIsHeadedInTarnsWordsAboveGitFlowsOut
     }));
     ASSERT_TRUE(error->messageLabel);
     EXPECT_TRUE(error->messageLabel->isVisible());
-    EXPECT_EQ(error->messageLabel->text(),
-              QStringLiteral("git-flow could not start the feature 'login'. Nothing else was changed; what "
-                             "git-flow reported is below."));
+    EXPECT_EQ(
+        error->messageLabel->text(),
+        QStringLiteral("git-flow could not start the feature 'login'. The repository is as git-flow left "
+                       "it; what git-flow reported is below."));
     const QString output = error->errorTextView->toPlainText();
     EXPECT_TRUE(output.contains(QStringLiteral("Branch 'feature/login' already exists")))
         << output.toStdString();
-    // Nothing else changed: the tab is still on develop.
+    // The start stopped before it changed anything: the tab is still on develop.
     EXPECT_EQ(git(path("repo"), {"rev-parse", "--abbrev-ref", "HEAD"}), "develop\n");
 }
 

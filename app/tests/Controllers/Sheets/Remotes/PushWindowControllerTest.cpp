@@ -63,6 +63,21 @@ TEST_F(PushWindowControllerTest, OneRemoteAndTheCheckedOutBranch) {
     QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_F);
     EXPECT_FALSE(sheet->forcePushCheckBox->isChecked());
     EXPECT_TRUE(sheet->forcePushWarningIcon->isHidden());
+    // Whatever modifier keys are held with the letter.
+    for (const Qt::KeyboardModifiers held :
+         {Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::MetaModifier),
+          Qt::KeyboardModifiers(Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)}) {
+        SCOPED_TRACE(int(held));
+        const bool tracked = sheet->trackCheckBox->isChecked();
+        QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_U, held);
+        EXPECT_NE(sheet->trackCheckBox->isChecked(), tracked);
+        QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_U, held);
+        QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_F, held);
+        EXPECT_TRUE(sheet->forcePushCheckBox->isChecked());
+        QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_F, held);
+        EXPECT_FALSE(sheet->forcePushCheckBox->isChecked());
+    }
     QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_F);
 
     // A branch without upstream: track on and shown, force off.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QTest>
 
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Sheets/AlertSheetController.h"
@@ -53,11 +54,16 @@ protected:
 // folder on this machine.
 TEST(WorktreeJobsTest, LocalPathsAreToldFromRemotes) {
     const std::pair<const char*, bool> cases[] = {
-        {"/srv/lib", true},           {"~/lib", true},
-        {"../lib", true},             {"./lib", true},
-        {"lib", true},                {"libs/parser:v2", true},
-        {"file:///srv/lib", true},    {"https://h.example/lib.git", false},
-        {"ssh://h.example/lib", false}, {"git@h.example:lib.git", false},
+        {"/srv/lib", true},
+        {"~/lib", true},
+        {"../lib", true},
+        {"./lib", true},
+        {"lib", true},
+        {"libs/parser:v2", true},
+        {"file:///srv/lib", true},
+        {"https://h.example/lib.git", false},
+        {"ssh://h.example/lib", false},
+        {"git@h.example:lib.git", false},
         {"h.example:lib", false},
     };
     for (const auto& [url, local] : cases)
@@ -107,6 +113,14 @@ TEST_F(WorktreeSheetsTest, CreateChecksTheNameAndAddsTheWorktree) {
         else
             EXPECT_FALSE(shownStatus(*sheet).empty());
     }
+    // A name is typed as in every other new-branch field: what cannot stand in a reference is rewritten.
+    for (const auto& [typed, shown] :
+         std::vector<std::pair<QString, QString>>{{"fix login", "fix-login"}, {"a:b", "a-b"}}) {
+        sheet->branchNameTextField->clear();
+        QTest::keyClicks(sheet->branchNameTextField, typed);
+        EXPECT_EQ(sheet->branchNameTextField->text(), shown) << typed.toStdString();
+    }
+    sheet->branchNameTextField->setText("feature/login");
     const QString expected = QString::fromStdString(path("local-worktrees/feature-login"));
     EXPECT_EQ(sheet->path(), expected);
     submitAndWait(*sheet);
