@@ -2,14 +2,14 @@
 
 #include <QRegularExpression>
 
+#include "Git/OutputPatterns.h"
+
 GitResult<> newBranchCheckoutOutcome(const GitResponse& response, JobMonitor& monitor) {
     if (monitor.state() == JobMonitorState::canceled)
         return gitFailure(ResultError::canceled());
     if (response) {
-        static const QRegularExpression switched(QStringLiteral("^Switched to a new branch '(.+)'"),
-                                                 QRegularExpression::MultilineOption);
         const QRegularExpressionMatch match =
-            switched.match(response->stdErr + QLatin1Char('\n') + response->stdOut);
+            switchedToNewBranchRegex().match(response->stdErr + QLatin1Char('\n') + response->stdOut);
         if (match.hasMatch() && match.hasCaptured(1))
             monitor.update(100,
                            QStringLiteral("Switched to branch '") + match.captured(1) + QLatin1Char('\''),
