@@ -198,6 +198,10 @@ void WelcomeWindowController::closeEvent(QCloseEvent* event) {
 }
 
 void WelcomeWindowController::finish() {
+    // A folder typed and not yet checked (Finish pressed without leaving the field, by its key or a screen
+    // reader) is the one the user means, not the one the field showed before.
+    if (sourceDirsPathControl->text() != sourceDirectory_)
+        sourceDirectoryEdited(sourceDirsPathControl->text());
     if (sourceDirectory_.isEmpty() || finishing_)
         return;
     const QString userName = userNameTextField->text().trimmed();

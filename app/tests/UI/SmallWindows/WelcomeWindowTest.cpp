@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -277,6 +278,19 @@ TEST_F(WelcomeWindowTest, ATypedFolderIsCheckedWhenTheFieldIsLeft) {
     window->sourceDirsPathControl->setText(QStringLiteral("~"));
     emit window->sourceDirsPathControl->editingFinished();
     EXPECT_EQ(window->sourceDirectory(), QDir::cleanPath(WelcomeWindowController::homeDirectory()));
+
+    // Typed and Finish pressed with the focus still in the field: the typed folder is the one stored.
+    window->userNameTextField->setText(QStringLiteral("Jo"));
+    window->emailTextField->setText(QStringLiteral("jo@example.com"));
+    window->show();
+    window->sourceDirsPathControl->setFocus();
+    window->sourceDirsPathControl->clear();
+    QTest::keyClicks(window->sourceDirsPathControl, qpath("home/code"));
+    window->finishButton->click();
+    EXPECT_EQ(window->openAlert(), nullptr);
+    ASSERT_TRUE(waitForCompletion());
+    ASSERT_TRUE(stored_.has_value());
+    EXPECT_EQ(*stored_, QStringList{qpath("home/code") + QStringLiteral("/")});
 }
 
 // Tarn quits while the rescan waits for the main thread (the rescan reads the repository list there first):
