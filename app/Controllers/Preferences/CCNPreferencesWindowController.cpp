@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "Controls/WindowFront.h"
@@ -88,9 +89,12 @@ void CCNPreferencesWindowController::setupToolbar() {
         if (const auto tip = pane->preferencesToolTip())
             action->setToolTip(*tip);
         actions_->addAction(action);
-        QObject::connect(action, &QAction::triggered, window_,
-                         [this, identifier = pane->preferencesIdentifier()] {
-                             if (!active_ || active_->preferencesIdentifier() == identifier)
+        // An item switched on, by a click or by a screen reader's toggle (which checks the item without
+        // triggering it), shows its pane; the window's own selection of the shown pane's item does not.
+        QObject::connect(action, &QAction::toggled, window_,
+                         [this, identifier = pane->preferencesIdentifier()](bool checked) {
+                             if (!checked || selectingToolbarItem_ || !active_ ||
+                                 active_->preferencesIdentifier() == identifier)
                                  return;
                              if (auto* target = viewController(identifier))
                                  activateViewController(target, true);
@@ -104,6 +108,7 @@ void CCNPreferencesWindowController::setupToolbar() {
 void CCNPreferencesWindowController::selectToolbarItem(const QString& identifier) {
     if (!actions_)
         return;
+    const QScopedValueRollback selecting(selectingToolbarItem_, true);
     for (QAction* action : actions_->actions())
         if (action->data().toString() == identifier)
             action->setChecked(true);

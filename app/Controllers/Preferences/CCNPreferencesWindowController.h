@@ -101,4 +101,5 @@ private:
     CCNPreferencesWindowControllerProtocol* active_ = nullptr;
     CCNPreferencesWindowControllerProtocol* shown_ = nullptr;
     QPointer<QPropertyAnimation> resize_;
+    bool selectingToolbarItem_ = false;
 };

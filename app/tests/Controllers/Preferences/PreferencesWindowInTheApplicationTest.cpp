@@ -1,12 +1,14 @@
-// The running application's preferences window, opened from the main menu: a toolbar item grows or shrinks
-// the window to its pane's size in steps, the top edge kept, and the pane is the window's active one when
-// the window got there.
+// The running application's preferences window, opened from the main menu: a toolbar item, clicked or
+// toggled by a screen reader, grows or shrinks the window to its pane's size in steps, the top edge kept.
 
 #include <algorithm>
 #include <vector>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QPropertyAnimation>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,20 @@ TEST_F(PreferencesWindowInTheApplicationTest, AToolbarItemResizesTheWindowToItsP
     EXPECT_TRUE(between) << "the window jumped to its new size";
     for (const QRect& seen : recorder.seen)
         EXPECT_EQ(seen.top(), before.top());
+
+    // A screen reader's toggle of an item, which checks it without a click, shows its pane too.
+    QAction* general = window->findChild<QAction*>(QStringLiteral("general"));
+    ASSERT_TRUE(general);
+    QToolBar* toolbar = window->findChild<QToolBar*>();
+    ASSERT_TRUE(toolbar);
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(toolbar->widgetForAction(general));
+    ASSERT_TRUE(button && button->actionInterface());
+    ASSERT_TRUE(
+        button->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("General"));
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<QPropertyAnimation*>() == nullptr; }));
+    EXPECT_NE(window->geometry().size(), after.size());
 }
 
 } // namespace
