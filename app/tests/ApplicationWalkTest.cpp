@@ -923,6 +923,7 @@ protected:
             {"TabCommandHooks::applyPatch", bool(tab.applyPatch)},
             {"TabCommandHooks::updateReferenceFilter", bool(tab.updateReferenceFilter)},
             {"TabCommandHooks::clearReferenceFilter", bool(tab.clearReferenceFilter)},
+            {"TabCommandHooks::pinReference", bool(tab.pinReference)},
             {"TabCommandHooks::showCheckoutRevisionSheet", bool(tab.showCheckoutRevisionSheet)},
             {"TabCommandHooks::showCreateBranchSheet", bool(tab.showCreateBranchSheet)},
             {"TabCommandHooks::checkoutBranch", bool(tab.checkoutBranch)},

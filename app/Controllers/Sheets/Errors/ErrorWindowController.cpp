@@ -481,6 +481,7 @@ QWidget* ErrorWindowController::loadWindow() {
     informativeLabel = advice;
     auto* text = new QTextEdit(window);
     text->setObjectName(QStringLiteral("errorTextView"));
+    text->setAccessibleName(QStringLiteral("What git reported"));
     errorTextView = text;
 
     auto* status = new QLabel(window);

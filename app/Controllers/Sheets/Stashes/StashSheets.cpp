@@ -67,8 +67,11 @@ bool scheduleSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModul
 
 QLineEdit* addField(QVBoxLayout* rows, QWidget* window, const QString& label) {
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(label, window));
+    auto* title = new QLabel(label, window);
+    row->addWidget(title);
     auto* field = new QLineEdit(window);
+    // The label names the field for a screen reader.
+    title->setBuddy(field);
     row->addWidget(field, 1);
     rows->addLayout(row);
     return field;

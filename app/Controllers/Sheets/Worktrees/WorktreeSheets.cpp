@@ -22,6 +22,8 @@ QLineEdit* addField(QVBoxLayout* rows, QWidget* window, const QString& label, QL
     auto* row = new QHBoxLayout;
     auto* title = new QLabel(label, window);
     title->setMinimumWidth(90);
+    // The label names the field for a screen reader.
+    title->setBuddy(field);
     row->addWidget(title);
     row->addWidget(field, 1);
     rows->addLayout(row);
