@@ -34,10 +34,7 @@ struct CommitIteratorState {
 
 // A walk reads commits all over the packs and the commit-graph, and reading every commit of a long history
 // maps most of their pages: each call gives their memory back when it ends, however it ends.
-struct ReleaseMappedPagesOnExit {
-    std::shared_ptr<const ObjectDb> db;
-    ~ReleaseMappedPagesOnExit() { object_db::release_mapped_pages(*db); }
-};
+using object_db::ReleaseMappedPagesOnExit;
 
 int64_t now_in_milliseconds() {
     const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();

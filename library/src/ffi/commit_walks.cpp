@@ -158,6 +158,7 @@ Result<void> committer_times(const BtRepoPath* repo, const OidHandle* handles, u
     BT_ASSIGN_OR_RETURN(const std::shared_ptr<object_db::CommitStore> shared,
                         ffi::commit_store_from_bt(store));
     BT_ASSIGN_OR_RETURN(const std::shared_ptr<const ObjectDb> kept, ffi::kept_object_db_at(paths, *shared));
+    const object_db::ReleaseMappedPagesOnExit release{kept};
     const ObjectDb& db = *kept;
     Inflater inflater;
     std::vector<int64_t> result;

@@ -51,6 +51,7 @@ Result<void> collect(const BtRepoPath* repo, const OidHandle* handles, uint64_t 
     BT_ASSIGN_OR_RETURN(const std::shared_ptr<object_db::CommitStore> shared,
                         ffi::commit_store_from_bt(store));
     BT_ASSIGN_OR_RETURN(const std::shared_ptr<const ObjectDb> kept, ffi::kept_object_db_at(paths, *shared));
+    const object_db::ReleaseMappedPagesOnExit release{kept};
     const ObjectDb& db = *kept;
     auto cache = std::make_shared<ic::SharedIdentityCache>();
     cache->cache = object_db::mailmap::parse_mailmap(mailmap_path(paths.work_dir));

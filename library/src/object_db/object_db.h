@@ -4,6 +4,7 @@
 // packs and the objects directories named by alternates files, plus the shallow commits of the repository.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,18 @@ Result<const pack::PackList*> packs_of(const ObjectDb& db);
 // indexes and data, the commit-graph), once a long read is done with them: the kernel keeps them cached,
 // and a later read maps them again. Safe while other threads read.
 void release_mapped_pages(const ObjectDb& db);
+
+// Gives back, when it goes, the pages that a call's reads brought in from a database kept open across calls:
+// a lookup by id maps the pages around every probe of an index's binary search, so that a few hundred
+// lookups (a page of commit headers) would leave most of a large index resident for as long as the
+// database stays open.
+struct ReleaseMappedPagesOnExit {
+    std::shared_ptr<const ObjectDb> db;
+    ~ReleaseMappedPagesOnExit() {
+        if (db)
+            release_mapped_pages(*db);
+    }
+};
 
 // Packs first (newest index first), then loose objects in every objects directory. Nothing when absent.
 Result<std::optional<RawObject>> find_object(const ObjectDb& db, const ObjectId& id, Inflater& inflater);
