@@ -8,6 +8,7 @@
 
 DescriptionTextView::DescriptionTextView(QWidget* parent)
     : QTextEdit(parent) {
+    setAccessibleName(QStringLiteral("Description"));
     setReadOnly(true);
     setAcceptRichText(false);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -57,6 +57,8 @@ void FilterTextField::setupSubviews(int leadingInset) {
     field->setFirstResponderDelegate(this);
     field->installEventFilter(this);
     connect(field, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
+    // The placeholder only hints at what to type; the name says what the field does.
+    field->setAccessibleName(QStringLiteral("Filter"));
     textField_ = field;
     updatePlaceholder();
 

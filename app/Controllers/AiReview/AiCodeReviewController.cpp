@@ -57,6 +57,7 @@ AiCodeReviewController* AiCodeReviewController::create(Input input, UserDefaults
 
     controller->outputContainer_ = new QStackedWidget(window);
     controller->webView_ = new ReadmeTextBrowser(controller->outputContainer_);
+    controller->webView_->setAccessibleName(QStringLiteral("Review"));
     controller->webView_->document()->setDefaultStyleSheet(kAnswerStyleSheet);
     controller->webView_->setHtml(QString());
     controller->errorView_ = new FallbackView(controller->outputContainer_);

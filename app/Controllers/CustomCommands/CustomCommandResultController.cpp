@@ -57,6 +57,7 @@ QWidget* CustomCommandResultController::loadWindow() {
     QWidget* window = AlertSheetController::loadWindow();
     auto* view = new QPlainTextEdit(window);
     view->setObjectName(QStringLiteral("outputTextView"));
+    view->setAccessibleName(QStringLiteral("Output"));
     view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -63,7 +63,8 @@ int CustomCommandUIWindowController::titleColumnWidth(const std::vector<CustomCo
     for (const CustomCommandUI::Control& control : controls) {
         if (std::holds_alternative<CustomCommandUI::CheckBox>(control))
             continue;
-        const QString& title = std::visit([](const auto& shown) -> const QString& { return shown.title; }, control);
+        const QString& title =
+            std::visit([](const auto& shown) -> const QString& { return shown.title; }, control);
         widest = std::max(widest, std::min(measure.horizontalAdvance(title) + kTitleSpacing,
                                            static_cast<double>(kTitleColumnMaxWidth)));
     }
@@ -110,6 +111,8 @@ QWidget* CustomCommandUIWindowController::loadWindow() {
             auto* box = new GenericTextBox(window);
             box->textField()->setText(text->text.value_or(QString()));
             box->textField()->setPlaceholderText(text->placeholder.value_or(QString()));
+            // The row's title is no sibling of the field inside its box, so it cannot be the field's buddy.
+            box->textField()->setAccessibleName(text->title);
             view = box;
             title = text->title;
         } else if (const auto* path = std::get_if<CustomCommandUI::PathTextBox>(&control)) {
@@ -119,6 +122,7 @@ QWidget* CustomCommandUIWindowController::loadWindow() {
                                : path->dialogType == Type::openFile ? PathTextBox::DialogType::openFile
                                                                     : PathTextBox::DialogType::openDirectory);
             box->textField()->setText(initialPathText(*path, workingTree, QDir::homePath()));
+            box->textField()->setAccessibleName(path->title);
             view = box;
             title = path->title;
         } else if (const auto* dropdown = std::get_if<CustomCommandUI::Dropdown>(&control)) {

@@ -123,6 +123,8 @@ QWidget* EditCustomCommandActionWindowController::loadWindow() {
         row->setContentsMargins(0, 0, 0, 0);
         auto* label = new QLabel(title, container);
         label->setMinimumWidth(80);
+        // The title names the field for a screen reader.
+        label->setBuddy(field);
         row->addWidget(label);
         row->addWidget(field, 1);
         column->addWidget(container);
@@ -132,6 +134,8 @@ QWidget* EditCustomCommandActionWindowController::loadWindow() {
     auto* pathLayout = new QHBoxLayout(pathRow);
     pathLayout->setContentsMargins(0, 0, 0, 0);
     pathTextField = new QLineEdit(pathRow);
+    // Inside its row with the button, the field is no sibling of the title and is named on its own.
+    pathTextField->setAccessibleName(QStringLiteral("Path"));
     choosePathButton = new QPushButton(QStringLiteral("Choose…"), pathRow);
     pathLayout->addWidget(pathTextField, 1);
     pathLayout->addWidget(choosePathButton);

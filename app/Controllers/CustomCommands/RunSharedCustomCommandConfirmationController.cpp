@@ -49,6 +49,7 @@ QWidget* RunSharedCustomCommandConfirmationController::loadWindow() {
     if (!commandText_.isEmpty()) {
         auto* view = new QPlainTextEdit(window);
         view->setObjectName(QStringLiteral("commandTextView"));
+        view->setAccessibleName(QStringLiteral("Command"));
         view->setReadOnly(true);
         view->setPlainText(commandText_);
         view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

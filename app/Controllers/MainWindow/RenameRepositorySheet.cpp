@@ -9,6 +9,7 @@ QWidget* RenameRepositorySheet::loadWindow() {
     QWidget* window = AlertSheetController::loadWindow();
     auto* field = new QLineEdit(currentTitle_, window);
     field->setObjectName(QStringLiteral("RenameRepositoryField"));
+    field->setAccessibleName(QStringLiteral("Repository name"));
     field->setMinimumWidth(260);
     addAccessoryView(field);
     nameField_ = field;

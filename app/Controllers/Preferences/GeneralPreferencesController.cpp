@@ -14,8 +14,9 @@
 
 #include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controls/DestructiveQuestion.h"
-#include "Git/PatchParser.h"
+#include "Extensions/Cocoa/AccessibleNames.h"
 #include "Extensions/Foundation/TextOrdering.h"
+#include "Git/PatchParser.h"
 #include "Platform/DesktopAppearance.h"
 #include "Platform/NamedImage.h"
 #include "Platform/NotificationCenter.h"
@@ -182,7 +183,7 @@ GeneralPreferencesController::GeneralPreferencesController(UserDefaults& default
     fontRow->addWidget(fontTextField, 1);
     fontRow->addWidget(fontButton);
     auto* fontForm = new QFormLayout;
-    fontForm->addRow(QStringLiteral("Diff font:"), fontRow);
+    fontForm->addRow(AccessibleNames::labelFor(*fontTextField, QStringLiteral("Diff font:")), fontRow);
     column->addLayout(fontForm);
     connect(fontButton, &QPushButton::clicked, this, &GeneralPreferencesController::showFontPanel);
     // The preview is a diff as every diff view shows one: the example's patch in a diff text view.

@@ -123,6 +123,7 @@ RepositoryDetailsController::RepositoryDetailsController(RepositoryManager& list
     remotes_->setMaximumHeight(110);
     column->addWidget(remotes_);
     readme_ = new ReadmeTextBrowser(content_);
+    readme_->setAccessibleName(QStringLiteral("README"));
     column->addWidget(readme_, 1);
     if (const auto& make = RepositoryBrowserHooks::shared().makeStatisticsPage)
         statistics_ = make(content_);

@@ -34,6 +34,7 @@ QWidget* TagDetailsController::loadWindow() {
     for (QLabel* label : {taggerNameLabel.data(), taggerEmailLabel.data(), taggerDateLabel.data()})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     tagDetailsTextView = new QPlainTextEdit(window);
+    tagDetailsTextView->setAccessibleName(QStringLiteral("Tag message"));
 
     auto* tagger = new QVBoxLayout;
     tagger->setSpacing(2);

@@ -112,6 +112,8 @@ void AskPassController::windowDidLoad() {
     case RequestMode::repositoryUsername:
         messageLabel->setText(QStringLiteral("User Name"));
         inputLabel->setText(QStringLiteral("User Name"));
+        // The label names the field shown for a screen reader.
+        inputLabel->setBuddy(inputTextField);
         inputTextField->setVisible(true);
         inputSecureTextField->setVisible(false);
         rememberInKeychainCheckBox->setVisible(false);
@@ -123,6 +125,7 @@ void AskPassController::windowDidLoad() {
     case RequestMode::genericPassword:
         messageLabel->setText(QStringLiteral("Password"));
         inputLabel->setText(QStringLiteral("Password"));
+        inputLabel->setBuddy(inputSecureTextField);
         inputTextField->setVisible(false);
         inputSecureTextField->setVisible(true);
         rememberInKeychainCheckBox->setVisible(true);

@@ -46,6 +46,7 @@ PatternPreviewRows addPatternPreviewRows(const BranchSheetFrame& frame, const QS
     PatternPreviewRows rows;
     rows.patterns = new PlaceHolderTextView(frame.window);
     rows.patterns->setPlaceholder(patternPlaceholder);
+    rows.patterns->setAccessibleName(QStringLiteral("Patterns"));
     rows.patterns->setFixedHeight(80);
     rows.patterns->setLineWrapMode(QTextEdit::NoWrap);
     rows.patterns->setFont(fixed);
@@ -55,6 +56,7 @@ PatternPreviewRows addPatternPreviewRows(const BranchSheetFrame& frame, const QS
     frame.rows->addWidget(rows.matches);
     rows.preview = new PlaceHolderTextView(frame.window);
     rows.preview->setPlaceholder(QStringLiteral("No matching files"));
+    rows.preview->setAccessibleName(QStringLiteral("Matching files"));
     rows.preview->setReadOnly(true);
     rows.preview->setMinimumHeight(140);
     rows.preview->setLineWrapMode(QTextEdit::NoWrap);

@@ -62,8 +62,8 @@ public:
 protected:
     // The frame with its first row, the branch or commit of the sheet (gitPointView).
     BranchSheetFrame makeCheckoutFrame(const QString& objectName, int width);
-    // The name row: field (made by the sheet, of the type it wants) with its object name and placeholder;
-    // a taken name is refused with existsStart + name + " already exists".
+    // The name row: field (made by the sheet, of the type it wants) with its object name and placeholder,
+    // which is also its accessible name; a taken name is refused with existsStart + name + " already exists".
     void addNewBranchNameRow(const BranchSheetFrame& frame, QLineEdit& field, const QString& objectName,
                              const QString& placeholder, const QString& existsStart);
     // Fills the name field with the name a failed creation left, else with the folder of the last new

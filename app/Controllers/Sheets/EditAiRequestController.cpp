@@ -18,6 +18,7 @@ QWidget* EditAiRequestController::loadWindow() {
     subtitleLabel = new QLabel(window);
     subtitleLabel->setWordWrap(true);
     textView = new QPlainTextEdit(window);
+    textView->setAccessibleName(QStringLiteral("Request"));
     QFont monospaced = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     monospaced.setPointSize(12);
     monospaced.setWeight(QFont::Normal);

@@ -24,7 +24,9 @@ QWidget* EditCustomMergeToolController::loadWindow() {
     pathTextBox = new PathTextBox(window);
     pathTextBox->setDialogType(PathTextBox::DialogType::openFile);
     pathTextField = pathTextBox->textField();
+    pathTextField->setAccessibleName(QStringLiteral("Merge tool"));
     argumentsTextField = new QLineEdit(window);
+    argumentsTextField->setAccessibleName(QStringLiteral("Arguments"));
     variablesLabel = new QLabel(window);
     variablesLabel->setWordWrap(true);
 

@@ -95,13 +95,16 @@ QWidget* FeedbackWindowController::loadWindow() {
 
     descriptionTextField = new QLineEdit(window);
     descriptionTextField->setPlaceholderText(QStringLiteral("Short description"));
+    descriptionTextField->setAccessibleName(QStringLiteral("Short description"));
     detailsTextView = new PlaceHolderTextView(window);
     detailsTextView->setPlaceholder(
         QStringLiteral("Details: what you did, what happened, what you expected"));
+    detailsTextView->setAccessibleName(QStringLiteral("Details"));
     detailsTextView->setAcceptRichText(false);
     detailsTextView->setMinimumHeight(140);
     emailTextField = new QLineEdit(window);
     emailTextField->setPlaceholderText(QStringLiteral("E-mail (optional)"));
+    emailTextField->setAccessibleName(QStringLiteral("E-mail"));
 
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(20, 20, 20, 20);

@@ -119,4 +119,10 @@ void name(QWidget& widget) {
     }
 }
 
+QLabel* labelFor(QWidget& field, const QString& text) {
+    auto* label = new QLabel(text, field.parentWidget());
+    label->setBuddy(&field);
+    return label;
+}
+
 } // namespace AccessibleNames

@@ -5,6 +5,8 @@
 // the label that names it, its placeholder, its tooltip), and its tooltip becomes its description. A
 // control that shows none of these gets its name where it is made (setAccessibleName). Main thread.
 
+class QLabel;
+class QString;
 class QWidget;
 
 namespace AccessibleNames {
@@ -13,5 +15,8 @@ namespace AccessibleNames {
 void install();
 // Names widget now, as install() does when it is shown.
 void name(QWidget& widget);
+// A label showing text whose buddy is field, made beside it (in field's parent), for a form row that holds
+// field in a layout with other controls: a form gives a buddy only to a row that is the field itself.
+QLabel* labelFor(QWidget& field, const QString& text);
 
 } // namespace AccessibleNames

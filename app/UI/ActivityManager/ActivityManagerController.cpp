@@ -113,6 +113,7 @@ ActivityManagerController::ActivityManagerController(std::shared_ptr<JobQueue> j
     selectedJobFinishTimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* label : {selectedJobNameLabel, selectedJobStatusTextField, selectedJobFinishTimeLabel})
         label->setTextFormat(Qt::PlainText);
+    selectedJobOutputTextView->setAccessibleName(QStringLiteral("Output"));
     selectedJobOutputTextView->setOpenLinks(false);
     selectedJobOutputTextView->setOpenExternalLinks(false);
     selectedJobOutputTextView->document()->setUndoRedoEnabled(false);

@@ -58,6 +58,7 @@ void SearchTextField::setupSubviews(int leadingInset) {
     busyIndicator_ = indicator;
 
     FilterTextField::setupSubviews(leadingInset);
+    textField_->setAccessibleName(QStringLiteral("Search"));
     iconImageView_->hide();
     layoutSearchSubviews();
 }
@@ -102,8 +103,8 @@ void SearchTextField::clear() {
 void SearchTextField::updateSearchIcon() {
     const bool empty = textField_->text().isEmpty();
     cancelButton_->setVisible(!empty);
-    dropdownButton_->searchImageName = empty ? QStringLiteral("SidebarSearchIcon")
-                                             : QStringLiteral("SidebarSearchOnIcon");
+    dropdownButton_->searchImageName =
+        empty ? QStringLiteral("SidebarSearchIcon") : QStringLiteral("SidebarSearchOnIcon");
     dropdownButton_->searchImageTintColor =
         empty ? std::nullopt
               : std::optional<QColor>(

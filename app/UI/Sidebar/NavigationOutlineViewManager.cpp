@@ -174,6 +174,7 @@ public:
         layout->addWidget(parentTextField);
         nameField->setFrame(false);
         nameField->setReadOnly(true);
+        nameField->setAccessibleName(QStringLiteral("Repository name"));
         nameField->setFont(systemFontOfSize(13, QFont::Medium));
         QPalette palette = nameField->palette();
         palette.setColor(QPalette::Base, Qt::transparent);

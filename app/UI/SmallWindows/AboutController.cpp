@@ -26,6 +26,7 @@ LegalInfoController::LegalInfoController(QWidget* parent)
     setWindowTitle(QStringLiteral("Legal Notices"));
     setWindowModality(Qt::WindowModal);
     legalInfoTextView = new QPlainTextEdit(this);
+    legalInfoTextView->setAccessibleName(QStringLiteral("Legal notices"));
     legalInfoTextView->setReadOnly(true);
     legalInfoTextView->setPlainText(legalInfoText());
     auto* button = new QPushButton(QStringLiteral("Close"), this);

@@ -51,6 +51,7 @@ QWidget* CheckoutBranchAsWorktreeController::loadWindow() {
     auto* row = new QHBoxLayout;
     pathTextField = new QLineEdit(frame.window);
     pathTextField->setObjectName(QStringLiteral("pathTextField"));
+    pathTextField->setAccessibleName(QStringLiteral("Worktree folder"));
     updateSubmitButtonOn(pathTextField, &QLineEdit::textChanged);
     row->addWidget(pathTextField, 1);
     selectParentDirectoryButton = new QPushButton(QStringLiteral("Choose\u2026"), frame.window);

@@ -36,12 +36,14 @@ QWidget* CreateTagController::loadWindow() {
     tagNameTextField = new AutoCompleteTextField(frame.window);
     tagNameTextField->setObjectName(QStringLiteral("tagNameTextField"));
     tagNameTextField->setPlaceholderText(QStringLiteral("Tag name"));
+    tagNameTextField->setAccessibleName(QStringLiteral("Tag name"));
     // A tag is a reference like a branch: what cannot stand in its name is rewritten as it is typed.
     GitReferenceFormatter(defaults_).attach(*tagNameTextField);
     updateSubmitButtonOn(tagNameTextField, &QLineEdit::textChanged);
     frame.rows->addWidget(tagNameTextField);
     tagMessageTextView = new PlaceHolderTextView(frame.window);
     tagMessageTextView->setPlaceholder(QStringLiteral("Message (optional)"));
+    tagMessageTextView->setAccessibleName(QStringLiteral("Tag message"));
     tagMessageTextView->setFixedHeight(80);
     frame.rows->addWidget(tagMessageTextView);
     pushCheckbox = new QCheckBox(frame.window);

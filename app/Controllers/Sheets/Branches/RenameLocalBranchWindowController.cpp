@@ -28,9 +28,11 @@ QWidget* RenameLocalBranchWindowController::loadWindow() {
     informativeLabel->setText(QStringLiteral("Enter a new name for the branch"));
     newBranchNameTextField = new AutoCompleteTextField(frame.window);
     newBranchNameTextField->setObjectName(QStringLiteral("newBranchNameTextField"));
+    newBranchNameTextField->setAccessibleName(QStringLiteral("New branch name"));
     // The new name is typed like any other branch name: what cannot stand in it is rewritten as typed.
     const auto controller = repositoryController_.lock();
-    GitReferenceFormatter(controller ? &controller->settingsDefaults() : nullptr).attach(*newBranchNameTextField);
+    GitReferenceFormatter(controller ? &controller->settingsDefaults() : nullptr)
+        .attach(*newBranchNameTextField);
     updateSubmitButtonOn(newBranchNameTextField, &QLineEdit::textChanged);
     frame.rows->addWidget(newBranchNameTextField);
     renameRemoteBranchCheckbox = new QCheckBox(frame.window);

@@ -33,6 +33,7 @@ QWidget* GitFlowStartController::loadWindow() {
     nameTextField = new QLineEdit(frame.window);
     nameTextField->setObjectName(QStringLiteral("name"));
     nameTextField->setPlaceholderText(QStringLiteral("Name"));
+    nameTextField->setAccessibleName(GitFlowSheets::title(kind) + QStringLiteral(" name"));
     // git-flow takes the name as a branch name: a space becomes what the branch sheets make of it.
     GitReferenceFormatter().attach(*nameTextField);
     connect(nameTextField, &QLineEdit::textChanged, this, [this] { controlTextDidChange(); });
@@ -40,8 +41,10 @@ QWidget* GitFlowStartController::loadWindow() {
     nameRow->addWidget(nameTextField, 1);
     frame.rows->addLayout(nameRow);
     auto* startRow = new QHBoxLayout;
-    startRow->addWidget(new QLabel(QStringLiteral("Start at:"), frame.window));
+    auto* startLabel = new QLabel(QStringLiteral("Start at:"), frame.window);
+    startRow->addWidget(startLabel);
     startPointPopUpButton = new QComboBox(frame.window);
+    startLabel->setBuddy(startPointPopUpButton);
     startPointPopUpButton->setObjectName(QStringLiteral("startPoint"));
     connect(startPointPopUpButton, &QComboBox::currentIndexChanged, this,
             [this](int index) { selectedIndex = index; });
@@ -114,7 +117,8 @@ void GitFlowStartController::submit() {
     const bool scheduled = GitFlowSheets::scheduleRun(
         *this, gitModule_, QStringLiteral("Start Git Flow ") + title + QStringLiteral(" '") + name + '\'',
         QStringLiteral("Starting ") + gitFlowKindName(kind) + QStringLiteral("\u2026"),
-        QStringLiteral("start the ") + gitFlowKindName(kind) + QStringLiteral(" '") + name + '\'', [module = gitModule_, kind = kind, name, startPoint](JobMonitor& monitor) {
+        QStringLiteral("start the ") + gitFlowKindName(kind) + QStringLiteral(" '") + name + '\'',
+        [module = gitModule_, kind = kind, name, startPoint](JobMonitor& monitor) {
             return StartGitFlowBranchGitCommand::execute(*module, kind, name, startPoint, monitor);
         },
         [feature, typed](bool succeeded) {

@@ -56,6 +56,7 @@ QWidget* AddGitignoreTemplateController::loadWindow() {
     tableView->setFixedWidth(180);
     row->addWidget(tableView);
     previewTextView = new QPlainTextEdit(window);
+    previewTextView->setAccessibleName(QStringLiteral("Template"));
     previewTextView->setReadOnly(true);
     previewTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);

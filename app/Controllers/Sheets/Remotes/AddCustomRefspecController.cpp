@@ -24,7 +24,9 @@ QWidget* AddCustomRefspecController::loadWindow() {
     remoteNameTextField = new QLineEdit(window);
     remoteNameTextField->setReadOnly(true);
     remoteNameTextField->setFrame(false);
+    remoteNameTextField->setAccessibleName(QStringLiteral("Remote"));
     branchNameTextField = new QLineEdit(window);
+    branchNameTextField->setAccessibleName(QStringLiteral("Branch or reference"));
 
     auto* field = new QHBoxLayout;
     field->addWidget(remoteNameTextField, 0);

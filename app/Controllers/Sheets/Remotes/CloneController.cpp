@@ -19,6 +19,7 @@
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/SheetsOnTop.h"
+#include "Extensions/Cocoa/AccessibleNames.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"
 #include "Jobs/JobQueue.h"
@@ -86,9 +87,9 @@ QWidget* CloneController::loadWindow() {
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Account:"), accountsPopUpButton);
     form->addRow(QString(), accountRepositoriesContainer);
-    form->addRow(QStringLiteral("URL:"), urlRow);
+    form->addRow(AccessibleNames::labelFor(*repositoryUrlTextField, QStringLiteral("URL:")), urlRow);
     form->addRow(QString(), connectionTestRow);
-    form->addRow(QStringLiteral("Folder:"), pathRow);
+    form->addRow(AccessibleNames::labelFor(*repositoryPathTextField, QStringLiteral("Folder:")), pathRow);
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(104, 20, 20, 20);
     column->addWidget(message);
@@ -266,12 +267,12 @@ void CloneController::startConnectionTest() {
         return;
     setSubviewsEnabled(contentView(), false);
     const QPointer<CloneController> self(this);
-    connectionTestRow->start(
-        *queue, url, [self](const GitResult<>&, const RemoteUrlForms::ConnectionTestOutcome&) {
-            if (!self)
-                return;
-            setSubviewsEnabled(self->contentView(), true);
-        });
+    connectionTestRow->start(*queue, url,
+                             [self](const GitResult<>&, const RemoteUrlForms::ConnectionTestOutcome&) {
+                                 if (!self)
+                                     return;
+                                 setSubviewsEnabled(self->contentView(), true);
+                             });
 }
 
 void CloneController::selectParentDirectory() {

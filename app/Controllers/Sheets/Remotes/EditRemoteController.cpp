@@ -14,6 +14,7 @@
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
+#include "Extensions/Cocoa/AccessibleNames.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"
 #include "Git/GitConfigFile.h"
@@ -69,7 +70,7 @@ QWidget* EditRemoteController::loadWindow() {
     urlRow->addWidget(networkProtocolPopUpButton);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Name:"), remoteNameTextField);
-    form->addRow(QStringLiteral("URL:"), urlRow);
+    form->addRow(AccessibleNames::labelFor(*remoteUrlTextField, QStringLiteral("URL:")), urlRow);
     form->addRow(QString(), connectionTestRow);
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(104, 20, 20, 20);
@@ -135,8 +136,8 @@ bool EditRemoteController::isValid() {
     if (!remoteNameTextField || !remoteUrlTextField)
         return false;
     // The button is off for a reason the user can see.
-    if (const auto problem = RemoteUrlForms::remoteInputProblem(
-            remoteNameTextField->text(), remoteUrlTextField->text(), remote_, remotes))
+    if (const auto problem = RemoteUrlForms::remoteInputProblem(remoteNameTextField->text(),
+                                                                remoteUrlTextField->text(), remote_, remotes))
         setStatus(SheetStatus::warning, *problem);
     else if (!submitted_)
         setStatus(SheetStatus::idle);
@@ -208,13 +209,13 @@ void EditRemoteController::startConnectionTest() {
         return;
     setSubviewsEnabled(contentView(), false);
     const QPointer<EditRemoteController> self(this);
-    connectionTestRow->start(
-        *queue, url, [self](const GitResult<>&, const RemoteUrlForms::ConnectionTestOutcome&) {
-            if (!self)
-                return;
-            setSubviewsEnabled(self->contentView(), true);
-            self->updateSubmitButton();
-        });
+    connectionTestRow->start(*queue, url,
+                             [self](const GitResult<>&, const RemoteUrlForms::ConnectionTestOutcome&) {
+                                 if (!self)
+                                     return;
+                                 setSubviewsEnabled(self->contentView(), true);
+                                 self->updateSubmitButton();
+                             });
 }
 
 bool EditRemoteController::canSubmit() {

@@ -29,6 +29,7 @@ QWidget* SshPassphraseController::loadWindow() {
     informativeLabel = informative;
     passwordSecureTextField = new ThemedSecureTextField(window);
     passwordSecureTextField->setEchoMode(QLineEdit::Password);
+    passwordSecureTextField->setAccessibleName(QStringLiteral("Passphrase"));
 
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(20, 20, 20, 20);

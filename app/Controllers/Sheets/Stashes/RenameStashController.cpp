@@ -36,8 +36,10 @@ QWidget* RenameStashController::loadWindow() {
     messageLabel->setText(QStringLiteral("Rename Stash"));
     informativeLabel->setText(QStringLiteral("Give the stash a new message"));
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Message:"), frame.window));
+    auto* label = new QLabel(QStringLiteral("Message:"), frame.window);
+    row->addWidget(label);
     newStashNameTextField = new QLineEdit(frame.window);
+    label->setBuddy(newStashNameTextField);
     row->addWidget(newStashNameTextField, 1);
     frame.rows->addLayout(row);
     return frame.window;

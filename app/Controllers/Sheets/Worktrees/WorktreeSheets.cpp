@@ -58,6 +58,7 @@ QWidget* CreateWorktreeController::loadWindow() {
     startLabel->setMinimumWidth(90);
     branchRow->addWidget(startLabel);
     branchesPopUpButton = new QComboBox(frame.window);
+    startLabel->setBuddy(branchesPopUpButton);
     branchRow->addWidget(branchesPopUpButton, 1);
     frame.rows->addLayout(branchRow);
     branchNameTextField = new AutoCompleteTextField(frame.window);
@@ -68,6 +69,7 @@ QWidget* CreateWorktreeController::loadWindow() {
     pathLabel->setMinimumWidth(90);
     pathRow->addWidget(pathLabel);
     pathTextField = new QLineEdit(frame.window);
+    pathLabel->setBuddy(pathTextField);
     pathRow->addWidget(pathTextField, 1);
     selectParentDirectoryButton = new QPushButton(QStringLiteral("Choose\u2026"), frame.window);
     pathRow->addWidget(selectParentDirectoryButton);

@@ -1,9 +1,10 @@
 // Every sheet and small window at the size it opens with, over a repository with long branch names: no
 // label or button text is cut unless it is meant to elide, no band of empty space is left inside, no two
-// widgets lie over each other, no field is squeezed below its height, also once a row has appeared in
-// a sheet that is up. Return and the keypad's Enter reach every sheet's default button. A picture of each
-// goes to the build's screenshots folder for a person to look at.
+// widgets lie over each other, no field is squeezed below its height or left without a name for a screen
+// reader, also once a row has appeared in a sheet that is up. Return and the keypad's Enter reach every
+// sheet's default button. A picture of each goes to the build's screenshots folder for a person to look at.
 
+#include <QAccessible>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -205,7 +206,7 @@ QString describe(const QWidget* widget) {
 }
 
 // What is wrong with the layout of window as it is shown now; with fields, also a field or pop-up squeezed
-// below its height.
+// below its height or without an accessible name.
 std::vector<std::string> layoutProblems(QWidget& window, const QList<QWidget*>& mustShowWhole,
                                         bool fields = false) {
     std::vector<std::string> problems;
@@ -263,6 +264,20 @@ std::vector<std::string> layoutProblems(QWidget& window, const QList<QWidget*>& 
         if (fields && (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
                        qobject_cast<QAbstractSpinBox*>(widget)))
             tooSmall(widget, widget->minimumSizeHint().height(), widget->height(), " of height");
+    }
+    // Every field a screen reader reaches has a name: its own, or its label's.
+    if (fields) {
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(&window) || qobject_cast<QComboBox*>(widget->parentWidget()) ||
+                !(qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                  qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
+                  qobject_cast<QTextEdit*>(widget)))
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                problems.push_back(
+                    (describe(widget) + QStringLiteral(" has no accessible name")).toStdString());
+        }
     }
 
     for (size_t first = 0; first < placed.size(); ++first) {
