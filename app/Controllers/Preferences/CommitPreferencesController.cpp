@@ -31,6 +31,8 @@ CommitPreferencesController::CommitPreferencesController(UserDefaults& defaults,
     pageGuideAtColumnCheckbox = new QCheckBox(QStringLiteral("Show page guide at column"), this);
     pageGuideAtColumnTextField = new QLineEdit(this);
     pageGuideAtColumnTextField->setMaximumWidth(60);
+    // The check box before it says what the column is; a screen reader hears the same.
+    pageGuideAtColumnTextField->setAccessibleName(QStringLiteral("Page guide column"));
     guide->addWidget(pageGuideAtColumnCheckbox);
     guide->addWidget(pageGuideAtColumnTextField);
     guide->addStretch();

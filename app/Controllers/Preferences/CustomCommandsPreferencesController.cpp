@@ -12,6 +12,7 @@
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Sheets/SheetsOnTop.h"
 #include "Controls/DestructiveQuestion.h"
+#include "Extensions/Cocoa/AccessibleNames.h"
 #include "Models/CustomCommandManager.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
@@ -138,7 +139,9 @@ CustomCommandsPreferencesController::CustomCommandsPreferencesController(UserDef
         buttonRow->addWidget(uiActionButtonCheckBoxes[index]);
         buttonRow->addWidget(uiActionButtonTitleTextFields[index]);
         buttonRow->addWidget(uiActionButtons[index], 1);
-        uiForm->addRow(QStringLiteral("Button %1:").arg(index + 1), buttonRow);
+        uiForm->addRow(AccessibleNames::labelFor(*uiActionButtonTitleTextFields[index],
+                                                 QStringLiteral("Button %1:").arg(index + 1)),
+                       buttonRow);
     }
     details->addWidget(uiContainer);
     descriptionTextView = new DescriptionTextView(detailsBox);

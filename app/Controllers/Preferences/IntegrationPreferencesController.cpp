@@ -11,6 +11,7 @@
 #include "Controllers/Sheets/EditAiRequestController.h"
 #include "Controllers/Sheets/EditCustomMergeToolController.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Extensions/Cocoa/AccessibleNames.h"
 #include "Platform/BackgroundWork.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
@@ -67,7 +68,7 @@ IntegrationPreferencesController::IntegrationPreferencesController(UserDefaults&
         edit = new QPushButton(QStringLiteral("Edit…"), this);
         row->addWidget(popUp, 1);
         row->addWidget(edit);
-        form->addRow(title, row);
+        form->addRow(AccessibleNames::labelFor(*popUp, title), row);
     };
     toolRow(QStringLiteral("Diff tool:"), externalDiffToolPopUpButton, editCustomDiffToolButton);
     toolRow(QStringLiteral("Merge tool:"), externalMergeToolPopUpButton, editCustomMergeToolButton);

@@ -15,6 +15,7 @@
 #include "Controllers/RevisionDetails/LinkedText.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controls/DestructiveQuestion.h"
+#include "Extensions/Cocoa/AccessibleNames.h"
 #include "Git/IssueTrackerFiles.h"
 #include "Git/RepositorySettings.h"
 #include "Models/BugtrackerLinks.h"
@@ -142,7 +143,7 @@ QWidget* BugtrackerRulesViewController::view() {
     bugtrackerRegexStatusLabel = new QLabel(fieldsView_);
     regexRow->addWidget(bugtrackerRegexTextField, 1);
     regexRow->addWidget(bugtrackerRegexStatusLabel);
-    form->addRow(QStringLiteral("Regex:"), regexRow);
+    form->addRow(AccessibleNames::labelFor(*bugtrackerRegexTextField, QStringLiteral("Regex:")), regexRow);
     bugtrackerUrlTextField = new QLineEdit(fieldsView_);
     form->addRow(QStringLiteral("URL:"), bugtrackerUrlTextField);
     bugtrackerSampleTextField = new QLineEdit(fieldsView_);

@@ -1124,7 +1124,7 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
                                 !preferences->isResizing();
                      }));
                      QCoreApplication::processEvents();
-                     for (const std::string& problem : layoutProblems(*preferences->window(), {}))
+                     for (const std::string& problem : layoutProblems(*preferences->window(), {}, true))
                          ADD_FAILURE() << pane->preferencesIdentifier().toStdString() << ": " << problem;
                      EXPECT_FALSE(tarn::test::saveScreenshot(*preferences->window(),
                                                              QStringLiteral("LayoutPreferences-") +
