@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Shared/RepositoryControllerInterface.h"
-#include "Controllers/Sheets/Remotes/AddCustomRefspecController.h"
+#include "Controllers/Sheets/Remotes/AddCustomPushDestinationController.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
@@ -397,11 +397,11 @@ void PushWindowController::showCustomRefspecSheet() {
     std::optional<QString> remembered;
     if (controller->repositoryConfig())
         remembered = controller->repositoryConfig()->pushLastCustomRefspec();
-    auto sheet =
-        std::make_shared<AddCustomRefspecController>(remote->name(), remembered.value_or(branch->name()));
+    auto sheet = std::make_shared<AddCustomPushDestinationController>(remote->name(),
+                                                                      remembered.value_or(branch->name()));
     QPointer<PushWindowController> self(this);
     // On top of this sheet, which stays up below it.
-    host->showSheet(sheet, true, [self](AddCustomRefspecController& ended) {
+    host->showSheet(sheet, true, [self](AddCustomPushDestinationController& ended) {
         if (self)
             self->customRefspecSheetEnded(ended.outRefspec);
     });

@@ -114,7 +114,7 @@
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
 #include "Controllers/Sheets/Merge/SideBySideMergeController.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
-#include "Controllers/Sheets/Remotes/AddCustomRefspecController.h"
+#include "Controllers/Sheets/Remotes/AddCustomPushDestinationController.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
@@ -817,10 +817,10 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
         {"EditRemoteSheet",
          [&] { return sheet(EditRemote::shared().execute(*controller_, tab_.get(), origin())); }},
         {"AddRemoteSheet", [&] { return sheet(EditRemote::shared().execute(*controller_, tab_.get())); }},
-        {"AddCustomRefspecSheet",
+        {"AddCustomPushDestinationSheet",
          [&] {
-             return present(std::make_shared<AddCustomRefspecController>(QStringLiteral("origin"),
-                                                                         QString::fromUtf8(longBranch)));
+             return present(std::make_shared<AddCustomPushDestinationController>(
+                 QStringLiteral("origin"), QString::fromUtf8(longBranch)));
          }},
         {"CloneSheet",
          [&] {

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "Commands/RemoteSheetCommands.h"
-#include "Controllers/Sheets/Remotes/AddCustomRefspecController.h"
+#include "Controllers/Sheets/Remotes/AddCustomPushDestinationController.h"
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Jobs/JobQueue.h"
@@ -170,7 +170,7 @@ TEST_F(PushWindowControllerTest, CustomDestinationIsTypedOnTopAndRemembered) {
     const int customEntry = sheet->remoteBranchesPopUpButton->count() - 1;
     EXPECT_EQ(sheet->remoteBranchesPopUpButton->itemText(customEntry), QStringLiteral("Custom\u2026"));
     sheet->remoteBranchesPopUpButton->activated(customEntry);
-    auto* custom = shownSheet<AddCustomRefspecController>();
+    auto* custom = shownSheet<AddCustomPushDestinationController>();
     ASSERT_NE(custom, nullptr);
     EXPECT_EQ(custom->submitButton().text(), "Add");
     EXPECT_EQ(custom->remoteNameTextField->text(), "origin/");
@@ -183,7 +183,7 @@ TEST_F(PushWindowControllerTest, CustomDestinationIsTypedOnTopAndRemembered) {
 
     // The next custom sheet starts from the remembered text; canceling it drops both.
     sheet->showCustomRefspecSheet();
-    custom = shownSheet<AddCustomRefspecController>();
+    custom = shownSheet<AddCustomPushDestinationController>();
     ASSERT_NE(custom, nullptr);
     EXPECT_EQ(custom->branchNameTextField->text(), "review");
     custom->cancelAction();
@@ -193,7 +193,7 @@ TEST_F(PushWindowControllerTest, CustomDestinationIsTypedOnTopAndRemembered) {
 
     // A full reference is listed under its own text and pushed there.
     sheet->showCustomRefspecSheet();
-    custom = shownSheet<AddCustomRefspecController>();
+    custom = shownSheet<AddCustomPushDestinationController>();
     ASSERT_NE(custom, nullptr);
     custom->branchNameTextField->setText(QStringLiteral("refs/for/main"));
     custom->submitButton().click();

@@ -1,17 +1,18 @@
-#include "Controllers/Sheets/Remotes/AddCustomRefspecController.h"
+#include "Controllers/Sheets/Remotes/AddCustomPushDestinationController.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-AddCustomRefspecController::AddCustomRefspecController(QString remoteName, QString localBranchName)
+AddCustomPushDestinationController::AddCustomPushDestinationController(QString remoteName,
+                                                                       QString localBranchName)
     : remoteName(std::move(remoteName))
     , localBranchName(std::move(localBranchName)) {}
 
-QWidget* AddCustomRefspecController::loadWindow() {
+QWidget* AddCustomPushDestinationController::loadWindow() {
     auto* window = new QWidget;
-    window->setObjectName(QStringLiteral("AddCustomRefspecSheet"));
+    window->setObjectName(QStringLiteral("AddCustomPushDestinationSheet"));
     auto* message = new QLabel(QStringLiteral("Custom Refspec"), window);
     QFont bold = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     bold.setWeight(QFont::Bold);
@@ -41,7 +42,7 @@ QWidget* AddCustomRefspecController::loadWindow() {
     return window;
 }
 
-void AddCustomRefspecController::windowDidLoad() {
+void AddCustomPushDestinationController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
     setupStandardLayoutWithIcon();
     submitButton().setText(QStringLiteral("Add"));
@@ -51,7 +52,7 @@ void AddCustomRefspecController::windowDidLoad() {
     branchNameTextField->setText(localBranchName);
 }
 
-void AddCustomRefspecController::submit() {
+void AddCustomPushDestinationController::submit() {
     outRefspec = branchNameTextField ? branchNameTextField->text() : localBranchName;
     endSheet(TarnSheetResult::success());
 }
