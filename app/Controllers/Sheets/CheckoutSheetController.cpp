@@ -28,8 +28,6 @@ void CheckoutSheetController::addNewBranchNameRow(const BranchSheetFrame& frame,
                                                   const QString& existsStart) {
     field.setObjectName(objectName);
     field.setPlaceholderText(placeholder);
-    // The row has no label; a placeholder is only a hint to a screen reader, so it names the field too.
-    field.setAccessibleName(placeholder);
     GitReferenceFormatter(defaults).attach(field);
     updateSubmitButtonOn(&field, &QLineEdit::textChanged);
     frame.rows->addWidget(&field);

@@ -95,7 +95,6 @@ QWidget* FeedbackWindowController::loadWindow() {
 
     descriptionTextField = new QLineEdit(window);
     descriptionTextField->setPlaceholderText(QStringLiteral("Short description"));
-    descriptionTextField->setAccessibleName(QStringLiteral("Short description"));
     detailsTextView = new PlaceHolderTextView(window);
     detailsTextView->setPlaceholder(
         QStringLiteral("Details: what you did, what happened, what you expected"));

@@ -36,7 +36,6 @@ QWidget* CreateTagController::loadWindow() {
     tagNameTextField = new AutoCompleteTextField(frame.window);
     tagNameTextField->setObjectName(QStringLiteral("tagNameTextField"));
     tagNameTextField->setPlaceholderText(QStringLiteral("Tag name"));
-    tagNameTextField->setAccessibleName(QStringLiteral("Tag name"));
     // A tag is a reference like a branch: what cannot stand in its name is rewritten as it is typed.
     GitReferenceFormatter(defaults_).attach(*tagNameTextField);
     updateSubmitButtonOn(tagNameTextField, &QLineEdit::textChanged);

@@ -136,6 +136,7 @@
 #include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
 #include "Controllers/Statistics/RepositoryStatisticsController.h"
 #include "Controls/TruncatingLabel.h"
+#include "Extensions/Cocoa/AccessibleNames.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Jobs/Job.h"
@@ -333,6 +334,9 @@ class SheetLayoutTest : public tarn::test::LoadedRepositoryTest {
 protected:
     void SetUp() override {
         LoadedRepositoryTest::SetUp();
+        // Controls are named as the running application names them when they show (from a buddy label or a
+        // placeholder), so that the table checks the names a screen reader gets.
+        AccessibleNames::install();
         // The interactive rebase talks to tarn_ri through a socket in the runtime folder.
         savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
         std::filesystem::create_directories(path("runtime"));
