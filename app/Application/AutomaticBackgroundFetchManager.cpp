@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/WindowManager/RepositoryTabs.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
@@ -50,7 +50,7 @@ void AutomaticBackgroundFetchManager::updateTimerTick() {
         if (!queue)
             continue;
         std::weak_ptr<JobQueue> weakQueue = queue;
-        std::weak_ptr<RepositoryControllerInterface> weakController = controller;
+        std::weak_ptr<TabContext> weakController = controller;
         const PauseMonitor pauseMonitor = pauseMonitor_;
         processingQueue_->schedule(Job::create(
             QStringLiteral("Read remotes"), Job::Flags{},

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/WindowManager/RepositoryTabs.h"
 #include "Git/Commands/RepositoryStatus/IsRepositoryDirtyGitCommand.h"
 #include "Jobs/JobQueue.h"

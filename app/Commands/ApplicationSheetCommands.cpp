@@ -9,7 +9,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Shared/RemoteUrlForms.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
@@ -84,7 +84,7 @@ void updateClonedSubmodules(TarnWindowController& tab, const QString& destinatio
                                 return;
                             if (!result && !result.error().is(ResultError::Kind::canceled))
                                 reportSubmodulesFailure(*weak, destination, result.error());
-                            if (RepositoryControllerInterface* controller = weak->repositoryController())
+                            if (TabContext* controller = weak->repositoryController())
                                 controller->refresh(Subdomain::all, std::nullopt, true);
                         });
                     }));

@@ -6,7 +6,7 @@
 
 #include "Commands/PatchCommands.h"
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Platform/Log.h"
 #include "Services/PreferencesStore.h"
@@ -16,8 +16,8 @@ namespace {
 const QString recentPatchDirectoryKey = rawValue(PreferenceKey::recentPatchDirectory);
 
 // A patch file chosen or dropped: its folder is where the next file dialog starts.
-std::shared_ptr<ApplyPatchController> showSheet(RepositoryControllerInterface& controller,
-                                                const QString& patchPath, UserDefaults& defaults) {
+std::shared_ptr<ApplyPatchController> showSheet(TabContext& controller, const QString& patchPath,
+                                                UserDefaults& defaults) {
     setRecentPatchDirectory(QFileInfo(patchPath).absolutePath(), defaults);
     std::shared_ptr<ApplyPatchController> sheet =
         PatchCommands::showApplyPatchSheet(controller, controller.windowSheetHost(), patchPath, &defaults);
@@ -32,13 +32,12 @@ ApplyPatch& ApplyPatch::shared() {
     return sharedCommand<ApplyPatch>();
 }
 
-std::shared_ptr<ApplyPatchController> ApplyPatch::execute(RepositoryControllerInterface& controller,
-                                                          const std::optional<QUrl>& patchFile,
-                                                          UserDefaults& defaults) {
+std::shared_ptr<ApplyPatchController>
+ApplyPatch::execute(TabContext& controller, const std::optional<QUrl>& patchFile, UserDefaults& defaults) {
     if (patchFile)
         return showSheet(controller, patchFile->toLocalFile(), defaults);
 
-    auto* panel = new QFileDialog(controller.view());
+    auto* panel = new QFileDialog(controller.dialogParent());
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setWindowModality(Qt::WindowModal);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
@@ -46,7 +45,7 @@ std::shared_ptr<ApplyPatchController> ApplyPatch::execute(RepositoryControllerIn
     panel->setLabelText(QFileDialog::Accept, QStringLiteral("Apply Patch"));
     const std::optional<QString> recent = defaults.stringForKey(recentPatchDirectoryKey);
     panel->setDirectory(recent ? *recent : QDir::homePath());
-    const std::weak_ptr<RepositoryControllerInterface> weakController = controller.weakHandle();
+    const std::weak_ptr<TabContext> weakController = controller.weakHandle();
     QObject::connect(panel, &QFileDialog::fileSelected, panel,
                      [weakController, &defaults](const QString& path) {
                          const auto controller = weakController.lock();
@@ -58,7 +57,6 @@ std::shared_ptr<ApplyPatchController> ApplyPatch::execute(RepositoryControllerIn
     return nullptr;
 }
 
-std::shared_ptr<ApplyPatchController> ApplyPatch::execute(RepositoryControllerInterface& controller,
-                                                          const QString& patchText) {
+std::shared_ptr<ApplyPatchController> ApplyPatch::execute(TabContext& controller, const QString& patchText) {
     return PatchCommands::showApplyPatchSheet(controller, controller.windowSheetHost(), patchText.toUtf8());
 }

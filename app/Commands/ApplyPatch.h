@@ -14,7 +14,7 @@
 #include "Platform/UserDefaults.h"
 
 class ApplyPatchController;
-class RepositoryControllerInterface;
+class TabContext;
 
 class ApplyPatch {
 public:
@@ -25,10 +25,9 @@ public:
     // Patch"), starting in the folder of the last patch chosen or dropped ("recentPatchDirectory" of
     // defaults) or else the home folder; it then returns none, the sheet opening once a file is chosen.
     // Either way the patch file's folder is kept there.
-    std::shared_ptr<ApplyPatchController> execute(RepositoryControllerInterface& controller,
+    std::shared_ptr<ApplyPatchController> execute(TabContext& controller,
                                                   const std::optional<QUrl>& patchFile,
                                                   UserDefaults& defaults = UserDefaults::standard());
     // Patch text (a paste that begins with "diff " or "From "): opens the sheet for it.
-    std::shared_ptr<ApplyPatchController> execute(RepositoryControllerInterface& controller,
-                                                  const QString& patchText);
+    std::shared_ptr<ApplyPatchController> execute(TabContext& controller, const QString& patchText);
 };

@@ -6,7 +6,7 @@
 #include "Commands/SheetPresentation.h"
 #include "Commands/Shared/HeadRevision.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Branches/CheckoutBranchAsWorktreeController.h"
 #include "Controllers/Sheets/Branches/CreateTagController.h"
@@ -24,12 +24,12 @@ namespace BranchReferenceSheetCommands {
 
 namespace {
 
-WindowManagerInterface* windowManager(const RepositoryControllerInterface& controller) {
+WindowManagerInterface* windowManager(const TabContext& controller) {
     const RepositoryTabHost* host = controller.windowController();
     return host ? host->windowManager() : nullptr;
 }
 
-bool canPresent(const RepositoryControllerInterface& controller, const SheetHost* host) {
+bool canPresent(const TabContext& controller, const SheetHost* host) {
     return controller.gitModule() && controller.repositoryData() && host && host->sheetHostWidget();
 }
 
@@ -39,7 +39,7 @@ std::shared_ptr<Sheet> present(SheetHost& host, std::shared_ptr<Sheet> sheet,
     return host.showSheet(sheet, false, std::move(done)) ? sheet : nullptr;
 }
 
-void finish(const TarnSheetController& sheet, RepositoryControllerInterface& controller, Subdomain subdomain,
+void finish(const TarnSheetController& sheet, TabContext& controller, Subdomain subdomain,
             std::optional<RevisionSelectionRequest> select) {
     showErrorThenRefresh(controller, sheet.result, subdomain, std::move(select));
 }
@@ -57,14 +57,14 @@ std::vector<Remote> remoteItems(const RepositoryData& data) {
 } // namespace
 
 std::shared_ptr<RenameLocalBranchWindowController>
-showRenameLocalBranchSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
+showRenameLocalBranchSheet(TabContext& repositoryController, SheetHost* host,
                            std::shared_ptr<const LocalBranch> branch, std::optional<QString> newName) {
     if (!canPresent(repositoryController, host) || !branch)
         return nullptr;
     auto sheet = std::make_shared<RenameLocalBranchWindowController>(
         repositoryController.weakHandle(), repositoryController.repositoryData()->references(),
         repositoryController.gitModule(), branch, std::move(newName));
-    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
+    std::weak_ptr<TabContext> weak = repositoryController.weakHandle();
     return present<RenameLocalBranchWindowController>(
         *host, sheet, [weak, branch](RenameLocalBranchWindowController& ended) {
             if (const auto controller = weak.lock())
@@ -73,7 +73,7 @@ showRenameLocalBranchSheet(RepositoryControllerInterface& repositoryController, 
 }
 
 std::shared_ptr<RemoveLocalBranchController>
-showRemoveLocalBranchSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
+showRemoveLocalBranchSheet(TabContext& repositoryController, SheetHost* host,
                            std::vector<std::shared_ptr<const LocalBranch>> branches) {
     if (!canPresent(repositoryController, host) || branches.empty())
         return nullptr;
@@ -88,7 +88,7 @@ showRemoveLocalBranchSheet(RepositoryControllerInterface& repositoryController, 
     auto sheet = std::make_shared<RemoveLocalBranchController>(repositoryController.weakHandle(),
                                                                repositoryController.gitModule(), branches,
                                                                data.references(), data.remotes(), worktree);
-    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
+    std::weak_ptr<TabContext> weak = repositoryController.weakHandle();
     return present<RemoveLocalBranchController>(
         *host, sheet, [weak, first = branches.front()](RemoveLocalBranchController& ended) {
             const auto controller = weak.lock();
@@ -106,7 +106,7 @@ showRemoveLocalBranchSheet(RepositoryControllerInterface& repositoryController, 
         });
 }
 
-std::shared_ptr<CreateTagController> showCreateTagSheet(RepositoryControllerInterface& repositoryController,
+std::shared_ptr<CreateTagController> showCreateTagSheet(TabContext& repositoryController,
                                                         SheetHost* host,
                                                         std::shared_ptr<const GitPoint> gitPoint,
                                                         UserDefaults* defaults) {
@@ -127,7 +127,7 @@ std::shared_ptr<CreateTagController> showCreateTagSheet(RepositoryControllerInte
         references ? references->tags() : std::vector<std::shared_ptr<const Tag>>{}, remoteItems(data),
         config ? config->signingKey() : std::nullopt,
         defaults ? defaults : &repositoryController.settingsDefaults());
-    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
+    std::weak_ptr<TabContext> weak = repositoryController.weakHandle();
     std::optional<RevisionSelectionRequest> select;
     if (const auto* reference = dynamic_cast<const Reference*>(gitPoint.get()))
         select = selecting(reference);
@@ -139,7 +139,7 @@ std::shared_ptr<CreateTagController> showCreateTagSheet(RepositoryControllerInte
     });
 }
 
-std::shared_ptr<RemoveTagController> showRemoveTagSheet(RepositoryControllerInterface& repositoryController,
+std::shared_ptr<RemoveTagController> showRemoveTagSheet(TabContext& repositoryController,
                                                         SheetHost* host,
                                                         std::vector<std::shared_ptr<const Tag>> tags) {
     if (!canPresent(repositoryController, host) || tags.empty())
@@ -148,7 +148,7 @@ std::shared_ptr<RemoveTagController> showRemoveTagSheet(RepositoryControllerInte
     auto sheet = std::make_shared<RemoveTagController>(repositoryController.weakHandle(),
                                                        repositoryController.gitModule(), std::move(tags),
                                                        remoteItems(data), data.references());
-    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
+    std::weak_ptr<TabContext> weak = repositoryController.weakHandle();
     return present<RemoveTagController>(*host, sheet, [weak](RemoveTagController& ended) {
         if (const auto controller = weak.lock())
             finish(ended, *controller, Subdomain::references | Subdomain::revisions, std::nullopt);
@@ -158,9 +158,9 @@ std::shared_ptr<RemoveTagController> showRemoveTagSheet(RepositoryControllerInte
 namespace {
 
 template <typename Sheet>
-std::shared_ptr<Sheet> presentWorktreeSheet(RepositoryControllerInterface& repositoryController,
+std::shared_ptr<Sheet> presentWorktreeSheet(TabContext& repositoryController,
                                             SheetHost& host, std::shared_ptr<Sheet> sheet) {
-    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
+    std::weak_ptr<TabContext> weak = repositoryController.weakHandle();
     sheet->openWorktree = [weak](const QString& path) {
         const auto controller = weak.lock();
         if (!controller || !windowManager(*controller))
@@ -177,7 +177,7 @@ std::shared_ptr<Sheet> presentWorktreeSheet(RepositoryControllerInterface& repos
 } // namespace
 
 std::shared_ptr<CheckoutBranchAsWorktreeController>
-showCheckoutBranchAsWorktreeSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
+showCheckoutBranchAsWorktreeSheet(TabContext& repositoryController, SheetHost* host,
                                   std::shared_ptr<const LocalBranch> branch) {
     if (!canPresent(repositoryController, host) || !branch)
         return nullptr;
@@ -188,7 +188,7 @@ showCheckoutBranchAsWorktreeSheet(RepositoryControllerInterface& repositoryContr
 }
 
 std::shared_ptr<CheckoutRemoteBranchAsWorktreeController>
-showCheckoutRemoteBranchAsWorktreeSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
+showCheckoutRemoteBranchAsWorktreeSheet(TabContext& repositoryController, SheetHost* host,
                                         std::shared_ptr<const RemoteBranch> remoteBranch) {
     if (!canPresent(repositoryController, host) || !remoteBranch)
         return nullptr;

@@ -21,7 +21,7 @@ class CreateTagController;
 class RemoveLocalBranchController;
 class RemoveTagController;
 class RenameLocalBranchWindowController;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 class UserDefaults;
 
@@ -29,33 +29,31 @@ namespace BranchReferenceSheetCommands {
 
 // newName is proposed in place of the branch's own name (a drop into a branch folder).
 std::shared_ptr<RenameLocalBranchWindowController>
-showRenameLocalBranchSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
+showRenameLocalBranchSheet(TabContext& repositoryController, SheetHost* host,
                            std::shared_ptr<const LocalBranch> branch,
                            std::optional<QString> newName = std::nullopt);
 
 // For exactly one branch the worktree that has it checked out is offered too; when the sheet removed it,
 // that worktree's tab closes.
 std::shared_ptr<RemoveLocalBranchController>
-showRemoveLocalBranchSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
+showRemoveLocalBranchSheet(TabContext& repositoryController, SheetHost* host,
                            std::vector<std::shared_ptr<const LocalBranch>> branches);
 
 // At gitPoint, or without one the active branch or else the commit at HEAD.
-std::shared_ptr<CreateTagController> showCreateTagSheet(RepositoryControllerInterface& repositoryController,
-                                                        SheetHost* host,
+std::shared_ptr<CreateTagController> showCreateTagSheet(TabContext& repositoryController, SheetHost* host,
                                                         std::shared_ptr<const GitPoint> gitPoint = nullptr,
                                                         UserDefaults* defaults = nullptr);
 
-std::shared_ptr<RemoveTagController> showRemoveTagSheet(RepositoryControllerInterface& repositoryController,
-                                                        SheetHost* host,
+std::shared_ptr<RemoveTagController> showRemoveTagSheet(TabContext& repositoryController, SheetHost* host,
                                                         std::vector<std::shared_ptr<const Tag>> tags);
 
 // The new worktree opens as a tab of the window manager.
 std::shared_ptr<CheckoutBranchAsWorktreeController>
-showCheckoutBranchAsWorktreeSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
+showCheckoutBranchAsWorktreeSheet(TabContext& repositoryController, SheetHost* host,
                                   std::shared_ptr<const LocalBranch> branch);
 // Through the first local branch that tracks remoteBranch, else a new tracking branch.
 std::shared_ptr<CheckoutRemoteBranchAsWorktreeController>
-showCheckoutRemoteBranchAsWorktreeSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
+showCheckoutRemoteBranchAsWorktreeSheet(TabContext& repositoryController, SheetHost* host,
                                         std::shared_ptr<const RemoteBranch> remoteBranch);
 
 } // namespace BranchReferenceSheetCommands

@@ -7,7 +7,7 @@
 #include "Commands/SheetPresentation.h"
 #include "Commands/TrackRemoteBranch.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Branches/CheckoutBranchController.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
@@ -34,7 +34,7 @@ const Subdomain& refreshedParts() {
     return parts;
 }
 
-void finish(const std::weak_ptr<RepositoryControllerInterface>& weakController, const TarnSheetResult& result,
+void finish(const std::weak_ptr<TabContext>& weakController, const TarnSheetResult& result,
             const Sha& select) {
     const auto controller = weakController.lock();
     if (!controller)
@@ -43,8 +43,7 @@ void finish(const std::weak_ptr<RepositoryControllerInterface>& weakController, 
 }
 
 // The worktree that has the branch checked out, when the repository knows one.
-std::optional<Worktree> worktreeOf(const RepositoryControllerInterface& controller,
-                                   const LocalBranch& branch) {
+std::optional<Worktree> worktreeOf(const TabContext& controller, const LocalBranch& branch) {
     const auto& data = controller.repositoryData();
     if (!data || !data->worktrees())
         return std::nullopt;
@@ -53,7 +52,7 @@ std::optional<Worktree> worktreeOf(const RepositoryControllerInterface& controll
     return found == map.constEnd() ? std::nullopt : std::optional(*found);
 }
 
-void openWorktree(RepositoryControllerInterface& controller, const Worktree& worktree) {
+void openWorktree(TabContext& controller, const Worktree& worktree) {
     const RepositoryTabHost* tab = controller.windowController();
     WindowManagerInterface* manager = tab ? tab->windowManager() : nullptr;
     if (!manager)
@@ -69,7 +68,7 @@ CheckoutBranch& CheckoutBranch::shared() {
 }
 
 std::shared_ptr<CheckoutBranchController>
-CheckoutBranch::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
+CheckoutBranch::execute(TabContext& repositoryController, SheetHost* host,
                         std::shared_ptr<const LocalBranch> branch,
                         std::shared_ptr<const RemoteBranch> fastForwardTo) const {
     const auto& data = repositoryController.repositoryData();
@@ -78,7 +77,7 @@ CheckoutBranch::execute(RepositoryControllerInterface& repositoryController, She
     const auto module = repositoryController.gitModule();
     if (!module || !data || !store || !status || !branch || !host || !host->sheetHostWidget())
         return nullptr;
-    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
+    const std::weak_ptr<TabContext> weakController = repositoryController.weakHandle();
     const Sha select = store->sha(fastForwardTo ? fastForwardTo->oidHandle() : branch->oidHandle());
 
     if (!status->hasTrackedChanges() && !fastForwardTo) {
@@ -115,7 +114,7 @@ CheckoutBranch::execute(RepositoryControllerInterface& repositoryController, She
 }
 
 std::shared_ptr<TarnSheetController>
-CheckoutBranch::checkout(RepositoryControllerInterface& repositoryController, SheetHost* host,
+CheckoutBranch::checkout(TabContext& repositoryController, SheetHost* host,
                          const std::shared_ptr<const Reference>& reference) const {
     const auto& data = repositoryController.repositoryData();
     const auto store = repositoryController.commitStore();

@@ -15,7 +15,7 @@ class CheckoutBranchController;
 class LocalBranch;
 class Reference;
 class RemoteBranch;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 class TarnSheetController;
 
@@ -26,14 +26,12 @@ public:
     // Returns the sheet when one was presented on host; nothing happens while the repository is not
     // fully open or without a host.
     std::shared_ptr<CheckoutBranchController>
-    execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
-            std::shared_ptr<const LocalBranch> branch,
+    execute(TabContext& repositoryController, SheetHost* host, std::shared_ptr<const LocalBranch> branch,
             std::shared_ptr<const RemoteBranch> fastForwardTo = nullptr) const;
 
     // A local or remote branch as the sidebar, the commit list and quick launch hand it over; returns the
     // sheet that was presented, if any (the checkout, checkout-and-sync or track sheet). Any other kind of
     // reference does nothing.
-    std::shared_ptr<TarnSheetController> checkout(RepositoryControllerInterface& repositoryController,
-                                                  SheetHost* host,
+    std::shared_ptr<TarnSheetController> checkout(TabContext& repositoryController, SheetHost* host,
                                                   const std::shared_ptr<const Reference>& reference) const;
 };

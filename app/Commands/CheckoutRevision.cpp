@@ -4,13 +4,13 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"
 
 std::shared_ptr<CheckoutRevisionController>
-showCheckoutRevisionSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
+showCheckoutRevisionSheet(TabContext& repositoryController, SheetHost* host,
                           std::shared_ptr<const GitPoint> gitPoint, const Sha& sha) {
     const auto& status = repositoryController.repositoryStatus();
     const auto& data = repositoryController.repositoryData();
@@ -25,7 +25,7 @@ showCheckoutRevisionSheet(RepositoryControllerInterface& repositoryController, S
     sheet->gitPointSha = sha;
     fillCheckoutSheetInputs(*sheet, repositoryController);
 
-    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
+    const std::weak_ptr<TabContext> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weakController](CheckoutRevisionController& ended) {
         if (const auto controller = weakController.lock())
             CheckoutRevision::sheetDidEnd(ended, *controller);
@@ -37,14 +37,13 @@ CheckoutRevision& CheckoutRevision::shared() {
     return sharedCommand<CheckoutRevision>();
 }
 
-void CheckoutRevision::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
+void CheckoutRevision::execute(TabContext& repositoryController, SheetHost* host,
                                const std::shared_ptr<const Revision>& revision) const {
     if (revision)
         showCheckoutRevisionSheet(repositoryController, host, revision, revision->sha());
 }
 
-void CheckoutRevision::sheetDidEnd(const TarnSheetController& sheet,
-                                   RepositoryControllerInterface& repositoryController) {
+void CheckoutRevision::sheetDidEnd(const TarnSheetController& sheet, TabContext& repositoryController) {
     showErrorThenRefresh(repositoryController, sheet.result,
                          Subdomain::head | Subdomain::stashes | Subdomain::submodules | Subdomain::worktrees |
                              Subdomain::references | Subdomain::repositoryStatus | Subdomain::changedFiles);

@@ -14,7 +14,7 @@
 #include "Models/Sha.h"
 
 class CheckoutRevisionController;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 class TarnSheetController;
 
@@ -23,7 +23,7 @@ class TarnSheetController;
 // store, status or data). The submodules that the tab updates after a checkout are updated afterwards.
 // Returns the sheet when one was presented.
 std::shared_ptr<CheckoutRevisionController>
-showCheckoutRevisionSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
+showCheckoutRevisionSheet(TabContext& repositoryController, SheetHost* host,
                           std::shared_ptr<const GitPoint> gitPoint, const Sha& sha);
 
 class CheckoutRevision {
@@ -31,10 +31,9 @@ public:
     static CheckoutRevision& shared();
 
     // Opens the sheet for the commit.
-    void execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
+    void execute(TabContext& repositoryController, SheetHost* host,
                  const std::shared_ptr<const Revision>& revision) const;
 
     // The end of the sheet: an error goes to the tab's error window; then everything is read again.
-    static void sheetDidEnd(const TarnSheetController& sheet,
-                            RepositoryControllerInterface& repositoryController);
+    static void sheetDidEnd(const TarnSheetController& sheet, TabContext& repositoryController);
 };

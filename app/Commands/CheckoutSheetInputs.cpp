@@ -1,12 +1,12 @@
 #include "Commands/CheckoutSheetInputs.h"
 
 #include "Commands/CheckoutSubmodules.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/CheckoutSheetController.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"
 
-void fillCheckoutSheetInputs(CheckoutSheetController& sheet, const RepositoryControllerInterface& tab) {
+void fillCheckoutSheetInputs(CheckoutSheetController& sheet, const TabContext& tab) {
     sheet.submodulesToUpdate = checkoutSubmodules(tab);
     const std::shared_ptr<const RepositoryStatus> status = tab.repositoryStatus();
     sheet.workingDirectoryIsDirty = status && status->hasTrackedChanges();

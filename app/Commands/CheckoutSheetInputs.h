@@ -5,6 +5,6 @@
 // references, the commit store and the tab's settings store. The sheet's own fields are its command's.
 
 class CheckoutSheetController;
-class RepositoryControllerInterface;
+class TabContext;
 
-void fillCheckoutSheetInputs(CheckoutSheetController& sheet, const RepositoryControllerInterface& tab);
+void fillCheckoutSheetInputs(CheckoutSheetController& sheet, const TabContext& tab);

@@ -1,11 +1,11 @@
 #pragma once
 
 // The submodules that the sheets which move the working tree update afterwards, as the tab offers them
-// (RepositoryControllerInterface::submodulesToUpdateOnCheckout): a submodule with changes of its own is
+// (TabContext::submodulesToUpdateOnCheckout): a submodule with changes of its own is
 // left out.
 
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
-SubmodulesToUpdate checkoutSubmodules(const RepositoryControllerInterface& repositoryController);
+SubmodulesToUpdate checkoutSubmodules(const TabContext& repositoryController);

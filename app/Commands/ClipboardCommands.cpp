@@ -7,7 +7,7 @@
 
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Models/RevisionDiffTarget.h"
 #include "Platform/Pasteboard.h"
 
@@ -54,8 +54,7 @@ RepositoryConfig::Fields PinReference::withPins(RepositoryConfig::Fields fields,
     return fields;
 }
 
-bool PinReference::execute(RepositoryControllerInterface& controller, const QString& fullReference,
-                           bool pin) const {
+bool PinReference::execute(TabContext& controller, const QString& fullReference, bool pin) const {
     const auto& current = controller.repositoryConfig();
     if (!controller.gitModule() || !current)
         return false;
@@ -75,8 +74,7 @@ CompareRevisionToWorkingDirectory& CompareRevisionToWorkingDirectory::shared() {
     return sharedCommand<CompareRevisionToWorkingDirectory>();
 }
 
-bool CompareRevisionToWorkingDirectory::execute(RepositoryControllerInterface& controller,
-                                                const Sha& sha) const {
+bool CompareRevisionToWorkingDirectory::execute(TabViews& controller, const Sha& sha) const {
     RevisionDetailsController* details = controller.revisionDetailsController();
     if (!controller.gitModule() || !controller.commitStore() || !details)
         return false;

@@ -16,7 +16,8 @@
 #include "Models/Reference.h"
 #include "Models/RevisionClipboardText.h"
 
-class RepositoryControllerInterface;
+class TabContext;
+class TabViews;
 
 class CopyReferenceName {
 public:
@@ -48,7 +49,7 @@ public:
     static RepositoryConfig::Fields withPins(RepositoryConfig::Fields fields, const QSet<QString>& pinned);
     // Pins (or unpins) the reference with the full name: the settings file is written first, then the
     // reference settings are read again. False without settings.
-    bool execute(RepositoryControllerInterface& controller, const QString& fullReference, bool pin) const;
+    bool execute(TabContext& controller, const QString& fullReference, bool pin) const;
 };
 
 class CompareRevisionToWorkingDirectory {
@@ -56,5 +57,5 @@ public:
     static CompareRevisionToWorkingDirectory& shared();
     // The commit details show the working tree against the commit; nothing without a repository or a
     // details pane.
-    bool execute(RepositoryControllerInterface& controller, const Sha& sha) const;
+    bool execute(TabViews& controller, const Sha& sha) const;
 };

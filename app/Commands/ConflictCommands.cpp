@@ -7,7 +7,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/RepositoryCommandHooks.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controls/FileListView/FileListView.h"
@@ -26,40 +26,35 @@ namespace {
 
 using Operation = AbortOperationGitCommand::Operation;
 
-bool commitViewHidden(const RepositoryControllerInterface& controller) {
-    const QWidget* container = controller.commitViewContainer();
-    return !container || container->isHidden();
-}
-
 // The refresh after an abort, or the submodule update job that ends in it.
-void afterAbort(RepositoryControllerInterface& controller) {
+void afterAbort(TabContext& controller) {
     const auto module = controller.gitModule();
     if (!module)
         return;
     SubmodulesToUpdate submodules = checkoutSubmodules(controller);
     if (submodules.submodules.empty()) {
-        controller.refresh(Subdomain::all, std::nullopt, commitViewHidden(controller));
+        controller.refresh(Subdomain::all);
         return;
     }
     const auto queue = controller.jobQueue();
     if (!queue)
         return;
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
-    queue->schedule(Job::create(
-        QStringLiteral("Update Submodules"), Job::Flags::logged,
-        [weak, module, submodules = std::move(submodules)](JobMonitor& monitor) {
-            monitor.update(0, QStringLiteral("Updating submodules\u2026"), JobMonitorState::inProgress);
-            GitResult<> result =
-                UpdateSubmodulesGitCommand::execute(*module, submodules, std::nullopt, monitor);
-            runOnMain([weak, result = std::move(result)] {
-                const auto owner = weak.lock();
-                if (!owner)
-                    return;
-                owner->refresh(Subdomain::all, std::nullopt, commitViewHidden(*owner));
-                if (!result)
-                    owner->showErrorSheet(result.error());
-            });
-        }));
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
+    queue->schedule(Job::create(QStringLiteral("Update Submodules"), Job::Flags::logged,
+                                [weak, module, submodules = std::move(submodules)](JobMonitor& monitor) {
+                                    monitor.update(0, QStringLiteral("Updating submodules\u2026"),
+                                                   JobMonitorState::inProgress);
+                                    GitResult<> result = UpdateSubmodulesGitCommand::execute(
+                                        *module, submodules, std::nullopt, monitor);
+                                    runOnMain([weak, result = std::move(result)] {
+                                        const auto owner = weak.lock();
+                                        if (!owner)
+                                            return;
+                                        owner->refresh(Subdomain::all);
+                                        if (!result)
+                                            owner->showErrorSheet(result.error());
+                                    });
+                                }));
 }
 
 } // namespace
@@ -68,8 +63,8 @@ AbortConflict& AbortConflict::shared() {
     return sharedCommand<AbortConflict>();
 }
 
-std::function<void(RepositoryControllerInterface&)>& AbortConflict::afterRebaseAbort() {
-    static std::function<void(RepositoryControllerInterface&)> hook;
+std::function<void(TabContext&)>& AbortConflict::afterRebaseAbort() {
+    static std::function<void(TabContext&)> hook;
     return hook;
 }
 
@@ -116,8 +111,7 @@ std::optional<AbortConflict::Question> AbortConflict::question(RepositoryState::
     return std::nullopt;
 }
 
-std::shared_ptr<AlertSheetController> AbortConflict::execute(RepositoryControllerInterface& controller,
-                                                             SheetHost* host,
+std::shared_ptr<AlertSheetController> AbortConflict::execute(TabContext& controller, SheetHost* host,
                                                              RepositoryState::Kind kind) const {
     if (!host || !host->sheetHostWidget() || !controller.gitModule() || kind == RepositoryState::Kind::ok)
         return nullptr;
@@ -132,17 +126,17 @@ std::shared_ptr<AlertSheetController> AbortConflict::execute(RepositoryControlle
         return nullptr;
     auto alert =
         AlertSheetController::destructive(asked->messageText, asked->informativeText, asked->buttons);
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown =
         host->showSheet(alert, false, [weak, operation = asked->operation](AlertSheetController& ended) {
             const auto owner = weak.lock();
             if (owner && ended.response() == AlertSheetController::firstButtonReturn)
-                AbortConflict::shared().abort(*owner, operation);
+                AbortConflict::shared().abort(owner->views(), operation);
         });
     return shown ? alert : nullptr;
 }
 
-GitResult<> AbortConflict::abort(RepositoryControllerInterface& controller, Operation operation) const {
+GitResult<> AbortConflict::abort(TabViews& controller, Operation operation) const {
     const auto module = controller.gitModule();
     if (!module)
         return {};
@@ -168,7 +162,7 @@ GitResult<> AbortConflict::abort(RepositoryControllerInterface& controller, Oper
     return result;
 }
 
-void showConflictedFiles(RepositoryControllerInterface& controller) {
+void showConflictedFiles(TabViews& controller) {
     controller.showLocalChanges(false);
     const auto status = controller.repositoryStatus();
     CommitController* view = controller.commitController();
@@ -197,8 +191,8 @@ SkipRebaseCommit::Question SkipRebaseCommit::question(bool nothingToCommit, cons
             buttons};
 }
 
-std::shared_ptr<AlertSheetController> SkipRebaseCommit::execute(RepositoryControllerInterface& controller,
-                                                                SheetHost* host, bool nothingToCommit) const {
+std::shared_ptr<AlertSheetController> SkipRebaseCommit::execute(TabContext& controller, SheetHost* host,
+                                                                bool nothingToCommit) const {
     const auto module = controller.gitModule();
     const auto status = controller.repositoryStatus();
     const auto* rebase =
@@ -215,7 +209,7 @@ std::shared_ptr<AlertSheetController> SkipRebaseCommit::execute(RepositoryContro
     }
     const Question asked = question(nothingToCommit, commit);
     auto alert = AlertSheetController::destructive(asked.messageText, asked.informativeText, asked.buttons);
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown = host->showSheet(alert, false, [weak](AlertSheetController& ended) {
         const auto owner = weak.lock();
         if (!owner || ended.response() != AlertSheetController::firstButtonReturn)

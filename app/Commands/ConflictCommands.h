@@ -21,7 +21,8 @@
 #include "Models/RepositoryState.h"
 
 class AlertSheetController;
-class RepositoryControllerInterface;
+class TabContext;
+class TabViews;
 class SheetHost;
 
 class AbortConflict {
@@ -38,21 +39,20 @@ public:
     static std::optional<Question> question(RepositoryState::Kind kind);
 
     // Asks on host and aborts on the first button; a bisect is reset at once. None when nothing was asked.
-    std::shared_ptr<AlertSheetController> execute(RepositoryControllerInterface& controller, SheetHost* host,
+    std::shared_ptr<AlertSheetController> execute(TabContext& controller, SheetHost* host,
                                                   RepositoryState::Kind kind) const;
     // The abort after the answer: git's abort, the draft message, the submodules, the refresh. Its git
     // result (the failure has been shown).
-    GitResult<> abort(RepositoryControllerInterface& controller,
-                      AbortOperationGitCommand::Operation operation) const;
+    GitResult<> abort(TabViews& controller, AbortOperationGitCommand::Operation operation) const;
 
     // Run after an aborted rebase, where the lean-branching workflow stops its sync when one is under way;
     // installed by that workflow, nothing otherwise.
-    static std::function<void(RepositoryControllerInterface&)>& afterRebaseAbort();
+    static std::function<void(TabContext&)>& afterRebaseAbort();
 };
 
 // The local changes shown with the first conflicted file selected, whose panel resolves it (the error
 // window's "Resolve" after an operation stopped on conflicts).
-void showConflictedFiles(RepositoryControllerInterface& controller);
+void showConflictedFiles(TabViews& controller);
 
 // Skipping the commit that a rebase stopped at, from the notification bar's "Skip…" or when a continue
 // found nothing staged for it: a destructive question that names the commit, then git's skip as a job of
@@ -72,6 +72,6 @@ public:
     static Question question(bool nothingToCommit, const QString& commit);
 
     // Asks on host and skips on the first button. None when nothing was asked (no rebase in progress).
-    std::shared_ptr<AlertSheetController> execute(RepositoryControllerInterface& controller, SheetHost* host,
+    std::shared_ptr<AlertSheetController> execute(TabContext& controller, SheetHost* host,
                                                   bool nothingToCommit) const;
 };

@@ -3,7 +3,7 @@
 #include "Commands/CheckoutSheetInputs.h"
 #include "Commands/Shared/HeadRevision.h"
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Models/RepositoryData.h"
@@ -28,7 +28,7 @@ CreateBranch& CreateBranch::shared() {
 }
 
 std::shared_ptr<CreateBranchWindowController>
-CreateBranch::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
+CreateBranch::execute(TabContext& repositoryController, SheetHost* host,
                       std::shared_ptr<const GitPoint> gitPoint) const {
     const auto& data = repositoryController.repositoryData();
     const auto& status = repositoryController.repositoryStatus();
@@ -53,7 +53,7 @@ CreateBranch::execute(RepositoryControllerInterface& repositoryController, Sheet
     sheet->gitPointSha = *sha;
     fillCheckoutSheetInputs(*sheet, repositoryController);
 
-    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
+    const std::weak_ptr<TabContext> weakController = repositoryController.weakHandle();
     const Sha select = *sha;
     const bool shown =
         host->showSheet(sheet, false, [weakController, select](CreateBranchWindowController& ended) {

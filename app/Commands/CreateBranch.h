@@ -11,7 +11,7 @@
 #include "Models/GitPoint.h"
 
 class CreateBranchWindowController;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 
 class CreateBranch {
@@ -20,6 +20,6 @@ public:
 
     // Returns the sheet when one was presented on host.
     std::shared_ptr<CreateBranchWindowController>
-    execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
+    execute(TabContext& repositoryController, SheetHost* host,
             std::shared_ptr<const GitPoint> gitPoint = nullptr) const;
 };

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "Controllers/CustomCommands/CustomCommandResultController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/Commands/CustomCommands/ShCustomCommandAction.h"
 #include "Jobs/Job.h"
@@ -16,7 +16,7 @@ namespace {
 
 void finish(const CustomCommandActionRunner::ControllerLookup& lookup, const CustomCommandAction& action,
             const GitResult<ShellStringResponse>& result, const QString& jobName, JobMonitorState state) {
-    RepositoryControllerInterface* controller = lookup ? lookup() : nullptr;
+    TabContext* controller = lookup ? lookup() : nullptr;
     if (!controller)
         return;
     if (state != JobMonitorState::canceled) {
@@ -39,13 +39,10 @@ void finish(const CustomCommandActionRunner::ControllerLookup& lookup, const Cus
 
 } // namespace
 
-CustomCommandActionRunner::ControllerLookup
-CustomCommandActionRunner::weakly(RepositoryControllerInterface& controller) {
-    QWidget* view = controller.view();
+CustomCommandActionRunner::ControllerLookup CustomCommandActionRunner::weakly(TabContext& controller) {
+    QWidget* view = controller.dialogParent();
     return [raw = &controller, watched = QPointer<QWidget>(view),
-            hadView = view != nullptr]() -> RepositoryControllerInterface* {
-        return !hadView || watched ? raw : nullptr;
-    };
+            hadView = view != nullptr]() -> TabContext* { return !hadView || watched ? raw : nullptr; };
 }
 
 std::shared_ptr<Job>

@@ -17,16 +17,16 @@
 
 class Job;
 class JobQueue;
-class RepositoryControllerInterface;
+class TabContext;
 
 namespace CustomCommandActionRunner {
 
 // The controller that asked for the run while it still exists; none after it has gone.
-using ControllerLookup = std::function<RepositoryControllerInterface*()>;
+using ControllerLookup = std::function<TabContext*()>;
 using UrlOpener = std::function<void(const QUrl&)>;
 
-// A lookup that answers the controller while its view (when it had one) exists.
-ControllerLookup weakly(RepositoryControllerInterface& controller);
+// A lookup that answers the controller while its widget (dialogParent(), when it had one) exists.
+ControllerLookup weakly(TabContext& controller);
 
 // Runs action as described above; customCommandName is the command's name, unexpanded. Gives the job that
 // was scheduled, none for actions that start no process or without a queue.

@@ -4,7 +4,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -13,13 +13,12 @@ EditRemote& EditRemote::shared() {
     return sharedCommand<EditRemote>();
 }
 
-std::shared_ptr<EditRemoteController> EditRemote::execute(RepositoryControllerInterface& repositoryController,
-                                                          SheetHost* host,
+std::shared_ptr<EditRemoteController> EditRemote::execute(TabContext& repositoryController, SheetHost* host,
                                                           std::optional<Remote> remote) const {
     if (!repositoryController.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     auto sheet = std::make_shared<EditRemoteController>(repositoryController.weakHandle(), std::move(remote));
-    const std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
+    const std::weak_ptr<TabContext> weak = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weak](EditRemoteController& ended) {
         if (const auto controller = weak.lock())
             finishEditRemote(ended, *controller);
@@ -27,17 +26,16 @@ std::shared_ptr<EditRemoteController> EditRemote::execute(RepositoryControllerIn
     return shown ? sheet : nullptr;
 }
 
-void EditRemote::finishEditRemote(const TarnSheetController& sheet,
-                                  RepositoryControllerInterface& repositoryController) {
+void EditRemote::finishEditRemote(const TarnSheetController& sheet, TabContext& repositoryController) {
     showErrorThenRefresh(repositoryController, sheet.result, Subdomain::remotes | Subdomain::references);
 }
 
 void EditRemote::installHooks() {
     // Over the sheet that asks: a critical sheet of the same tab, so that it shows at once.
-    RemoteSheetHooks::shared().showAddRemoteSheet = [](RepositoryControllerInterface& controller,
-                                                       SheetHost& host, std::function<void()> ended) {
+    RemoteSheetHooks::shared().showAddRemoteSheet = [](TabContext& controller, SheetHost& host,
+                                                       std::function<void()> ended) {
         auto sheet = std::make_shared<EditRemoteController>(controller.weakHandle(), std::nullopt);
-        const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+        const std::weak_ptr<TabContext> weak = controller.weakHandle();
         host.showSheet(sheet, true, [weak, ended = std::move(ended)](EditRemoteController& done) {
             if (done.result.isError() && done.result.resultError())
                 if (const auto strong = weak.lock())
@@ -53,8 +51,7 @@ void EditRemote::installHooks() {
                 shared().execute(*controller, &tab);
         },
         [](const TarnWindowController& tab) {
-            const auto* controller =
-                dynamic_cast<const RepositoryControllerInterface*>(tab.repositoryController());
+            const auto* controller = dynamic_cast<const TabContext*>(tab.repositoryController());
             return controller &&
                    isEnabled(RepositoryCommand::addRemote, RepositoryCommandState::of(*controller));
         });

@@ -11,7 +11,7 @@
 #include "Models/Remote.h"
 
 class EditRemoteController;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 class TarnSheetController;
 
@@ -20,11 +20,9 @@ public:
     static EditRemote& shared();
 
     // remote none: a remote is added. Nothing without a host or while the repository is not open.
-    std::shared_ptr<EditRemoteController> execute(RepositoryControllerInterface& repositoryController,
-                                                  SheetHost* host,
+    std::shared_ptr<EditRemoteController> execute(TabContext& repositoryController, SheetHost* host,
                                                   std::optional<Remote> remote = std::nullopt) const;
-    static void finishEditRemote(const TarnSheetController& sheet,
-                                 RepositoryControllerInterface& repositoryController);
+    static void finishEditRemote(const TarnSheetController& sheet, TabContext& repositoryController);
 
     static void installHooks();
     static void removeHooks();

@@ -7,7 +7,7 @@
 #include "Commands/ExternalEditorCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
 #include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
@@ -29,14 +29,14 @@ namespace {
 const QString kRecentPatchDirectory = rawValue(PreferenceKey::recentPatchDirectory);
 
 // Runs body on a job of the tab; a failure goes to the tab's error window while the tab is there.
-std::shared_ptr<Job> scheduleJob(RepositoryControllerInterface& controller, const QString& name,
+std::shared_ptr<Job> scheduleJob(TabContext& controller, const QString& name,
                                  std::function<GitResult<>(const GitModule&, JobMonitor&)> body,
                                  std::function<void()> succeeded = {}) {
     const auto queue = controller.jobQueue();
     const auto module = controller.gitModule();
     if (!queue || !module)
         return nullptr;
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     auto job = Job::create(
         name, Job::Flags(7),
         [weak, module, body = std::move(body), succeeded = std::move(succeeded)](JobMonitor& monitor) {
@@ -105,18 +105,18 @@ QString patchDirectory(const UserDefaults& defaults) {
     return QDir::homePath();
 }
 
-std::shared_ptr<Job> saveFileVersion(RepositoryControllerInterface& controller, const ChangedFile& file,
-                                     const QString& sha) {
+std::shared_ptr<Job> saveFileVersion(TabContext& controller, const ChangedFile& file, const QString& sha) {
     const auto module = controller.gitModule();
     if (!module)
         return nullptr;
     const QString name = QFileInfo(file.path()).fileName();
     const auto destination = BinaryContentActions::savePanel()(
-        controller.view(), saveDirectory(*module, file.path(), RepositoryManager::shared().sourceDirs), name);
+        controller.dialogParent(),
+        saveDirectory(*module, file.path(), RepositoryManager::shared().sourceDirs), name);
     if (!destination)
         return nullptr;
     const QString revision = SaveFileVersionGitCommand::revision(file, sha);
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     // The stored bytes are read on the job's thread; an LFS object is then fetched in a job of its own.
     return scheduleJob(
         controller, QStringLiteral("Save ") + quoted(name),
@@ -144,13 +144,13 @@ std::shared_ptr<Job> saveFileVersion(RepositoryControllerInterface& controller, 
         });
 }
 
-std::shared_ptr<Job> saveAsPatch(RepositoryControllerInterface& controller, const Files& files, bool amend,
+std::shared_ptr<Job> saveAsPatch(TabContext& controller, const Files& files, bool amend,
                                  UserDefaults& defaults) {
     const auto module = controller.gitModule();
     if (!module || files.empty())
         return nullptr;
-    const auto destination = BinaryContentActions::savePanel()(controller.view(), patchDirectory(defaults),
-                                                               proposedPatchName(*module));
+    const auto destination = BinaryContentActions::savePanel()(
+        controller.dialogParent(), patchDirectory(defaults), proposedPatchName(*module));
     if (!destination)
         return nullptr;
     const QString folder = QFileInfo(*destination).absolutePath();
@@ -167,8 +167,7 @@ std::shared_ptr<Job> saveAsPatch(RepositoryControllerInterface& controller, cons
         [store, folder] { store->set(kRecentPatchDirectory, folder); });
 }
 
-std::shared_ptr<Job> openExternalDiff(RepositoryControllerInterface& controller,
-                                      OpenExternalDiff::ExternalDiffTarget target) {
+std::shared_ptr<Job> openExternalDiff(TabContext& controller, OpenExternalDiff::ExternalDiffTarget target) {
     const auto queue = controller.jobQueue();
     const auto module = controller.gitModule();
     if (!queue || !module)

@@ -24,7 +24,7 @@
 #include "Models/Sha.h"
 #include "Platform/DesktopOpen.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 class UserDefaults;
 
 namespace FileHandoffCommands {
@@ -50,15 +50,13 @@ QString patchDirectory(const UserDefaults& defaults);
 // Asks for a file and saves file's version at sha (a commit id) there, in a job named "Save '<name>'"; an LFS
 // file's object is then fetched and saved in a job named "Downloading '<name>'". None when the panel was
 // cancelled or the tab has no repository.
-std::shared_ptr<Job> saveFileVersion(RepositoryControllerInterface& controller, const ChangedFile& file,
-                                     const QString& sha);
+std::shared_ptr<Job> saveFileVersion(TabContext& controller, const ChangedFile& file, const QString& sha);
 // Asks for a file and saves the files' local changes as one patch there; the panel's folder becomes
 // "recentPatchDirectory" once the patch is written.
-std::shared_ptr<Job> saveAsPatch(RepositoryControllerInterface& controller, const Files& files, bool amend,
+std::shared_ptr<Job> saveAsPatch(TabContext& controller, const Files& files, bool amend,
                                  UserDefaults& defaults);
 // The user's diff tool on target, in a job named "External diff".
-std::shared_ptr<Job> openExternalDiff(RepositoryControllerInterface& controller,
-                                      OpenExternalDiff::ExternalDiffTarget target);
+std::shared_ptr<Job> openExternalDiff(TabContext& controller, OpenExternalDiff::ExternalDiffTarget target);
 
 // "Open": the working-tree file with its default application (also from a commit's file list);
 // "Open With": the applications that open all paths, and opening with one.

@@ -15,16 +15,14 @@
 #include "Commands/RunCustomCommand.h"
 #include "Commands/Shared/RevealInTab.h"
 #include "Commands/Shared/SharedCommand.h"
-#include "Commands/SubWindows.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RevisionDetails/RevisionChangesMenuModel.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Models/CustomCommand.h"
 #include "Models/Diff/VisualDiffLookups.h"
@@ -41,27 +39,24 @@
 
 namespace {
 
-// A history to show once its tab has read its first snapshot; a child of the tab.
+// A history to show once its tab has read its first snapshot; a child of the tab's page, which lives as
+// long as the tab.
 class PendingHistory : public QObject {
 public:
-    explicit PendingHistory(QObject* tab)
-        : QObject(tab) {}
+    explicit PendingHistory(QObject* page)
+        : QObject(page) {}
     ObserverToken observer;
     bool done = false;
 };
 
-TarnWindowController* windowControllerOf(RepositoryControllerInterface& controller) {
-    return dynamic_cast<TarnWindowController*>(controller.windowController());
-}
-
-std::vector<Submodule> submodulesOf(const RepositoryControllerInterface& controller) {
+std::vector<Submodule> submodulesOf(const TabContext& controller) {
     const auto& data = controller.repositoryData();
     if (!data || !data->submodules())
         return {};
     return data->submodules()->items();
 }
 
-int tabWidthOf(const std::weak_ptr<RepositoryControllerInterface>& weak) {
+int tabWidthOf(const std::weak_ptr<TabContext>& weak) {
     const auto controller = weak.lock();
     const auto config = controller ? controller->repositoryConfig() : nullptr;
     return config ? static_cast<int>(config->tabWidth()) : 4;
@@ -69,13 +64,13 @@ int tabWidthOf(const std::weak_ptr<RepositoryControllerInterface>& weak) {
 
 // Through the installed hook: the separate window's command reaches the commit details' file actions,
 // which reach this file.
-void openInSeparateWindow(RepositoryControllerInterface& controller, const Sha& sha,
+void openInSeparateWindow(TabViews& controller, const Sha& sha,
                           const std::optional<QString>& path) {
     if (const auto& open = RevisionWindowHooks::shared().showRevisionInSeparateWindow)
         open(controller, std::make_shared<const RevisionDiffTarget::Revision>(sha), path);
 }
 
-void runMenuItem(RepositoryControllerInterface& controller, FileHistoryWindowController& window,
+void runMenuItem(TabViews& controller, FileHistoryWindowController& window,
                  const FileHistoryModel::MenuItem& item,
                  const std::vector<std::shared_ptr<RevisionItem>>& rows) {
     using Action = FileHistoryModel::MenuItem::Action;
@@ -154,10 +149,10 @@ FileHistory& FileHistory::shared() {
     return sharedCommand<FileHistory>();
 }
 
-FileHistoryWindowController* FileHistory::show(RepositoryControllerInterface& controller,
+FileHistoryWindowController* FileHistory::show(TabViews& controller,
                                                const FileHistoryMode& mode,
                                                const std::optional<Sha>& revisionToSelect) const {
-    TarnWindowController* tab = windowControllerOf(controller);
+    RepositoryTabHost* tab = controller.windowController();
     const auto& data = controller.repositoryData();
     const auto store = controller.commitStore();
     if (!tab || !controller.gitModule() || !store || !data || !data->references() ||
@@ -184,15 +179,15 @@ FileHistoryWindowController* FileHistory::show(RepositoryControllerInterface& co
         input.startName = reference->name();
         input.startIsTag = dynamic_cast<const Tag*>(reference.get()) != nullptr;
     }
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     FileHistoryWindowController::Actions actions;
     actions.revealInMainWindow = [weak](const Sha& sha, const QString& path) {
         if (const auto owner = weak.lock())
-            revealInTab(*owner, sha, path);
+            revealInTab(owner->views(), sha, path);
     };
     actions.openInSeparateWindow = [weak](const Sha& sha, const std::optional<QString>& path) {
         if (const auto owner = weak.lock())
-            openInSeparateWindow(*owner, sha, path);
+            openInSeparateWindow(owner->views(), sha, path);
     };
     actions.fillMenuInput = [weak](FileHistoryModel::MenuInput& menu, const QString& path) {
         const auto owner = weak.lock();
@@ -216,7 +211,7 @@ FileHistoryWindowController* FileHistory::show(RepositoryControllerInterface& co
                                          const std::vector<std::shared_ptr<RevisionItem>>& rows) {
         const auto owner = weak.lock();
         if (owner && handle)
-            runMenuItem(*owner, *handle, item, rows);
+            runMenuItem(owner->views(), *handle, item, rows);
     };
     window->setActions(std::move(actions));
     // The diff's text menu: the file in an external editor, and the history of the selected lines, counted
@@ -229,15 +224,16 @@ FileHistoryWindowController* FileHistory::show(RepositoryControllerInterface& co
         diff->showHistoryForSelectedLines = [weak, handle](DiffTextView& textView, const ChangedFile& file) {
             const auto owner = weak.lock();
             if (owner && handle && !handle->selectedRevisions().empty())
-                HunkHistory::show(*owner, textView, file.path(), handle->selectedRevisions().front()->sha());
+                HunkHistory::show(owner->views(), textView, file.path(),
+                                  handle->selectedRevisions().front()->sha());
         };
     }
-    window->onClose = keepSubWindowUntilClosed(*tab, window->window());
+    window->onClose = tab->keepSubWindowUntilClosed(window->window());
     window->showWindow();
     return window;
 }
 
-FileHistoryWindowController* FileHistory::showPath(RepositoryControllerInterface& controller,
+FileHistoryWindowController* FileHistory::showPath(TabViews& controller,
                                                    const QString& absolutePath) const {
     const auto module = controller.gitModule();
     if (!module)
@@ -253,18 +249,18 @@ FileHistoryWindowController* FileHistory::showPath(RepositoryControllerInterface
                 std::nullopt);
 }
 
-void FileHistory::showPathOnceLoaded(RepositoryControllerInterface& controller,
+void FileHistory::showPathOnceLoaded(TabViews& controller,
                                      const QString& absolutePath) const {
-    TarnWindowController* tab = windowControllerOf(controller);
+    RepositoryTabHost* tab = controller.windowController();
     if (!tab || controller.repositoryData()) {
         showPath(controller, absolutePath);
         return;
     }
     // A tab just opened reads its first snapshot in a job; the history opens when the snapshot is there.
     // The wait ends with the tab.
-    auto* waiting = new PendingHistory(tab);
+    auto* waiting = new PendingHistory(tab->sheetHostWidget());
     const QPointer<PendingHistory> pending(waiting);
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     waiting->observer = controller.notificationCenter()->addObserver(
         NotificationName::repositoryDataUpdated(), controller.notificationSender(),
         [pending, weak, absolutePath](const Notification&) {
@@ -273,7 +269,7 @@ void FileHistory::showPathOnceLoaded(RepositoryControllerInterface& controller,
             pending->done = true;
             pending->deleteLater();
             if (const auto owner = weak.lock())
-                FileHistory::shared().showPath(*owner, absolutePath);
+                FileHistory::shared().showPath(owner->views(), absolutePath);
         });
 }
 
@@ -282,29 +278,30 @@ const QList<CommandDescriptor>& FileHistory::commandDescriptors() {
         QStringLiteral("File History\u2026"),
         {CommandDescriptor::Argument{QStringLiteral("file"), CommandDescriptor::ArgumentType::repositoryFile,
                                      std::nullopt}},
-        [](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
+        [](const QVariantList& arguments, TabContext* controller, bool) {
             FileHistory::shared().execute(arguments, controller);
         }}};
     return descriptors;
 }
 
-void FileHistory::execute(const QVariantList& arguments, RepositoryControllerInterface* controller) const {
+void FileHistory::execute(const QVariantList& arguments, TabContext* controller) const {
     if (arguments.isEmpty() || arguments.first().metaType() != QMetaType::fromType<RepositoryFile>() ||
         !controller)
         return;
-    show(*controller, FileHistoryMode::file(arguments.first().value<RepositoryFile>().filePath),
+    show(controller->views(), FileHistoryMode::file(arguments.first().value<RepositoryFile>().filePath),
          std::nullopt);
 }
 
-void FileHistory::chooseFileAndShow(RepositoryControllerInterface& controller) const {
+void FileHistory::chooseFileAndShow(TabContext& controller) const {
     const auto module = controller.gitModule();
     if (!module)
         return;
+    QWidget* parent = controller.dialogParent();
     const QString chosen =
-        QFileDialog::getOpenFileName(controller.view() ? controller.view()->window() : nullptr,
-                                     QStringLiteral("File History"), module->path());
+        QFileDialog::getOpenFileName(parent ? parent->window() : nullptr, QStringLiteral("File History"),
+                                     module->path());
     if (!chosen.isEmpty())
-        showPath(controller, chosen);
+        showPath(controller.views(), chosen);
 }
 
 namespace HunkHistory {
@@ -350,7 +347,7 @@ std::optional<FileHistoryMode> mode(const Selection& selection, const QString& p
     return FileHistoryMode::hunk(path, range->first, range->second, lineRevision);
 }
 
-void show(RepositoryControllerInterface& controller, const DiffTextView& textView, const QString& path,
+void show(TabViews& controller, const DiffTextView& textView, const QString& path,
           const std::optional<Sha>& lineRevision) {
     const auto selected = selection(textView);
     if (!selected)
@@ -361,9 +358,9 @@ void show(RepositoryControllerInterface& controller, const DiffTextView& textVie
 
 } // namespace HunkHistory
 
-BlameWindowController* openBlameWindow(RepositoryControllerInterface& controller,
+BlameWindowController* openBlameWindow(TabViews& controller,
                                        const Blame::Request& request) {
-    TarnWindowController* tab = windowControllerOf(controller);
+    RepositoryTabHost* tab = controller.windowController();
     const auto store = controller.commitStore();
     if (!tab || !controller.gitModule() || !store || !request.file)
         return nullptr;
@@ -375,15 +372,15 @@ BlameWindowController* openBlameWindow(RepositoryControllerInterface& controller
     input.sha = request.sha;
     if (request.targetReference)
         input.start = store->sha(request.targetReference->oidHandle());
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     BlameWindowController::Actions actions;
     actions.openInSeparateWindow = [weak](const Sha& sha, const QString& path) {
         if (const auto owner = weak.lock())
-            openInSeparateWindow(*owner, sha, path);
+            openInSeparateWindow(owner->views(), sha, path);
     };
     actions.revealInMainWindow = [weak](const Sha& sha, const QString& path) {
         if (const auto owner = weak.lock())
-            revealInTab(*owner, sha, path);
+            revealInTab(owner->views(), sha, path);
     };
     actions.saveAs = [weak, file = request.file](const Sha& sha) {
         if (const auto owner = weak.lock())
@@ -393,23 +390,23 @@ BlameWindowController* openBlameWindow(RepositoryControllerInterface& controller
     actions.copyInfo = [](const Revision& revision) { CopyRevisionInfo::shared().execute({revision}); };
     actions.tabWidth = [weak] { return tabWidthOf(weak); };
     BlameWindowController* window = BlameWindowController::create(std::move(input), std::move(actions));
-    window->onClose = keepSubWindowUntilClosed(*tab, window->window());
+    window->onClose = tab->keepSubWindowUntilClosed(window->window());
     window->showWindow();
     return window;
 }
 
 void installBlameAndHistoryWindows() {
-    Blame::setWindowOpener([](RepositoryControllerInterface& controller, const Blame::Request& request) {
-        openBlameWindow(controller, request);
+    Blame::setWindowOpener([](TabContext& controller, const Blame::Request& request) {
+        openBlameWindow(controller.views(), request);
     });
-    LocalChangesHooks::shared().fileHistory = [](RepositoryControllerInterface& tab, const QString& path,
-                                                 bool folder) {
-        FileHistory::shared().show(
-            tab, folder ? FileHistoryMode::directory(path) : FileHistoryMode::file(path), std::nullopt);
+    LocalChangesHooks::shared().fileHistory = [](TabContext& tab, const QString& path, bool folder) {
+        FileHistory::shared().show(tab.views(),
+                                   folder ? FileHistoryMode::directory(path) : FileHistoryMode::file(path),
+                                   std::nullopt);
     };
     // The lines of a local change are counted in the version before the change.
-    LocalChangesHooks::shared().historyForSelectedLines = [](RepositoryControllerInterface& tab,
-                                                             const DiffTextView& textView, const QString& path) {
-        HunkHistory::show(tab, textView, path, std::nullopt);
+    LocalChangesHooks::shared().historyForSelectedLines = [](TabContext& tab, const DiffTextView& textView,
+                                                             const QString& path) {
+        HunkHistory::show(tab.views(), textView, path, std::nullopt);
     };
 }

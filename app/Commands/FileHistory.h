@@ -26,7 +26,8 @@
 class BlameWindowController;
 class DiffTextView;
 class FileHistoryWindowController;
-class RepositoryControllerInterface;
+class TabContext;
+class TabViews;
 
 class FileHistory {
 public:
@@ -34,21 +35,20 @@ public:
 
     // Nothing without a main window, repository data or a HEAD commit; a failed walk to the commit's
     // reference goes to the error sheet. The window opened, or none.
-    FileHistoryWindowController* show(RepositoryControllerInterface& controller, const FileHistoryMode& mode,
+    FileHistoryWindowController* show(TabViews& controller, const FileHistoryMode& mode,
                                       const std::optional<Sha>& revisionToSelect) const;
     // The history of a path given in full (a folder's or a file's); nothing for a path outside the working
     // tree.
-    FileHistoryWindowController* showPath(RepositoryControllerInterface& controller,
-                                          const QString& absolutePath) const;
+    FileHistoryWindowController* showPath(TabViews& controller, const QString& absolutePath) const;
     // The same once the tab has its first snapshot (a tab just opened for tarn_cli's "log -- PATH").
-    void showPathOnceLoaded(RepositoryControllerInterface& controller, const QString& absolutePath) const;
+    void showPathOnceLoaded(TabViews& controller, const QString& absolutePath) const;
     // Asks for a file of the working tree, then shows its history (the main menu's "File History…").
-    void chooseFileAndShow(RepositoryControllerInterface& controller) const;
+    void chooseFileAndShow(TabContext& controller) const;
 
     // The quick-launch entry: "File History…" with the argument "file" of type repositoryFile; built once.
     static const QList<CommandDescriptor>& commandDescriptors();
     // Its action: the first value must be a RepositoryFile, whose history opens; nothing otherwise.
-    void execute(const QVariantList& arguments, RepositoryControllerInterface* controller) const;
+    void execute(const QVariantList& arguments, TabContext* controller) const;
 };
 
 namespace HunkHistory {
@@ -73,14 +73,13 @@ std::optional<std::pair<int64_t, int64_t>> lineRange(const Selection& selection,
 std::optional<FileHistoryMode> mode(const Selection& selection, const QString& path,
                                     const std::optional<Sha>& lineRevision);
 // Opens the history of the selected lines; a selection on no line is logged and opens nothing.
-void show(RepositoryControllerInterface& controller, const DiffTextView& textView, const QString& path,
+void show(TabViews& controller, const DiffTextView& textView, const QString& path,
           const std::optional<Sha>& lineRevision);
 
 } // namespace HunkHistory
 
 // The blame window for a request of the Blame command, kept among the tab's sub-windows.
-BlameWindowController* openBlameWindow(RepositoryControllerInterface& controller,
-                                       const Blame::Request& request);
+BlameWindowController* openBlameWindow(TabViews& controller, const Blame::Request& request);
 
 // Installs Blame's window and the history hooks of the local changes; once at start-up.
 void installBlameAndHistoryWindows();

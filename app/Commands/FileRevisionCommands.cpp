@@ -5,7 +5,7 @@
 
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controls/MenuItemWithActionHandler.h"
@@ -42,7 +42,7 @@ void Blame::setWindowOpener(WindowOpener opener) {
         return;
     }
     // The working tree's version of the file: no commit, so no reference to follow.
-    hook = [](RepositoryControllerInterface& tab, const QString& path) {
+    hook = [](TabContext& tab, const QString& path) {
         Blame::shared().execute(tab,
                                 std::make_shared<const ChangedFile>(std::nullopt, path,
                                                                     ChangedFile::Status::none,
@@ -51,14 +51,14 @@ void Blame::setWindowOpener(WindowOpener opener) {
     };
 }
 
-bool Blame::canExecute(const RepositoryControllerInterface& controller) const {
+bool Blame::canExecute(const TabContext& controller) const {
     const auto& data = controller.repositoryData();
     return windowOpener() && controller.gitModule() && controller.commitStore() && data &&
            data->references() && data->references()->headOidHandle();
 }
 
-GitResult<std::shared_ptr<const Reference>>
-Blame::targetReference(const RepositoryControllerInterface& controller, const Sha& sha) {
+GitResult<std::shared_ptr<const Reference>> Blame::targetReference(const TabContext& controller,
+                                                                   const Sha& sha) {
     const auto& data = controller.repositoryData();
     const auto store = controller.commitStore();
     if (!controller.gitModule() || !store || !data || !data->references() ||
@@ -87,8 +87,7 @@ Blame::targetReference(const RepositoryControllerInterface& controller, const Sh
     return first;
 }
 
-std::optional<Blame::Request> Blame::execute(RepositoryControllerInterface& controller,
-                                             std::shared_ptr<const ChangedFile> file,
+std::optional<Blame::Request> Blame::execute(TabContext& controller, std::shared_ptr<const ChangedFile> file,
                                              const std::optional<Sha>& sha) const {
     if (!file || !canExecute(controller))
         return std::nullopt;
@@ -135,7 +134,7 @@ QStringList ResetFileToStateAtRevision::buttons(size_t count) {
 }
 
 std::shared_ptr<AlertSheetController>
-ResetFileToStateAtRevision::execute(RepositoryControllerInterface& controller,
+ResetFileToStateAtRevision::execute(TabContext& controller,
                                     const std::vector<std::shared_ptr<const ChangedFile>>& files,
                                     const QString& target, SheetHost* window) const {
     SheetHost* host = window ? window : controller.windowSheetHost();
@@ -143,7 +142,7 @@ ResetFileToStateAtRevision::execute(RepositoryControllerInterface& controller,
         return nullptr;
     auto alert = AlertSheetController::destructive(messageText(target, files.size()), informativeText(),
                                                    buttons(files.size()));
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown = host->showSheet(alert, false, [weak, files, target](AlertSheetController& ended) {
         const auto owner = weak.lock();
         if (owner && ended.response() == AlertSheetController::firstButtonReturn)
@@ -152,7 +151,7 @@ ResetFileToStateAtRevision::execute(RepositoryControllerInterface& controller,
     return shown ? alert : nullptr;
 }
 
-GitResult<> ResetFileToStateAtRevision::reset(RepositoryControllerInterface& controller,
+GitResult<> ResetFileToStateAtRevision::reset(TabContext& controller,
                                               const std::vector<std::shared_ptr<const ChangedFile>>& files,
                                               const QString& target) const {
     const auto module = controller.gitModule();
@@ -161,16 +160,14 @@ GitResult<> ResetFileToStateAtRevision::reset(RepositoryControllerInterface& con
     GitResult<> result = ResetFilesAtRevisionGitCommand::execute(*module, files, target);
     if (!result)
         controller.showErrorSheet(result.error());
-    const QWidget* container = controller.commitViewContainer();
-    controller.refresh(Subdomain::all, std::nullopt, !container || container->isHidden());
+    controller.refresh(Subdomain::all);
     return result;
 }
 
-QAction* ResetFileToStateAtRevision::addMenuItem(QMenu& menu, RepositoryControllerInterface& controller,
-                                                 const Sha& sha,
+QAction* ResetFileToStateAtRevision::addMenuItem(QMenu& menu, TabContext& controller, const Sha& sha,
                                                  std::shared_ptr<const ChangedFile> file) const {
     auto* submenu = new QMenu(QStringLiteral("Reset File To"), &menu);
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     for (const bool before : {false, true}) {
         const QString target = targetText(sha, before);
         submenu->addAction(new MenuItemWithActionHandler(

@@ -26,7 +26,7 @@
 class AlertSheetController;
 class QAction;
 class QMenu;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 
 class Blame {
@@ -41,7 +41,7 @@ public:
         // None for the working tree, or when no reference points at the chosen tip.
         std::shared_ptr<const Reference> targetReference;
     };
-    using WindowOpener = std::function<void(RepositoryControllerInterface&, const Request&)>;
+    using WindowOpener = std::function<void(TabContext&, const Request&)>;
     static const WindowOpener& windowOpener();
     // Installs the blame window's opener (none removes it); with one, the local changes view's "Blame"
     // item blames the working tree's file through execute().
@@ -49,14 +49,13 @@ public:
 
     // Whether the tab can blame: an opener, the repository with its commit store and snapshot, and a HEAD
     // commit (an unborn branch has nothing to blame).
-    bool canExecute(const RepositoryControllerInterface& controller) const;
+    bool canExecute(const TabContext& controller) const;
     // The reference for sha, as described above; the library walk's failure.
-    static GitResult<std::shared_ptr<const Reference>>
-    targetReference(const RepositoryControllerInterface& controller, const Sha& sha);
+    static GitResult<std::shared_ptr<const Reference>> targetReference(const TabContext& controller,
+                                                                       const Sha& sha);
     // Opens the window; a failed walk goes to the error window and opens nothing. The request, when the
     // window was opened.
-    std::optional<Request> execute(RepositoryControllerInterface& controller,
-                                   std::shared_ptr<const ChangedFile> file,
+    std::optional<Request> execute(TabContext& controller, std::shared_ptr<const ChangedFile> file,
                                    const std::optional<Sha>& sha) const;
 };
 
@@ -72,16 +71,14 @@ public:
 
     // Asks on window (the tab's own when none) and resets on the first button. None when nothing was asked.
     std::shared_ptr<AlertSheetController>
-    execute(RepositoryControllerInterface& controller,
-            const std::vector<std::shared_ptr<const ChangedFile>>& files, const QString& target,
-            SheetHost* window = nullptr) const;
+    execute(TabContext& controller, const std::vector<std::shared_ptr<const ChangedFile>>& files,
+            const QString& target, SheetHost* window = nullptr) const;
     // The reset after the answer, then the refresh; the git result (its failure has been shown).
-    GitResult<> reset(RepositoryControllerInterface& controller,
-                      const std::vector<std::shared_ptr<const ChangedFile>>& files,
+    GitResult<> reset(TabContext& controller, const std::vector<std::shared_ptr<const ChangedFile>>& files,
                       const QString& target) const;
 
     // Appends "Reset File To" with "State At Commit…" and "State Before Commit…"; the item with the
     // submenu.
-    QAction* addMenuItem(QMenu& menu, RepositoryControllerInterface& controller, const Sha& sha,
+    QAction* addMenuItem(QMenu& menu, TabContext& controller, const Sha& sha,
                          std::shared_ptr<const ChangedFile> file) const;
 };

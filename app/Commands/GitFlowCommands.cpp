@@ -2,7 +2,7 @@
 
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/WorkflowCommands.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/GitFlow/GitFlowFinishController.h"
 #include "Controllers/Sheets/GitFlow/GitFlowStartController.h"
 #include "Controllers/Sheets/GitFlow/GitflowInitController.h"
@@ -11,43 +11,40 @@
 
 namespace {
 
-bool hasGitFlow(const RepositoryControllerInterface& controller) {
+bool hasGitFlow(const TabContext& controller) {
     const auto& data = controller.repositoryData();
     return controller.gitModule() && data && data->gitFlowSettings();
 }
 
-SheetHost* hostFor(RepositoryControllerInterface& controller, SheetHost* host) {
+SheetHost* hostFor(TabContext& controller, SheetHost* host) {
     return host ? host : controller.windowSheetHost();
 }
 
-void showError(TarnSheetController& sheet, RepositoryControllerInterface& controller) {
+void showError(TarnSheetController& sheet, TabContext& controller) {
     if (sheet.result.isError() && sheet.result.resultError())
         controller.showErrorSheet(*sheet.result.resultError());
 }
 
-CommandDescriptor plainDescriptor(const QString& name,
-                                  std::function<void(RepositoryControllerInterface&)> run) {
+CommandDescriptor plainDescriptor(const QString& name, std::function<void(TabContext&)> run) {
     return CommandDescriptor{
-        name,
-        {},
-        [run = std::move(run)](const QVariantList&, RepositoryControllerInterface* controller, bool) {
+        name, {}, [run = std::move(run)](const QVariantList&, TabContext* controller, bool) {
             if (controller)
                 run(*controller);
         }};
 }
 
-CommandDescriptor
-branchDescriptor(const QString& name, const QString& argument, CommandDescriptor::ArgumentType type,
-                 std::function<void(RepositoryControllerInterface&, const LocalBranch&)> run) {
-    return CommandDescriptor{name,
-                             {CommandDescriptor::Argument{argument, type, std::nullopt}},
-                             [run = std::move(run)](const QVariantList& arguments,
-                                                    RepositoryControllerInterface* controller, bool) {
-                                 if (!controller)
-                                     return;
-                                 if (const auto branch = referenceArgument<LocalBranch>(arguments))
-                                     run(*controller, *branch);
-                             }};
+CommandDescriptor branchDescriptor(const QString& name, const QString& argument,
+                                   CommandDescriptor::ArgumentType type,
+                                   std::function<void(TabContext&, const LocalBranch&)> run) {
+    return CommandDescriptor{
+        name,
+        {CommandDescriptor::Argument{argument, type, std::nullopt}},
+        [run = std::move(run)](const QVariantList& arguments, TabContext* controller, bool) {
+            if (!controller)
+                return;
+            if (const auto branch = referenceArgument<LocalBranch>(arguments))
+                run(*controller, *branch);
+        }};
 }
 
 } // namespace
@@ -57,18 +54,17 @@ GitflowInit& GitflowInit::shared() {
 }
 
 const QList<CommandDescriptor>& GitflowInit::commandDescriptors() {
-    static const QList<CommandDescriptor> descriptors{plainDescriptor(
-        QStringLiteral("Git Flow: Initialize\u2026"),
-        [](RepositoryControllerInterface& controller) { GitflowInit::shared().execute(controller); })};
+    static const QList<CommandDescriptor> descriptors{
+        plainDescriptor(QStringLiteral("Git Flow: Initialize\u2026"),
+                        [](TabContext& controller) { GitflowInit::shared().execute(controller); })};
     return descriptors;
 }
 
-bool GitflowInit::canExecute(const RepositoryControllerInterface& controller) const {
+bool GitflowInit::canExecute(const TabContext& controller) const {
     return controller.gitModule() && !hasGitFlow(controller);
 }
 
-std::shared_ptr<GitflowInitController> GitflowInit::execute(RepositoryControllerInterface& controller,
-                                                            SheetHost* host) const {
+std::shared_ptr<GitflowInitController> GitflowInit::execute(TabContext& controller, SheetHost* host) const {
     if (!controller.gitModule())
         return nullptr;
     host = hostFor(controller, host);
@@ -77,7 +73,7 @@ std::shared_ptr<GitflowInitController> GitflowInit::execute(RepositoryController
     const auto& data = controller.repositoryData();
     auto sheet =
         std::make_shared<GitflowInitController>(controller.gitModule(), data ? data->references() : nullptr);
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weak](GitflowInitController& ended) {
         if (const auto owner = weak.lock())
             sheetDidEnd(ended, *owner);
@@ -85,14 +81,14 @@ std::shared_ptr<GitflowInitController> GitflowInit::execute(RepositoryController
     return shown ? sheet : nullptr;
 }
 
-void GitflowInit::sheetDidEnd(TarnSheetController& sheet, RepositoryControllerInterface& controller) {
+void GitflowInit::sheetDidEnd(TarnSheetController& sheet, TabContext& controller) {
     showError(sheet, controller);
     controller.refresh(Subdomain::references | Subdomain::gitFlowSettings | Subdomain::revisions,
                        std::nullopt, true);
 }
 
-std::shared_ptr<GitFlowStartController>
-startGitFlowBranch(GitFlowBranchKind kind, RepositoryControllerInterface& controller, SheetHost* host) {
+std::shared_ptr<GitFlowStartController> startGitFlowBranch(GitFlowBranchKind kind, TabContext& controller,
+                                                           SheetHost* host) {
     const auto& data = controller.repositoryData();
     if (!controller.gitModule() || !data || !data->references())
         return nullptr;
@@ -100,7 +96,7 @@ startGitFlowBranch(GitFlowBranchKind kind, RepositoryControllerInterface& contro
     if (!host)
         return nullptr;
     auto sheet = std::make_shared<GitFlowStartController>(kind, controller.gitModule(), *data->references());
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weak](GitFlowStartController& ended) {
         if (const auto owner = weak.lock()) {
             showError(ended, *owner);
@@ -115,19 +111,18 @@ GitflowStartFeature& GitflowStartFeature::shared() {
 }
 
 const QList<CommandDescriptor>& GitflowStartFeature::commandDescriptors() {
-    static const QList<CommandDescriptor> descriptors{plainDescriptor(
-        QStringLiteral("Git Flow: Start Feature\u2026"), [](RepositoryControllerInterface& controller) {
-            GitflowStartFeature::shared().execute(controller);
-        })};
+    static const QList<CommandDescriptor> descriptors{
+        plainDescriptor(QStringLiteral("Git Flow: Start Feature\u2026"),
+                        [](TabContext& controller) { GitflowStartFeature::shared().execute(controller); })};
     return descriptors;
 }
 
-bool GitflowStartFeature::canExecute(const RepositoryControllerInterface& controller) const {
+bool GitflowStartFeature::canExecute(const TabContext& controller) const {
     return hasGitFlow(controller);
 }
 
-std::shared_ptr<GitFlowStartController>
-GitflowStartFeature::execute(RepositoryControllerInterface& controller, SheetHost* host) const {
+std::shared_ptr<GitFlowStartController> GitflowStartFeature::execute(TabContext& controller,
+                                                                     SheetHost* host) const {
     return startGitFlowBranch(GitFlowBranchKind::feature, controller, host);
 }
 
@@ -136,23 +131,22 @@ GitflowStartHotfix& GitflowStartHotfix::shared() {
 }
 
 const QList<CommandDescriptor>& GitflowStartHotfix::commandDescriptors() {
-    static const QList<CommandDescriptor> descriptors{plainDescriptor(
-        QStringLiteral("Git Flow: Start Hotfix\u2026"),
-        [](RepositoryControllerInterface& controller) { GitflowStartHotfix::shared().execute(controller); })};
+    static const QList<CommandDescriptor> descriptors{
+        plainDescriptor(QStringLiteral("Git Flow: Start Hotfix\u2026"),
+                        [](TabContext& controller) { GitflowStartHotfix::shared().execute(controller); })};
     return descriptors;
 }
 
-bool GitflowStartHotfix::canExecute(const RepositoryControllerInterface& controller) const {
+bool GitflowStartHotfix::canExecute(const TabContext& controller) const {
     return hasGitFlow(controller);
 }
 
-std::shared_ptr<GitFlowStartController> GitflowStartHotfix::execute(RepositoryControllerInterface& controller,
+std::shared_ptr<GitFlowStartController> GitflowStartHotfix::execute(TabContext& controller,
                                                                     SheetHost* host) const {
     return startGitFlowBranch(GitFlowBranchKind::hotfix, controller, host);
 }
 
-std::shared_ptr<GitFlowFinishController> finishGitFlowBranch(GitFlowBranchKind kind,
-                                                             RepositoryControllerInterface& controller,
+std::shared_ptr<GitFlowFinishController> finishGitFlowBranch(GitFlowBranchKind kind, TabContext& controller,
                                                              SheetHost* host, const LocalBranch& branch) {
     const auto& data = controller.repositoryData();
     if (!controller.gitModule() || !data)
@@ -162,7 +156,7 @@ std::shared_ptr<GitFlowFinishController> finishGitFlowBranch(GitFlowBranchKind k
         return nullptr;
     auto sheet = std::make_shared<GitFlowFinishController>(kind, controller.gitModule(), data->references(),
                                                            branch.name());
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weak](GitFlowFinishController& ended) {
         if (const auto owner = weak.lock())
             GitflowFinishHotfix::sheetDidEnd(ended, *owner);
@@ -170,7 +164,7 @@ std::shared_ptr<GitFlowFinishController> finishGitFlowBranch(GitFlowBranchKind k
     return shown ? sheet : nullptr;
 }
 
-void GitflowFinishHotfix::sheetDidEnd(TarnSheetController& sheet, RepositoryControllerInterface& controller) {
+void GitflowFinishHotfix::sheetDidEnd(TarnSheetController& sheet, TabContext& controller) {
     controller.refresh(Subdomain::head | Subdomain::revisions | Subdomain::references |
                            Subdomain::repositoryStatus | Subdomain::changedFiles,
                        std::nullopt, true);
@@ -185,19 +179,18 @@ const QList<CommandDescriptor>& GitflowFinishFeature::commandDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         branchDescriptor(QStringLiteral("Git Flow: Finish Feature\u2026"),
                          QStringLiteral("feature to finish"), CommandDescriptor::ArgumentType::gitflowFeature,
-                         [](RepositoryControllerInterface& controller, const LocalBranch& branch) {
+                         [](TabContext& controller, const LocalBranch& branch) {
                              GitflowFinishFeature::shared().execute(controller, branch);
                          })};
     return descriptors;
 }
 
-bool GitflowFinishFeature::canExecute(const RepositoryControllerInterface& controller) const {
+bool GitflowFinishFeature::canExecute(const TabContext& controller) const {
     return hasGitFlow(controller);
 }
 
 std::shared_ptr<GitFlowFinishController>
-GitflowFinishFeature::execute(RepositoryControllerInterface& controller, const LocalBranch& branch,
-                              SheetHost* host) const {
+GitflowFinishFeature::execute(TabContext& controller, const LocalBranch& branch, SheetHost* host) const {
     return finishGitFlowBranch(GitFlowBranchKind::feature, controller, host, branch);
 }
 
@@ -209,19 +202,18 @@ const QList<CommandDescriptor>& GitflowFinishRelease::commandDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         branchDescriptor(QStringLiteral("Git Flow: Finish Release\u2026"),
                          QStringLiteral("release to finish"), CommandDescriptor::ArgumentType::gitflowRelease,
-                         [](RepositoryControllerInterface& controller, const LocalBranch& branch) {
+                         [](TabContext& controller, const LocalBranch& branch) {
                              GitflowFinishRelease::shared().execute(controller, branch);
                          })};
     return descriptors;
 }
 
-bool GitflowFinishRelease::canExecute(const RepositoryControllerInterface& controller) const {
+bool GitflowFinishRelease::canExecute(const TabContext& controller) const {
     return hasGitFlow(controller);
 }
 
 std::shared_ptr<GitFlowFinishController>
-GitflowFinishRelease::execute(RepositoryControllerInterface& controller, const LocalBranch& branch,
-                              SheetHost* host) const {
+GitflowFinishRelease::execute(TabContext& controller, const LocalBranch& branch, SheetHost* host) const {
     return finishGitFlowBranch(GitFlowBranchKind::release, controller, host, branch);
 }
 
@@ -233,25 +225,23 @@ const QList<CommandDescriptor>& GitflowFinishHotfix::commandDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         branchDescriptor(QStringLiteral("Git Flow: Finish Hotfix\u2026"), QStringLiteral("hotfix to finish"),
                          CommandDescriptor::ArgumentType::gitflowHotfix,
-                         [](RepositoryControllerInterface& controller, const LocalBranch& branch) {
+                         [](TabContext& controller, const LocalBranch& branch) {
                              GitflowFinishHotfix::shared().execute(controller, branch);
                          })};
     return descriptors;
 }
 
-bool GitflowFinishHotfix::canExecute(const RepositoryControllerInterface& controller) const {
+bool GitflowFinishHotfix::canExecute(const TabContext& controller) const {
     return hasGitFlow(controller);
 }
 
 std::shared_ptr<GitFlowFinishController>
-GitflowFinishHotfix::execute(RepositoryControllerInterface& controller, const LocalBranch& branch,
-                             SheetHost* host) const {
+GitflowFinishHotfix::execute(TabContext& controller, const LocalBranch& branch, SheetHost* host) const {
     return finishGitFlowBranch(GitFlowBranchKind::hotfix, controller, host, branch);
 }
 
 void installGitFlowCommands() {
-    WorkflowSheets::shared().gitflowStartRelease = [](RepositoryControllerInterface& controller,
-                                                      SheetHost* host) {
+    WorkflowSheets::shared().gitflowStartRelease = [](TabContext& controller, SheetHost* host) {
         startGitFlowBranch(GitFlowBranchKind::release, controller, host);
     };
 }

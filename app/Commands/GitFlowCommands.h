@@ -27,7 +27,7 @@ class GitflowInitController;
 class GitFlowFinishController;
 class GitFlowStartController;
 class LocalBranch;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 class TarnSheetController;
 
@@ -35,37 +35,33 @@ class GitflowInit {
 public:
     static GitflowInit& shared();
     static const QList<CommandDescriptor>& commandDescriptors(); // "Git Flow: Initialize…"
-    bool canExecute(const RepositoryControllerInterface& controller) const;
-    std::shared_ptr<GitflowInitController> execute(RepositoryControllerInterface& controller,
-                                                   SheetHost* host = nullptr) const;
-    static void sheetDidEnd(TarnSheetController& sheet, RepositoryControllerInterface& controller);
+    bool canExecute(const TabContext& controller) const;
+    std::shared_ptr<GitflowInitController> execute(TabContext& controller, SheetHost* host = nullptr) const;
+    static void sheetDidEnd(TarnSheetController& sheet, TabContext& controller);
 };
 
 // The start sheet of kind; what the three start commands share.
-std::shared_ptr<GitFlowStartController>
-startGitFlowBranch(GitFlowBranchKind kind, RepositoryControllerInterface& controller, SheetHost* host);
+std::shared_ptr<GitFlowStartController> startGitFlowBranch(GitFlowBranchKind kind, TabContext& controller,
+                                                           SheetHost* host);
 
 class GitflowStartFeature {
 public:
     static GitflowStartFeature& shared();
     static const QList<CommandDescriptor>& commandDescriptors(); // "Git Flow: Start Feature…"
-    bool canExecute(const RepositoryControllerInterface& controller) const;
-    std::shared_ptr<GitFlowStartController> execute(RepositoryControllerInterface& controller,
-                                                    SheetHost* host = nullptr) const;
+    bool canExecute(const TabContext& controller) const;
+    std::shared_ptr<GitFlowStartController> execute(TabContext& controller, SheetHost* host = nullptr) const;
 };
 
 class GitflowStartHotfix {
 public:
     static GitflowStartHotfix& shared();
     static const QList<CommandDescriptor>& commandDescriptors(); // "Git Flow: Start Hotfix…"
-    bool canExecute(const RepositoryControllerInterface& controller) const;
-    std::shared_ptr<GitFlowStartController> execute(RepositoryControllerInterface& controller,
-                                                    SheetHost* host = nullptr) const;
+    bool canExecute(const TabContext& controller) const;
+    std::shared_ptr<GitFlowStartController> execute(TabContext& controller, SheetHost* host = nullptr) const;
 };
 
 // The finish sheet of kind for branch; what the three finish commands share.
-std::shared_ptr<GitFlowFinishController> finishGitFlowBranch(GitFlowBranchKind kind,
-                                                             RepositoryControllerInterface& controller,
+std::shared_ptr<GitFlowFinishController> finishGitFlowBranch(GitFlowBranchKind kind, TabContext& controller,
                                                              SheetHost* host, const LocalBranch& branch);
 
 class GitflowFinishFeature {
@@ -73,9 +69,8 @@ public:
     static GitflowFinishFeature& shared();
     // "Git Flow: Finish Feature…" with the argument "feature to finish"; its action needs a LocalBranch.
     static const QList<CommandDescriptor>& commandDescriptors();
-    bool canExecute(const RepositoryControllerInterface& controller) const;
-    std::shared_ptr<GitFlowFinishController> execute(RepositoryControllerInterface& controller,
-                                                     const LocalBranch& branch,
+    bool canExecute(const TabContext& controller) const;
+    std::shared_ptr<GitFlowFinishController> execute(TabContext& controller, const LocalBranch& branch,
                                                      SheetHost* host = nullptr) const;
 };
 
@@ -83,9 +78,8 @@ class GitflowFinishRelease {
 public:
     static GitflowFinishRelease& shared();
     static const QList<CommandDescriptor>& commandDescriptors(); // "Git Flow: Finish Release…"
-    bool canExecute(const RepositoryControllerInterface& controller) const;
-    std::shared_ptr<GitFlowFinishController> execute(RepositoryControllerInterface& controller,
-                                                     const LocalBranch& branch,
+    bool canExecute(const TabContext& controller) const;
+    std::shared_ptr<GitFlowFinishController> execute(TabContext& controller, const LocalBranch& branch,
                                                      SheetHost* host = nullptr) const;
 };
 
@@ -93,12 +87,11 @@ class GitflowFinishHotfix {
 public:
     static GitflowFinishHotfix& shared();
     static const QList<CommandDescriptor>& commandDescriptors(); // "Git Flow: Finish Hotfix…"
-    bool canExecute(const RepositoryControllerInterface& controller) const;
-    std::shared_ptr<GitFlowFinishController> execute(RepositoryControllerInterface& controller,
-                                                     const LocalBranch& branch,
+    bool canExecute(const TabContext& controller) const;
+    std::shared_ptr<GitFlowFinishController> execute(TabContext& controller, const LocalBranch& branch,
                                                      SheetHost* host = nullptr) const;
     // The end of every finish sheet, wherever it was opened.
-    static void sheetDidEnd(TarnSheetController& sheet, RepositoryControllerInterface& controller);
+    static void sheetDidEnd(TarnSheetController& sheet, TabContext& controller);
 };
 
 // Installs the start-release presenter of WorkflowSheets; the removal takes it away.

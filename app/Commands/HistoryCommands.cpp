@@ -4,7 +4,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/History/CherryPickController.h"
 #include "Controllers/Sheets/History/MergeWindowController.h"
 #include "Controllers/Sheets/History/RebaseController.h"
@@ -21,19 +21,18 @@
 
 namespace {
 
-bool usable(RepositoryControllerInterface& controller, SheetHost* host) {
+bool usable(TabContext& controller, SheetHost* host) {
     return controller.gitModule() && controller.repositoryData() && controller.commitStore() && host &&
            host->sheetHostWidget();
 }
 
-std::optional<QString> signingKey(const RepositoryControllerInterface& controller) {
+std::optional<QString> signingKey(const TabContext& controller) {
     const auto& config = controller.repositoryConfig();
     return config ? config->signingKey() : std::nullopt;
 }
 
 // Shows an error, then reads everything again.
-void finish(const std::weak_ptr<RepositoryControllerInterface>& weakController,
-            const TarnSheetResult& result) {
+void finish(const std::weak_ptr<TabContext>& weakController, const TarnSheetResult& result) {
     const auto controller = weakController.lock();
     if (!controller)
         return;
@@ -47,7 +46,7 @@ Subdomain movedByMergeOrRebase() {
            Subdomain::customCommands | Subdomain::repositoryStatus | Subdomain::changedFiles;
 }
 
-std::shared_ptr<const Revision> revision(RepositoryControllerInterface& controller, const Sha& sha) {
+std::shared_ptr<const Revision> revision(TabContext& controller, const Sha& sha) {
     const auto store = controller.commitStore();
     const OidHandle handle = store->oidHandle(sha);
     const auto loaded = loadRevisions(*controller.gitModule(), {sha}, {handle}, *store);
@@ -65,8 +64,8 @@ Merge& Merge::shared() {
     return sharedCommand<Merge>();
 }
 
-std::shared_ptr<MergeWindowController> Merge::execute(RepositoryControllerInterface& repositoryController,
-                                                      SheetHost* host, std::shared_ptr<const GitPoint> source,
+std::shared_ptr<MergeWindowController> Merge::execute(TabContext& repositoryController, SheetHost* host,
+                                                      std::shared_ptr<const GitPoint> source,
                                                       std::shared_ptr<const LocalBranch> destination) const {
     if (!usable(repositoryController, host) || !source || !destination)
         return nullptr;
@@ -77,7 +76,7 @@ std::shared_ptr<MergeWindowController> Merge::execute(RepositoryControllerInterf
     sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
     sheet->signingKey = signingKey(repositoryController);
     sheet->defaults = &repositoryController.settingsDefaults();
-    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
+    const std::weak_ptr<TabContext> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weakController](MergeWindowController& ended) {
         const auto controller = weakController.lock();
         if (!controller)
@@ -86,7 +85,7 @@ std::shared_ptr<MergeWindowController> Merge::execute(RepositoryControllerInterf
         controller->invalidate(movedByMergeOrRebase());
         // A merge that stopped waits in the local changes, to be resolved.
         if (ended.result.isError()) {
-            controller->showLocalChanges(false);
+            controller->views().showLocalChanges(false);
             if (ended.result.resultError())
                 controller->showErrorSheet(*ended.result.resultError());
             return;
@@ -94,11 +93,10 @@ std::shared_ptr<MergeWindowController> Merge::execute(RepositoryControllerInterf
         // The result of a squash or uncommitted merge waits in the local changes, ready for its message.
         const std::optional<MergeType> type = ended.submittedMergeType();
         if (ended.result.isSuccess() && (type == MergeType::squash || type == MergeType::noCommit)) {
-            controller->showLocalChanges(true);
+            controller->views().showLocalChanges(true);
             return;
         }
-        controller->refresh(Subdomain::all, RevisionSelectionRequest::headCommit(),
-                            !controller->isShowingLocalChanges());
+        controller->refresh(Subdomain::all, RevisionSelectionRequest::headCommit());
     });
     return shown ? sheet : nullptr;
 }
@@ -107,8 +105,8 @@ Rebase& Rebase::shared() {
     return sharedCommand<Rebase>();
 }
 
-std::shared_ptr<RebaseController> Rebase::execute(RepositoryControllerInterface& repositoryController,
-                                                  SheetHost* host, std::shared_ptr<const LocalBranch> branch,
+std::shared_ptr<RebaseController> Rebase::execute(TabContext& repositoryController, SheetHost* host,
+                                                  std::shared_ptr<const LocalBranch> branch,
                                                   std::shared_ptr<const GitPoint> onto) const {
     const auto& status = repositoryController.repositoryStatus();
     if (!usable(repositoryController, host) || !branch || !onto || !status)
@@ -122,7 +120,7 @@ std::shared_ptr<RebaseController> Rebase::execute(RepositoryControllerInterface&
     sheet->workingDirectoryIsDirty = status->hasTrackedChanges();
     sheet->signingKey = signingKey(repositoryController);
     sheet->defaults = &repositoryController.settingsDefaults();
-    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
+    const std::weak_ptr<TabContext> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weakController](RebaseController& ended) {
         const auto controller = weakController.lock();
         if (!controller)
@@ -137,8 +135,7 @@ CherryPick& CherryPick::shared() {
     return sharedCommand<CherryPick>();
 }
 
-std::shared_ptr<CherryPickController> CherryPick::execute(RepositoryControllerInterface& repositoryController,
-                                                          SheetHost* host,
+std::shared_ptr<CherryPickController> CherryPick::execute(TabContext& repositoryController, SheetHost* host,
                                                           const std::vector<Sha>& commits) const {
     if (!usable(repositoryController, host) || commits.empty())
         return nullptr;
@@ -168,7 +165,7 @@ std::shared_ptr<CherryPickController> CherryPick::execute(RepositoryControllerIn
     sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
     sheet->signingKey = signingKey(repositoryController);
     sheet->defaults = &repositoryController.settingsDefaults();
-    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
+    const std::weak_ptr<TabContext> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weakController](CherryPickController& ended) {
         finish(weakController, ended.result);
     });
@@ -179,8 +176,8 @@ Revert& Revert::shared() {
     return sharedCommand<Revert>();
 }
 
-std::shared_ptr<RevertController> Revert::execute(RepositoryControllerInterface& repositoryController,
-                                                  SheetHost* host, const Sha& commit) const {
+std::shared_ptr<RevertController> Revert::execute(TabContext& repositoryController, SheetHost* host,
+                                                  const Sha& commit) const {
     if (!usable(repositoryController, host))
         return nullptr;
     const auto module = repositoryController.gitModule();
@@ -199,7 +196,7 @@ std::shared_ptr<RevertController> Revert::execute(RepositoryControllerInterface&
     sheet->revisionParents = *parents;
     sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
     sheet->signingKey = signingKey(repositoryController);
-    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
+    const std::weak_ptr<TabContext> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(
         sheet, false, [weakController](RevertController& ended) { finish(weakController, ended.result); });
     return shown ? sheet : nullptr;
@@ -209,9 +206,8 @@ ResetBranch& ResetBranch::shared() {
     return sharedCommand<ResetBranch>();
 }
 
-std::shared_ptr<ResetBranchWindowController>
-ResetBranch::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
-                     const Sha& commit) const {
+std::shared_ptr<ResetBranchWindowController> ResetBranch::execute(TabContext& repositoryController,
+                                                                  SheetHost* host, const Sha& commit) const {
     if (!usable(repositoryController, host))
         return nullptr;
     auto loaded = revision(repositoryController, commit);
@@ -222,7 +218,7 @@ ResetBranch::execute(RepositoryControllerInterface& repositoryController, SheetH
     sheet->activeLocalBranch = repositoryController.repositoryData()->references()->activeBranch();
     sheet->revision = std::move(loaded);
     sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
-    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
+    const std::weak_ptr<TabContext> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weakController](ResetBranchWindowController& ended) {
         finish(weakController, ended.result);
         // The commits the message was written for may be gone: the commit view starts afresh, without
@@ -231,7 +227,7 @@ ResetBranch::execute(RepositoryControllerInterface& repositoryController, SheetH
             const auto controller = weakController.lock();
             if (!controller)
                 return;
-            if (CommitController* commit = controller->commitController()) {
+            if (CommitController* commit = controller->views().commitController()) {
                 if (QCheckBox* amend = commit->amendCheckBox(); amend && amend->isChecked())
                     amend->click();
                 commit->messageEditors().setMessage(QString());

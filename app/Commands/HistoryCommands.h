@@ -21,7 +21,7 @@ class LocalBranch;
 class MergeWindowController;
 class RebaseController;
 class Reference;
-class RepositoryControllerInterface;
+class TabContext;
 class ResetBranchWindowController;
 class RevertController;
 class SheetHost;
@@ -30,8 +30,8 @@ class Merge {
 public:
     static Merge& shared();
     // source: a reference or a commit.
-    std::shared_ptr<MergeWindowController> execute(RepositoryControllerInterface& repositoryController,
-                                                   SheetHost* host, std::shared_ptr<const GitPoint> source,
+    std::shared_ptr<MergeWindowController> execute(TabContext& repositoryController, SheetHost* host,
+                                                   std::shared_ptr<const GitPoint> source,
                                                    std::shared_ptr<const LocalBranch> destination) const;
 };
 
@@ -39,8 +39,8 @@ class Rebase {
 public:
     static Rebase& shared();
     // onto: a reference or a commit.
-    std::shared_ptr<RebaseController> execute(RepositoryControllerInterface& repositoryController,
-                                              SheetHost* host, std::shared_ptr<const LocalBranch> branch,
+    std::shared_ptr<RebaseController> execute(TabContext& repositoryController, SheetHost* host,
+                                              std::shared_ptr<const LocalBranch> branch,
                                               std::shared_ptr<const GitPoint> onto) const;
 };
 
@@ -48,20 +48,20 @@ class CherryPick {
 public:
     static CherryPick& shared();
     // The commits in any order: the sheet picks them oldest first.
-    std::shared_ptr<CherryPickController> execute(RepositoryControllerInterface& repositoryController,
-                                                  SheetHost* host, const std::vector<Sha>& commits) const;
+    std::shared_ptr<CherryPickController> execute(TabContext& repositoryController, SheetHost* host,
+                                                  const std::vector<Sha>& commits) const;
 };
 
 class Revert {
 public:
     static Revert& shared();
-    std::shared_ptr<RevertController> execute(RepositoryControllerInterface& repositoryController,
-                                              SheetHost* host, const Sha& commit) const;
+    std::shared_ptr<RevertController> execute(TabContext& repositoryController, SheetHost* host,
+                                              const Sha& commit) const;
 };
 
 class ResetBranch {
 public:
     static ResetBranch& shared();
-    std::shared_ptr<ResetBranchWindowController> execute(RepositoryControllerInterface& repositoryController,
-                                                         SheetHost* host, const Sha& commit) const;
+    std::shared_ptr<ResetBranchWindowController> execute(TabContext& repositoryController, SheetHost* host,
+                                                         const Sha& commit) const;
 };

@@ -4,7 +4,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryCommandHooks.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Controllers/Sheets/Ignore/AddGitignoreTemplateController.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -14,8 +14,7 @@
 namespace IgnoreCommands {
 
 std::shared_ptr<AddGitIgnorePatternController>
-showAddGitIgnorePatternSheet(RepositoryControllerInterface& controller, SheetHost* host,
-                             const QString& initialPattern) {
+showAddGitIgnorePatternSheet(TabContext& controller, SheetHost* host, const QString& initialPattern) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     return presentRefreshingSheet(
@@ -23,8 +22,8 @@ showAddGitIgnorePatternSheet(RepositoryControllerInterface& controller, SheetHos
         std::make_shared<AddGitIgnorePatternController>(controller.gitModule(), initialPattern));
 }
 
-std::shared_ptr<AddGitignoreTemplateController>
-showAddGitignoreTemplateSheet(RepositoryControllerInterface& controller, SheetHost* host) {
+std::shared_ptr<AddGitignoreTemplateController> showAddGitignoreTemplateSheet(TabContext& controller,
+                                                                              SheetHost* host) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     QStringList untrackedFiles;
@@ -41,11 +40,10 @@ showAddGitignoreTemplateSheet(RepositoryControllerInterface& controller, SheetHo
 }
 
 void installHooks() {
-    RepositoryCommandHooks::shared().addGitignoreTemplate = [](RepositoryControllerInterface& tab) {
+    RepositoryCommandHooks::shared().addGitignoreTemplate = [](TabContext& tab) {
         showAddGitignoreTemplateSheet(tab, tab.windowSheetHost());
     };
-    LocalChangesHooks::shared().showIgnorePatternSheet = [](RepositoryControllerInterface& tab,
-                                                            const QString& initialPattern) {
+    LocalChangesHooks::shared().showIgnorePatternSheet = [](TabContext& tab, const QString& initialPattern) {
         showAddGitIgnorePatternSheet(tab, tab.windowSheetHost(), initialPattern);
     };
     TarnWindowController::setActionHandler(TarnWindowController::Action::showAddGitignoreSheet,

@@ -10,7 +10,7 @@
 
 class AddGitIgnorePatternController;
 class AddGitignoreTemplateController;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 
 namespace IgnoreCommands {
@@ -18,13 +18,12 @@ namespace IgnoreCommands {
 // The add-pattern sheet, starting with the suggested pattern (a path, "*." and an extension, or a pattern
 // the caller built).
 std::shared_ptr<AddGitIgnorePatternController>
-showAddGitIgnorePatternSheet(RepositoryControllerInterface& controller, SheetHost* host,
-                             const QString& initialPattern);
+showAddGitIgnorePatternSheet(TabContext& controller, SheetHost* host, const QString& initialPattern);
 
 // The add-.gitignore sheet; its templates are ticked at first for the untracked and ignored files of the
 // loaded status.
-std::shared_ptr<AddGitignoreTemplateController>
-showAddGitignoreTemplateSheet(RepositoryControllerInterface& controller, SheetHost* host);
+std::shared_ptr<AddGitignoreTemplateController> showAddGitignoreTemplateSheet(TabContext& controller,
+                                                                              SheetHost* host);
 
 // The notification bar's "Add .gitignore…" and the window's menu item of that name open the template
 // sheet; the local changes' ignore items open the pattern sheet. Once at start-up.

@@ -4,7 +4,7 @@
 #include "Commands/SheetPresentation.h"
 #include "Commands/WorkflowCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/GitLfs/GitLfsPullController.h"
 #include "Controllers/Sheets/GitLfs/GitLfsStatusController.h"
 #include "Controllers/Sheets/GitLfs/GitLfsTrackController.h"
@@ -18,19 +18,19 @@ namespace {
 
 const Job::Flags kUserJobFlags{Job::Flags::logged | Job::Flags::showInStatus | Job::Flags::prominent};
 
-SheetHost* hostFor(RepositoryControllerInterface& controller, SheetHost* host) {
+SheetHost* hostFor(TabContext& controller, SheetHost* host) {
     SheetHost* chosen = host ? host : controller.windowSheetHost();
     return chosen && chosen->sheetHostWidget() ? chosen : nullptr;
 }
 
-std::shared_ptr<GitLfsPullController>
-showTransfer(GitLfsPullController::Kind kind, RepositoryControllerInterface& controller, SheetHost* host) {
+std::shared_ptr<GitLfsPullController> showTransfer(GitLfsPullController::Kind kind, TabContext& controller,
+                                                   SheetHost* host) {
     SheetHost* chosen = hostFor(controller, host);
     const std::shared_ptr<JobQueue> queue = controller.jobQueue();
     if (!controller.gitModule() || !queue || !chosen)
         return nullptr;
     auto sheet = std::make_shared<GitLfsPullController>(kind, controller.gitModule(), queue);
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown = chosen->showSheet(sheet, false, [weak](GitLfsPullController& ended) {
         if (const auto owner = weak.lock())
             LfsPull::handleSheetResult(ended, *owner);
@@ -42,8 +42,7 @@ showTransfer(GitLfsPullController::Kind kind, RepositoryControllerInterface& con
 
 namespace LfsSheets {
 
-std::shared_ptr<GitLfsStatusController> showStatus(RepositoryControllerInterface& controller,
-                                                   SheetHost* host) {
+std::shared_ptr<GitLfsStatusController> showStatus(TabContext& controller, SheetHost* host) {
     SheetHost* chosen = hostFor(controller, host);
     const std::shared_ptr<JobQueue> queue = controller.jobQueue();
     if (!controller.gitModule() || !queue || !chosen)
@@ -52,11 +51,11 @@ std::shared_ptr<GitLfsStatusController> showStatus(RepositoryControllerInterface
     return chosen->showSheet(sheet, false, [](GitLfsStatusController&) {}) ? sheet : nullptr;
 }
 
-std::shared_ptr<GitLfsPullController> showFetch(RepositoryControllerInterface& controller, SheetHost* host) {
+std::shared_ptr<GitLfsPullController> showFetch(TabContext& controller, SheetHost* host) {
     return showTransfer(GitLfsPullController::Kind::fetch, controller, host);
 }
 
-std::shared_ptr<GitLfsTrackController> showTrack(RepositoryControllerInterface& controller, SheetHost* host,
+std::shared_ptr<GitLfsTrackController> showTrack(TabContext& controller, SheetHost* host,
                                                  const QString& initialPattern) {
     SheetHost* chosen = hostFor(controller, host);
     if (!controller.gitModule() || !chosen)
@@ -71,16 +70,15 @@ LfsPull& LfsPull::shared() {
     return sharedCommand<LfsPull>();
 }
 
-bool LfsPull::canExecute(const RepositoryControllerInterface& controller) const {
+bool LfsPull::canExecute(const TabContext& controller) const {
     return controller.gitModule() && controller.jobQueue() && hasLfsRemote(controller);
 }
 
-std::shared_ptr<GitLfsPullController> LfsPull::execute(RepositoryControllerInterface& controller,
-                                                       SheetHost* host) const {
+std::shared_ptr<GitLfsPullController> LfsPull::execute(TabContext& controller, SheetHost* host) const {
     return showTransfer(GitLfsPullController::Kind::pull, controller, host);
 }
 
-void LfsPull::handleSheetResult(TarnSheetController& sheet, RepositoryControllerInterface& controller) {
+void LfsPull::handleSheetResult(TarnSheetController& sheet, TabContext& controller) {
     if (sheet.result.isError() && sheet.result.resultError())
         controller.showErrorSheet(*sheet.result.resultError());
 }
@@ -89,16 +87,16 @@ LfsPrune& LfsPrune::shared() {
     return sharedCommand<LfsPrune>();
 }
 
-bool LfsPrune::canExecute(const RepositoryControllerInterface& controller) const {
+bool LfsPrune::canExecute(const TabContext& controller) const {
     return controller.gitModule() && controller.jobQueue();
 }
 
-std::shared_ptr<Job> LfsPrune::execute(RepositoryControllerInterface& controller) const {
+std::shared_ptr<Job> LfsPrune::execute(TabContext& controller) const {
     const std::shared_ptr<const GitModule> module = controller.gitModule();
     const std::shared_ptr<JobQueue> queue = controller.jobQueue();
     if (!module || !queue)
         return nullptr;
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     auto job = Job::create(QStringLiteral("LFS Prune"), kUserJobFlags, [module, weak](JobMonitor& monitor) {
         GitResult<> result = LfsPruneGitCommand::execute(*module, monitor);
         runOnMain([weak, result = std::move(result)] {
@@ -115,24 +113,22 @@ LfsTrack& LfsTrack::shared() {
     return sharedCommand<LfsTrack>();
 }
 
-bool LfsTrack::canExecute(const RepositoryControllerInterface& controller) const {
+bool LfsTrack::canExecute(const TabContext& controller) const {
     return bool(controller.gitModule());
 }
 
-std::shared_ptr<GitLfsTrackController> LfsTrack::execute(RepositoryControllerInterface& controller,
-                                                         SheetHost* host) const {
+std::shared_ptr<GitLfsTrackController> LfsTrack::execute(TabContext& controller, SheetHost* host) const {
     return LfsSheets::showTrack(controller, host);
 }
 
 void installLfsCommands() {
-    WorkflowSheets::shared().lfsFetch = [](RepositoryControllerInterface& controller, SheetHost* host) {
+    WorkflowSheets::shared().lfsFetch = [](TabContext& controller, SheetHost* host) {
         LfsSheets::showFetch(controller, host);
     };
-    WorkflowSheets::shared().lfsStatus = [](RepositoryControllerInterface& controller, SheetHost* host) {
+    WorkflowSheets::shared().lfsStatus = [](TabContext& controller, SheetHost* host) {
         LfsSheets::showStatus(controller, host);
     };
-    LocalChangesHooks::shared().showLfsTrackSheet = [](RepositoryControllerInterface& tab,
-                                                       const QString& initialPattern) {
+    LocalChangesHooks::shared().showLfsTrackSheet = [](TabContext& tab, const QString& initialPattern) {
         LfsSheets::showTrack(tab, nullptr, initialPattern);
     };
 }

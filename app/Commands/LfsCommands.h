@@ -17,17 +17,16 @@ class GitLfsPullController;
 class GitLfsStatusController;
 class GitLfsTrackController;
 class Job;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 class TarnSheetController;
 
 namespace LfsSheets {
 
 // Each returns the sheet it presented, or none without a repository, a job queue or a host.
-std::shared_ptr<GitLfsStatusController> showStatus(RepositoryControllerInterface& controller,
-                                                   SheetHost* host);
-std::shared_ptr<GitLfsPullController> showFetch(RepositoryControllerInterface& controller, SheetHost* host);
-std::shared_ptr<GitLfsTrackController> showTrack(RepositoryControllerInterface& controller, SheetHost* host,
+std::shared_ptr<GitLfsStatusController> showStatus(TabContext& controller, SheetHost* host);
+std::shared_ptr<GitLfsPullController> showFetch(TabContext& controller, SheetHost* host);
+std::shared_ptr<GitLfsTrackController> showTrack(TabContext& controller, SheetHost* host,
                                                  const QString& initialPattern = {});
 
 } // namespace LfsSheets
@@ -35,27 +34,25 @@ std::shared_ptr<GitLfsTrackController> showTrack(RepositoryControllerInterface& 
 class LfsPull {
 public:
     static LfsPull& shared();
-    bool canExecute(const RepositoryControllerInterface& controller) const;
-    std::shared_ptr<GitLfsPullController> execute(RepositoryControllerInterface& controller,
-                                                  SheetHost* host = nullptr) const;
+    bool canExecute(const TabContext& controller) const;
+    std::shared_ptr<GitLfsPullController> execute(TabContext& controller, SheetHost* host = nullptr) const;
     // The end of the pull and fetch sheets: an error goes to the tab's error window.
-    static void handleSheetResult(TarnSheetController& sheet, RepositoryControllerInterface& controller);
+    static void handleSheetResult(TarnSheetController& sheet, TabContext& controller);
 };
 
 class LfsPrune {
 public:
     static LfsPrune& shared();
-    bool canExecute(const RepositoryControllerInterface& controller) const;
+    bool canExecute(const TabContext& controller) const;
     // The prune job; none when it cannot run.
-    std::shared_ptr<Job> execute(RepositoryControllerInterface& controller) const;
+    std::shared_ptr<Job> execute(TabContext& controller) const;
 };
 
 class LfsTrack {
 public:
     static LfsTrack& shared();
-    bool canExecute(const RepositoryControllerInterface& controller) const;
-    std::shared_ptr<GitLfsTrackController> execute(RepositoryControllerInterface& controller,
-                                                   SheetHost* host = nullptr) const;
+    bool canExecute(const TabContext& controller) const;
+    std::shared_ptr<GitLfsTrackController> execute(TabContext& controller, SheetHost* host = nullptr) const;
 };
 
 void installLfsCommands();

@@ -1,7 +1,7 @@
 #include "Commands/LfsInit.h"
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/GitLfs/LfsInstallGitCommand.h"
 #include "Git/Commands/GitLfs/LfsTransferGitCommands.h"
@@ -14,17 +14,17 @@ LfsInit& LfsInit::shared() {
     return sharedCommand<LfsInit>();
 }
 
-bool LfsInit::canExecute(const RepositoryControllerInterface& controller) const {
+bool LfsInit::canExecute(const TabContext& controller) const {
     const auto& data = controller.repositoryData();
     return controller.gitModule() && controller.jobQueue() && !(data && data->gitLfsInitialized());
 }
 
-std::shared_ptr<Job> LfsInit::execute(RepositoryControllerInterface& controller) const {
+std::shared_ptr<Job> LfsInit::execute(TabContext& controller) const {
     const std::shared_ptr<const GitModule> module = controller.gitModule();
     const std::shared_ptr<JobQueue> queue = controller.jobQueue();
     if (!module || !queue)
         return nullptr;
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     auto job = Job::create(QStringLiteral("Initialize GitLFS"),
                            Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
                            [module, weak](JobMonitor& monitor) {

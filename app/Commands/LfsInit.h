@@ -10,13 +10,13 @@
 #include <memory>
 
 class Job;
-class RepositoryControllerInterface;
+class TabContext;
 
 class LfsInit {
 public:
     static LfsInit& shared();
     // Needs the repository and the tab's job queue; offered while Git LFS is not set up.
-    bool canExecute(const RepositoryControllerInterface& controller) const;
+    bool canExecute(const TabContext& controller) const;
     // The job, or none when it cannot run.
-    std::shared_ptr<Job> execute(RepositoryControllerInterface& controller) const;
+    std::shared_ptr<Job> execute(TabContext& controller) const;
 };

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Git/Commands/GitLfs/LfsLockGitCommand.h"
 #include "Git/Commands/GitLfs/LfsUnlockGitCommand.h"
 #include "Jobs/Job.h"
@@ -25,19 +25,18 @@ std::optional<QString> filePathArgument(const QVariantList& arguments) {
 
 using LockRun = std::function<GitResult<>(const std::shared_ptr<const GitModule>&, JobMonitor&)>;
 
-std::shared_ptr<Job> schedule(RepositoryControllerInterface& controller, const QString& name, LockRun run) {
+std::shared_ptr<Job> schedule(TabContext& controller, const QString& name, LockRun run) {
     const std::shared_ptr<const GitModule> module = controller.gitModule();
     const std::shared_ptr<JobQueue> queue = controller.jobQueue();
     if (!module || !queue)
         return nullptr;
-    const std::weak_ptr<RepositoryControllerInterface> weakController = controller.weakHandle();
+    const std::weak_ptr<TabContext> weakController = controller.weakHandle();
     auto job =
         Job::create(name, Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
                     [module, run = std::move(run), weakController](JobMonitor& monitor) {
                         const GitResult<> result = run(module, monitor);
                         runOnMain([weakController, result] {
-                            const std::shared_ptr<RepositoryControllerInterface> controller =
-                                weakController.lock();
+                            const std::shared_ptr<TabContext> controller = weakController.lock();
                             if (controller && !result)
                                 controller->showErrorSheet(result.error());
                         });
@@ -46,13 +45,12 @@ std::shared_ptr<Job> schedule(RepositoryControllerInterface& controller, const Q
     return job;
 }
 
-CommandDescriptor fileDescriptor(const QString& name,
-                                 void (*action)(const QVariantList&, RepositoryControllerInterface*)) {
+CommandDescriptor fileDescriptor(const QString& name, void (*action)(const QVariantList&, TabContext*)) {
     return CommandDescriptor{
         name,
         {CommandDescriptor::Argument{QStringLiteral("file"), CommandDescriptor::ArgumentType::repositoryFile,
                                      std::nullopt}},
-        [action](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
+        [action](const QVariantList& arguments, TabContext* controller, bool) {
             action(arguments, controller);
         }};
 }
@@ -73,7 +71,7 @@ bool LfsLock::isOffered(const RepositoryData& data) {
     return data.gitLfsInitialized() && supportsLfsLocking(data);
 }
 
-void LfsLock::execute(const QVariantList& arguments, RepositoryControllerInterface* controller) {
+void LfsLock::execute(const QVariantList& arguments, TabContext* controller) {
     const std::optional<QString> path = filePathArgument(arguments);
     if (!path || !controller)
         return;
@@ -81,7 +79,7 @@ void LfsLock::execute(const QVariantList& arguments, RepositoryControllerInterfa
     lock(*controller, *path);
 }
 
-std::shared_ptr<Job> LfsLock::lock(RepositoryControllerInterface& controller, const QString& path) {
+std::shared_ptr<Job> LfsLock::lock(TabContext& controller, const QString& path) {
     return schedule(controller, QStringLiteral("LFS Lock"),
                     [path](const std::shared_ptr<const GitModule>& module, JobMonitor& monitor) {
                         return LfsLockGitCommand::execute(*module, {path}, monitor);
@@ -98,7 +96,7 @@ const QList<CommandDescriptor>& LfsUnlock::commandDescriptors() {
     return descriptors;
 }
 
-void LfsUnlock::execute(const QVariantList& arguments, RepositoryControllerInterface* controller) {
+void LfsUnlock::execute(const QVariantList& arguments, TabContext* controller) {
     const std::optional<QString> path = filePathArgument(arguments);
     if (!path || !controller)
         return;
@@ -106,7 +104,7 @@ void LfsUnlock::execute(const QVariantList& arguments, RepositoryControllerInter
     unlock(*controller, {*path});
 }
 
-std::shared_ptr<Job> LfsUnlock::unlock(RepositoryControllerInterface& controller, const QStringList& paths) {
+std::shared_ptr<Job> LfsUnlock::unlock(TabContext& controller, const QStringList& paths) {
     return schedule(controller, QStringLiteral("LFS Unlock"),
                     [paths](const std::shared_ptr<const GitModule>& module, JobMonitor& monitor) {
                         return LfsUnlockGitCommand::execute(module, paths, monitor, false);

@@ -20,7 +20,7 @@
 #include "Controls/CommandDescriptor.h"
 
 class Job;
-class RepositoryControllerInterface;
+class TabContext;
 class RepositoryData;
 
 class LfsLock {
@@ -35,10 +35,10 @@ public:
 
     // The quick-launch action: the first value must be a RepositoryFile; nothing happens otherwise, nor
     // without a repository or a job queue.
-    static void execute(const QVariantList& arguments, RepositoryControllerInterface* controller);
+    static void execute(const QVariantList& arguments, TabContext* controller);
     // Schedules the lock job for path (relative to the working tree); the job, or none when nothing was
     // scheduled.
-    static std::shared_ptr<Job> lock(RepositoryControllerInterface& controller, const QString& path);
+    static std::shared_ptr<Job> lock(TabContext& controller, const QString& path);
 };
 
 class LfsUnlock {
@@ -48,7 +48,7 @@ public:
     // One descriptor: "Git LFS: Unlock" with the argument "file" of type repositoryFile; built once.
     static const QList<CommandDescriptor>& commandDescriptors();
     // The quick-launch action, as LfsLock's.
-    static void execute(const QVariantList& arguments, RepositoryControllerInterface* controller);
+    static void execute(const QVariantList& arguments, TabContext* controller);
     // Schedules the unlock job for paths; the job, or none when nothing was scheduled.
-    static std::shared_ptr<Job> unlock(RepositoryControllerInterface& controller, const QStringList& paths);
+    static std::shared_ptr<Job> unlock(TabContext& controller, const QStringList& paths);
 };

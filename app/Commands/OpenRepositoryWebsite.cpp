@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Models/Account.h"
 #include "Models/RepositoryData.h"
@@ -54,7 +54,7 @@ QString OpenRepositoryWebsite::serviceName(const Remote& remote) {
     return remote.account() ? remoteTypeTitle(remote.account()->serviceType()) : QString();
 }
 
-void OpenRepositoryWebsite::addMenuItems(QMenu& menu, RepositoryControllerInterface& controller) const {
+void OpenRepositoryWebsite::addMenuItems(QMenu& menu, TabContext& controller) const {
     const auto& data = controller.repositoryData();
     if (!data || !data->remotes() || data->remotes()->items().empty())
         return;
@@ -72,7 +72,7 @@ void OpenRepositoryWebsite::addMenuItems(QMenu& menu, RepositoryControllerInterf
             remotes.size() == 1
                 ? QStringLiteral("View ") + repositoryName + QStringLiteral(" on ") + serviceName(remote)
                 : QStringLiteral("View '") + remote.name() + QStringLiteral("' on ") + serviceName(remote);
-        const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+        const std::weak_ptr<TabContext> weak = controller.weakHandle();
         auto* item = new MenuItemWithActionHandler(
             title, true, QString(),
             [weak, remote] {

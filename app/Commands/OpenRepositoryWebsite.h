@@ -15,7 +15,7 @@
 #include "Models/Remote.h"
 
 class QMenu;
-class RepositoryControllerInterface;
+class TabContext;
 
 class OpenRepositoryWebsite {
 public:
@@ -31,7 +31,7 @@ public:
     // Appends, after a separator, one item per remote with a page; nothing without remotes with pages.
     // The title names the repository when it has one remote ("View parent: name on GitHub"), else the
     // remote ("View 'origin' on GitHub").
-    void addMenuItems(QMenu& menu, RepositoryControllerInterface& controller) const;
+    void addMenuItems(QMenu& menu, TabContext& controller) const;
 
     // Opens the remote's page; false when it has none.
     bool open(const Remote& remote) const;

@@ -1,7 +1,7 @@
 #include "Commands/PatchCommands.h"
 
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Controllers/Sheets/SheetHost.h"
 
@@ -9,18 +9,18 @@ namespace PatchCommands {
 
 namespace {
 
-bool canPresent(const RepositoryControllerInterface& controller, const SheetHost* host) {
+bool canPresent(const TabContext& controller, const SheetHost* host) {
     return controller.gitModule() && host && host->sheetHostWidget();
 }
 
-std::optional<QString> signingKey(const RepositoryControllerInterface& controller) {
+std::optional<QString> signingKey(const TabContext& controller) {
     return controller.repositoryConfig() ? controller.repositoryConfig()->signingKey() : std::nullopt;
 }
 
 } // namespace
 
 std::shared_ptr<SaveAsPatchController>
-showSaveAsPatchSheet(RepositoryControllerInterface& controller, SheetHost* host,
+showSaveAsPatchSheet(TabContext& controller, SheetHost* host,
                      const std::vector<std::shared_ptr<const Revision>>& revisions, UserDefaults* defaults) {
     if (!canPresent(controller, host) || !controller.commitStore() || revisions.empty() || !revisions.front())
         return nullptr;
@@ -29,7 +29,7 @@ showSaveAsPatchSheet(RepositoryControllerInterface& controller, SheetHost* host,
         src = revisions[1]->sha();
     auto sheet = std::make_shared<SaveAsPatchController>(controller.gitModule(), controller.commitStore(),
                                                          revisions.front(), src, defaults);
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown = host->showSheet(
         sheet, false, std::function<void(SaveAsPatchController&)>([weak](SaveAsPatchController& ended) {
             const auto owner = weak.lock();
@@ -39,9 +39,8 @@ showSaveAsPatchSheet(RepositoryControllerInterface& controller, SheetHost* host,
     return shown ? sheet : nullptr;
 }
 
-std::shared_ptr<ApplyPatchController> showApplyPatchSheet(RepositoryControllerInterface& controller,
-                                                          SheetHost* host, const QString& patchPath,
-                                                          UserDefaults* defaults) {
+std::shared_ptr<ApplyPatchController> showApplyPatchSheet(TabContext& controller, SheetHost* host,
+                                                          const QString& patchPath, UserDefaults* defaults) {
     if (!canPresent(controller, host))
         return nullptr;
     return presentRefreshingSheet(controller, *host,
@@ -49,8 +48,8 @@ std::shared_ptr<ApplyPatchController> showApplyPatchSheet(RepositoryControllerIn
                                                                          signingKey(controller), defaults));
 }
 
-std::shared_ptr<ApplyPatchController> showApplyPatchSheet(RepositoryControllerInterface& controller,
-                                                          SheetHost* host, const QByteArray& patchText) {
+std::shared_ptr<ApplyPatchController> showApplyPatchSheet(TabContext& controller, SheetHost* host,
+                                                          const QByteArray& patchText) {
     if (!canPresent(controller, host))
         return nullptr;
     return presentRefreshingSheet(

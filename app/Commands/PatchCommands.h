@@ -14,7 +14,7 @@
 #include "Models/Revision.h"
 
 class ApplyPatchController;
-class RepositoryControllerInterface;
+class TabContext;
 class SaveAsPatchController;
 class SheetHost;
 class UserDefaults;
@@ -23,15 +23,15 @@ namespace PatchCommands {
 
 // The first revision is the newest end; a second one is the oldest commit of a range; more are not used.
 std::shared_ptr<SaveAsPatchController>
-showSaveAsPatchSheet(RepositoryControllerInterface& controller, SheetHost* host,
+showSaveAsPatchSheet(TabContext& controller, SheetHost* host,
                      const std::vector<std::shared_ptr<const Revision>>& revisions,
                      UserDefaults* defaults = nullptr);
 
-std::shared_ptr<ApplyPatchController> showApplyPatchSheet(RepositoryControllerInterface& controller,
-                                                          SheetHost* host, const QString& patchPath,
+std::shared_ptr<ApplyPatchController> showApplyPatchSheet(TabContext& controller, SheetHost* host,
+                                                          const QString& patchPath,
                                                           UserDefaults* defaults = nullptr);
 // Clipboard text that begins with "diff " or "From ".
-std::shared_ptr<ApplyPatchController> showApplyPatchSheet(RepositoryControllerInterface& controller,
-                                                          SheetHost* host, const QByteArray& patchText);
+std::shared_ptr<ApplyPatchController> showApplyPatchSheet(TabContext& controller, SheetHost* host,
+                                                          const QByteArray& patchText);
 
 } // namespace PatchCommands

@@ -4,7 +4,7 @@
 
 #include "Commands/SheetPresentation.h"
 #include "Commands/ShowRevisionInSeparateWindow.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -88,7 +88,7 @@ void addMenuItems(QMenu& menu, bool allReachable, bool linearChain, const Chosen
 }
 
 std::shared_ptr<RebaseInteractiveController>
-showInteractiveRebase(RepositoryControllerInterface& repositoryController, SheetHost* host,
+showInteractiveRebase(TabContext& repositoryController, SheetHost* host,
                       const LocalBranch& source, std::shared_ptr<const GitPoint> destination,
                       RebaseInteractiveAction::Value action) {
     const std::shared_ptr<const GitModule>& module = repositoryController.gitModule();
@@ -114,13 +114,13 @@ showInteractiveRebase(RepositoryControllerInterface& repositoryController, Sheet
                                     data->references(), signingKey, QString(),
                                     PullJobs::submodulesToUpdate(repositoryController)},
         std::make_shared<const LocalBranch>(source));
-    if (const std::shared_ptr<RepositoryControllerInterface> shared = repositoryController.weakHandle().lock())
+    if (const std::shared_ptr<TabContext> shared = repositoryController.weakHandle().lock())
         sheet->revisionDetailsHost = detachedRevisionDetailsHost(shared);
     return presentRefreshingSheet(repositoryController, *host, std::move(sheet));
 }
 
 std::shared_ptr<RebaseInteractiveController>
-runQuickAction(RepositoryControllerInterface& repositoryController, SheetHost* host,
+runQuickAction(TabContext& repositoryController, SheetHost* host,
                const LocalBranch& source, RebaseQuickAction action, const std::vector<Sha>& commits) {
     const std::shared_ptr<const GitModule>& module = repositoryController.gitModule();
     if (!module)

@@ -15,7 +15,7 @@
 
 #include "Git/Commands/Rebase/RebaseQuickActionPlan.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 class LocalBranch;
 class RebaseInteractiveController;
@@ -50,13 +50,13 @@ void addMenuItems(QMenu& menu, bool allReachable, bool linearChain, const Chosen
 // Opens the rebase sheet of source onto destination (none: from the root) with the opening action on
 // host; the tab refreshes afterwards and shows an error the rebase ended with.
 std::shared_ptr<RebaseInteractiveController>
-showInteractiveRebase(RepositoryControllerInterface& repositoryController, SheetHost* host,
-                      const LocalBranch& source, std::shared_ptr<const GitPoint> destination,
-                      RebaseInteractiveAction::Value action);
+showInteractiveRebase(TabContext& repositoryController, SheetHost* host, const LocalBranch& source,
+                      std::shared_ptr<const GitPoint> destination, RebaseInteractiveAction::Value action);
 
 // Plans the quick action for commits (newest first) and opens the sheet; nothing when it does not apply.
-std::shared_ptr<RebaseInteractiveController>
-runQuickAction(RepositoryControllerInterface& repositoryController, SheetHost* host,
-               const LocalBranch& source, RebaseQuickAction action, const std::vector<Sha>& commits);
+std::shared_ptr<RebaseInteractiveController> runQuickAction(TabContext& repositoryController, SheetHost* host,
+                                                            const LocalBranch& source,
+                                                            RebaseQuickAction action,
+                                                            const std::vector<Sha>& commits);
 
 } // namespace RebaseInteractiveCommands

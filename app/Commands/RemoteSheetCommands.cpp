@@ -6,7 +6,7 @@
 
 #include "Commands/SheetPresentation.h"
 #include "Controllers/RepositoryCommandHooks.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
@@ -32,20 +32,14 @@ namespace RemoteSheetCommands {
 
 namespace {
 
-bool commitViewHidden(const RepositoryControllerInterface& controller) {
-    const QWidget* container = controller.commitViewContainer();
-    return !container || container->isHidden();
-}
-
-bool canPresent(const RepositoryControllerInterface& controller, const SheetHost* host) {
+bool canPresent(const TabContext& controller, const SheetHost* host) {
     return controller.gitModule() && host && host->sheetHostWidget();
 }
 
 // The end of the sheets whose operation is the whole model's business: the error, then every part.
-void finishSheetOperation(const TarnSheetController& sheet, RepositoryControllerInterface& controller,
+void finishSheetOperation(const TarnSheetController& sheet, TabContext& controller,
                           std::optional<RevisionSelectionRequest> select) {
-    showErrorThenRefresh(controller, sheet.result, Subdomain::all, std::move(select),
-                         commitViewHidden(controller));
+    showErrorThenRefresh(controller, sheet.result, Subdomain::all, std::move(select), std::nullopt);
 }
 
 template <typename Sheet>
@@ -60,8 +54,8 @@ std::shared_ptr<Sheet> present(SheetHost& host, std::shared_ptr<Sheet> sheet,
 
 } // namespace
 
-std::shared_ptr<PushWindowController> showPushSheet(RepositoryControllerInterface& repositoryController,
-                                                    SheetHost* host, std::optional<Remote> remote,
+std::shared_ptr<PushWindowController> showPushSheet(TabContext& repositoryController, SheetHost* host,
+                                                    std::optional<Remote> remote,
                                                     std::shared_ptr<const LocalBranch> localBranch,
                                                     UserDefaults* defaults) {
     if (!canPresent(repositoryController, host))
@@ -71,7 +65,7 @@ std::shared_ptr<PushWindowController> showPushSheet(RepositoryControllerInterfac
                                                                  defaults));
 }
 
-bool pushWithoutSheet(RepositoryControllerInterface& repositoryController) {
+bool pushWithoutSheet(TabContext& repositoryController) {
     const auto& data = repositoryController.repositoryData();
     const auto queue = repositoryController.jobQueue();
     if (!repositoryController.gitModule() || !data || !data->references() || !data->remotes() || !queue)
@@ -108,7 +102,7 @@ bool pushWithoutSheet(RepositoryControllerInterface& repositoryController) {
     return true;
 }
 
-bool fetchWithoutSheet(RepositoryControllerInterface& repositoryController, std::optional<Remote> remote) {
+bool fetchWithoutSheet(TabContext& repositoryController, std::optional<Remote> remote) {
     const auto& module = repositoryController.gitModule();
     if (!module)
         return false;
@@ -137,8 +131,7 @@ bool fetchWithoutSheet(RepositoryControllerInterface& repositoryController, std:
     return true;
 }
 
-std::shared_ptr<PullWindowController> showPullSheet(RepositoryControllerInterface& repositoryController,
-                                                    SheetHost* host,
+std::shared_ptr<PullWindowController> showPullSheet(TabContext& repositoryController, SheetHost* host,
                                                     std::shared_ptr<const RemoteBranch> remoteBranch,
                                                     UserDefaults* defaults) {
     if (!canPresent(repositoryController, host))
@@ -147,8 +140,8 @@ std::shared_ptr<PullWindowController> showPullSheet(RepositoryControllerInterfac
                                                                  std::move(remoteBranch), defaults));
 }
 
-bool pullWithoutSheet(RepositoryControllerInterface& repositoryController,
-                      std::shared_ptr<const RemoteBranch> remoteBranch, UserDefaults* defaults) {
+bool pullWithoutSheet(TabContext& repositoryController, std::shared_ptr<const RemoteBranch> remoteBranch,
+                      UserDefaults* defaults) {
     const auto& module = repositoryController.gitModule();
     const auto status = repositoryController.repositoryStatus();
     const auto store = repositoryController.commitStore();
@@ -180,7 +173,7 @@ bool pullWithoutSheet(RepositoryControllerInterface& repositoryController,
     return true;
 }
 
-void fastForwardPull(RepositoryControllerInterface& repositoryController,
+void fastForwardPull(TabContext& repositoryController,
                      const std::shared_ptr<const LocalBranch>& localBranch) {
     const auto& data = repositoryController.repositoryData();
     if (!localBranch || !repositoryController.gitModule() || !data || !data->references() ||
@@ -205,7 +198,7 @@ void fastForwardPull(RepositoryControllerInterface& repositoryController,
 }
 
 std::shared_ptr<CheckoutAndSyncController>
-showCheckoutAndSyncSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
+showCheckoutAndSyncSheet(TabContext& repositoryController, SheetHost* host,
                          std::shared_ptr<const LocalBranch> localBranch,
                          std::shared_ptr<const RemoteBranch> remoteBranch) {
     if (!canPresent(repositoryController, host) || !localBranch || !remoteBranch ||
@@ -222,16 +215,15 @@ showCheckoutAndSyncSheet(RepositoryControllerInterface& repositoryController, Sh
         sheet->signingKey = config->signingKey();
     sheet->commitStore = repositoryController.commitStore();
     sheet->defaults = &repositoryController.settingsDefaults();
-    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
+    std::weak_ptr<TabContext> weak = repositoryController.weakHandle();
     return present<CheckoutAndSyncController>(*host, sheet, [weak](CheckoutAndSyncController& ended) {
         if (const auto controller = weak.lock())
             finishSheetOperation(ended, *controller, std::nullopt);
     });
 }
 
-std::shared_ptr<FetchWindowController> showFetchSheet(RepositoryControllerInterface& repositoryController,
-                                                      SheetHost* host, std::optional<Remote> remote,
-                                                      UserDefaults* defaults) {
+std::shared_ptr<FetchWindowController> showFetchSheet(TabContext& repositoryController, SheetHost* host,
+                                                      std::optional<Remote> remote, UserDefaults* defaults) {
     if (!canPresent(repositoryController, host))
         return nullptr;
     return present(*host, std::make_shared<FetchWindowController>(repositoryController.weakHandle(),
@@ -239,8 +231,8 @@ std::shared_ptr<FetchWindowController> showFetchSheet(RepositoryControllerInterf
 }
 
 std::shared_ptr<PushMultipleBranchesWindowController>
-pushMultipleBranches(RepositoryControllerInterface& repositoryController, SheetHost* host,
-                     const Remote& remote, std::vector<std::shared_ptr<const LocalBranch>> branches) {
+pushMultipleBranches(TabContext& repositoryController, SheetHost* host, const Remote& remote,
+                     std::vector<std::shared_ptr<const LocalBranch>> branches) {
     const auto& data = repositoryController.repositoryData();
     if (!canPresent(repositoryController, host) || !data || !data->references())
         return nullptr;
@@ -250,7 +242,7 @@ pushMultipleBranches(RepositoryControllerInterface& repositoryController, SheetH
 }
 
 std::shared_ptr<RemoveRemoteBranchController>
-showRemoveRemoteBranchSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
+showRemoveRemoteBranchSheet(TabContext& repositoryController, SheetHost* host,
                             std::vector<std::shared_ptr<const RemoteBranch>> branches,
                             std::vector<std::shared_ptr<const LocalBranch>> localBranches) {
     const auto& data = repositoryController.repositoryData();
@@ -259,7 +251,7 @@ showRemoveRemoteBranchSheet(RepositoryControllerInterface& repositoryController,
     auto sheet = std::make_shared<RemoveRemoteBranchController>(
         repositoryController.weakHandle(), repositoryController.gitModule(), branches, data->remotes(),
         std::move(localBranches), data->references());
-    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
+    std::weak_ptr<TabContext> weak = repositoryController.weakHandle();
     return present<RemoveRemoteBranchController>(
         *host, sheet, [weak, branches](RemoveRemoteBranchController& ended) {
             if (const auto controller = weak.lock())
@@ -267,8 +259,7 @@ showRemoveRemoteBranchSheet(RepositoryControllerInterface& repositoryController,
         });
 }
 
-void removeRemoteBranchSheetDidEnd(const TarnSheetController& sheet,
-                                   RepositoryControllerInterface& repositoryController,
+void removeRemoteBranchSheetDidEnd(const TarnSheetController& sheet, TabContext& repositoryController,
                                    const std::vector<std::shared_ptr<const RemoteBranch>>& branches) {
     std::optional<RevisionSelectionRequest> select;
     if (!branches.empty())
@@ -276,37 +267,36 @@ void removeRemoteBranchSheetDidEnd(const TarnSheetController& sheet,
     finishSheetOperation(sheet, repositoryController, std::move(select));
 }
 
-std::shared_ptr<PushTagController> showPushTagSheet(RepositoryControllerInterface& repositoryController,
-                                                    SheetHost* host, std::shared_ptr<const Tag> tag,
+std::shared_ptr<PushTagController> showPushTagSheet(TabContext& repositoryController, SheetHost* host,
+                                                    std::shared_ptr<const Tag> tag,
                                                     std::optional<Remote> defaultRemote) {
     if (!canPresent(repositoryController, host) || !tag)
         return nullptr;
     auto sheet = std::make_shared<PushTagController>(repositoryController.weakHandle(),
                                                      repositoryController.gitModule(), std::move(tag),
                                                      std::move(defaultRemote));
-    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
+    std::weak_ptr<TabContext> weak = repositoryController.weakHandle();
     return present<PushTagController>(*host, sheet, [weak](PushTagController& ended) {
         if (const auto controller = weak.lock())
             finishSheetOperation(ended, *controller, std::nullopt);
     });
 }
 
-std::shared_ptr<PushMultipleTagsController>
-pushMultipleTags(RepositoryControllerInterface& repositoryController, SheetHost* host, const Remote& remote,
-                 std::vector<std::shared_ptr<const Tag>> tags) {
+std::shared_ptr<PushMultipleTagsController> pushMultipleTags(TabContext& repositoryController,
+                                                             SheetHost* host, const Remote& remote,
+                                                             std::vector<std::shared_ptr<const Tag>> tags) {
     if (!canPresent(repositoryController, host))
         return nullptr;
     auto sheet = std::make_shared<PushMultipleTagsController>(
         repositoryController.weakHandle(), repositoryController.gitModule(), std::move(tags), remote);
     // Held strongly until the sheet has ended, so that its end always reaches the tab.
-    std::shared_ptr<RepositoryControllerInterface> strong = repositoryController.weakHandle().lock();
+    std::shared_ptr<TabContext> strong = repositoryController.weakHandle().lock();
     return present<PushMultipleTagsController>(*host, sheet, [strong](PushMultipleTagsController& ended) {
         pushMultipleTagsSheetDidEnd(ended, *strong);
     });
 }
 
-void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
-                                 RepositoryControllerInterface& repositoryController) {
+void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet, TabContext& repositoryController) {
     finishSheetOperation(sheet, repositoryController, std::nullopt);
 }
 
@@ -335,11 +325,9 @@ bool performTabAction(TarnWindowController& tab, TarnWindowController::Action ac
 
 void installHooks() {
     RepositoryCommandHooks& hooks = RepositoryCommandHooks::shared();
-    hooks.push = [](RepositoryControllerInterface& tab) { return pushWithoutSheet(tab); };
-    hooks.showPushSheet = [](RepositoryControllerInterface& tab) {
-        showPushSheet(tab, tab.windowSheetHost());
-    };
-    hooks.pull = [](RepositoryControllerInterface& tab) {
+    hooks.push = [](TabContext& tab) { return pushWithoutSheet(tab); };
+    hooks.showPushSheet = [](TabContext& tab) { showPushSheet(tab, tab.windowSheetHost()); };
+    hooks.pull = [](TabContext& tab) {
         if (!pullWithoutSheet(tab))
             showPullSheet(tab, tab.windowSheetHost());
     };

@@ -1,11 +1,10 @@
 #include "Commands/RemoveStash.h"
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 
-void RemoveStash::sheetDidEnd(TarnSheetController& sheet,
-                              RepositoryControllerInterface& repositoryController) {
+void RemoveStash::sheetDidEnd(TarnSheetController& sheet, TabContext& repositoryController) {
     const TarnSheetResult result = sheet.result;
     if (result.isError() && result.resultError()) {
         if (SheetHost* host = repositoryController.windowSheetHost())

@@ -3,10 +3,10 @@
 // The end of the remove-stash sheet: an error is shown in the error window of the tab (when the tab is
 // in a window), and in every case the commit list and the stashes are reloaded.
 
-class RepositoryControllerInterface;
+class TabContext;
 class TarnSheetController;
 
 class RemoveStash {
 public:
-    static void sheetDidEnd(TarnSheetController& sheet, RepositoryControllerInterface& repositoryController);
+    static void sheetDidEnd(TarnSheetController& sheet, TabContext& repositoryController);
 };

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryStatus.h"
 
-RepositoryCommandState RepositoryCommandState::of(const RepositoryControllerInterface& controller) {
+RepositoryCommandState RepositoryCommandState::of(const TabContext& controller) {
     RepositoryCommandState state;
     const auto& module = controller.gitModule();
     const auto& data = controller.repositoryData();

@@ -11,7 +11,7 @@
 
 #include "Models/RepositoryState.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 enum class RepositoryCommand : uint8_t {
     checkoutBranch,
@@ -51,7 +51,7 @@ struct RepositoryCommandState {
     // The checked-out branch's upstream is one of the snapshot's remote branches.
     bool upstreamKnown = false;
 
-    static RepositoryCommandState of(const RepositoryControllerInterface& controller);
+    static RepositoryCommandState of(const TabContext& controller);
 };
 
 bool isEnabled(RepositoryCommand command, const RepositoryCommandState& state);

@@ -18,7 +18,7 @@
 #include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
@@ -45,26 +45,21 @@ using Action = TarnWindowController::Action;
 
 const Job::Flags commandJobFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
 
-bool allowed(const RepositoryControllerInterface& controller, RepositoryCommand command) {
+bool allowed(const TabContext& controller, RepositoryCommand command) {
     return isEnabled(command, RepositoryCommandState::of(controller));
 }
 
-bool commitViewHidden(const RepositoryControllerInterface& controller) {
-    const QWidget* container = controller.commitViewContainer();
-    return !container || container->isHidden();
-}
-
 // What a command job does on the main thread when git has ended, with the tab it ran for.
-using JobEnd = std::function<void(RepositoryControllerInterface&, const GitResult<>&, const JobMonitor&)>;
+using JobEnd = std::function<void(TabContext&, const GitResult<>&, const JobMonitor&)>;
 
 // Runs body as a job of the tab with the file-system monitor paused for the repository; end runs on the
 // main thread while the tab still exists. False when the tab has no job queue.
-bool scheduleCommandJob(RepositoryControllerInterface& controller, const QString& name,
+bool scheduleCommandJob(TabContext& controller, const QString& name,
                         std::function<GitResult<>(JobMonitor&)> body, JobEnd end) {
     const std::shared_ptr<JobQueue> queue = controller.jobQueue();
     if (!queue)
         return false;
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     const std::shared_ptr<const GitModule> module = controller.gitModule();
     queue->schedule(Job::create(
         name, commandJobFlags,
@@ -95,13 +90,13 @@ GitResult<> updateSubmodulesAfter(GitResult<> result, const GitModule& module,
     return result ? updated : result;
 }
 
-RepositoryControllerInterface* repositoryControllerOf(const TarnWindowController& tab) {
+TabContext* repositoryControllerOf(const TarnWindowController& tab) {
     return tab.repositoryController();
 }
 
 TarnWindowController::TabActionRule ruleOf(RepositoryCommand command) {
     return [command](const TarnWindowController& tab) {
-        const RepositoryControllerInterface* controller = repositoryControllerOf(tab);
+        const TabContext* controller = repositoryControllerOf(tab);
         return controller && allowed(*controller, command);
     };
 }
@@ -109,14 +104,14 @@ TarnWindowController::TabActionRule ruleOf(RepositoryCommand command) {
 struct ActionCommand {
     Action action;
     RepositoryCommand command;
-    std::function<void(TarnWindowController&, RepositoryControllerInterface&)> run;
+    std::function<void(TarnWindowController&, TabContext&)> run;
 };
 
 const std::vector<ActionCommand>& actionCommands() {
     static const std::vector<ActionCommand> table = [] {
         std::vector<ActionCommand> items;
         const auto bisect = [](Bisect::Action step) {
-            return [step](TarnWindowController&, RepositoryControllerInterface& controller) {
+            return [step](TarnWindowController&, TabContext& controller) {
                 Bisect::shared().execute(controller, step);
             };
         };
@@ -126,20 +121,20 @@ const std::vector<ActionCommand>& actionCommands() {
         items.push_back({Action::bisectSkip, RepositoryCommand::bisectSkip, bisect(Bisect::Action::skip)});
         items.push_back({Action::bisectReset, RepositoryCommand::bisectReset, bisect(Bisect::Action::reset)});
         items.push_back({Action::fastForwardCurrentBranch, RepositoryCommand::fastForward,
-                         [](TarnWindowController&, RepositoryControllerInterface& controller) {
+                         [](TarnWindowController&, TabContext& controller) {
                              FastForward::shared().execute(
                                  controller, controller.repositoryData()->references()->activeBranch());
                          }});
         items.push_back({Action::createNewBranch, RepositoryCommand::createBranch,
-                         [](TarnWindowController& tab, RepositoryControllerInterface& controller) {
+                         [](TarnWindowController& tab, TabContext& controller) {
                              CreateBranch::shared().execute(controller, &tab);
                          }});
         items.push_back({Action::showCreateTagSheet, RepositoryCommand::createTag,
-                         [](TarnWindowController& tab, RepositoryControllerInterface& controller) {
+                         [](TarnWindowController& tab, TabContext& controller) {
                              BranchReferenceSheetCommands::showCreateTagSheet(controller, &tab);
                          }});
         items.push_back({Action::showCreateWorktreeSheet, RepositoryCommand::createWorktree,
-                         [](TarnWindowController& tab, RepositoryControllerInterface& controller) {
+                         [](TarnWindowController& tab, TabContext& controller) {
                              WorktreeCommands::showCreateWorktreeSheet(controller, &tab);
                          }});
         return items;
@@ -155,8 +150,7 @@ FastForward& FastForward::shared() {
     return sharedCommand<FastForward>();
 }
 
-bool FastForward::execute(RepositoryControllerInterface& repositoryController,
-                          std::shared_ptr<const LocalBranch> branch) const {
+bool FastForward::execute(TabContext& repositoryController, std::shared_ptr<const LocalBranch> branch) const {
     const auto& data = repositoryController.repositoryData();
     const auto& module = repositoryController.gitModule();
     if (!module || !data || !data->references() || !branch || !branch->upstreamFullReference())
@@ -176,8 +170,7 @@ bool FastForward::execute(RepositoryControllerInterface& repositoryController,
             GitResult<> result = FastForwardLocalBranchGitCommand::execute(*module, *branch, monitor);
             return updateSubmodulesAfter(std::move(result), *module, submodules, monitor, true);
         },
-        [current, target](RepositoryControllerInterface& controller, const GitResult<>& result,
-                          const JobMonitor&) {
+        [current, target](TabContext& controller, const GitResult<>& result, const JobMonitor&) {
             if (!result)
                 controller.showErrorSheet(result.error());
             Subdomain parts = Subdomain::revisions | Subdomain::references;
@@ -194,7 +187,7 @@ Fetch& Fetch::shared() {
     return sharedCommand<Fetch>();
 }
 
-bool Fetch::execute(RepositoryControllerInterface& repositoryController, std::optional<Remote> remote) const {
+bool Fetch::execute(TabContext& repositoryController, std::optional<Remote> remote) const {
     return RemoteSheetCommands::fetchWithoutSheet(repositoryController, std::move(remote));
 }
 
@@ -220,7 +213,7 @@ QString Bisect::jobName(Action action) {
     return QString();
 }
 
-bool Bisect::execute(RepositoryControllerInterface& repositoryController, Action action) const {
+bool Bisect::execute(TabContext& repositoryController, Action action) const {
     if (!repositoryController.gitModule())
         return false;
     const RepositoryCommand command = action == Action::start  ? RepositoryCommand::bisectStart
@@ -239,14 +232,14 @@ bool Bisect::execute(RepositoryControllerInterface& repositoryController, Action
                 *module, static_cast<BisectGitCommand::BisectCommand>(action), &monitor);
             return updateSubmodulesAfter(std::move(result), *module, submodules, monitor, false);
         },
-        [action](RepositoryControllerInterface& controller, const GitResult<>& result, const JobMonitor&) {
+        [action](TabContext& controller, const GitResult<>& result, const JobMonitor&) {
             if (!result)
                 controller.showErrorSheet(result.error());
             controller.refresh(Subdomain::head | Subdomain::references | Subdomain::repositoryStatus |
                                    Subdomain::changedFiles,
                                RevisionSelectionRequest::headCommit(), true);
             if (action == Action::start)
-                controller.selectHead(false);
+                controller.views().selectHead(false);
         });
 }
 
@@ -256,8 +249,7 @@ DisableAutomaticFetch& DisableAutomaticFetch::shared() {
     return sharedCommand<DisableAutomaticFetch>();
 }
 
-bool DisableAutomaticFetch::execute(RepositoryControllerInterface& repositoryController,
-                                    const Remote& remote) const {
+bool DisableAutomaticFetch::execute(TabContext& repositoryController, const Remote& remote) const {
     const auto module = repositoryController.gitModule();
     if (!module)
         return false;
@@ -270,10 +262,10 @@ bool DisableAutomaticFetch::execute(RepositoryControllerInterface& repositoryCon
         [module, remote, disable](JobMonitor&) {
             return DisableAutomaticFetchGitCommand::execute(*module, remote, disable);
         },
-        [](RepositoryControllerInterface& controller, const GitResult<>& result, const JobMonitor&) {
+        [](TabContext& controller, const GitResult<>& result, const JobMonitor&) {
             if (!result)
                 controller.showErrorSheet(result.error());
-            controller.refresh(Subdomain::all, std::nullopt, commitViewHidden(controller));
+            controller.refresh(Subdomain::all);
         });
 }
 
@@ -283,9 +275,8 @@ RemoveRemote& RemoveRemote::shared() {
     return sharedCommand<RemoveRemote>();
 }
 
-std::shared_ptr<TarnSheetController>
-RemoveRemote::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
-                      const Remote& remote) const {
+std::shared_ptr<TarnSheetController> RemoveRemote::execute(TabContext& repositoryController, SheetHost* host,
+                                                           const Remote& remote) const {
     if (!repositoryController.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     const QString& name = remote.name();
@@ -293,7 +284,7 @@ RemoveRemote::execute(RepositoryControllerInterface& repositoryController, Sheet
         QStringLiteral("Are you sure you want to delete reference to remote '") + name + QStringLiteral("'?"),
         QStringLiteral("Do you want to delete '") + name + QStringLiteral("'?"),
         QStringList{QStringLiteral("Delete"), QStringLiteral("Cancel")});
-    const std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
+    const std::weak_ptr<TabContext> weak = repositoryController.weakHandle();
     const bool shown = host->showSheet(alert, false, [weak, name](AlertSheetController& ended) {
         const auto controller = weak.lock();
         if (!controller || ended.response() != AlertSheetController::firstButtonReturn ||
@@ -305,7 +296,7 @@ RemoveRemote::execute(RepositoryControllerInterface& repositoryController, Sheet
             [module, name](JobMonitor& monitor) -> GitResult<> {
                 return RemoteConfigGitCommand::remove(*module, name, monitor);
             },
-            [](RepositoryControllerInterface& ended, const GitResult<>& result, const JobMonitor&) {
+            [](TabContext& ended, const GitResult<>& result, const JobMonitor&) {
                 if (!result)
                     ended.showErrorSheet(result.error());
                 ended.refresh(Subdomain::remotes | Subdomain::revisions | Subdomain::references, std::nullopt,
@@ -322,7 +313,7 @@ RemoveReference& RemoveReference::shared() {
 }
 
 std::shared_ptr<TarnSheetController>
-RemoveReference::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
+RemoveReference::execute(TabContext& repositoryController, SheetHost* host,
                          const std::vector<std::shared_ptr<const Reference>>& references) const {
     const auto& data = repositoryController.repositoryData();
     const std::shared_ptr<const Reference> reference = removed(references);
@@ -371,20 +362,20 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         {QStringLiteral("Checkout Branch"),
          {{QStringLiteral("branch to checkout"), Type::branch, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
+         [reference](const QVariantList& arguments, TabContext* controller, bool) {
              if (const auto branch = std::dynamic_pointer_cast<const Branch>(reference(arguments));
                  branch && controller)
                  CheckoutBranch::shared().checkout(*controller, controller->windowSheetHost(), branch);
          }},
         {QStringLiteral("Create Branch\u2026"),
          {},
-         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
+         [](const QVariantList&, TabContext* controller, bool) {
              if (controller)
                  CreateBranch::shared().execute(*controller, controller->windowSheetHost());
          }},
         {QStringLiteral("Merge\u2026"),
          {{QStringLiteral("branch or tag"), Type::reference, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
+         [reference](const QVariantList& arguments, TabContext* controller, bool) {
              const auto source = reference(arguments);
              if (!controller || !source || !allowed(*controller, RepositoryCommand::merge))
                  return;
@@ -393,7 +384,7 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
          }},
         {QStringLiteral("Rebase\u2026"),
          {{QStringLiteral("branch to rebase on"), Type::branch, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
+         [reference](const QVariantList& arguments, TabContext* controller, bool) {
              const auto onto = std::dynamic_pointer_cast<const Branch>(reference(arguments));
              if (!controller || !onto || !allowed(*controller, RepositoryCommand::rebase))
                  return;
@@ -402,7 +393,7 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
          }},
         {QStringLiteral("Rename Branch\u2026"),
          {{QStringLiteral("branch to rename"), Type::branch, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
+         [reference](const QVariantList& arguments, TabContext* controller, bool) {
              if (const auto branch = std::dynamic_pointer_cast<const LocalBranch>(reference(arguments));
                  branch && controller)
                  BranchReferenceSheetCommands::showRenameLocalBranchSheet(
@@ -410,7 +401,7 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
          }},
         {QStringLiteral("Delete Branch\u2026"),
          {{QStringLiteral("branch to delete"), Type::branch, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
+         [reference](const QVariantList& arguments, TabContext* controller, bool) {
              const auto branch = reference(arguments);
              if (controller && branch &&
                  (dynamic_cast<const LocalBranch*>(branch.get()) ||
@@ -419,26 +410,26 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
          }},
         {QStringLiteral("Push\u2026"),
          {},
-         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
+         [](const QVariantList&, TabContext* controller, bool) {
              if (controller)
                  RemoteSheetCommands::showPushSheet(*controller, controller->windowSheetHost());
          }},
         {QStringLiteral("Fast-forward"),
          {{QStringLiteral("local branch to fast-forward"), Type::localBranch, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
+         [reference](const QVariantList& arguments, TabContext* controller, bool) {
              if (const auto branch = std::dynamic_pointer_cast<const LocalBranch>(reference(arguments));
                  branch && controller)
                  FastForward::shared().execute(*controller, branch);
          }},
         {QStringLiteral("Create Tag\u2026"),
          {},
-         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
+         [](const QVariantList&, TabContext* controller, bool) {
              if (controller)
                  BranchReferenceSheetCommands::showCreateTagSheet(*controller, controller->windowSheetHost());
          }},
         {QStringLiteral("Delete Tag\u2026"),
          {{QStringLiteral("tag to delete"), Type::tag, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
+         [reference](const QVariantList& arguments, TabContext* controller, bool) {
              if (const auto tag = std::dynamic_pointer_cast<const Tag>(reference(arguments));
                  tag && controller)
                  BranchReferenceSheetCommands::showRemoveTagSheet(*controller, controller->windowSheetHost(),
@@ -446,25 +437,25 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
          }},
         {QStringLiteral("Bisect"),
          {},
-         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
+         [](const QVariantList&, TabContext* controller, bool) {
              if (controller)
                  Bisect::shared().execute(*controller, Bisect::Action::start);
          }},
         {QStringLiteral("Apply Patch\u2026"),
          {},
-         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
+         [](const QVariantList&, TabContext* controller, bool) {
              if (controller)
                  ApplyPatch::shared().execute(*controller, std::nullopt);
          }},
         {QStringLiteral("Create Worktree\u2026"),
          {},
-         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
+         [](const QVariantList&, TabContext* controller, bool) {
              if (controller)
                  WorktreeCommands::showCreateWorktreeSheet(*controller, controller->windowSheetHost());
          }},
         {QStringLiteral("Git Flow: Start Release\u2026"),
          {},
-         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
+         [](const QVariantList&, TabContext* controller, bool) {
              if (controller)
                  GitflowStartRelease::shared().execute(*controller, controller->windowSheetHost());
          }},
@@ -479,7 +470,7 @@ void installRepositoryMenuCommands() {
         TarnWindowController::setActionHandler(
             item.action,
             [run = item.run, command = item.command](TarnWindowController& tab, bool) {
-                RepositoryControllerInterface* controller = repositoryControllerOf(tab);
+                TabContext* controller = repositoryControllerOf(tab);
                 if (controller && allowed(*controller, command))
                     run(tab, *controller);
             },
@@ -489,7 +480,7 @@ void installRepositoryMenuCommands() {
     TarnWindowController::setActionHandler(
         Action::applyPatch,
         [](TarnWindowController& tab, bool) {
-            RepositoryControllerInterface* controller = repositoryControllerOf(tab);
+            TabContext* controller = repositoryControllerOf(tab);
             if (!controller || !controller->gitModule())
                 return;
             if (const std::optional<QString>& text = tab.pastedPatch())
@@ -498,19 +489,17 @@ void installRepositoryMenuCommands() {
                 ApplyPatch::shared().execute(*controller, std::nullopt);
         },
         [](const TarnWindowController& tab) {
-            const RepositoryControllerInterface* controller = repositoryControllerOf(tab);
+            const TabContext* controller = repositoryControllerOf(tab);
             return controller && controller->gitModule() && controller->repositoryConfig();
         });
-    RepositoryCommandHooks::shared().bisect = [](RepositoryControllerInterface& tab, Bisect::Action action) {
+    RepositoryCommandHooks::shared().bisect = [](TabContext& tab, Bisect::Action action) {
         Bisect::shared().execute(tab, action);
     };
-    RepositoryCommandHooks::shared().abortConflict = [](RepositoryControllerInterface& tab,
-                                                        const RepositoryState& state) {
+    RepositoryCommandHooks::shared().abortConflict = [](TabContext& tab, const RepositoryState& state) {
         AbortConflict::shared().execute(tab, tab.windowSheetHost(), state.kind());
     };
     RepositoryCommandHooks::shared().showConflicts = showConflictedFiles;
-    RepositoryCommandHooks::shared().skipRebaseCommit = [](RepositoryControllerInterface& tab,
-                                                           bool nothingToCommit) {
+    RepositoryCommandHooks::shared().skipRebaseCommit = [](TabContext& tab, bool nothingToCommit) {
         SkipRebaseCommit::shared().execute(tab, tab.windowSheetHost(), nothingToCommit);
     };
     installWorkflowCommands();

@@ -23,7 +23,7 @@
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 class TarnSheetController;
 
@@ -32,8 +32,7 @@ public:
     static FastForward& shared();
     // Brings branch up to its upstream, which must be one of the snapshot's remote branches; the
     // checked-out branch also updates the submodules afterwards. False when nothing was scheduled.
-    bool execute(RepositoryControllerInterface& repositoryController,
-                 std::shared_ptr<const LocalBranch> branch) const;
+    bool execute(TabContext& repositoryController, std::shared_ptr<const LocalBranch> branch) const;
 };
 
 class Fetch {
@@ -41,8 +40,7 @@ public:
     static Fetch& shared();
     // Fetches remote, or without one "origin", else the first remote (all remotes when the fetch sheet
     // remembered so), as a job. False when no remote is known: the fetch sheet is needed then.
-    bool execute(RepositoryControllerInterface& repositoryController,
-                 std::optional<Remote> remote = std::nullopt) const;
+    bool execute(TabContext& repositoryController, std::optional<Remote> remote = std::nullopt) const;
 };
 
 class Bisect {
@@ -51,7 +49,7 @@ public:
     static Bisect& shared();
     // One step on the checked-out commit. The step that names the first bad commit ends in the error
     // window with git's report; after a start the commit list selects HEAD.
-    bool execute(RepositoryControllerInterface& repositoryController, Action action) const;
+    bool execute(TabContext& repositoryController, Action action) const;
     static QString jobName(Action action);
 };
 
@@ -59,15 +57,15 @@ class DisableAutomaticFetch {
 public:
     static DisableAutomaticFetch& shared();
     // Turns the remote's automatic fetch off when it is on, and on when it is off.
-    bool execute(RepositoryControllerInterface& repositoryController, const Remote& remote) const;
+    bool execute(TabContext& repositoryController, const Remote& remote) const;
 };
 
 class RemoveRemote {
 public:
     static RemoveRemote& shared();
     // Asks on host; only "Delete" removes the remote (a job), and then the remotes are read again.
-    std::shared_ptr<TarnSheetController> execute(RepositoryControllerInterface& repositoryController,
-                                                 SheetHost* host, const Remote& remote) const;
+    std::shared_ptr<TarnSheetController> execute(TabContext& repositoryController, SheetHost* host,
+                                                 const Remote& remote) const;
 };
 
 class RemoveReference {
@@ -76,7 +74,7 @@ public:
     // One local branch (not the checked-out one), remote branch or tag opens its delete sheet; a local
     // branch with its own upstream (or any second reference, when it has none) opens the branch's.
     std::shared_ptr<TarnSheetController>
-    execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
+    execute(TabContext& repositoryController, SheetHost* host,
             const std::vector<std::shared_ptr<const Reference>>& references) const;
     // The one of references that execute removes; none when it removes nothing.
     static std::shared_ptr<const Reference>

@@ -11,7 +11,7 @@
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Models/CustomCommand.h"
 #include "Models/RepositoryData.h"
 #include "Platform/DesktopOpen.h"
@@ -50,8 +50,8 @@ std::optional<OpenExternalDiff::ExternalDiffTarget> externalDiffTarget(const Rev
     return OpenExternalDiff::Revisions{target.sha().hexString(), std::nullopt, file};
 }
 
-void runChangesAction(RepositoryControllerInterface& controller, const RevisionDiffTarget& target,
-                      Action action, const Components& components, const QString& argument) {
+void runChangesAction(TabContext& controller, const RevisionDiffTarget& target, Action action,
+                      const Components& components, const QString& argument) {
     const auto module = controller.gitModule();
     if (!module)
         return;
@@ -84,7 +84,7 @@ void runChangesAction(RepositoryControllerInterface& controller, const RevisionD
     case Action::history:
         if (components.size() == 1) {
             const FileListView::Component& component = components.front();
-            FileHistory::shared().show(controller,
+            FileHistory::shared().show(controller.views(),
                                        component.isFile()
                                            ? FileHistoryMode::file(component.changedFile->path())
                                            : FileHistoryMode::directory(component.folderPath),
@@ -125,8 +125,8 @@ std::shared_ptr<const ChangedFile> treeFile(const FileTreeItem& item) {
                                                ChangedFile::Status::none, false);
 }
 
-void runFileTreeAction(RepositoryControllerInterface& controller, Action action, const FileTreeItem& item,
-                       const Sha& sha, const QString& argument) {
+void runFileTreeAction(TabContext& controller, Action action, const FileTreeItem& item, const Sha& sha,
+                       const QString& argument) {
     const bool directory = item.itemType == FileTreeItemType::directory;
     switch (action) {
     case Action::customCommand: {
@@ -143,7 +143,7 @@ void runFileTreeAction(RepositoryControllerInterface& controller, Action action,
         return;
     }
     case Action::history:
-        FileHistory::shared().show(controller,
+        FileHistory::shared().show(controller.views(),
                                    directory ? FileHistoryMode::directory(item.filePath)
                                              : FileHistoryMode::file(item.filePath),
                                    sha);
@@ -180,8 +180,8 @@ std::optional<DesktopApplication> applicationWithId(const QStringList& paths, co
 
 } // namespace
 
-void install(RepositoryControllerInterface& controller, RevisionDetailsController& details) {
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+void install(TabContext& controller, RevisionDetailsController& details) {
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     RevisionDetailsController* pane = &details;
     RevisionChangesTabController& changes = details.changesTab();
     changes.fileAction = [weak, pane](Action action, const Components& components, const QString& argument) {
@@ -209,7 +209,7 @@ void install(RepositoryControllerInterface& controller, RevisionDetailsControlle
         const RevisionDiffTarget& target = *pane->target();
         const bool commit = dynamic_cast<const RevisionDiffTarget::Revision*>(&target) ||
                             dynamic_cast<const RevisionDiffTarget::Range*>(&target);
-        HunkHistory::show(*owner, textView, file.path(),
+        HunkHistory::show(owner->views(), textView, file.path(),
                           commit ? std::optional<Sha>(target.sha()) : std::nullopt);
     };
     details.fileTreeTab().showHistoryForLines = [weak, pane](const QString& path, int firstLine,
@@ -217,8 +217,9 @@ void install(RepositoryControllerInterface& controller, RevisionDetailsControlle
         const auto owner = weak.lock();
         if (!owner || !pane->target())
             return;
-        FileHistory::shared().show(
-            *owner, FileHistoryMode::hunk(path, firstLine, lastLine, pane->target()->sha()), std::nullopt);
+        FileHistory::shared().show(owner->views(),
+                                   FileHistoryMode::hunk(path, firstLine, lastLine, pane->target()->sha()),
+                                   std::nullopt);
     };
     // Blame, history, save as, the LFS locks and the file commands of the file tree's entries.
     RevisionFileTreeTabController& fileTree = details.fileTreeTab();

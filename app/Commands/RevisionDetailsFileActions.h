@@ -6,12 +6,12 @@
 // open with, reveal). The details pane lies below the commands, so the tab installs these into each pane it
 // shows: the one under the commit list, and those of the separate commit windows and the pop-up. Main thread.
 
-class RepositoryControllerInterface;
+class TabContext;
 class RevisionDetailsController;
 
 namespace RevisionDetailsFileActions {
 
 // Fills the pane's hooks for the repository of controller; they do nothing once it is gone.
-void install(RepositoryControllerInterface& controller, RevisionDetailsController& details);
+void install(TabContext& controller, RevisionDetailsController& details);
 
 } // namespace RevisionDetailsFileActions

@@ -8,7 +8,7 @@
 #include "Controllers/CustomCommands/CustomCommandMenuModel.h"
 #include "Controllers/CustomCommands/CustomCommandUIWindowController.h"
 #include "Controllers/CustomCommands/RunSharedCustomCommandConfirmationController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/GitEnvironment.h"
@@ -26,11 +26,11 @@ void openUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
 
-std::shared_ptr<JobQueue> jobQueueOf(RepositoryControllerInterface& controller) {
+std::shared_ptr<JobQueue> jobQueueOf(TabContext& controller) {
     return controller.jobQueue();
 }
 
-void showDialog(RepositoryControllerInterface& controller, const CustomCommand& command,
+void showDialog(TabContext& controller, const CustomCommand& command,
                 const std::shared_ptr<const CustomCommandEnvironment>& environment) {
     SheetHost* host = controller.windowSheetHost();
     if (!host)
@@ -53,7 +53,7 @@ void showDialog(RepositoryControllerInterface& controller, const CustomCommand& 
         name, *command.ui(), environment, std::move(repository),
         [lookup, name](const CustomCommandAction& action,
                        const std::shared_ptr<const CustomCommandEnvironment>& values) {
-            RepositoryControllerInterface* asked = lookup();
+            TabContext* asked = lookup();
             if (asked)
                 CustomCommandActionRunner::execute(lookup, jobQueueOf(*asked), action, values, name, openUrl);
         });
@@ -64,7 +64,7 @@ void showDialog(RepositoryControllerInterface& controller, const CustomCommand& 
 
 RunCustomCommand::RunCustomCommand() {
     dialogRunner = showDialog;
-    runner = [this](RepositoryControllerInterface& controller, const CustomCommand& command,
+    runner = [this](TabContext& controller, const CustomCommand& command,
                     const std::shared_ptr<const CustomCommandEnvironment>& environment) {
         if (command.ui()) {
             if (dialogRunner)
@@ -77,7 +77,7 @@ RunCustomCommand::RunCustomCommand() {
     };
 }
 
-void RunCustomCommand::execute(RepositoryControllerInterface& controller, const CustomCommand& command,
+void RunCustomCommand::execute(TabContext& controller, const CustomCommand& command,
                                std::shared_ptr<const CustomCommandEnvironment> environment) {
     if (!command.shared()) {
         executeCustomCommand(controller, command, environment);
@@ -107,7 +107,7 @@ void RunCustomCommand::execute(RepositoryControllerInterface& controller, const 
     auto sheet = std::make_shared<RunSharedCustomCommandConfirmationController>(
         repositoryName, RunSharedCustomCommandConfirmationController::describe(command));
     // The controller may go away while the sheet is up; the sheet belongs to its tab.
-    RepositoryControllerInterface* asked = &controller;
+    TabContext* asked = &controller;
     host->showSheet(
         sheet, false,
         [this, asked, module, command, environment](RunSharedCustomCommandConfirmationController& ended) {
@@ -123,7 +123,7 @@ void RunCustomCommand::execute(RepositoryControllerInterface& controller, const 
 }
 
 void RunCustomCommand::executeCustomCommand(
-    RepositoryControllerInterface& controller, const CustomCommand& command,
+    TabContext& controller, const CustomCommand& command,
     const std::shared_ptr<const CustomCommandEnvironment>& environment) {
     if (!command.ui() && !command.action()) {
         TARN_LOG_ERROR("Cannot execute '{}'. Either 'UI' or 'Action' field must be defined", command.name());
@@ -133,8 +133,7 @@ void RunCustomCommand::executeCustomCommand(
         runner(controller, command, environment);
 }
 
-bool RunCustomCommand::addCommands(QMenu& menu, RepositoryControllerInterface& controller,
-                                   CustomCommand::Target target,
+bool RunCustomCommand::addCommands(QMenu& menu, TabContext& controller, CustomCommand::Target target,
                                    CustomCommandEnvironment::Parameter targetParameter,
                                    std::optional<CustomCommand::ReferenceTarget> referenceKind) {
     const std::shared_ptr<const GitModule> module = controller.repositorySettings().gitModule;
@@ -148,14 +147,13 @@ bool RunCustomCommand::addCommands(QMenu& menu, RepositoryControllerInterface& c
     const CustomCommandActionRunner::ControllerLookup lookup = CustomCommandActionRunner::weakly(controller);
     CustomCommandMenu::addTo(menu, built.items,
                              [this, lookup, environment = built.environment](const CustomCommand& command) {
-                                 if (RepositoryControllerInterface* asked = lookup())
+                                 if (TabContext* asked = lookup())
                                      execute(*asked, command, environment);
                              });
     return !built.items.empty();
 }
 
-void RunCustomCommand::executeNamed(RepositoryControllerInterface& controller, const QString& name,
-                                    CustomCommand::Target target,
+void RunCustomCommand::executeNamed(TabContext& controller, const QString& name, CustomCommand::Target target,
                                     CustomCommandEnvironment::Parameter targetParameter) {
     const auto data = controller.repositoryData();
     if (!data || !controller.gitModule())
@@ -173,13 +171,12 @@ void RunCustomCommand::executeNamed(RepositoryControllerInterface& controller, c
     }
 }
 
-bool RunCustomCommand::addRevisionCommands(QMenu& menu, RepositoryControllerInterface& controller,
-                                           const Sha& revision) {
+bool RunCustomCommand::addRevisionCommands(QMenu& menu, TabContext& controller, const Sha& revision) {
     return addCommands(menu, controller, CustomCommand::Target::revision,
                        CustomCommandEnvironment::RevisionParameter{revision});
 }
 
-bool RunCustomCommand::addRepositoryCommands(QMenu& menu, RepositoryControllerInterface& controller) {
+bool RunCustomCommand::addRepositoryCommands(QMenu& menu, TabContext& controller) {
     return addCommands(menu, controller, CustomCommand::Target::repository,
                        CustomCommandEnvironment::DummyParameter{});
 }

@@ -17,12 +17,12 @@
 #include "Models/CustomCommandEnvironment.h"
 
 class QMenu;
-class RepositoryControllerInterface;
+class TabContext;
 
 class RunCustomCommand {
 public:
     // What runs a command once it may run: its dialog or its action.
-    using Runner = std::function<void(RepositoryControllerInterface&, const CustomCommand&,
+    using Runner = std::function<void(TabContext&, const CustomCommand&,
                                       const std::shared_ptr<const CustomCommandEnvironment>&)>;
 
     static RunCustomCommand& shared() { return sharedCommand<RunCustomCommand>(); }
@@ -32,31 +32,31 @@ public:
     RunCustomCommand();
 
     // Checks whether the command may run (see above) and runs it, or asks first.
-    void execute(RepositoryControllerInterface& controller, const CustomCommand& command,
+    void execute(TabContext& controller, const CustomCommand& command,
                  std::shared_ptr<const CustomCommandEnvironment> environment);
 
     // Runs the first command of target named name (its whole name, "/" included), of the user's global ones
     // and then the repository's, with an environment
     // of the tab's repository and targetParameter, checked as execute does; nothing when there is none.
-    void executeNamed(RepositoryControllerInterface& controller, const QString& name,
-                      CustomCommand::Target target, CustomCommandEnvironment::Parameter targetParameter);
+    void executeNamed(TabContext& controller, const QString& name, CustomCommand::Target target,
+                      CustomCommandEnvironment::Parameter targetParameter);
 
     // Runs the command without any check: through runner when the command has a dialog or an action
     // (the application installs it); a command with neither only writes "Cannot execute '<name>'. Either
     // 'UI' or 'Action' field must be defined" to the log.
-    void executeCustomCommand(RepositoryControllerInterface& controller, const CustomCommand& command,
+    void executeCustomCommand(TabContext& controller, const CustomCommand& command,
                               const std::shared_ptr<const CustomCommandEnvironment>& environment);
 
     // Appends the custom commands of target to menu (CustomCommandMenu: the global commands, then the
     // repository's), each run with an environment of the tab's repository and targetParameter; none
     // while the tab has no repository. referenceKind filters a reference menu's commands by kind. Gives
     // whether any item was added (a commit menu follows them with a separator).
-    bool addCommands(QMenu& menu, RepositoryControllerInterface& controller, CustomCommand::Target target,
+    bool addCommands(QMenu& menu, TabContext& controller, CustomCommand::Target target,
                      CustomCommandEnvironment::Parameter targetParameter,
                      std::optional<CustomCommand::ReferenceTarget> referenceKind = std::nullopt);
     // The commit list's menu for one commit, and the repository's menu.
-    bool addRevisionCommands(QMenu& menu, RepositoryControllerInterface& controller, const Sha& revision);
-    bool addRepositoryCommands(QMenu& menu, RepositoryControllerInterface& controller);
+    bool addRevisionCommands(QMenu& menu, TabContext& controller, const Sha& revision);
+    bool addRepositoryCommands(QMenu& menu, TabContext& controller);
 
     Runner runner;
     // Shows a command's dialog.

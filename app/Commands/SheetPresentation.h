@@ -8,31 +8,34 @@
 #include <memory>
 #include <optional>
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Models/RevisionSelectionRequest.h"
 #include "Models/Subdomain.h"
 #include "Models/TarnSheetResult.h"
 
 // Shows result's error, if any, then reloads the parts in refresh; select is what the commit list selects
-// afterwards (none keeps the selection), dataFirst reads the repository data before the status.
-inline void showErrorThenRefresh(RepositoryControllerInterface& controller, const TarnSheetResult& result,
-                                 Subdomain refresh,
+// afterwards (none keeps the selection), dataFirst reads the repository data before the status (none: in
+// the order the visible content wants).
+inline void showErrorThenRefresh(TabContext& controller, const TarnSheetResult& result, Subdomain refresh,
                                  std::optional<RevisionSelectionRequest> select = std::nullopt,
-                                 bool dataFirst = true) {
+                                 std::optional<bool> dataFirst = true) {
     if (result.isError() && result.resultError())
         controller.showErrorSheet(*result.resultError());
-    controller.refresh(refresh, std::move(select), dataFirst);
+    if (dataFirst)
+        controller.refresh(refresh, std::move(select), *dataFirst);
+    else
+        controller.refresh(refresh, std::move(select));
 }
 
 // Presents sheet on host, not critical, ending it with showErrorThenRefresh. The sheet when host showed
 // it, else none.
 template <typename Sheet>
-std::shared_ptr<Sheet> presentRefreshingSheet(RepositoryControllerInterface& controller, SheetHost& host,
+std::shared_ptr<Sheet> presentRefreshingSheet(TabContext& controller, SheetHost& host,
                                               std::shared_ptr<Sheet> sheet,
                                               Subdomain refresh = Subdomain::all,
                                               std::optional<RevisionSelectionRequest> select = std::nullopt) {
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown =
         host.showSheet(sheet, false, std::function<void(Sheet&)>([weak, refresh, select](Sheet& ended) {
                            if (const auto owner = weak.lock())
@@ -44,8 +47,7 @@ std::shared_ptr<Sheet> presentRefreshingSheet(RepositoryControllerInterface& con
 // The same on the tab's own window, for a menu item that opens a sheet: none while the tab has no
 // repository open or is in no window.
 template <typename Sheet>
-std::shared_ptr<Sheet> presentRefreshingSheet(RepositoryControllerInterface& controller,
-                                              std::shared_ptr<Sheet> sheet,
+std::shared_ptr<Sheet> presentRefreshingSheet(TabContext& controller, std::shared_ptr<Sheet> sheet,
                                               Subdomain refresh = Subdomain::all,
                                               std::optional<RevisionSelectionRequest> select = std::nullopt) {
     SheetHost* host = controller.windowSheetHost();

@@ -6,12 +6,10 @@
 
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/ShowRevisionInSeparateWindow.h"
-#include "Commands/SubWindows.h"
 #include "Controllers/AiReview/AiCodeReviewController.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Preferences/IntegrationPreferencesModel.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/RepositoryTrustConfirmation.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
@@ -27,7 +25,7 @@
 namespace {
 
 // The main branch's upstream of the tab's snapshot; none without settings, main branch or upstream.
-std::optional<QString> mainUpstreamName(const RepositoryControllerInterface& controller) {
+std::optional<QString> mainUpstreamName(const TabContext& controller) {
     const auto& data = controller.repositoryData();
     const auto& config = controller.repositoryConfig();
     if (!data || !data->references() || !config)
@@ -48,15 +46,15 @@ ShowAiCodeReview& ShowAiCodeReview::shared() {
     return sharedCommand<ShowAiCodeReview>();
 }
 
-AiCodeReviewController* ShowAiCodeReview::execute(RepositoryControllerInterface& controller,
-                                                  const AiCodeReviewTarget& target, AiAgent agent) {
-    auto* tab = dynamic_cast<TarnWindowController*>(controller.windowController());
+AiCodeReviewController* ShowAiCodeReview::execute(TabContext& controller, const AiCodeReviewTarget& target,
+                                                  AiAgent agent) {
+    RepositoryTabHost* tab = controller.windowController();
     if (!tab)
         return nullptr;
     const auto gitModule = controller.gitModule();
     // An agent works on the folder's content: a repository the user has not trusted is asked about first.
     if (gitModule && !RepositoryTrustConfirmation::trusted(*gitModule)) {
-        const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle().lock();
+        const std::weak_ptr<TabContext> weak = controller.weakHandle().lock();
         RepositoryTrustConfirmation::runWhenTrusted(
             controller.windowSheetHost(), gitModule, AiAgents::displayName(agent), [weak, target, agent] {
                 if (const auto asked = weak.lock())
@@ -82,12 +80,12 @@ AiCodeReviewController* ShowAiCodeReview::execute(RepositoryControllerInterface&
     input.notificationService = notificationService;
     auto* review = AiCodeReviewController::create(std::move(input));
     QWidget* window = review->window();
-    review->onClose = keepSubWindowUntilClosed(*tab, window);
+    review->onClose = tab->keepSubWindowUntilClosed(window);
     review->showWindow();
     return review;
 }
 
-std::vector<MenuEntry> ShowAiCodeReview::commitItems(const std::weak_ptr<RepositoryControllerInterface>& tab,
+std::vector<MenuEntry> ShowAiCodeReview::commitItems(const std::weak_ptr<TabContext>& tab,
                                                      const std::vector<Sha>& shas) const {
     std::vector<MenuEntry> items;
     for (const AiAgent agent : AiAgents::installedAgents()) {
@@ -107,8 +105,7 @@ std::vector<MenuEntry> ShowAiCodeReview::commitItems(const std::weak_ptr<Reposit
     return items;
 }
 
-void ShowAiCodeReview::reviewBranch(RepositoryControllerInterface& controller,
-                                    const std::shared_ptr<const Reference>& reference,
+void ShowAiCodeReview::reviewBranch(TabContext& controller, const std::shared_ptr<const Reference>& reference,
                                     const std::shared_ptr<const Reference>& mainUpstream, AiAgent agent) {
     const auto gitModule = controller.gitModule();
     const auto store = controller.commitStore();
@@ -117,7 +114,7 @@ void ShowAiCodeReview::reviewBranch(RepositoryControllerInterface& controller,
         return;
     const Sha tip = store->sha(reference->oidHandle());
     const Sha main = store->sha(mainUpstream->oidHandle());
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle().lock();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle().lock();
     const QString name = reference->name();
     const QString fullReference = reference->fullReference();
     queue->schedule(Job::create(

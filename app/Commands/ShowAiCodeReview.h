@@ -18,7 +18,7 @@
 
 class AiCodeReviewController;
 class CommitStore;
-class RepositoryControllerInterface;
+class TabContext;
 
 class ShowAiCodeReview {
 public:
@@ -26,18 +26,16 @@ public:
 
     // A new review window among the tab's windows, shown; none when the tab is in no main window, or while
     // the user is first asked to trust the repository (the window opens once they do).
-    AiCodeReviewController* execute(RepositoryControllerInterface& controller,
-                                    const AiCodeReviewTarget& target, AiAgent agent);
+    AiCodeReviewController* execute(TabContext& controller, const AiCodeReviewTarget& target, AiAgent agent);
 
     // "Code Review with " + agent + "…" for each installed agent, enabled only for exactly two commits;
     // the older (the larger row) becomes the range's start. shas are the selected commits in row order.
-    std::vector<MenuEntry> commitItems(const std::weak_ptr<RepositoryControllerInterface>& tab,
+    std::vector<MenuEntry> commitItems(const std::weak_ptr<TabContext>& tab,
                                        const std::vector<Sha>& shas) const;
 
     // Reviews reference from its merge base with mainUpstream (read in a job of the tab, never on the
     // main thread); a failure shows in the tab's error sheet.
-    void reviewBranch(RepositoryControllerInterface& controller,
-                      const std::shared_ptr<const Reference>& reference,
+    void reviewBranch(TabContext& controller, const std::shared_ptr<const Reference>& reference,
                       const std::shared_ptr<const Reference>& mainUpstream, AiAgent agent);
 
     // Where the reviews' notifications go (tests name a service of their own).

@@ -1,7 +1,7 @@
 #include "Commands/ShowRepositoryBenchmark.h"
 
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Benchmark/BenchmarkController.h"
 #include "Controllers/Sheets/SheetHost.h"
 
@@ -11,7 +11,7 @@ QString commandName() {
     return QStringLiteral("Benchmark\u2026");
 }
 
-std::shared_ptr<BenchmarkController> show(RepositoryControllerInterface& controller, SheetHost* host) {
+std::shared_ptr<BenchmarkController> show(TabContext& controller, SheetHost* host) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     auto sheet = std::make_shared<BenchmarkController>(controller.weakHandle());

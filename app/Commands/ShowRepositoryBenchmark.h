@@ -8,7 +8,7 @@
 #include <QString>
 
 class BenchmarkController;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 
 namespace ShowRepositoryBenchmark {
@@ -17,7 +17,7 @@ namespace ShowRepositoryBenchmark {
 QString commandName();
 
 // The sheet on host for the tab's repository; none when the tab has no repository or host no window.
-std::shared_ptr<BenchmarkController> show(RepositoryControllerInterface& controller, SheetHost* host);
+std::shared_ptr<BenchmarkController> show(TabContext& controller, SheetHost* host);
 
 // Installs the main window's action.
 void installHooks();

@@ -6,11 +6,10 @@
 
 #include "Commands/ClipboardCommands.h"
 #include "Commands/Shared/RevealInTab.h"
-#include "Commands/SubWindows.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Overview/RepositoryOverviewController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Statistics/RepositoryStatisticsController.h"
 #include "Models/RepositoryData.h"
@@ -21,8 +20,8 @@ namespace ShowRepositoryOverview {
 
 namespace {
 
-RepositoryOverviewCommitsTabController::Actions commitActions(RepositoryControllerInterface& controller) {
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+RepositoryOverviewCommitsTabController::Actions commitActions(TabContext& controller) {
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     RepositoryOverviewCommitsTabController::Actions actions;
     actions.openInSeparateWindow = [weak](const Revision& revision, const QString& path) {
         const auto owner = weak.lock();
@@ -32,7 +31,7 @@ RepositoryOverviewCommitsTabController::Actions commitActions(RepositoryControll
     };
     actions.revealInMainWindow = [weak](const Revision& revision, const QString& path) {
         if (const auto owner = weak.lock())
-            revealInTab(*owner, revision.sha(), path);
+            revealInTab(owner->views(), revision.sha(), path);
     };
     actions.copySha = [](const Revision& revision) { CopyRevisionSha::shared().execute({revision}); };
     actions.copyInfo = [](const Revision& revision) { CopyRevisionInfo::shared().execute({revision}); };
@@ -41,8 +40,7 @@ RepositoryOverviewCommitsTabController::Actions commitActions(RepositoryControll
 
 } // namespace
 
-RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab,
-                                                     RepositoryControllerInterface& controller) {
+RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab, TabContext& controller) {
     if (!controller.gitModule())
         return nullptr;
     RepositoryOverviewController::Input input;
@@ -53,14 +51,14 @@ RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab,
             input.activeBranch = branch->name();
     }
     auto* window = new RepositoryOverviewController(std::move(input), commitActions(controller));
-    window->onClose = keepSubWindowUntilClosed(tab, window);
+    window->onClose = tab.keepSubWindowUntilClosed(window);
     window->show();
     window->windowDidLoad();
     return window;
 }
 
-std::shared_ptr<RepositoryStatisticsController>
-showRepositoryStatistics(RepositoryControllerInterface& controller, SheetHost* host, bool withWebView) {
+std::shared_ptr<RepositoryStatisticsController> showRepositoryStatistics(TabContext& controller,
+                                                                         SheetHost* host, bool withWebView) {
     if (!controller.gitModule() || !host)
         return nullptr;
     auto sheet = std::make_shared<RepositoryStatisticsController>(controller.gitModule(), withWebView);

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class RepositoryControllerInterface;
+class TabContext;
 class RepositoryOverviewController;
 class RepositoryStatisticsController;
 class SheetHost;
@@ -14,11 +14,10 @@ class TarnWindowController;
 namespace ShowRepositoryOverview {
 
 // The window, shown; null when the tab shows no repository.
-RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab,
-                                                     RepositoryControllerInterface& controller);
+RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab, TabContext& controller);
 // The sheet when host showed it; withWebView as for the statistics page.
 std::shared_ptr<RepositoryStatisticsController>
-showRepositoryStatistics(RepositoryControllerInterface& controller, SheetHost* host, bool withWebView = true);
+showRepositoryStatistics(TabContext& controller, SheetHost* host, bool withWebView = true);
 void installHooks();
 
 } // namespace ShowRepositoryOverview

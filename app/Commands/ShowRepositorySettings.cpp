@@ -3,7 +3,7 @@
 #include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryCommandHooks.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/RepositorySettings.h"
@@ -11,8 +11,8 @@
 
 namespace ShowRepositorySettings {
 
-std::shared_ptr<RepositorySettingsController>
-showRepositorySettings(RepositoryControllerInterface& controller, SheetHost* host) {
+std::shared_ptr<RepositorySettingsController> showRepositorySettings(TabContext& controller,
+                                                                     SheetHost* host) {
     if (!controller.gitModule() || !controller.repositoryData() || !host || !host->sheetHostWidget())
         return nullptr;
     auto sheet = std::make_shared<RepositorySettingsController>(
@@ -22,7 +22,7 @@ showRepositorySettings(RepositoryControllerInterface& controller, SheetHost* hos
 }
 
 void installHooks() {
-    RepositoryCommandHooks::shared().showRepositorySettings = [](RepositoryControllerInterface& tab) {
+    RepositoryCommandHooks::shared().showRepositorySettings = [](TabContext& tab) {
         showRepositorySettings(tab, tab.windowSheetHost());
     };
     TarnWindowController::setActionHandler(TarnWindowController::Action::showRepositorySettingsSheet,

@@ -7,14 +7,13 @@
 
 #include <memory>
 
-class RepositoryControllerInterface;
+class TabContext;
 class RepositorySettingsController;
 class SheetHost;
 
 namespace ShowRepositorySettings {
 
-std::shared_ptr<RepositorySettingsController>
-showRepositorySettings(RepositoryControllerInterface& controller, SheetHost* host);
+std::shared_ptr<RepositorySettingsController> showRepositorySettings(TabContext& controller, SheetHost* host);
 
 // Fills the hook and the menu action. Once at start-up.
 void installHooks();

@@ -4,21 +4,15 @@
 
 #include "Commands/RevisionDetailsFileActions.h"
 #include "Commands/Shared/SharedCommand.h"
-#include "Commands/SubWindows.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RevisionDetails/RevisionDetailsWindowController.h"
 #include "Controllers/RevisionDetails/RevisionPopUpWindowController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Git/RepositoryConfig.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 
 namespace {
-
-TarnWindowController* windowControllerOf(RepositoryControllerInterface& controller) {
-    return dynamic_cast<TarnWindowController*>(controller.windowController());
-}
 
 bool opensWindow(const RevisionDiffTarget* target) {
     return dynamic_cast<const RevisionDiffTarget::Revision*>(target) ||
@@ -29,9 +23,8 @@ const QString popUpName = QStringLiteral("RevisionPopUpWindow");
 
 } // namespace
 
-RevisionDetailsHost
-detachedRevisionDetailsHost(const std::shared_ptr<RepositoryControllerInterface>& controller) {
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller;
+RevisionDetailsHost detachedRevisionDetailsHost(const std::shared_ptr<TabContext>& controller) {
+    const std::weak_ptr<TabContext> weak = controller;
     RevisionDetailsHost host;
     host.repositoryData = [weak]() -> std::shared_ptr<const RepositoryData> {
         const auto tab = weak.lock();
@@ -51,7 +44,7 @@ detachedRevisionDetailsHost(const std::shared_ptr<RepositoryControllerInterface>
     };
     host.selectRevision = [weak](const Sha& sha) {
         if (const auto tab = weak.lock())
-            tab->selectRevision(sha);
+            tab->views().selectRevision(sha);
     };
     return host;
 }
@@ -61,19 +54,19 @@ ShowRevisionInSeparateWindow& ShowRevisionInSeparateWindow::shared() {
 }
 
 RevisionDetailsWindowController*
-ShowRevisionInSeparateWindow::execute(RepositoryControllerInterface& controller,
+ShowRevisionInSeparateWindow::execute(TabContext& controller,
                                       std::shared_ptr<const RevisionDiffTarget> target,
                                       std::optional<QString> fileToSelect) {
     if (!opensWindow(target.get()))
         return nullptr;
-    TarnWindowController* tab = windowControllerOf(controller);
+    RepositoryTabHost* tab = controller.windowController();
     if (!tab)
         return nullptr;
     auto* window = RevisionDetailsWindowController::create(
         detachedRevisionDetailsHost(controller.weakHandle().lock()), controller.gitModule(),
         std::move(target), std::move(fileToSelect));
     RevisionDetailsFileActions::install(controller, window->revisionDetailsController());
-    window->onClose = keepSubWindowUntilClosed(*tab, window->window());
+    window->onClose = tab->keepSubWindowUntilClosed(window->window());
     window->showWindow();
     return window;
 }
@@ -82,10 +75,10 @@ ToggleRevisionPopUp& ToggleRevisionPopUp::shared() {
     return sharedCommand<ToggleRevisionPopUp>();
 }
 
-RevisionPopUpWindowController* ToggleRevisionPopUp::execute(RepositoryControllerInterface& controller,
+RevisionPopUpWindowController* ToggleRevisionPopUp::execute(TabContext& controller,
                                                             std::shared_ptr<const RevisionDiffTarget> target,
                                                             std::optional<QString> fileToSelect) {
-    TarnWindowController* tab = windowControllerOf(controller);
+    RepositoryTabHost* tab = controller.windowController();
     if (!tab || !target)
         return nullptr;
     for (const QPointer<QWidget>& window : tab->subWindowControllers()) {
@@ -97,18 +90,18 @@ RevisionPopUpWindowController* ToggleRevisionPopUp::execute(RepositoryController
     // The working tree and several commits have no commit to show.
     if (!opensWindow(target.get()))
         return nullptr;
-    QWidget* parent = controller.view() ? controller.view()->window() : nullptr;
+    QWidget* parent = controller.dialogParent() ? controller.dialogParent()->window() : nullptr;
     auto* popUp = RevisionPopUpWindowController::create(
         detachedRevisionDetailsHost(controller.weakHandle().lock()), controller.gitModule(),
         std::move(target), std::move(fileToSelect), parent);
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle().lock();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     popUp->revisionDetailsController().onShowInSeparateWindow =
         [weak](std::shared_ptr<const RevisionDiffTarget> shown, std::optional<QString> path) {
             if (const auto owner = weak.lock())
                 ShowRevisionInSeparateWindow::shared().execute(*owner, std::move(shown), std::move(path));
         };
     RevisionDetailsFileActions::install(controller, popUp->revisionDetailsController());
-    popUp->onClose = keepSubWindowUntilClosed(*tab, popUp->window());
+    popUp->onClose = tab->keepSubWindowUntilClosed(popUp->window());
     popUp->showWindow();
     return popUp;
 }

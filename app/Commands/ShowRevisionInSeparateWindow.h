@@ -12,13 +12,12 @@
 #include "Controllers/RevisionDetails/RevisionDetailsHost.h"
 #include "Models/RevisionDiffTarget.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 class RevisionDetailsWindowController;
 class RevisionPopUpWindowController;
 
 // What a detached commit details pane needs of the tab; every entry holds the tab weakly.
-RevisionDetailsHost
-detachedRevisionDetailsHost(const std::shared_ptr<RepositoryControllerInterface>& controller);
+RevisionDetailsHost detachedRevisionDetailsHost(const std::shared_ptr<TabContext>& controller);
 
 class ShowRevisionInSeparateWindow {
 public:
@@ -27,7 +26,7 @@ public:
     // Opens target in a new window (also when another already shows it), with fileToSelect selected in
     // its changes; nothing for the working directory, several commits, or a tab in no window. The
     // window, or none.
-    RevisionDetailsWindowController* execute(RepositoryControllerInterface& controller,
+    RevisionDetailsWindowController* execute(TabContext& controller,
                                              std::shared_ptr<const RevisionDiffTarget> target,
                                              std::optional<QString> fileToSelect);
 };
@@ -38,7 +37,7 @@ public:
 
     // Closes the tab's visible pop-up window, or opens one on target with fileToSelect; nothing for a tab
     // in no window. The opened window, or none.
-    RevisionPopUpWindowController* execute(RepositoryControllerInterface& controller,
+    RevisionPopUpWindowController* execute(TabContext& controller,
                                            std::shared_ptr<const RevisionDiffTarget> target,
                                            std::optional<QString> fileToSelect);
 };

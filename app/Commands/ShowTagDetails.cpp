@@ -2,15 +2,14 @@
 
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/RevisionDetails/TagDetailsController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/SheetHost.h"
 
 ShowTagDetails& ShowTagDetails::shared() {
     return sharedCommand<ShowTagDetails>();
 }
 
-bool ShowTagDetails::run(RepositoryControllerInterface& repositoryController,
-                         std::shared_ptr<const Tag> tag) {
+bool ShowTagDetails::run(TabContext& repositoryController, std::shared_ptr<const Tag> tag) {
     std::shared_ptr<const GitModule> gitModule = repositoryController.gitModule();
     if (!gitModule)
         return false;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class RepositoryControllerInterface;
+class TabContext;
 class Tag;
 
 class ShowTagDetails {
@@ -13,5 +13,5 @@ public:
     static ShowTagDetails& shared();
 
     // Whether the sheet was shown.
-    bool run(RepositoryControllerInterface& repositoryController, std::shared_ptr<const Tag> tag);
+    bool run(TabContext& repositoryController, std::shared_ptr<const Tag> tag);
 };

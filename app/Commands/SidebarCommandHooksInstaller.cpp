@@ -9,7 +9,7 @@
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Repository/SidebarCommandHooks.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Git/Commands/Rebase/RebaseQuickActionPlan.h"
 #include "Models/Reference.h"
 #include "Models/RepositoryData.h"
@@ -21,47 +21,45 @@
 
 void installSidebarCommandHooks() {
     SidebarCommandHooks& hooks = SidebarCommandHooks::shared();
-    hooks.mergeBranch = [](RepositoryControllerInterface& controller, SheetHost* host,
-                           std::shared_ptr<const Branch> source,
+    hooks.mergeBranch = [](TabContext& controller, SheetHost* host, std::shared_ptr<const Branch> source,
                            std::shared_ptr<const LocalBranch> destination) {
         Merge::shared().execute(controller, host, std::move(source), std::move(destination));
     };
-    hooks.rebaseBranch = [](RepositoryControllerInterface& controller, SheetHost* host,
+    hooks.rebaseBranch = [](TabContext& controller, SheetHost* host,
                             std::shared_ptr<const LocalBranch> branch, std::shared_ptr<const Branch> onto) {
         // The sheet reads the working tree's state from the status.
         if (controller.repositoryStatus())
             Rebase::shared().execute(controller, host, std::move(branch), std::move(onto));
     };
-    hooks.rebaseInteractive = [](RepositoryControllerInterface& controller, SheetHost* host,
+    hooks.rebaseInteractive = [](TabContext& controller, SheetHost* host,
                                  std::shared_ptr<const LocalBranch> source,
                                  std::shared_ptr<const Branch> destination) {
         if (source)
             RebaseInteractiveCommands::showInteractiveRebase(
                 controller, host, *source, std::move(destination), RebaseInteractiveAction::SelectFirst{});
     };
-    hooks.rebaseInteractiveOntoCommit = [](RepositoryControllerInterface& controller, SheetHost* host,
-                                           std::shared_ptr<const LocalBranch> source,
-                                           std::optional<Sha> destination,
-                                           RebaseInteractiveAction::Value action) {
-        if (source)
-            RebaseInteractiveCommands::showInteractiveRebase(controller, host, *source,
-                                                             commitPoint(destination), std::move(action));
-    };
-    hooks.renameLocalBranch = [](RepositoryControllerInterface& controller, SheetHost* host,
+    hooks.rebaseInteractiveOntoCommit =
+        [](TabContext& controller, SheetHost* host, std::shared_ptr<const LocalBranch> source,
+           std::optional<Sha> destination, RebaseInteractiveAction::Value action) {
+            if (source)
+                RebaseInteractiveCommands::showInteractiveRebase(controller, host, *source,
+                                                                 commitPoint(destination), std::move(action));
+        };
+    hooks.renameLocalBranch = [](TabContext& controller, SheetHost* host,
                                  std::shared_ptr<const LocalBranch> branch, const QString& newName) {
         BranchReferenceSheetCommands::showRenameLocalBranchSheet(controller, host, std::move(branch),
                                                                  newName);
     };
-    hooks.removeStashes = [](RepositoryControllerInterface& controller, SheetHost* host,
+    hooks.removeStashes = [](TabContext& controller, SheetHost* host,
                              std::vector<std::shared_ptr<const StashRevision>> stashes) {
         StashCommands::showRemoveStashSheet(controller, host, std::move(stashes));
     };
-    hooks.removeLocalBranches = [](RepositoryControllerInterface& controller, SheetHost* host,
+    hooks.removeLocalBranches = [](TabContext& controller, SheetHost* host,
                                    std::vector<std::shared_ptr<const LocalBranch>> branches) {
         BranchReferenceSheetCommands::showRemoveLocalBranchSheet(controller, host, std::move(branches));
     };
     // The local branches go with them, so that the sheet can offer to delete those that track them.
-    hooks.removeRemoteBranches = [](RepositoryControllerInterface& controller, SheetHost* host,
+    hooks.removeRemoteBranches = [](TabContext& controller, SheetHost* host,
                                     std::vector<std::shared_ptr<const RemoteBranch>> branches) {
         const auto& data = controller.repositoryData();
         std::vector<std::shared_ptr<const LocalBranch>> locals;
@@ -70,18 +68,18 @@ void installSidebarCommandHooks() {
         RemoteSheetCommands::showRemoveRemoteBranchSheet(controller, host, std::move(branches),
                                                          std::move(locals));
     };
-    hooks.removeTags = [](RepositoryControllerInterface& controller, SheetHost* host,
+    hooks.removeTags = [](TabContext& controller, SheetHost* host,
                           std::vector<std::shared_ptr<const Tag>> tags) {
         BranchReferenceSheetCommands::showRemoveTagSheet(controller, host, std::move(tags));
     };
-    hooks.removeReferences = [](RepositoryControllerInterface& controller, SheetHost* host,
+    hooks.removeReferences = [](TabContext& controller, SheetHost* host,
                                 std::vector<std::shared_ptr<const Reference>> references) {
         RemoveReference::shared().execute(controller, host, references);
     };
-    hooks.openSubmodule = [](RepositoryControllerInterface& controller, const Submodule& submodule) {
+    hooks.openSubmodule = [](TabContext& controller, const Submodule& submodule) {
         OpenSubmodule::shared().openSubmodules(controller, {submodule});
     };
-    hooks.openWorktree = [](RepositoryControllerInterface& controller, const Worktree& worktree) {
+    hooks.openWorktree = [](TabContext& controller, const Worktree& worktree) {
         WorktreeCommands::openWorktrees(controller, {worktree});
     };
 }

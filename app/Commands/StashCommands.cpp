@@ -4,8 +4,8 @@
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
@@ -26,11 +26,11 @@ namespace {
 const Subdomain kStashRefresh =
     Subdomain::revisions | Subdomain::stashes | Subdomain::repositoryStatus | Subdomain::changedFiles;
 
-bool canPresent(const RepositoryControllerInterface& controller, const SheetHost* host) {
+bool canPresent(const TabContext& controller, const SheetHost* host) {
     return controller.gitModule() && host && host->sheetHostWidget();
 }
 
-QString headName(const RepositoryControllerInterface& controller) {
+QString headName(const TabContext& controller) {
     const auto& data = controller.repositoryData();
     const auto store = controller.commitStore();
     if (!data || !data->references() || !store)
@@ -46,13 +46,13 @@ bool stageNewFiles(UserDefaults* defaults) {
 
 // A quick job of the tab: body on the job's thread with the file-system monitor paused; on the main thread
 // an error goes to the error window and the stash parts are read again.
-std::shared_ptr<Job> scheduleQuickJob(RepositoryControllerInterface& controller, const QString& name,
+std::shared_ptr<Job> scheduleQuickJob(TabContext& controller, const QString& name,
                                       std::function<GitResult<>(const GitModule&, JobMonitor&)> body) {
     const auto queue = controller.jobQueue();
     const auto module = controller.gitModule();
     if (!queue || !module)
         return nullptr;
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     auto job = Job::create(name, Job::Flags(7), [weak, module, body = std::move(body)](JobMonitor& monitor) {
         GitResult<> result;
         {
@@ -74,8 +74,8 @@ std::shared_ptr<Job> scheduleQuickJob(RepositoryControllerInterface& controller,
 
 } // namespace
 
-std::shared_ptr<CreateStashController> showCreateStashSheet(RepositoryControllerInterface& controller,
-                                                            SheetHost* host, UserDefaults* defaults) {
+std::shared_ptr<CreateStashController> showCreateStashSheet(TabContext& controller, SheetHost* host,
+                                                            UserDefaults* defaults) {
     if (!canPresent(controller, host))
         return nullptr;
     return presentRefreshingSheet(controller, *host,
@@ -83,7 +83,7 @@ std::shared_ptr<CreateStashController> showCreateStashSheet(RepositoryController
                                   kStashRefresh);
 }
 
-std::shared_ptr<Job> quickStash(RepositoryControllerInterface& controller, UserDefaults* defaults) {
+std::shared_ptr<Job> quickStash(TabContext& controller, UserDefaults* defaults) {
     const bool stage = stageNewFiles(defaults);
     return scheduleQuickJob(controller, QStringLiteral("Stash local changes"),
                             [stage](const GitModule& module, JobMonitor& monitor) -> GitResult<> {
@@ -96,7 +96,7 @@ std::shared_ptr<Job> quickStash(RepositoryControllerInterface& controller, UserD
 }
 
 std::shared_ptr<CreatePartialStashController>
-showPartialStashSheet(RepositoryControllerInterface& controller, SheetHost* host,
+showPartialStashSheet(TabContext& controller, SheetHost* host,
                       const std::vector<std::shared_ptr<const ChangedFile>>& selectedFiles) {
     const auto status = controller.repositoryStatus();
     if (!canPresent(controller, host) || !status)
@@ -109,8 +109,7 @@ showPartialStashSheet(RepositoryControllerInterface& controller, SheetHost* host
         kStashRefresh);
 }
 
-std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryControllerInterface& controller,
-                                                          SheetHost* host,
+std::shared_ptr<ApplyStashController> showApplyStashSheet(TabContext& controller, SheetHost* host,
                                                           std::shared_ptr<const StashRevision> stash,
                                                           UserDefaults* defaults) {
     if (!canPresent(controller, host) || !stash)
@@ -121,8 +120,7 @@ std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryControllerIn
         kStashRefresh);
 }
 
-std::shared_ptr<Job> quickApplyStash(RepositoryControllerInterface& controller,
-                                     std::shared_ptr<const StashRevision> stash) {
+std::shared_ptr<Job> quickApplyStash(TabContext& controller, std::shared_ptr<const StashRevision> stash) {
     if (!stash)
         return nullptr;
     return scheduleQuickJob(controller, StashJobs::applyJobName(*stash),
@@ -132,12 +130,12 @@ std::shared_ptr<Job> quickApplyStash(RepositoryControllerInterface& controller,
 }
 
 std::shared_ptr<RemoveStashController>
-showRemoveStashSheet(RepositoryControllerInterface& controller, SheetHost* host,
+showRemoveStashSheet(TabContext& controller, SheetHost* host,
                      std::vector<std::shared_ptr<const StashRevision>> stashes) {
     if (!canPresent(controller, host) || stashes.empty())
         return nullptr;
     auto sheet = std::make_shared<RemoveStashController>(controller.gitModule(), std::move(stashes));
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown = host->showSheet(
         sheet, false, std::function<void(RemoveStashController&)>([weak](RemoveStashController& ended) {
             if (const auto owner = weak.lock())
@@ -146,11 +144,11 @@ showRemoveStashSheet(RepositoryControllerInterface& controller, SheetHost* host,
     return shown ? sheet : nullptr;
 }
 
-std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(RepositoryControllerInterface& controller,
-                                                              SheetHost* host, UserDefaults* defaults) {
+std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(TabContext& controller, SheetHost* host,
+                                                              UserDefaults* defaults) {
     if (!canPresent(controller, host) || !controller.commitStore() || !controller.repositoryData())
         return nullptr;
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     auto sheet = std::make_shared<SaveSnapshotController>(
         controller.gitModule(),
         [weak] {
@@ -161,7 +159,7 @@ std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(RepositoryControll
     return presentRefreshingSheet(controller, *host, sheet, kStashRefresh);
 }
 
-std::shared_ptr<Job> quickSnapshot(RepositoryControllerInterface& controller, UserDefaults* defaults) {
+std::shared_ptr<Job> quickSnapshot(TabContext& controller, UserDefaults* defaults) {
     if (!controller.commitStore() || !controller.repositoryData())
         return nullptr;
     const QString branch = headName(controller);
@@ -188,8 +186,7 @@ void installHooks() {
                                                    showCreateStashSheet(*controller, &tab);
                                            });
     TabCommandHooks& hooks = TabCommandHooks::shared();
-    hooks.applyStash = [](RepositoryControllerInterface& controller, SheetHost* host, qsizetype index,
-                          bool immediately) {
+    hooks.applyStash = [](TabContext& controller, SheetHost* host, qsizetype index, bool immediately) {
         const auto& data = controller.repositoryData();
         if (!data || !data->stashes() || index < 0 ||
             static_cast<size_t>(index) >= data->stashes()->items().size())
@@ -201,11 +198,11 @@ void installHooks() {
             showApplyStashSheet(controller, host, stash);
     };
     // "Stash N Files…" of the local changes lists: the sheet with the clicked files ticked.
-    LocalChangesHooks::shared().createPartialStash = [](RepositoryControllerInterface& tab,
+    LocalChangesHooks::shared().createPartialStash = [](TabContext& tab,
                                                         const LocalChangesHooks::Files& files) {
         showPartialStashSheet(tab, tab.windowSheetHost(), files);
     };
-    hooks.saveSnapshot = [](RepositoryControllerInterface& controller, SheetHost* host, bool immediately) {
+    hooks.saveSnapshot = [](TabContext& controller, SheetHost* host, bool immediately) {
         if (immediately)
             quickSnapshot(controller);
         else

@@ -18,7 +18,7 @@ class CreatePartialStashController;
 class CreateStashController;
 class Job;
 class RemoveStashController;
-class RepositoryControllerInterface;
+class TabContext;
 class SaveSnapshotController;
 class SheetHost;
 class UserDefaults;
@@ -26,33 +26,28 @@ class UserDefaults;
 namespace StashCommands {
 
 // Quick: the job "Stash local changes" without a message, staging new files as the sheet last chose.
-std::shared_ptr<CreateStashController> showCreateStashSheet(RepositoryControllerInterface& controller,
-                                                            SheetHost* host,
+std::shared_ptr<CreateStashController> showCreateStashSheet(TabContext& controller, SheetHost* host,
                                                             UserDefaults* defaults = nullptr);
-std::shared_ptr<Job> quickStash(RepositoryControllerInterface& controller, UserDefaults* defaults = nullptr);
+std::shared_ptr<Job> quickStash(TabContext& controller, UserDefaults* defaults = nullptr);
 
 // selectedFiles start ticked; the rows are the status's unstaged files, then its staged ones.
 std::shared_ptr<CreatePartialStashController>
-showPartialStashSheet(RepositoryControllerInterface& controller, SheetHost* host,
+showPartialStashSheet(TabContext& controller, SheetHost* host,
                       const std::vector<std::shared_ptr<const ChangedFile>>& selectedFiles);
 
-std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryControllerInterface& controller,
-                                                          SheetHost* host,
+std::shared_ptr<ApplyStashController> showApplyStashSheet(TabContext& controller, SheetHost* host,
                                                           std::shared_ptr<const StashRevision> stash,
                                                           UserDefaults* defaults = nullptr);
 // The stash applied at once (kept in the list), as the job "Apply stash '<message>'".
-std::shared_ptr<Job> quickApplyStash(RepositoryControllerInterface& controller,
-                                     std::shared_ptr<const StashRevision> stash);
+std::shared_ptr<Job> quickApplyStash(TabContext& controller, std::shared_ptr<const StashRevision> stash);
 std::shared_ptr<RemoveStashController>
-showRemoveStashSheet(RepositoryControllerInterface& controller, SheetHost* host,
+showRemoveStashSheet(TabContext& controller, SheetHost* host,
                      std::vector<std::shared_ptr<const StashRevision>> stashes);
 
 // The snapshot is named after the active branch (or the detached HEAD's short id) when it has no message.
-std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(RepositoryControllerInterface& controller,
-                                                              SheetHost* host,
+std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(TabContext& controller, SheetHost* host,
                                                               UserDefaults* defaults = nullptr);
-std::shared_ptr<Job> quickSnapshot(RepositoryControllerInterface& controller,
-                                   UserDefaults* defaults = nullptr);
+std::shared_ptr<Job> quickSnapshot(TabContext& controller, UserDefaults* defaults = nullptr);
 
 // The window's stash action (the sheet, or the quick stash), the toolbar's apply-stash and snapshot
 // items and the local changes lists' partial stash. Main thread, once at start-up; again installs the same.

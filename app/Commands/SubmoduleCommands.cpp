@@ -8,7 +8,7 @@
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -27,7 +27,7 @@ OpenSubmodule& OpenSubmodule::shared() {
     return sharedCommand<OpenSubmodule>();
 }
 
-void OpenSubmodule::openFolder(RepositoryControllerInterface& controller, const QString& folder) const {
+void OpenSubmodule::openFolder(TabContext& controller, const QString& folder) const {
     if (opener_) {
         opener_(controller, folder);
         return;
@@ -37,8 +37,7 @@ void OpenSubmodule::openFolder(RepositoryControllerInterface& controller, const 
         (void)manager->openRepository(folder, controller.gitModule().get());
 }
 
-void OpenSubmodule::openSubmodules(RepositoryControllerInterface& controller,
-                                   const std::vector<Submodule>& submodules) const {
+void OpenSubmodule::openSubmodules(TabContext& controller, const std::vector<Submodule>& submodules) const {
     const auto module = controller.gitModule();
     if (!module)
         return;
@@ -47,7 +46,7 @@ void OpenSubmodule::openSubmodules(RepositoryControllerInterface& controller,
     for (const Submodule& submodule : submodules)
         (UpdateSubmodulesGitCommand::execute(*module, submodule) ? ready : uninitialised)
             .push_back(submodule);
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     const auto openLater = [weak, root = module->path()](const std::vector<Submodule>& list) {
         for (const Submodule& submodule : list) {
             runOnMain([weak, folder = QDir(root).filePath(submodule.path())] {
@@ -72,7 +71,7 @@ void OpenSubmodule::openSubmodules(RepositoryControllerInterface& controller,
                                        });
 }
 
-void OpenSubmodule::openSubmodule(RepositoryControllerInterface& controller, const QString& path) const {
+void OpenSubmodule::openSubmodule(TabContext& controller, const QString& path) const {
     const auto& data = controller.repositoryData();
     if (!data || !data->submodules())
         return;
@@ -83,7 +82,7 @@ void OpenSubmodule::openSubmodule(RepositoryControllerInterface& controller, con
     openSubmodules(controller, matching);
 }
 
-void OpenSubmodule::openSubmodule(RepositoryControllerInterface& controller, const ChangedFile& file) const {
+void OpenSubmodule::openSubmodule(TabContext& controller, const ChangedFile& file) const {
     openSubmodule(controller, file.path());
 }
 
@@ -93,9 +92,9 @@ QString OpenSubmodule::menuTitle(const std::vector<Submodule>& submodules) {
     return QStringLiteral("Open %1 submodules").arg(submodules.size());
 }
 
-QAction* OpenSubmodule::addMenuItem(QMenu& menu, RepositoryControllerInterface& controller,
+QAction* OpenSubmodule::addMenuItem(QMenu& menu, TabContext& controller,
                                     const std::vector<Submodule>& submodules) const {
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     auto* item = new MenuItemWithActionHandler(
         menuTitle(submodules), true, QString(),
         [weak, submodules] {
@@ -126,28 +125,26 @@ QStringList DiscardSubmoduleChanges::buttons(const QStringList& paths) {
 }
 
 std::shared_ptr<AlertSheetController>
-DiscardSubmoduleChanges::execute(RepositoryControllerInterface& controller, SheetHost* host,
-                                 const QStringList& paths) const {
+DiscardSubmoduleChanges::execute(TabContext& controller, SheetHost* host, const QStringList& paths) const {
     if (!host || !host->sheetHostWidget() || paths.isEmpty())
         return nullptr;
     auto alert = AlertSheetController::destructive(messageText(paths), informativeText(), buttons(paths));
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown = host->showSheet(alert, false, [weak, paths](AlertSheetController& ended) {
         const auto owner = weak.lock();
         if (owner && ended.response() == AlertSheetController::firstButtonReturn)
-            DiscardSubmoduleChanges().discard(*owner, paths);
+            DiscardSubmoduleChanges().discard(owner->views(), paths);
     });
     return shown ? alert : nullptr;
 }
 
-std::shared_ptr<Job> DiscardSubmoduleChanges::discard(RepositoryControllerInterface& controller,
-                                                      const QStringList& paths) const {
+std::shared_ptr<Job> DiscardSubmoduleChanges::discard(TabViews& controller, const QStringList& paths) const {
     const auto module = controller.gitModule();
     const auto queue = controller.jobQueue();
     CommitController* view = controller.commitController();
     if (!module || !queue || paths.isEmpty() || (view && view->staging().stageJob()))
         return nullptr;
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     auto job = Job::create(QStringLiteral("Discard Submodules"),
                            Job::Flags{Job::Flags::logged, Job::Flags::showInStatus},
                            [weak, module, paths](JobMonitor& monitor) {
@@ -165,7 +162,7 @@ std::shared_ptr<Job> DiscardSubmoduleChanges::discard(RepositoryControllerInterf
                                const bool canceled = monitor.state() == JobMonitorState::canceled;
                                runOnMain([weak, result = std::move(result), canceled] {
                                    if (const auto owner = weak.lock())
-                                       finish(*owner, result, canceled);
+                                       finish(owner->views(), result, canceled);
                                });
                            });
     if (view)
@@ -174,8 +171,7 @@ std::shared_ptr<Job> DiscardSubmoduleChanges::discard(RepositoryControllerInterf
     return job;
 }
 
-void DiscardSubmoduleChanges::finish(RepositoryControllerInterface& controller, const GitResult<>& result,
-                                     bool canceled) {
+void DiscardSubmoduleChanges::finish(TabViews& controller, const GitResult<>& result, bool canceled) {
     if (!result && !canceled)
         controller.showErrorSheet(result.error());
     // A canceled job releases the view too: nothing else would give its lists back.

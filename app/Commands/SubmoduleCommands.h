@@ -26,7 +26,8 @@ class AlertSheetController;
 class Job;
 class QAction;
 class QMenu;
-class RepositoryControllerInterface;
+class TabContext;
+class TabViews;
 class SheetHost;
 
 class OpenSubmodule {
@@ -34,24 +35,22 @@ public:
     static OpenSubmodule& shared();
 
     // Opens the submodules (in order) as described above; nothing without a repository.
-    void openSubmodules(RepositoryControllerInterface& controller,
-                        const std::vector<Submodule>& submodules) const;
+    void openSubmodules(TabContext& controller, const std::vector<Submodule>& submodules) const;
     // The submodules whose path is the changed file's, opened; nothing without a snapshot.
-    void openSubmodule(RepositoryControllerInterface& controller, const ChangedFile& file) const;
+    void openSubmodule(TabContext& controller, const ChangedFile& file) const;
     // The same for a path of the working tree.
-    void openSubmodule(RepositoryControllerInterface& controller, const QString& path) const;
+    void openSubmodule(TabContext& controller, const QString& path) const;
     // Appends "Open '<path>'" (for one) or "Open <k> submodules".
-    QAction* addMenuItem(QMenu& menu, RepositoryControllerInterface& controller,
-                         const std::vector<Submodule>& submodules) const;
+    QAction* addMenuItem(QMenu& menu, TabContext& controller, const std::vector<Submodule>& submodules) const;
     static QString menuTitle(const std::vector<Submodule>& submodules);
 
     // What opens a folder as a tab after the controller's repository: the tab's window manager unless
     // replaced (tests record instead).
-    using FolderOpener = std::function<void(RepositoryControllerInterface&, const QString& folder)>;
+    using FolderOpener = std::function<void(TabContext&, const QString& folder)>;
     void setFolderOpener(FolderOpener opener) { opener_ = std::move(opener); }
 
 private:
-    void openFolder(RepositoryControllerInterface& controller, const QString& folder) const;
+    void openFolder(TabContext& controller, const QString& folder) const;
     FolderOpener opener_;
 };
 
@@ -64,11 +63,11 @@ public:
 
     // Asks on host; "Discard" (or "Discard All") starts the job for the tab's local changes view, unless
     // the view runs another file job by then. None when nothing was asked.
-    std::shared_ptr<AlertSheetController> execute(RepositoryControllerInterface& controller, SheetHost* host,
+    std::shared_ptr<AlertSheetController> execute(TabContext& controller, SheetHost* host,
                                                   const QStringList& paths) const;
     // The job, at once; none when the view runs another file job or the tab has no job queue.
-    std::shared_ptr<Job> discard(RepositoryControllerInterface& controller, const QStringList& paths) const;
+    std::shared_ptr<Job> discard(TabViews& controller, const QStringList& paths) const;
     // The end of the job on the main thread: the failure shown (not for a canceled job), the view's lists
     // on again (also when the job was canceled), the status read again.
-    static void finish(RepositoryControllerInterface& controller, const GitResult<>& result, bool canceled);
+    static void finish(TabViews& controller, const GitResult<>& result, bool canceled);
 };

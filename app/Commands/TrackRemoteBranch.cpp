@@ -3,7 +3,7 @@
 #include "Commands/CheckoutSheetInputs.h"
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Models/RepositoryData.h"
@@ -14,7 +14,7 @@ TrackRemoteBranch& TrackRemoteBranch::shared() {
 }
 
 std::shared_ptr<TrackRemoteBranchController>
-TrackRemoteBranch::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
+TrackRemoteBranch::execute(TabContext& repositoryController, SheetHost* host,
                            std::shared_ptr<const RemoteBranch> remoteBranch) const {
     const auto& data = repositoryController.repositoryData();
     const auto& status = repositoryController.repositoryStatus();

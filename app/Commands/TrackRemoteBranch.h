@@ -6,7 +6,7 @@
 #include <memory>
 
 class RemoteBranch;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 class TrackRemoteBranchController;
 
@@ -16,6 +16,6 @@ public:
 
     // Returns the sheet when one was presented on host; nothing while the repository is not fully open.
     std::shared_ptr<TrackRemoteBranchController>
-    execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
+    execute(TabContext& repositoryController, SheetHost* host,
             std::shared_ptr<const RemoteBranch> remoteBranch) const;
 };

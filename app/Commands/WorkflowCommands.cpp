@@ -4,7 +4,7 @@
 
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/GitFlow/GitFlowDeinitGitCommand.h"
 #include "Jobs/JobQueue.h"
@@ -21,7 +21,7 @@ bool canPresent(const WorkflowSheets::Presenter& presenter, SheetHost* host) {
 
 } // namespace
 
-bool hasLfsRemote(const RepositoryControllerInterface& controller) {
+bool hasLfsRemote(const TabContext& controller) {
     const auto& data = controller.repositoryData();
     return data && data->remotes() && !data->remotes()->items().empty();
 }
@@ -30,13 +30,13 @@ LfsFetch& LfsFetch::shared() {
     return sharedCommand<LfsFetch>();
 }
 
-bool LfsFetch::canExecute(const RepositoryControllerInterface& controller) const {
+bool LfsFetch::canExecute(const TabContext& controller) const {
     // Without a remote there is nothing to fetch from.
     return controller.gitModule() && controller.jobQueue() && hasLfsRemote(controller) &&
            WorkflowSheets::shared().lfsFetch;
 }
 
-bool LfsFetch::execute(RepositoryControllerInterface& controller, SheetHost* host) const {
+bool LfsFetch::execute(TabContext& controller, SheetHost* host) const {
     if (!canExecute(controller) || !canPresent(WorkflowSheets::shared().lfsFetch, host))
         return false;
     WorkflowSheets::shared().lfsFetch(controller, host);
@@ -47,11 +47,11 @@ LfsStatus& LfsStatus::shared() {
     return sharedCommand<LfsStatus>();
 }
 
-bool LfsStatus::canExecute(const RepositoryControllerInterface& controller) const {
+bool LfsStatus::canExecute(const TabContext& controller) const {
     return controller.gitModule() && controller.jobQueue() && WorkflowSheets::shared().lfsStatus;
 }
 
-bool LfsStatus::execute(RepositoryControllerInterface& controller, SheetHost* host) const {
+bool LfsStatus::execute(TabContext& controller, SheetHost* host) const {
     if (!canExecute(controller) || !canPresent(WorkflowSheets::shared().lfsStatus, host))
         return false;
     WorkflowSheets::shared().lfsStatus(controller, host);
@@ -62,13 +62,13 @@ GitflowStartRelease& GitflowStartRelease::shared() {
     return sharedCommand<GitflowStartRelease>();
 }
 
-bool GitflowStartRelease::canExecute(const RepositoryControllerInterface& controller) const {
+bool GitflowStartRelease::canExecute(const TabContext& controller) const {
     const auto& data = controller.repositoryData();
     return controller.gitModule() && data && data->gitFlowSettings() &&
            WorkflowSheets::shared().gitflowStartRelease;
 }
 
-bool GitflowStartRelease::execute(RepositoryControllerInterface& controller, SheetHost* host) const {
+bool GitflowStartRelease::execute(TabContext& controller, SheetHost* host) const {
     if (!canExecute(controller) || !canPresent(WorkflowSheets::shared().gitflowStartRelease, host))
         return false;
     WorkflowSheets::shared().gitflowStartRelease(controller, host);
@@ -79,17 +79,17 @@ GitflowDeinit& GitflowDeinit::shared() {
     return sharedCommand<GitflowDeinit>();
 }
 
-bool GitflowDeinit::canExecute(const RepositoryControllerInterface& controller) const {
+bool GitflowDeinit::canExecute(const TabContext& controller) const {
     // Only a set-up of git-flow can be removed.
     const auto& data = controller.repositoryData();
     return controller.gitModule() && controller.jobQueue() && data && data->gitFlowSettings();
 }
 
-std::shared_ptr<Job> GitflowDeinit::execute(RepositoryControllerInterface& controller) const {
+std::shared_ptr<Job> GitflowDeinit::execute(TabContext& controller) const {
     if (!canExecute(controller))
         return nullptr;
     const auto module = controller.gitModule();
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     auto job = Job::create(
         QStringLiteral("Deinitialize Git Flow"), Job::Flags::logged, [weak, module](JobMonitor& monitor) {
             GitResult<> result;
@@ -115,44 +115,44 @@ namespace {
 
 using Action = TarnWindowController::Action;
 
-RepositoryControllerInterface* repositoryOf(const TarnWindowController& tab) {
+TabContext* repositoryOf(const TarnWindowController& tab) {
     return tab.repositoryController();
 }
 
 struct WorkflowAction {
     Action action;
-    std::function<bool(const RepositoryControllerInterface&)> rule;
-    std::function<void(TarnWindowController&, RepositoryControllerInterface&)> run;
+    std::function<bool(const TabContext&)> rule;
+    std::function<void(TarnWindowController&, TabContext&)> run;
 };
 
 const std::vector<WorkflowAction>& workflowActions() {
     static const std::vector<WorkflowAction> table{
         {Action::showLfsFetchSheet,
-         [](const RepositoryControllerInterface& controller) {
+         [](const TabContext& controller) {
              return LfsFetch::shared().canExecute(controller);
          },
-         [](TarnWindowController& tab, RepositoryControllerInterface& controller) {
+         [](TarnWindowController& tab, TabContext& controller) {
              LfsFetch::shared().execute(controller, &tab);
          }},
         {Action::showLfsStatusSheet,
-         [](const RepositoryControllerInterface& controller) {
+         [](const TabContext& controller) {
              return LfsStatus::shared().canExecute(controller);
          },
-         [](TarnWindowController& tab, RepositoryControllerInterface& controller) {
+         [](TarnWindowController& tab, TabContext& controller) {
              LfsStatus::shared().execute(controller, &tab);
          }},
         {Action::showGitflowStartReleaseSheet,
-         [](const RepositoryControllerInterface& controller) {
+         [](const TabContext& controller) {
              return GitflowStartRelease::shared().canExecute(controller);
          },
-         [](TarnWindowController& tab, RepositoryControllerInterface& controller) {
+         [](TarnWindowController& tab, TabContext& controller) {
              GitflowStartRelease::shared().execute(controller, &tab);
          }},
         {Action::gitflowDeinit,
-         [](const RepositoryControllerInterface& controller) {
+         [](const TabContext& controller) {
              return GitflowDeinit::shared().canExecute(controller);
          },
-         [](TarnWindowController&, RepositoryControllerInterface& controller) {
+         [](TarnWindowController&, TabContext& controller) {
              GitflowDeinit::shared().execute(controller);
          }},
     };
@@ -166,12 +166,12 @@ void installWorkflowCommands() {
         TarnWindowController::setActionHandler(
             item.action,
             [item](TarnWindowController& tab, bool) {
-                RepositoryControllerInterface* controller = repositoryOf(tab);
+                TabContext* controller = repositoryOf(tab);
                 if (controller && item.rule(*controller))
                     item.run(tab, *controller);
             },
             [rule = item.rule](const TarnWindowController& tab) {
-                const RepositoryControllerInterface* controller = repositoryOf(tab);
+                const TabContext* controller = repositoryOf(tab);
                 return controller && rule(*controller);
             });
     }

@@ -13,12 +13,12 @@
 #include <memory>
 
 class Job;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 
 // The presenters of the workflow sheets on a tab; each opens its sheet on host.
 struct WorkflowSheets {
-    using Presenter = std::function<void(RepositoryControllerInterface&, SheetHost* host)>;
+    using Presenter = std::function<void(TabContext&, SheetHost* host)>;
     Presenter lfsFetch;
     Presenter lfsStatus;
     // Ends through the tab's sheet end: the error shown, everything read again.
@@ -31,38 +31,38 @@ struct WorkflowSheets {
 };
 
 // Whether the repository has a remote, which Git LFS fetches and pulls its objects from.
-bool hasLfsRemote(const RepositoryControllerInterface& controller);
+bool hasLfsRemote(const TabContext& controller);
 
 class LfsFetch {
 public:
     static LfsFetch& shared();
     // Needs the repository with a remote and the tab's job queue (the sheet's fetch is a job of the tab).
-    bool canExecute(const RepositoryControllerInterface& controller) const;
-    bool execute(RepositoryControllerInterface& controller, SheetHost* host) const;
+    bool canExecute(const TabContext& controller) const;
+    bool execute(TabContext& controller, SheetHost* host) const;
 };
 
 class LfsStatus {
 public:
     static LfsStatus& shared();
-    bool canExecute(const RepositoryControllerInterface& controller) const;
-    bool execute(RepositoryControllerInterface& controller, SheetHost* host) const;
+    bool canExecute(const TabContext& controller) const;
+    bool execute(TabContext& controller, SheetHost* host) const;
 };
 
 class GitflowStartRelease {
 public:
     static GitflowStartRelease& shared();
     // Needs the repository, its snapshot and git-flow set up in it.
-    bool canExecute(const RepositoryControllerInterface& controller) const;
-    bool execute(RepositoryControllerInterface& controller, SheetHost* host) const;
+    bool canExecute(const TabContext& controller) const;
+    bool execute(TabContext& controller, SheetHost* host) const;
 };
 
 class GitflowDeinit {
 public:
     static GitflowDeinit& shared();
     // Needs the repository and the tab's job queue.
-    bool canExecute(const RepositoryControllerInterface& controller) const;
+    bool canExecute(const TabContext& controller) const;
     // The removal job; none when it cannot run.
-    std::shared_ptr<Job> execute(RepositoryControllerInterface& controller) const;
+    std::shared_ptr<Job> execute(TabContext& controller) const;
 };
 
 // Installs the main menu's Git LFS and git-flow actions, each enabled exactly while its command can run on

@@ -8,7 +8,7 @@
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
@@ -27,16 +27,16 @@ namespace WorktreeCommands {
 
 namespace {
 
-WindowManagerInterface* windowManager(const RepositoryControllerInterface& controller) {
+WindowManagerInterface* windowManager(const TabContext& controller) {
     const RepositoryTabHost* host = controller.windowController();
     return host ? host->windowManager() : nullptr;
 }
 
-bool canPresent(const RepositoryControllerInterface& controller, const SheetHost* host) {
+bool canPresent(const TabContext& controller, const SheetHost* host) {
     return controller.gitModule() && controller.repositoryData() && host && host->sheetHostWidget();
 }
 
-void showErrorOf(const TarnSheetController& sheet, RepositoryControllerInterface& controller) {
+void showErrorOf(const TarnSheetController& sheet, TabContext& controller) {
     if (sheet.result.isError() && sheet.result.resultError())
         controller.showErrorSheet(*sheet.result.resultError());
 }
@@ -45,8 +45,7 @@ const Job::Flags kQuickFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::
 
 } // namespace
 
-std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(RepositoryControllerInterface& controller,
-                                                                  SheetHost* host) {
+std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(TabContext& controller, SheetHost* host) {
     if (!canPresent(controller, host) || !controller.repositoryConfig())
         return nullptr;
     const auto& data = *controller.repositoryData();
@@ -59,7 +58,7 @@ std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(RepositoryCont
         controller.gitModule(), start, data.worktrees(), references->localBranches(),
         controller.commitStore(), references->headOidHandle(), checkoutSubmodules(controller),
         BranchReferenceJobs::worktreesContainer(*controller.gitModule()));
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     sheet->openWorktree = [weak](const QString& path) {
         const auto owner = weak.lock();
         if (owner && windowManager(*owner))
@@ -76,12 +75,12 @@ std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(RepositoryCont
     return shown ? sheet : nullptr;
 }
 
-std::shared_ptr<RemoveWorktreeController> showRemoveWorktreeSheet(RepositoryControllerInterface& controller,
-                                                                  SheetHost* host, const Worktree& worktree) {
+std::shared_ptr<RemoveWorktreeController> showRemoveWorktreeSheet(TabContext& controller, SheetHost* host,
+                                                                  const Worktree& worktree) {
     if (!canPresent(controller, host) || worktree.isPrimary())
         return nullptr;
     auto sheet = std::make_shared<RemoveWorktreeController>(controller.gitModule(), worktree);
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown = host->showSheet(
         sheet, false, std::function<void(RemoveWorktreeController&)>([weak](RemoveWorktreeController& ended) {
             const auto owner = weak.lock();
@@ -105,10 +104,10 @@ std::shared_ptr<RemoveWorktreeController> showRemoveWorktreeSheet(RepositoryCont
     return shown ? sheet : nullptr;
 }
 
-void openWorktrees(RepositoryControllerInterface& controller, const std::vector<Worktree>& worktrees) {
+void openWorktrees(TabContext& controller, const std::vector<Worktree>& worktrees) {
     if (!controller.gitModule() || worktrees.empty())
         return;
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     for (const Worktree& worktree : worktrees) {
         runOnMain([weak, path = worktree.path()] {
             const auto owner = weak.lock();
@@ -118,14 +117,13 @@ void openWorktrees(RepositoryControllerInterface& controller, const std::vector<
     }
 }
 
-std::shared_ptr<AddSubmoduleController> showAddSubmoduleSheet(RepositoryControllerInterface& controller,
-                                                              SheetHost* host,
+std::shared_ptr<AddSubmoduleController> showAddSubmoduleSheet(TabContext& controller, SheetHost* host,
                                                               const std::optional<QString>& clipboardText) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     const QString text = clipboardText ? *clipboardText : QGuiApplication::clipboard()->text();
     auto sheet = std::make_shared<AddSubmoduleController>(controller.gitModule(), text);
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown = host->showSheet(
         sheet, false, std::function<void(AddSubmoduleController&)>([weak](AddSubmoduleController& ended) {
             const auto owner = weak.lock();
@@ -137,14 +135,13 @@ std::shared_ptr<AddSubmoduleController> showAddSubmoduleSheet(RepositoryControll
     return shown ? sheet : nullptr;
 }
 
-std::shared_ptr<Job> updateSubmodules(RepositoryControllerInterface& controller,
-                                      const std::vector<Submodule>& submodules,
+std::shared_ptr<Job> updateSubmodules(TabContext& controller, const std::vector<Submodule>& submodules,
                                       std::function<void(const GitResult<>&)> completion) {
     const auto module = controller.gitModule();
     const auto queue = controller.jobQueue();
     if (!module || !queue)
         return nullptr;
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     auto job = Job::create(WorktreeJobs::updateJobName(submodules), kQuickFlags,
                            [weak, module, submodules, message = WorktreeJobs::updateJobMessage(submodules),
                             completion = std::move(completion)](JobMonitor& monitor) {
@@ -172,9 +169,9 @@ std::shared_ptr<Job> updateSubmodules(RepositoryControllerInterface& controller,
     return job;
 }
 
-QAction* addUpdateSubmodulesMenuItem(QMenu& menu, RepositoryControllerInterface& controller,
+QAction* addUpdateSubmodulesMenuItem(QMenu& menu, TabContext& controller,
                                      const std::vector<Submodule>& submodules) {
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     auto* item = new MenuItemWithActionHandler(
         WorktreeJobs::updateMenuTitle(submodules), true, QString(),
         [weak, submodules] {
@@ -186,9 +183,9 @@ QAction* addUpdateSubmodulesMenuItem(QMenu& menu, RepositoryControllerInterface&
     return item;
 }
 
-QAction* addRemoveSubmoduleMenuItem(QMenu& menu, RepositoryControllerInterface& controller, SheetHost* host,
+QAction* addRemoveSubmoduleMenuItem(QMenu& menu, TabContext& controller, SheetHost* host,
                                     const Submodule& submodule) {
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     // The host's page stands for the host: a host whose page is gone is not used.
     QPointer<QWidget> hostObject = host ? host->sheetHostWidget() : nullptr;
     menu.addSeparator();
@@ -204,8 +201,8 @@ QAction* addRemoveSubmoduleMenuItem(QMenu& menu, RepositoryControllerInterface& 
     return item;
 }
 
-std::shared_ptr<AlertSheetController> removeSubmodule(RepositoryControllerInterface& controller,
-                                                      SheetHost* host, const Submodule& submodule) {
+std::shared_ptr<AlertSheetController> removeSubmodule(TabContext& controller, SheetHost* host,
+                                                      const Submodule& submodule) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     auto alert = AlertSheetController::destructive(
@@ -213,7 +210,7 @@ std::shared_ptr<AlertSheetController> removeSubmodule(RepositoryControllerInterf
             QFileInfo(submodule.path()).fileName() + QStringLiteral("'?"),
         QStringLiteral("Do you want to delete submodule '") + submodule.path() + QStringLiteral("'?"),
         QStringList{QStringLiteral("Delete"), QStringLiteral("Cancel")});
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown = host->showSheet(
         alert, false,
         std::function<void(AlertSheetController&)>([weak,

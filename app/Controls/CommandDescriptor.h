@@ -15,7 +15,7 @@
 
 #include "Models/Reference.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 struct CommandDescriptor {
     // What an argument's rows list.
@@ -42,8 +42,8 @@ struct CommandDescriptor {
 
     // Runs the command with the chosen values (in argument order), the tab's controller and whether the
     // Ctrl key was held.
-    using Converter = std::function<void(const QVariantList& arguments,
-                                         RepositoryControllerInterface* controller, bool commandKeyHeld)>;
+    using Converter =
+        std::function<void(const QVariantList& arguments, TabContext* controller, bool commandKeyHeld)>;
 
     QString name;
     QList<Argument> arguments;

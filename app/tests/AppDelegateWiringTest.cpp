@@ -136,7 +136,7 @@ protected:
         explicit RecordedCommandRuns(QString variables)
             : saved(RunCustomCommand::shared().runner) {
             RunCustomCommand::shared().runner = [this, variables](
-                                                    RepositoryControllerInterface&, const CustomCommand& command,
+                                                    TabContext&, const CustomCommand& command,
                                                     const std::shared_ptr<const CustomCommandEnvironment>& environment) {
                 ran.emplace_back(command.name(), environment->expandVariables(variables, false));
             };
@@ -1228,7 +1228,7 @@ TEST_F(AppDelegateWiringTest, TheSummarysChangedFilesOpenTheirMenuAndItsCommitLi
     const std::shared_ptr<void> restore(
         nullptr, [&commands, saved = commands.runner](void*) { commands.runner = saved; });
     std::vector<QString> ran;
-    commands.runner = [&ran](RepositoryControllerInterface&, const CustomCommand&,
+    commands.runner = [&ran](TabContext&, const CustomCommand&,
                              const std::shared_ptr<const CustomCommandEnvironment>& environment) {
         ran.push_back(environment->expandVariables("${file}|${sha}", false));
     };

@@ -321,9 +321,9 @@ TEST(LayersTest, NoIncludeLoop) {
 }
 
 TEST(LayersTest, FeaturesReachTheTabThroughItsInterface) {
-    // Sheets, commands and the application's managers see a repository tab as RepositoryControllerInterface.
-    // The controller's own header is for its collaborators in its folder, the tab that makes and holds it,
-    // and the composition in the app root.
+    // Sheets, commands and the application's managers see a repository tab as TabContext, or as TabViews
+    // where they work on its views. The controller's own header is for its collaborators in its folder,
+    // the tab that makes and holds it, and the composition in the app root.
     const std::string controller = "Controllers/Repository/RepositoryController.h";
     const std::set<std::string> holders{"Controllers/MainWindow/TarnWindowController.cpp"};
     std::vector<std::string> including;
@@ -334,8 +334,25 @@ TEST(LayersTest, FeaturesReachTheTabThroughItsInterface) {
             including.push_back(path);
     }
     EXPECT_TRUE(including.empty())
-        << "include Controllers/Shared/RepositoryControllerInterface.h instead: "
+        << "include Controllers/Shared/TabContext.h (or TabViews.h) instead: "
         << ::testing::PrintToString(including);
+}
+
+TEST(LayersTest, LocalChangesReachTheTabThroughItsContext) {
+    // The local changes view is one of the tab's panes: it reaches its tab through the tab's context and
+    // the file refresh of Controllers/Shared, never through the tab's own folder or the views interface.
+    const std::string views = "Controllers/Shared/TabViews.h";
+    std::vector<std::string> including;
+    for (const auto& [path, included] : sources().includes) {
+        if (!path.starts_with("Controllers/Commit/"))
+            continue;
+        for (const std::string& header : included) {
+            if (header == views || header.starts_with("Controllers/Repository/"))
+                including.push_back(edgeName(path, header));
+        }
+    }
+    EXPECT_TRUE(including.empty()) << "include Controllers/Shared/TabContext.h instead: "
+                                   << ::testing::PrintToString(including);
 }
 
 // "Controllers/Sheets/Branches/X.h" -> "Controllers/Sheets/Branches"; "AppDelegate.h" -> "".

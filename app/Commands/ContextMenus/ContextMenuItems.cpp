@@ -23,7 +23,7 @@
 #include "Commands/ShowAiCodeReview.h"
 #include "Commands/WorkflowCommands.h"
 #include "Controllers/CustomCommands/CustomCommandMenuModel.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controls/ControlImages.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
@@ -44,7 +44,7 @@
 
 namespace ContextMenus {
 
-MenuContext menuContext(RepositoryControllerInterface& controller) {
+MenuContext menuContext(TabViews& controller) {
     MenuContext context;
     context.tab = controller.weakHandle();
     context.data = controller.repositoryData();
@@ -61,7 +61,7 @@ MenuContext menuContext(RepositoryControllerInterface& controller) {
 std::function<void()> act(const MenuContext& context, Action action) {
     return [tab = context.tab, action = std::move(action)] {
         if (const auto controller = tab.lock())
-            action(*controller);
+            action(controller->views());
     };
 }
 
@@ -76,13 +76,13 @@ QKeySequence menuKey(const char* original) {
 void newBranchAndTag(const MenuContext& context, MenuModel& model, std::shared_ptr<const GitPoint> gitPoint) {
     model.push_back(entry(
         context, QStringLiteral("New Branch\u2026"),
-        [gitPoint](RepositoryControllerInterface& c) {
+        [gitPoint](TabViews& c) {
             CreateBranch::shared().execute(c, c.windowSheetHost(), gitPoint);
         },
         KeyShortcuts::shownKey(KeyShortcuts::Command::newBranch)));
     model.push_back(entry(
         context, QStringLiteral("New Tag\u2026"),
-        [gitPoint](RepositoryControllerInterface& c) {
+        [gitPoint](TabViews& c) {
             BranchReferenceSheetCommands::showCreateTagSheet(c, c.windowSheetHost(), gitPoint);
         },
         KeyShortcuts::shownKey(KeyShortcuts::Command::newTag)));
@@ -148,7 +148,7 @@ FastForwardRoute fastForwardRoute(const RepositoryData& data, const LocalBranch&
 
 namespace {
 
-void fastForwardOne(RepositoryControllerInterface& controller, const std::shared_ptr<const LocalBranch>& branch,
+void fastForwardOne(TabViews& controller, const std::shared_ptr<const LocalBranch>& branch,
                     FastForwardRoute route) {
     if (route == FastForwardRoute::local)
         FastForward::shared().execute(controller, branch);
@@ -166,10 +166,10 @@ MenuEntry fastForwardEntry(const MenuContext& context, const std::shared_ptr<con
     if ((worktree && !worktree->isActive()) || route == FastForwardRoute::none)
         return MenuEntry::off(title);
     return entry(context, title,
-                 [branch, route](RepositoryControllerInterface& c) { fastForwardOne(c, branch, route); });
+                 [branch, route](TabViews& c) { fastForwardOne(c, branch, route); });
 }
 
-void fastForward(RepositoryControllerInterface& controller,
+void fastForward(TabViews& controller,
                  const std::vector<std::shared_ptr<const LocalBranch>>& branches,
                  const std::shared_ptr<const RepositoryData>& data) {
     for (const auto& branch : branches)
@@ -178,13 +178,13 @@ void fastForward(RepositoryControllerInterface& controller,
 
 void appendPullItems(const MenuContext& context, MenuModel& model, const QString& title,
                      const std::shared_ptr<const RemoteBranch>& branch) {
-    model.push_back(entry(context, title, [branch](RepositoryControllerInterface& c) {
+    model.push_back(entry(context, title, [branch](TabViews& c) {
         RemoteSheetCommands::showPullSheet(c, c.windowSheetHost(), branch);
     }));
     QString now = title;
     if (now.endsWith(QChar(0x2026)))
         now.chop(1);
-    MenuEntry quick = entry(context, now, [branch](RepositoryControllerInterface& c) {
+    MenuEntry quick = entry(context, now, [branch](TabViews& c) {
         if (!RemoteSheetCommands::pullWithoutSheet(c, branch))
             RemoteSheetCommands::showPullSheet(c, c.windowSheetHost(), branch);
     });
@@ -221,11 +221,11 @@ template <typename Open> MenuModel pushShape(const MenuContext& context, const O
     if (remotes.size() == 1)
         return {
             entry(context, QStringLiteral("Push to '") + remotes.front().name() + QStringLiteral("'\u2026"),
-                  [open, remote = remotes.front()](RepositoryControllerInterface& c) { open(c, remote); })};
+                  [open, remote = remotes.front()](TabViews& c) { open(c, remote); })};
     MenuModel submenu;
     for (const Remote& remote : remotes)
         submenu.push_back(entry(context, remote.name() + QStringLiteral("\u2026"),
-                                [open, remote](RepositoryControllerInterface& c) { open(c, remote); }));
+                                [open, remote](TabViews& c) { open(c, remote); }));
     return {MenuEntry::menu(QStringLiteral("Push to"), std::move(submenu))};
 }
 
@@ -236,13 +236,13 @@ std::optional<QUrl> pullRequestAddress(const Remote& remote, const QString& sour
 } // namespace
 
 MenuModel pushItems(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch) {
-    return pushShape(context, [branch](RepositoryControllerInterface& c, const Remote& remote) {
+    return pushShape(context, [branch](TabViews& c, const Remote& remote) {
         RemoteSheetCommands::showPushSheet(c, c.windowSheetHost(), remote, branch);
     });
 }
 
 MenuModel pushItems(const MenuContext& context, const std::shared_ptr<const Tag>& tag) {
-    return pushShape(context, [tag](RepositoryControllerInterface& c, const Remote& remote) {
+    return pushShape(context, [tag](TabViews& c, const Remote& remote) {
         RemoteSheetCommands::showPushTagSheet(c, c.windowSheetHost(), tag, remote);
     });
 }
@@ -253,7 +253,7 @@ MenuModel pushBranchesItems(const MenuContext& context,
         return {};
     const QString n = QString::number(branches.size());
     auto push = [&](const Remote& remote, QString title) {
-        return entry(context, std::move(title), [remote, branches](RepositoryControllerInterface& c) {
+        return entry(context, std::move(title), [remote, branches](TabViews& c) {
             RemoteSheetCommands::pushMultipleBranches(c, c.windowSheetHost(), remote, branches);
         });
     };
@@ -280,7 +280,7 @@ MenuModel pullRequestItems(const MenuContext& context, const std::shared_ptr<con
         const QString title = (pushFirst ? QStringLiteral("Push and Create Pull Request on '")
                                          : QStringLiteral("Create Pull Request on '")) +
                               remote.name() + QStringLiteral("'");
-        return entry(context, title, [pushFirst, branch, remote, url](RepositoryControllerInterface& c) {
+        return entry(context, title, [pushFirst, branch, remote, url](TabViews& c) {
             pushAndCreatePullRequest(c, pushFirst, branch, remote, url, !branch->upstreamFullReference());
         });
     };
@@ -328,7 +328,7 @@ PullRequestPush pullRequestPush(bool setUpstream, const UserDefaults& defaults) 
     return push;
 }
 
-void pushAndCreatePullRequest(RepositoryControllerInterface& controller, bool pushFirst,
+void pushAndCreatePullRequest(TabContext& controller, bool pushFirst,
                               const std::shared_ptr<const LocalBranch>& branch, const Remote& remote,
                               const std::optional<QUrl>& url, bool setUpstream) {
     if (!pushFirst) {
@@ -342,7 +342,7 @@ void pushAndCreatePullRequest(RepositoryControllerInterface& controller, bool pu
         (url->scheme() != QLatin1String("https") && url->scheme() != QLatin1String("http")))
         return;
     const PullRequestPush push = pullRequestPush(setUpstream, UserDefaults::standard());
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     CreatePullRequest::Tab tab;
     tab.alive = [weak] { return !weak.expired(); };
     tab.showErrorSheet = [weak](const ResultError& error) {
@@ -369,14 +369,14 @@ namespace {
 // The tracking command's view of the tab.
 class TrackingTab : public UpdateTrackingReference::Controller {
 public:
-    explicit TrackingTab(RepositoryControllerInterface& controller)
+    explicit TrackingTab(TabViews& controller)
         : controller_(controller) {}
     std::shared_ptr<const GitModule> gitModule() const override { return controller_.gitModule(); }
     void showErrorSheet(const ResultError& error) override { controller_.showErrorSheet(error); }
     void refreshAll() override { controller_.refresh(Subdomain::all, std::nullopt, true); }
 
 private:
-    RepositoryControllerInterface& controller_;
+    TabViews& controller_;
 };
 
 } // namespace
@@ -393,7 +393,7 @@ MenuEntry trackingMenu(const MenuContext& context, const std::shared_ptr<const L
         return MenuEntry::menu(QStringLiteral("Tracking"), {});
     if (upstream && !upstream->trimmed().isEmpty()) {
         submenu.push_back(entry(context, QStringLiteral("Remove tracking reference"),
-                                [branch](RepositoryControllerInterface& c) {
+                                [branch](TabViews& c) {
                                     TrackingTab tab(c);
                                     UpdateTrackingReference::shared().execute(tab, *branch, nullptr);
                                 }));
@@ -401,7 +401,7 @@ MenuEntry trackingMenu(const MenuContext& context, const std::shared_ptr<const L
     }
     for (const auto& remoteBranch : remoteBranches) {
         MenuEntry item =
-            entry(context, remoteBranch->name(), [branch, remoteBranch](RepositoryControllerInterface& c) {
+            entry(context, remoteBranch->name(), [branch, remoteBranch](TabViews& c) {
                 TrackingTab tab(c);
                 UpdateTrackingReference::shared().execute(tab, *branch, remoteBranch.get());
             });
@@ -418,23 +418,23 @@ MenuModel gitFlowMenu(const MenuContext& context,
     if (!context.data || !context.data->gitFlowSettings())
         return {};
     const GitFlowSettings& settings = *context.data->gitFlowSettings();
-    using Finish = std::function<void(RepositoryControllerInterface&, const LocalBranch&)>;
+    using Finish = std::function<void(TabViews&, const LocalBranch&)>;
     auto finish = [&](const std::shared_ptr<const LocalBranch>& branch, Finish sheet) {
         const QString title = QStringLiteral("Finish ") + branch->name() + QStringLiteral("\u2026");
-        return entry(context, title, [sheet = std::move(sheet), branch](RepositoryControllerInterface& c) {
+        return entry(context, title, [sheet = std::move(sheet), branch](TabViews& c) {
             sheet(c, *branch);
         });
     };
-    const Finish finishFeature = [](RepositoryControllerInterface& c, const LocalBranch& branch) {
+    const Finish finishFeature = [](TabViews& c, const LocalBranch& branch) {
         GitflowFinishFeature::shared().execute(c, branch);
     };
-    const Finish finishRelease = [](RepositoryControllerInterface& c, const LocalBranch& branch) {
+    const Finish finishRelease = [](TabViews& c, const LocalBranch& branch) {
         GitflowFinishRelease::shared().execute(c, branch);
     };
-    const Finish finishHotfix = [](RepositoryControllerInterface& c, const LocalBranch& branch) {
+    const Finish finishHotfix = [](TabViews& c, const LocalBranch& branch) {
         GitflowFinishHotfix::shared().execute(c, branch);
     };
-    auto start = [&](const QString& title, std::function<void(RepositoryControllerInterface&)> sheet) {
+    auto start = [&](const QString& title, std::function<void(TabViews&)> sheet) {
         return entry(context, title, std::move(sheet));
     };
     std::vector<std::shared_ptr<const LocalBranch>> features, releases, hotfixes;
@@ -463,13 +463,13 @@ MenuModel gitFlowMenu(const MenuContext& context,
     if (!hotfixes.empty())
         submenu.push_back(finish(hotfixes.front(), finishHotfix));
     submenu.push_back(MenuEntry::separator());
-    submenu.push_back(start(QStringLiteral("Start Feature\u2026"), [](RepositoryControllerInterface& c) {
+    submenu.push_back(start(QStringLiteral("Start Feature\u2026"), [](TabViews& c) {
         GitflowStartFeature::shared().execute(c);
     }));
-    submenu.push_back(start(QStringLiteral("Start Release\u2026"), [](RepositoryControllerInterface& c) {
+    submenu.push_back(start(QStringLiteral("Start Release\u2026"), [](TabViews& c) {
         GitflowStartRelease::shared().execute(c, c.windowSheetHost());
     }));
-    submenu.push_back(start(QStringLiteral("Start Hotfix\u2026"), [](RepositoryControllerInterface& c) {
+    submenu.push_back(start(QStringLiteral("Start Hotfix\u2026"), [](TabViews& c) {
         GitflowStartHotfix::shared().execute(c);
     }));
     MenuEntry menu = MenuEntry::menu(QStringLiteral("Git Flow"), std::move(submenu));
@@ -489,7 +489,7 @@ MenuModel leanBranchingItems(const MenuContext& context, const std::shared_ptr<c
     if (main->fullReference() == branch->fullReference()) {
         model.push_back(entry(
             context, QStringLiteral("Start New Branch from '") + main->name() + QStringLiteral("'\u2026"),
-            [main](RepositoryControllerInterface& c) { LeanBranchingStart::execute(c, nullptr, main); }));
+            [main](TabViews& c) { LeanBranchingStart::execute(c, nullptr, main); }));
         return model;
     }
     if (!branch->isActive())
@@ -497,16 +497,16 @@ MenuModel leanBranchingItems(const MenuContext& context, const std::shared_ptr<c
     model.push_back(entry(context,
                           QStringLiteral("Sync '") + branch->name() + QStringLiteral("' with '") +
                               main->name() + QStringLiteral("'"),
-                          [](RepositoryControllerInterface& c) { leanBranchingSync(c); }));
+                          [](TabViews& c) { leanBranchingSync(c); }));
     model.push_back(
         entry(context, QStringLiteral("Finish '") + branch->name() + QStringLiteral("'\u2026"),
-              [main](RepositoryControllerInterface& c) { LeanBranchingFinish::execute(c, nullptr, main); }));
+              [main](TabViews& c) { LeanBranchingFinish::execute(c, nullptr, main); }));
     return model;
 }
 
 // --- the pin, filter and hide row ---
 
-ReferenceActionsRow::ReferenceActionsRow(std::weak_ptr<RepositoryControllerInterface> tab,
+ReferenceActionsRow::ReferenceActionsRow(std::weak_ptr<TabContext> tab,
                                          std::shared_ptr<const Reference> reference, bool pinned,
                                          bool filtered, bool hidden)
     : tab_(std::move(tab))
@@ -643,7 +643,7 @@ MenuModel customEntries(const MenuContext& context, const std::vector<CustomComm
             continue;
         }
         model.push_back(entry(context, item.title,
-                              [command = *item.command, environment](RepositoryControllerInterface& c) {
+                              [command = *item.command, environment](TabViews& c) {
                                   RunCustomCommand::shared().execute(c, command, environment);
                               }));
     }
@@ -837,7 +837,7 @@ MenuModel aiItems(const MenuContext& context, const std::shared_ptr<const Branch
         }
         const std::shared_ptr<const Reference> reviewed = branch;
         items.push_back(
-            entry(context, reviewTitle(agent), [reviewed, upstream, agent](RepositoryControllerInterface& c) {
+            entry(context, reviewTitle(agent), [reviewed, upstream, agent](TabViews& c) {
                 ShowAiCodeReview::shared().reviewBranch(c, reviewed, upstream, agent);
             }));
     }

@@ -18,7 +18,7 @@
 
 namespace ContextMenus {
 
-using Action = std::function<void(RepositoryControllerInterface&)>;
+using Action = std::function<void(TabViews&)>;
 // Runs action with the tab while it exists; nothing after it is gone.
 std::function<void()> act(const MenuContext& context, Action action);
 MenuEntry entry(const MenuContext& context, QString title, Action action, QKeySequence shortcut = {});
@@ -35,8 +35,7 @@ std::shared_ptr<const RemoteBranch> upstreamOf(const RepositoryData& data, const
 MenuEntry fastForwardEntry(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch,
                            const RemoteBranch& upstream);
 // Each of the branches that can be fast-forwarded, the way fastForwardRoute says.
-void fastForward(RepositoryControllerInterface& controller,
-                 const std::vector<std::shared_ptr<const LocalBranch>>& branches,
+void fastForward(TabViews& controller, const std::vector<std::shared_ptr<const LocalBranch>>& branches,
                  const std::shared_ptr<const RepositoryData>& data);
 // A pull item titled title that opens the pull sheet with branch chosen, and its Alt form that pulls at
 // once (the sheet all the same when the quick pull cannot tell what to pull); the Alt form's title has no

@@ -30,14 +30,15 @@
 #include "UI/Sidebar/SidebarItems.h"
 
 class QMenu;
-class RepositoryControllerInterface;
+class TabContext;
+class TabViews;
 class UserDefaults;
 
 namespace ContextMenus {
 
 // What a menu is built from: the tab (held weakly by the actions) and the parts of it read once.
 struct MenuContext {
-    std::weak_ptr<RepositoryControllerInterface> tab;
+    std::weak_ptr<TabContext> tab;
     std::shared_ptr<const RepositoryData> data;
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<CommitStore> commitStore;
@@ -49,7 +50,7 @@ struct MenuContext {
     // The repository's settings (the lean-branching main branch); none before they are read.
     std::shared_ptr<const RepositoryConfig> repositoryConfig;
 };
-MenuContext menuContext(RepositoryControllerInterface& controller);
+MenuContext menuContext(TabViews& controller);
 
 // The sidebar's menu for the items (the clicked-or-selected ones, in row order); empty when the kinds
 // are mixed or the tab has no snapshot, module or commit store.
@@ -76,8 +77,8 @@ void storeSortOrder(UserDefaults& defaults, SortedGroup group, int value);
 
 // The commit list's menu for the rows (ascending); graphPointRow is the row whose graph point the right
 // click hit, which gets the collapse menu instead.
-MenuModel revisionListMenu(RepositoryControllerInterface& controller, const MenuContext& context,
-                           const std::vector<int64_t>& rows, std::optional<int64_t> graphPointRow);
+MenuModel revisionListMenu(TabViews& controller, const MenuContext& context, const std::vector<int64_t>& rows,
+                           std::optional<int64_t> graphPointRow);
 
 // The submenus of the references on a commit; isAheadOfActive tells, for each branch, whether it has
 // commits the checked-out branch lacks (from the commit list's marks).
@@ -121,7 +122,7 @@ struct PullRequestPush {
 PullRequestPush pullRequestPush(bool setUpstream, const UserDefaults& defaults);
 // Pushes (when pushFirst, setting the branch's upstream when setUpstream) and opens url; an address that is
 // not http or https is never opened.
-void pushAndCreatePullRequest(RepositoryControllerInterface& controller, bool pushFirst,
+void pushAndCreatePullRequest(TabContext& controller, bool pushFirst,
                               const std::shared_ptr<const LocalBranch>& branch, const Remote& remote,
                               const std::optional<QUrl>& url, bool setUpstream);
 
@@ -148,8 +149,8 @@ MenuModel aiCommitItems(const MenuContext& context, const std::vector<Sha>& shas
 // whatever the snapshot still says until the refresh arrives. Filter and hide are never both on.
 class ReferenceActionsRow {
 public:
-    ReferenceActionsRow(std::weak_ptr<RepositoryControllerInterface> tab,
-                        std::shared_ptr<const Reference> reference, bool pinned, bool filtered, bool hidden);
+    ReferenceActionsRow(std::weak_ptr<TabContext> tab, std::shared_ptr<const Reference> reference,
+                        bool pinned, bool filtered, bool hidden);
     bool pinned() const { return pinned_; }
     bool filtered() const { return filtered_; }
     bool hidden() const { return hidden_; }
@@ -159,7 +160,7 @@ public:
     void toggleHide();
 
 private:
-    std::weak_ptr<RepositoryControllerInterface> tab_;
+    std::weak_ptr<TabContext> tab_;
     std::shared_ptr<const Reference> reference_;
     bool pinned_;
     bool filtered_;
@@ -189,12 +190,10 @@ QString dump(const MenuModel& model);
 // Opens the menus of the tab's commit list and sidebar on right click, and runs the sidebar's add menu
 // (the hooks of TabCommandHooks).
 void installHooks();
-void showRevisionListMenu(RepositoryControllerInterface& controller, const QList<int>& rows,
-                          const QPoint& globalPosition);
-void showSidebarMenu(RepositoryControllerInterface& controller, const QList<int>& rows,
-                     const QPoint& globalPosition);
+void showRevisionListMenu(TabViews& controller, const QList<int>& rows, const QPoint& globalPosition);
+void showSidebarMenu(TabViews& controller, const QList<int>& rows, const QPoint& globalPosition);
 // Runs the chosen item of the sidebar's add menu (SidebarController::AddMenuItem as a number); its sheets
 // open on the tab's window.
-void sidebarAddMenuItem(RepositoryControllerInterface& controller, int item);
+void sidebarAddMenuItem(TabViews& controller, int item);
 
 } // namespace ContextMenus

@@ -24,8 +24,8 @@
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Git/Commands/Rebase/RebaseQuickActionPlan.h"
 #include "Models/CollapseState.h"
 #include "Models/RepositoryData.h"
@@ -48,15 +48,13 @@ const QKeySequence deleteKeyOfRow(Qt::Key_Delete);
 MenuEntry copyShaEntry(const MenuContext& context, std::vector<Revision> revisions) {
     return entry(
         context, QStringLiteral("Copy Commit SHA"),
-        [revisions](RepositoryControllerInterface&) { CopyRevisionSha::shared().execute(revisions); },
-        menuKey("Ctrl+C"));
+        [revisions](TabViews&) { CopyRevisionSha::shared().execute(revisions); }, menuKey("Ctrl+C"));
 }
 
 MenuEntry copyInfoEntry(const MenuContext& context, std::vector<Revision> revisions) {
     MenuEntry item = entry(
         context, QStringLiteral("Copy Commit Info"),
-        [revisions](RepositoryControllerInterface&) { CopyRevisionInfo::shared().execute(revisions); },
-        menuKey("Ctrl+Alt+C"));
+        [revisions](TabViews&) { CopyRevisionInfo::shared().execute(revisions); }, menuKey("Ctrl+Alt+C"));
     item.alternate = true;
     return item;
 }
@@ -69,25 +67,23 @@ void localBranchItems(const MenuContext& context, MenuModel& model,
     if (!branch->isActive()) {
         if (worktree) {
             if (!worktree->isPrimary()) {
-                model.push_back(entry(context,
-                                      QStringLiteral("Open '") + lastPathComponent(worktree->path()) +
-                                          QStringLiteral("' Worktree"),
-                                      [w = *worktree](RepositoryControllerInterface& c) {
-                                          WorktreeCommands::openWorktrees(c, {w});
-                                      }));
+                model.push_back(
+                    entry(context,
+                          QStringLiteral("Open '") + lastPathComponent(worktree->path()) +
+                              QStringLiteral("' Worktree"),
+                          [w = *worktree](TabViews& c) { WorktreeCommands::openWorktrees(c, {w}); }));
                 model.push_back(MenuEntry::separator());
             }
         } else {
-            model.push_back(
-                entry(context, QStringLiteral("Checkout\u2026"), [branch](RepositoryControllerInterface& c) {
-                    CheckoutBranch::shared().checkout(c, c.windowSheetHost(), branch);
-                }));
+            model.push_back(entry(context, QStringLiteral("Checkout\u2026"), [branch](TabViews& c) {
+                CheckoutBranch::shared().checkout(c, c.windowSheetHost(), branch);
+            }));
             if (context.worktreesVisible)
-                model.push_back(entry(context, QStringLiteral("Checkout as Worktree\u2026"),
-                                      [branch](RepositoryControllerInterface& c) {
-                                          BranchReferenceSheetCommands::showCheckoutBranchAsWorktreeSheet(
-                                              c, c.windowSheetHost(), branch);
-                                      }));
+                model.push_back(
+                    entry(context, QStringLiteral("Checkout as Worktree\u2026"), [branch](TabViews& c) {
+                        BranchReferenceSheetCommands::showCheckoutBranchAsWorktreeSheet(
+                            c, c.windowSheetHost(), branch);
+                    }));
             model.push_back(MenuEntry::separator());
         }
     }
@@ -118,21 +114,17 @@ MenuModel branchItems(const MenuContext& context, const std::shared_ptr<const Br
             model.push_back(entry(context,
                                   QStringLiteral("Open '") + lastPathComponent(worktree->path()) +
                                       QStringLiteral("' Worktree"),
-                                  [w = *worktree](RepositoryControllerInterface& c) {
-                                      WorktreeCommands::openWorktrees(c, {w});
-                                  }));
+                                  [w = *worktree](TabViews& c) { WorktreeCommands::openWorktrees(c, {w}); }));
         } else {
-            model.push_back(
-                entry(context, QStringLiteral("Checkout\u2026"), [remote](RepositoryControllerInterface& c) {
-                    CheckoutBranch::shared().checkout(c, c.windowSheetHost(), remote);
-                }));
+            model.push_back(entry(context, QStringLiteral("Checkout\u2026"), [remote](TabViews& c) {
+                CheckoutBranch::shared().checkout(c, c.windowSheetHost(), remote);
+            }));
             if (context.worktreesVisible && !worktree)
                 model.push_back(
-                    entry(context, QStringLiteral("Checkout as Worktree\u2026"),
-                          [remote](RepositoryControllerInterface& c) {
-                              BranchReferenceSheetCommands::showCheckoutRemoteBranchAsWorktreeSheet(
-                                  c, c.windowSheetHost(), remote);
-                          }));
+                    entry(context, QStringLiteral("Checkout as Worktree\u2026"), [remote](TabViews& c) {
+                        BranchReferenceSheetCommands::showCheckoutRemoteBranchAsWorktreeSheet(
+                            c, c.windowSheetHost(), remote);
+                    }));
         }
         append(model, pullRequestItem(context, remote));
     } else if (local) {
@@ -142,27 +134,26 @@ MenuModel branchItems(const MenuContext& context, const std::shared_ptr<const Br
         model.push_back(MenuEntry::separator());
         model.push_back(entry(context,
                               QStringLiteral("Merge into '") + active->name() + QStringLiteral("'\u2026"),
-                              [reference, active](RepositoryControllerInterface& c) {
+                              [reference, active](TabViews& c) {
                                   Merge::shared().execute(c, c.windowSheetHost(), reference, active);
                               }));
     }
     model.push_back(MenuEntry::separator());
     if (local) {
-        model.push_back(
-            entry(context, QStringLiteral("Rename\u2026"), [local](RepositoryControllerInterface& c) {
-                BranchReferenceSheetCommands::showRenameLocalBranchSheet(c, c.windowSheetHost(), local);
-            }));
+        model.push_back(entry(context, QStringLiteral("Rename\u2026"), [local](TabViews& c) {
+            BranchReferenceSheetCommands::showRenameLocalBranchSheet(c, c.windowSheetHost(), local);
+        }));
         if (!local->isActive())
             model.push_back(entry(
                 context, QStringLiteral("Delete\u2026"),
-                [local](RepositoryControllerInterface& c) {
+                [local](TabViews& c) {
                     BranchReferenceSheetCommands::showRemoveLocalBranchSheet(c, c.windowSheetHost(), {local});
                 },
                 deleteKey));
     } else if (auto remote = std::dynamic_pointer_cast<const RemoteBranch>(reference)) {
         model.push_back(entry(
             context, QStringLiteral("Delete\u2026"),
-            [remote](RepositoryControllerInterface& c) {
+            [remote](TabViews& c) {
                 const auto data = c.repositoryData();
                 if (data)
                     RemoteSheetCommands::showRemoveRemoteBranchSheet(c, c.windowSheetHost(), {remote},
@@ -184,14 +175,14 @@ MenuModel tagItems(const MenuContext& context, const std::shared_ptr<const Tag>&
     const QKeySequence deleteKey = deleteKeyShown ? deleteKeyOfRow : QKeySequence();
     MenuModel model;
     model.push_back(entry(context, QStringLiteral("Show Tag Details\u2026"),
-                          [tag](RepositoryControllerInterface& c) { ShowTagDetails::shared().run(c, tag); }));
+                          [tag](TabViews& c) { ShowTagDetails::shared().run(c, tag); }));
     model.push_back(MenuEntry::separator());
     append(model, pushItems(context, tag));
     model.push_back(MenuEntry::separator());
     if (const auto& active = context.data->references()->activeBranch()) {
         const QString title = QStringLiteral("Merge into '") + active->name() + QStringLiteral("'\u2026");
         if (tag->oidHandle() != active->oidHandle())
-            model.push_back(entry(context, title, [tag, active](RepositoryControllerInterface& c) {
+            model.push_back(entry(context, title, [tag, active](TabViews& c) {
                 Merge::shared().execute(c, c.windowSheetHost(), tag, active);
             }));
         else
@@ -200,7 +191,7 @@ MenuModel tagItems(const MenuContext& context, const std::shared_ptr<const Tag>&
     }
     model.push_back(entry(
         context, QStringLiteral("Delete\u2026"),
-        [tag](RepositoryControllerInterface& c) {
+        [tag](TabViews& c) {
             BranchReferenceSheetCommands::showRemoveTagSheet(c, c.windowSheetHost(), {tag});
         },
         deleteKey));
@@ -281,7 +272,8 @@ MenuModel interactiveRebaseItems(const MenuContext& context, const RevisionVisua
     const RebaseInteractiveCommands::Chosen chosen = [tab = context.tab, active,
                                                       shas](RebaseQuickAction action) {
         if (const auto c = tab.lock())
-            RebaseInteractiveCommands::runQuickAction(*c, c->windowSheetHost(), *active, action, shas);
+            RebaseInteractiveCommands::runQuickAction(c->views(), c->windowSheetHost(), *active, action,
+                                                      shas);
     };
     const std::vector<RebaseInteractiveCommands::CommitRow> commits = commitRows(graph);
     if (rows.size() == 1) {
@@ -314,7 +306,7 @@ MenuModel interactiveRebaseItems(const MenuContext& context, const RevisionVisua
 MenuModel graphPointMenu(const MenuContext& context, const RevisionVisualGraph& graph, int64_t row) {
     const OidHandle handle = graph.oidHandle(row);
     const bool collapsed = graph.isCollapsed(row);
-    auto toggle = [handle](RepositoryControllerInterface& c) {
+    auto toggle = [handle](TabViews& c) {
         const auto data = c.repositoryData();
         if (!data || !data->collapseState())
             return;
@@ -325,7 +317,7 @@ MenuModel graphPointMenu(const MenuContext& context, const RevisionVisualGraph& 
             std::make_shared<const CollapseState>(data->collapseState()->collapseAllMode(), toggled));
     };
     auto all = [](bool mode) {
-        return [mode](RepositoryControllerInterface& c) {
+        return [mode](TabViews& c) {
             if (c.repositoryData())
                 c.updateCollapseState(
                     std::make_shared<const CollapseState>(mode, std::unordered_set<OidHandle>{}));
@@ -359,7 +351,7 @@ MenuModel stashRowMenu(const MenuContext& context, const RevisionVisualGraph& gr
         append(model, stashMenu(context, stashes));
         model.push_back(MenuEntry::separator());
         model.push_back(entry(context, QStringLiteral("Compare to Local Changes"),
-                              [sha = stashes.front()->sha()](RepositoryControllerInterface& c) {
+                              [sha = stashes.front()->sha()](TabViews& c) {
                                   CompareRevisionToWorkingDirectory::shared().execute(c, sha);
                               }));
     } else {
@@ -378,7 +370,7 @@ MenuEntry openInNewWindow(const MenuContext& context, const std::vector<Revision
     else
         target = std::make_shared<const RevisionDiffTarget::Range>(revisions.front().sha(),
                                                                    revisions.back().sha());
-    return entry(context, QStringLiteral("Open in New Window"), [target](RepositoryControllerInterface& c) {
+    return entry(context, QStringLiteral("Open in New Window"), [target](TabViews& c) {
         ShowRevisionInSeparateWindow::shared().execute(c, target, std::nullopt);
     });
 }
@@ -387,12 +379,11 @@ MenuEntry saveAsPatch(const MenuContext& context, const std::vector<Revision>& r
     std::vector<std::shared_ptr<const Revision>> shared;
     for (const Revision& revision : revisions)
         shared.push_back(std::make_shared<const Revision>(revision));
-    return entry(context,
-                 revisions.size() == 1 ? QStringLiteral("Save as Patch\u2026")
-                                       : QStringLiteral("Save Commit Range as Patch\u2026"),
-                 [shared](RepositoryControllerInterface& c) {
-                     PatchCommands::showSaveAsPatchSheet(c, c.windowSheetHost(), shared);
-                 });
+    return entry(
+        context,
+        revisions.size() == 1 ? QStringLiteral("Save as Patch\u2026")
+                              : QStringLiteral("Save Commit Range as Patch\u2026"),
+        [shared](TabViews& c) { PatchCommands::showSaveAsPatchSheet(c, c.windowSheetHost(), shared); });
 }
 
 // The local branches on the rows, pushed together: selecting several branch tips in the list and pushing
@@ -435,12 +426,11 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
                 return graph.parentHandles(row.row()).size() == 1;
             });
         const QString cherryPick = QStringLiteral("Cherry-pick\u2026");
-        model.push_back(allHaveOneParent
-                            ? entry(context, cherryPick,
-                                    [shas](RepositoryControllerInterface& c) {
-                                        CherryPick::shared().execute(c, c.windowSheetHost(), shas);
-                                    })
-                            : MenuEntry::off(cherryPick));
+        model.push_back(
+            allHaveOneParent
+                ? entry(context, cherryPick,
+                        [shas](TabViews& c) { CherryPick::shared().execute(c, c.windowSheetHost(), shas); })
+                : MenuEntry::off(cherryPick));
         if (rows.size() == 2)
             model.push_back(saveAsPatch(context, revisions));
         appendPushOfBranches(context, model, rows);
@@ -484,7 +474,7 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
         if (branch)
             model.push_back(entry(context,
                                   QStringLiteral("Merge into '") + active->name() + QStringLiteral("'\u2026"),
-                                  [active, branch](RepositoryControllerInterface& c) {
+                                  [active, branch](TabViews& c) {
                                       Merge::shared().execute(c, c.windowSheetHost(), branch, active);
                                   }));
         std::shared_ptr<const GitPoint> target = gitPoint;
@@ -492,7 +482,7 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
             target = references.front();
         model.push_back(entry(context,
                               QStringLiteral("Rebase '") + active->name() + QStringLiteral("' to Here\u2026"),
-                              [active, target](RepositoryControllerInterface& c) {
+                              [active, target](TabViews& c) {
                                   if (c.repositoryStatus())
                                       Rebase::shared().execute(c, c.windowSheetHost(), active, target);
                               }));
@@ -502,29 +492,27 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
         const QString name =
             active ? QStringLiteral("'") + active->name() + QStringLiteral("'") : QStringLiteral("HEAD");
         model.push_back(entry(context, QStringLiteral("Reset ") + name + QStringLiteral(" to Here\u2026"),
-                              [sha = revision.sha()](RepositoryControllerInterface& c) {
+                              [sha = revision.sha()](TabViews& c) {
                                   ResetBranch::shared().execute(c, c.windowSheetHost(), sha);
                               }));
         model.push_back(MenuEntry::separator());
     }
+    model.push_back(entry(context, QStringLiteral("Checkout Commit\u2026"), [gitPoint](TabViews& c) {
+        CheckoutRevision::shared().execute(c, c.windowSheetHost(), gitPoint);
+    }));
+    model.push_back(entry(context, QStringLiteral("Cherry-pick Commit\u2026"), [shas](TabViews& c) {
+        CherryPick::shared().execute(c, c.windowSheetHost(), shas);
+    }));
     model.push_back(
-        entry(context, QStringLiteral("Checkout Commit\u2026"), [gitPoint](RepositoryControllerInterface& c) {
-            CheckoutRevision::shared().execute(c, c.windowSheetHost(), gitPoint);
+        entry(context, QStringLiteral("Revert Commit\u2026"), [sha = revision.sha()](TabViews& c) {
+            Revert::shared().execute(c, c.windowSheetHost(), sha);
         }));
-    model.push_back(
-        entry(context, QStringLiteral("Cherry-pick Commit\u2026"), [shas](RepositoryControllerInterface& c) {
-            CherryPick::shared().execute(c, c.windowSheetHost(), shas);
-        }));
-    model.push_back(entry(context, QStringLiteral("Revert Commit\u2026"),
-                          [sha = revision.sha()](RepositoryControllerInterface& c) {
-                              Revert::shared().execute(c, c.windowSheetHost(), sha);
-                          }));
     model.push_back(saveAsPatch(context, revisions));
     model.push_back(MenuEntry::separator());
-    model.push_back(entry(context, QStringLiteral("Compare to Local Changes"),
-                          [sha = revision.sha()](RepositoryControllerInterface& c) {
-                              CompareRevisionToWorkingDirectory::shared().execute(c, sha);
-                          }));
+    model.push_back(
+        entry(context, QStringLiteral("Compare to Local Changes"), [sha = revision.sha()](TabViews& c) {
+            CompareRevisionToWorkingDirectory::shared().execute(c, sha);
+        }));
     model.push_back(MenuEntry::separator());
     MenuModel custom = revisionCustomCommandItems(context, revision.sha());
     if (!custom.empty()) {
@@ -538,8 +526,8 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
 
 } // namespace
 
-MenuModel revisionListMenu(RepositoryControllerInterface& controller, const MenuContext& context,
-                           const std::vector<int64_t>& rows, std::optional<int64_t> graphPointRow) {
+MenuModel revisionListMenu(TabViews& controller, const MenuContext& context, const std::vector<int64_t>& rows,
+                           std::optional<int64_t> graphPointRow) {
     const std::shared_ptr<RevisionsDataSource>& source = controller.revisionsDataSource();
     if (!source || !context.data)
         return {};
@@ -586,8 +574,7 @@ void popUp(MenuModel model, const QPoint& globalPosition, QWidget* parent) {
 
 } // namespace
 
-void showRevisionListMenu(RepositoryControllerInterface& controller, const QList<int>& rows,
-                          const QPoint& globalPosition) {
+void showRevisionListMenu(TabViews& controller, const QList<int>& rows, const QPoint& globalPosition) {
     RevisionTableView* table = controller.tableView();
     if (!table)
         return;
@@ -599,8 +586,7 @@ void showRevisionListMenu(RepositoryControllerInterface& controller, const QList
     popUp(revisionListMenu(controller, menuContext(controller), list, graphPointRow), globalPosition, table);
 }
 
-void showSidebarMenu(RepositoryControllerInterface& controller, const QList<int>& rows,
-                     const QPoint& globalPosition) {
+void showSidebarMenu(TabViews& controller, const QList<int>& rows, const QPoint& globalPosition) {
     const auto bar = controller.sidebarController();
     if (!bar || !bar->outlineView())
         return;
@@ -612,7 +598,7 @@ void showSidebarMenu(RepositoryControllerInterface& controller, const QList<int>
     popUp(sidebarMenu(menuContext(controller), items), globalPosition, bar->outlineView());
 }
 
-void sidebarAddMenuItem(RepositoryControllerInterface& controller, int number) {
+void sidebarAddMenuItem(TabViews& controller, int number) {
     using Item = SidebarController::AddMenuItem;
     const auto item = static_cast<Item>(number);
     using Action = TarnWindowController::Action;

@@ -25,7 +25,7 @@
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Stashes/RenameStashController.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
@@ -57,13 +57,13 @@ const std::vector<Remote>& remotes(const MenuContext& context) {
 void checkoutItems(const MenuContext& context, MenuModel& model,
                    const std::shared_ptr<const Reference>& branch) {
     model.push_back(
-        entry(context, QStringLiteral("Checkout\u2026"), [branch](RepositoryControllerInterface& c) {
+        entry(context, QStringLiteral("Checkout\u2026"), [branch](TabViews& c) {
             CheckoutBranch::shared().checkout(c, c.windowSheetHost(), branch);
         }));
     if (!context.worktreesVisible)
         return;
     model.push_back(entry(
-        context, QStringLiteral("Checkout as Worktree\u2026"), [branch](RepositoryControllerInterface& c) {
+        context, QStringLiteral("Checkout as Worktree\u2026"), [branch](TabViews& c) {
             if (auto local = std::dynamic_pointer_cast<const LocalBranch>(branch))
                 BranchReferenceSheetCommands::showCheckoutBranchAsWorktreeSheet(c, c.windowSheetHost(),
                                                                                 local);
@@ -76,7 +76,7 @@ void checkoutItems(const MenuContext& context, MenuModel& model,
 MenuEntry openWorktreeItem(const MenuContext& context, const Worktree& worktree) {
     return entry(
         context, QStringLiteral("Open '") + lastPathComponent(worktree.path()) + QStringLiteral("' Worktree"),
-        [worktree](RepositoryControllerInterface& c) { WorktreeCommands::openWorktrees(c, {worktree}); });
+        [worktree](TabViews& c) { WorktreeCommands::openWorktrees(c, {worktree}); });
 }
 
 // Merge into the active branch, rebase onto the reference and the interactive rebase onto it.
@@ -95,17 +95,17 @@ void mergeGroup(const MenuContext& context, MenuModel& model,
         return enabled ? entry(context, title, std::move(action)) : MenuEntry::off(title);
     };
     model.push_back(item(QStringLiteral("Merge into '") + active->name() + QStringLiteral("'\u2026"),
-                         [reference, active](RepositoryControllerInterface& c) {
+                         [reference, active](TabViews& c) {
                              Merge::shared().execute(c, c.windowSheetHost(), reference, active);
                          }));
     model.push_back(item(QStringLiteral("Rebase on '") + reference->name() + QStringLiteral("'\u2026"),
-                         [reference, active](RepositoryControllerInterface& c) {
+                         [reference, active](TabViews& c) {
                              if (c.repositoryStatus())
                                  Rebase::shared().execute(c, c.windowSheetHost(), active, reference);
                          }));
     model.push_back(
         item(QStringLiteral("Interactively Rebase on '") + reference->name() + QStringLiteral("'\u2026"),
-             [reference, active](RepositoryControllerInterface& c) {
+             [reference, active](TabViews& c) {
                  RebaseInteractiveCommands::showInteractiveRebase(c, c.windowSheetHost(), *active, reference,
                                                                   RebaseInteractiveAction::SelectFirst{});
              }));
@@ -144,13 +144,13 @@ MenuModel localBranchMenu(const MenuContext& context,
             model.push_back(MenuEntry::off(title));
         else
             model.push_back(entry(context, title,
-                                  [forwardable, snapshot = context.data](RepositoryControllerInterface& c) {
+                                  [forwardable, snapshot = context.data](TabViews& c) {
                                       fastForward(c, forwardable, snapshot);
                                   }));
         append(model, pushBranchesItems(context, branches));
         model.push_back(MenuEntry::separator());
         model.push_back(entry(context, QStringLiteral("Delete ") + n + QStringLiteral(" Branches\u2026"),
-                              [branches](RepositoryControllerInterface& c) {
+                              [branches](TabViews& c) {
                                   BranchReferenceSheetCommands::showRemoveLocalBranchSheet(
                                       c, c.windowSheetHost(), branches);
                               }));
@@ -189,14 +189,14 @@ MenuModel localBranchMenu(const MenuContext& context,
     model.push_back(MenuEntry::separator());
     model.push_back(trackingMenu(context, branch));
     model.push_back(
-        entry(context, QStringLiteral("Rename\u2026"), [branch](RepositoryControllerInterface& c) {
+        entry(context, QStringLiteral("Rename\u2026"), [branch](TabViews& c) {
             BranchReferenceSheetCommands::showRenameLocalBranchSheet(c, c.windowSheetHost(), branch);
         }));
     const QKeySequence deleteKey(Qt::Key_Delete);
     if (!active || !(*branch == *active))
         model.push_back(entry(
             context, QStringLiteral("Delete\u2026"),
-            [branch](RepositoryControllerInterface& c) {
+            [branch](TabViews& c) {
                 BranchReferenceSheetCommands::showRemoveLocalBranchSheet(c, c.windowSheetHost(), {branch});
             },
             deleteKey));
@@ -220,7 +220,7 @@ MenuModel remoteBranchMenu(const MenuContext& context,
         model.push_back(entry(context,
                               QStringLiteral("Delete ") + QString::number(branches.size()) +
                                   QStringLiteral(" Remote Branches\u2026"),
-                              [branches, locals](RepositoryControllerInterface& c) {
+                              [branches, locals](TabViews& c) {
                                   RemoteSheetCommands::showRemoveRemoteBranchSheet(c, c.windowSheetHost(),
                                                                                    branches, locals);
                               }));
@@ -254,7 +254,7 @@ MenuModel remoteBranchMenu(const MenuContext& context,
     model.push_back(MenuEntry::separator());
     model.push_back(entry(
         context, QStringLiteral("Delete '") + branch->name() + QStringLiteral("'\u2026"),
-        [branch, locals](RepositoryControllerInterface& c) {
+        [branch, locals](TabViews& c) {
             RemoteSheetCommands::showRemoveRemoteBranchSheet(c, c.windowSheetHost(), {branch}, locals);
         },
         QKeySequence(Qt::Key_Delete)));
@@ -273,7 +273,7 @@ MenuModel tagMenu(const MenuContext& context, const std::vector<std::shared_ptr<
         const QString n = QString::number(tags.size());
         const std::vector<Remote>& all = remotes(context);
         auto push = [&](const Remote& remote, QString title) {
-            return entry(context, std::move(title), [remote, tags](RepositoryControllerInterface& c) {
+            return entry(context, std::move(title), [remote, tags](TabViews& c) {
                 RemoteSheetCommands::pushMultipleTags(c, c.windowSheetHost(), remote, tags);
             });
         };
@@ -289,7 +289,7 @@ MenuModel tagMenu(const MenuContext& context, const std::vector<std::shared_ptr<
         }
         model.push_back(MenuEntry::separator());
         model.push_back(entry(context, QStringLiteral("Delete ") + n + QStringLiteral(" Tags\u2026"),
-                              [tags](RepositoryControllerInterface& c) {
+                              [tags](TabViews& c) {
                                   BranchReferenceSheetCommands::showRemoveTagSheet(c, c.windowSheetHost(),
                                                                                    tags);
                               }));
@@ -299,12 +299,12 @@ MenuModel tagMenu(const MenuContext& context, const std::vector<std::shared_ptr<
     }
     const std::shared_ptr<const Tag>& tag = tags.front();
     model.push_back(
-        entry(context, QStringLiteral("Checkout Commit\u2026"), [tag](RepositoryControllerInterface& c) {
+        entry(context, QStringLiteral("Checkout Commit\u2026"), [tag](TabViews& c) {
             if (const auto store = c.commitStore())
                 showCheckoutRevisionSheet(c, c.windowSheetHost(), tag, store->sha(tag->oidHandle()));
         }));
     model.push_back(entry(context, QStringLiteral("Show Tag Details\u2026"),
-                          [tag](RepositoryControllerInterface& c) { ShowTagDetails::shared().run(c, tag); }));
+                          [tag](TabViews& c) { ShowTagDetails::shared().run(c, tag); }));
     model.push_back(MenuEntry::separator());
     append(model, pushItems(context, tag));
     model.push_back(MenuEntry::separator());
@@ -315,7 +315,7 @@ MenuModel tagMenu(const MenuContext& context, const std::vector<std::shared_ptr<
     model.push_back(MenuEntry::separator());
     model.push_back(entry(
         context, QStringLiteral("Delete\u2026"),
-        [tag](RepositoryControllerInterface& c) {
+        [tag](TabViews& c) {
             BranchReferenceSheetCommands::showRemoveTagSheet(c, c.windowSheetHost(), {tag});
         },
         QKeySequence(Qt::Key_Delete)));
@@ -328,10 +328,10 @@ MenuModel tagMenu(const MenuContext& context, const std::vector<std::shared_ptr<
 MenuModel remoteMenu(const MenuContext& context, const Remote& remote) {
     MenuModel model;
     const QString fetchTitle = QStringLiteral("Fetch ") + remote.name() + QStringLiteral("\u2026");
-    model.push_back(entry(context, fetchTitle, [remote](RepositoryControllerInterface& c) {
+    model.push_back(entry(context, fetchTitle, [remote](TabViews& c) {
         RemoteSheetCommands::showFetchSheet(c, c.windowSheetHost(), remote);
     }));
-    MenuEntry now = entry(context, fetchTitle, [remote](RepositoryControllerInterface& c) {
+    MenuEntry now = entry(context, fetchTitle, [remote](TabViews& c) {
         if (!Fetch::shared().execute(c, remote))
             RemoteSheetCommands::showFetchSheet(c, c.windowSheetHost(), remote);
     });
@@ -339,17 +339,17 @@ MenuModel remoteMenu(const MenuContext& context, const Remote& remote) {
     model.push_back(std::move(now));
     model.push_back(MenuEntry::separator());
     model.push_back(entry(context, QStringLiteral("Edit ") + remote.name() + QStringLiteral("\u2026"),
-                          [remote](RepositoryControllerInterface& c) {
+                          [remote](TabViews& c) {
                               EditRemote::shared().execute(c, c.windowSheetHost(), remote);
                           }));
     model.push_back(entry(context, QStringLiteral("Delete ") + remote.name() + QStringLiteral("\u2026"),
-                          [remote](RepositoryControllerInterface& c) {
+                          [remote](TabViews& c) {
                               RemoveRemote::shared().execute(c, c.windowSheetHost(), remote);
                           }));
     model.push_back(MenuEntry::separator());
     MenuEntry automatic = entry(
         context, QStringLiteral("Fetch ") + remote.name() + QStringLiteral(" automatically"),
-        [remote](RepositoryControllerInterface& c) { DisableAutomaticFetch::shared().execute(c, remote); });
+        [remote](TabViews& c) { DisableAutomaticFetch::shared().execute(c, remote); });
     automatic.checked = !remote.disableImplicitFetch();
     model.push_back(std::move(automatic));
     const QString service = OpenRepositoryWebsite::serviceName(remote);
@@ -360,7 +360,7 @@ MenuModel remoteMenu(const MenuContext& context, const Remote& remote) {
     }
     model.push_back(MenuEntry::separator());
     model.push_back(
-        entry(context, QStringLiteral("Add New Remote\u2026"), [](RepositoryControllerInterface& c) {
+        entry(context, QStringLiteral("Add New Remote\u2026"), [](TabViews& c) {
             EditRemote::shared().execute(c, c.windowSheetHost());
         }));
     return model;
@@ -376,28 +376,28 @@ MenuModel stashMenu(const MenuContext& context,
         model.push_back(entry(
             context,
             QStringLiteral("Delete ") + QString::number(stashes.size()) + QStringLiteral(" stashes\u2026"),
-            [stashes](RepositoryControllerInterface& c) {
+            [stashes](TabViews& c) {
                 StashCommands::showRemoveStashSheet(c, c.windowSheetHost(), stashes);
             },
             deleteKey));
         return model;
     }
     const std::shared_ptr<const StashRevision>& stash = stashes.front();
-    model.push_back(entry(context, QStringLiteral("Apply\u2026"), [stash](RepositoryControllerInterface& c) {
+    model.push_back(entry(context, QStringLiteral("Apply\u2026"), [stash](TabViews& c) {
         StashCommands::showApplyStashSheet(c, c.windowSheetHost(), stash);
     }));
-    model.push_back(entry(context, QStringLiteral("Rename\u2026"), [stash](RepositoryControllerInterface& c) {
+    model.push_back(entry(context, QStringLiteral("Rename\u2026"), [stash](TabViews& c) {
         presentRefreshingSheet(c, std::make_shared<RenameStashController>(c.gitModule(), stash),
                                RenameStashController::changedParts);
     }));
     model.push_back(
-        entry(context, QStringLiteral("Save as Patch\u2026"), [stash](RepositoryControllerInterface& c) {
+        entry(context, QStringLiteral("Save as Patch\u2026"), [stash](TabViews& c) {
             PatchCommands::showSaveAsPatchSheet(c, c.windowSheetHost(), {stash});
         }));
     model.push_back(MenuEntry::separator());
     model.push_back(entry(
         context, QStringLiteral("Delete\u2026"),
-        [stash](RepositoryControllerInterface& c) {
+        [stash](TabViews& c) {
             StashCommands::showRemoveStashSheet(c, c.windowSheetHost(), {stash});
         },
         deleteKey));
@@ -409,16 +409,16 @@ MenuModel submoduleMenu(const MenuContext& context, const std::vector<Submodule>
     if (!context.data || submodules.empty())
         return model;
     const QString title = OpenSubmodule::menuTitle(submodules);
-    auto open = entry(context, title, [submodules](RepositoryControllerInterface& c) {
+    auto open = entry(context, title, [submodules](TabViews& c) {
         OpenSubmodule::shared().openSubmodules(c, submodules);
     });
     auto update = [&](QString updateTitle) {
-        return entry(context, std::move(updateTitle), [submodules](RepositoryControllerInterface& c) {
+        return entry(context, std::move(updateTitle), [submodules](TabViews& c) {
             WorktreeCommands::updateSubmodules(c, submodules);
         });
     };
     auto add =
-        entry(context, QStringLiteral("Add New Submodule\u2026"), [](RepositoryControllerInterface& c) {
+        entry(context, QStringLiteral("Add New Submodule\u2026"), [](TabViews& c) {
             WorktreeCommands::showAddSubmoduleSheet(c, c.windowSheetHost());
         });
     if (submodules.size() >= 2) {
@@ -449,7 +449,7 @@ MenuModel submoduleMenu(const MenuContext& context, const std::vector<Submodule>
         }));
     model.push_back(MenuEntry::separator());
     model.push_back(entry(context, QStringLiteral("History\u2026"),
-                          [path = submodule.path()](RepositoryControllerInterface& c) {
+                          [path = submodule.path()](TabViews& c) {
                               if (const auto& history = LocalChangesHooks::shared().fileHistory)
                                   history(c, path, false);
                           }));
@@ -457,7 +457,7 @@ MenuModel submoduleMenu(const MenuContext& context, const std::vector<Submodule>
     model.push_back(update(QStringLiteral("Update '") + submodule.path() + QStringLiteral("'")));
     model.push_back(MenuEntry::separator());
     model.push_back(entry(context, QStringLiteral("Delete '") + submodule.path() + QStringLiteral("'\u2026"),
-                          [submodule](RepositoryControllerInterface& c) {
+                          [submodule](TabViews& c) {
                               WorktreeCommands::removeSubmodule(c, c.windowSheetHost(), submodule);
                           }));
     model.push_back(MenuEntry::separator());
@@ -484,7 +484,7 @@ MenuModel worktreeMenu(const MenuContext& context, const std::vector<Worktree>& 
     const QString folder = lastPathComponent(worktree.path());
     model.push_back(entry(
         context, QStringLiteral("Open '") + folder + QStringLiteral("'"),
-        [worktree](RepositoryControllerInterface& c) { WorktreeCommands::openWorktrees(c, {worktree}); }));
+        [worktree](TabViews& c) { WorktreeCommands::openWorktrees(c, {worktree}); }));
     model.push_back(MenuEntry::item(QStringLiteral("Show in File Manager"),
                                     [path = worktree.path()] { DesktopOpen::revealInFileManager({path}); }));
     if (!worktree.isPrimary()) {
@@ -493,7 +493,7 @@ MenuModel worktreeMenu(const MenuContext& context, const std::vector<Worktree>& 
         if (worktree.isActive())
             model.push_back(MenuEntry::off(title));
         else
-            model.push_back(entry(context, title, [worktree](RepositoryControllerInterface& c) {
+            model.push_back(entry(context, title, [worktree](TabViews& c) {
                 WorktreeCommands::showRemoveWorktreeSheet(c, c.windowSheetHost(), worktree);
             }));
     }
@@ -563,11 +563,11 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
         return std::nullopt;
     case SidebarGroup::branches:
         model.push_back(
-            entry(context, QStringLiteral("New Branch\u2026"), [](RepositoryControllerInterface& c) {
+            entry(context, QStringLiteral("New Branch\u2026"), [](TabViews& c) {
                 CreateBranch::shared().execute(c, c.windowSheetHost());
             }));
         model.push_back(entry(context, QStringLiteral("Select Stale Local Branches"),
-                              [](RepositoryControllerInterface& c) {
+                              [](TabViews& c) {
                                   if (const auto bar = c.sidebarController(); bar && bar->selection())
                                       bar->selection()->selectStaleLocalBranches();
                               }));
@@ -575,13 +575,13 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
         break;
     case SidebarGroup::remotes:
         model.push_back(
-            entry(context, QStringLiteral("Add New Remote\u2026"), [](RepositoryControllerInterface& c) {
+            entry(context, QStringLiteral("Add New Remote\u2026"), [](TabViews& c) {
                 EditRemote::shared().execute(c, c.windowSheetHost());
             }));
         append(model, sortItems(context, SortedGroup::remoteBranches, QStringLiteral("   Sort Branches:")));
         break;
     case SidebarGroup::tags:
-        model.push_back(entry(context, QStringLiteral("New Tag\u2026"), [](RepositoryControllerInterface& c) {
+        model.push_back(entry(context, QStringLiteral("New Tag\u2026"), [](TabViews& c) {
             BranchReferenceSheetCommands::showCreateTagSheet(c, c.windowSheetHost());
         }));
         append(model, sortItems(context, SortedGroup::tags, QStringLiteral("   Sort Tags:")));
@@ -589,14 +589,14 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
     case SidebarGroup::stashes:
         model.push_back(entry(
             context, QStringLiteral("Save Stash\u2026"),
-            [](RepositoryControllerInterface& c) {
+            [](TabViews& c) {
                 StashCommands::showCreateStashSheet(c, c.windowSheetHost());
             },
             KeyShortcuts::shownKey(KeyShortcuts::Command::saveStash)));
         break;
     case SidebarGroup::submodules: {
         model.push_back(
-            entry(context, QStringLiteral("Add New Submodule\u2026"), [](RepositoryControllerInterface& c) {
+            entry(context, QStringLiteral("Add New Submodule\u2026"), [](TabViews& c) {
                 WorktreeCommands::showAddSubmoduleSheet(c, c.windowSheetHost());
             }));
         std::vector<Submodule> active;
@@ -605,7 +605,7 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
                 if (submodule.isActive())
                     active.push_back(submodule);
         model.push_back(
-            entry(context, QStringLiteral("Update Submodules"), [active](RepositoryControllerInterface& c) {
+            entry(context, QStringLiteral("Update Submodules"), [active](TabViews& c) {
                 if (!active.empty())
                     WorktreeCommands::updateSubmodules(c, active);
             }));
@@ -613,7 +613,7 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
     }
     case SidebarGroup::worktrees:
         model.push_back(
-            entry(context, QStringLiteral("New Worktree\u2026"), [](RepositoryControllerInterface& c) {
+            entry(context, QStringLiteral("New Worktree\u2026"), [](TabViews& c) {
                 WorktreeCommands::showCreateWorktreeSheet(c, c.windowSheetHost());
             }));
         break;

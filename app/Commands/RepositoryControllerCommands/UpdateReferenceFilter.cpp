@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryRemotes.h"
 
@@ -12,7 +12,7 @@ namespace {
 const QString headEntry = QStringLiteral("HEAD");
 const QString localPrefix = QStringLiteral("refs/heads/");
 
-void storeLists(RepositoryControllerInterface& controller, const UpdateReferenceFilter::Lists& lists) {
+void storeLists(TabContext& controller, const UpdateReferenceFilter::Lists& lists) {
     controller.updateWorktreeConfig([&](WorktreeConfig::Fields fields) {
         fields.filterReferences = lists.filter;
         fields.hiddenReferences = lists.hidden;
@@ -98,8 +98,8 @@ UpdateReferenceFilter::Lists UpdateReferenceFilter::updatedLists(Lists current,
     return lists;
 }
 
-void UpdateReferenceFilter::execute(RepositoryControllerInterface& controller, ReferenceFilterState state,
-                                    const QString& name, bool exclusive) {
+void UpdateReferenceFilter::execute(TabContext& controller, ReferenceFilterState state, const QString& name,
+                                    bool exclusive) {
     const auto& data = controller.repositoryData();
     const auto& config = controller.worktreeConfig();
     if (!data || !config)
@@ -116,7 +116,7 @@ ToggleActiveBranchFilter& ToggleActiveBranchFilter::shared() {
     return sharedCommand<ToggleActiveBranchFilter>();
 }
 
-void ToggleActiveBranchFilter::execute(RepositoryControllerInterface& controller) {
+void ToggleActiveBranchFilter::execute(TabContext& controller) {
     const auto& data = controller.repositoryData();
     const auto& config = controller.worktreeConfig();
     if (!data || !config)
@@ -134,7 +134,7 @@ ClearReferenceFilter& ClearReferenceFilter::shared() {
     return sharedCommand<ClearReferenceFilter>();
 }
 
-void ClearReferenceFilter::execute(RepositoryControllerInterface& controller) {
+void ClearReferenceFilter::execute(TabContext& controller) {
     // Only the filter goes: the hidden list stays as the settings file has it, also when another tab or
     // program changed it after this tab read the file.
     controller.updateWorktreeConfig([](WorktreeConfig::Fields fields) {

@@ -13,7 +13,7 @@
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 class UpdateReferenceFilter {
 public:
@@ -21,8 +21,7 @@ public:
 
     // Applies state (none, filter or hide) to name (a full reference name or a folder prefix); exclusive
     // starts from empty lists. Nothing without repository data or worktree settings.
-    void execute(RepositoryControllerInterface& controller, ReferenceFilterState state, const QString& name,
-                 bool exclusive);
+    void execute(TabContext& controller, ReferenceFilterState state, const QString& name, bool exclusive);
 
     // The entries one update concerns: the name, and its companions (upstream, remote folders).
     static QStringList changeList(const RepositoryData& data, const QString& name);
@@ -46,12 +45,12 @@ public:
 class ToggleActiveBranchFilter {
 public:
     static ToggleActiveBranchFilter& shared();
-    void execute(RepositoryControllerInterface& controller);
+    void execute(TabContext& controller);
 };
 
 // Empties the worktree's filter list, keeps the hidden list, stores the settings and refreshes.
 class ClearReferenceFilter {
 public:
     static ClearReferenceFilter& shared();
-    void execute(RepositoryControllerInterface& controller);
+    void execute(TabContext& controller);
 };

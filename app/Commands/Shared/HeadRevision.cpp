@@ -1,12 +1,12 @@
 #include "Commands/Shared/HeadRevision.h"
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Git/Commands/Revision/LoadRevisions.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Platform/Log.h"
 
-std::shared_ptr<const Revision> headRevision(const RepositoryControllerInterface& repositoryController) {
+std::shared_ptr<const Revision> headRevision(const TabContext& repositoryController) {
     const auto& module = repositoryController.gitModule();
     const auto& data = repositoryController.repositoryData();
     const auto store = repositoryController.commitStore();

@@ -7,7 +7,7 @@
 
 #include "Models/Revision.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 // None without repository, snapshot, commit store or HEAD, and when the commit cannot be read (logged).
-std::shared_ptr<const Revision> headRevision(const RepositoryControllerInterface& repositoryController);
+std::shared_ptr<const Revision> headRevision(const TabContext& repositoryController);

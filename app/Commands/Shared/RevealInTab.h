@@ -10,7 +10,7 @@
 
 #include "Models/Sha.h"
 
-class RepositoryControllerInterface;
+class TabViews;
 
 // Nothing happens while the tab is in no window (closed, or never shown).
-void revealInTab(RepositoryControllerInterface& tab, const Sha& sha, const std::optional<QString>& path);
+void revealInTab(TabViews& tab, const Sha& sha, const std::optional<QString>& path);

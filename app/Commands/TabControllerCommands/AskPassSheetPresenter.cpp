@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Sheets/AskPassController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
@@ -25,7 +26,7 @@ SheetHost* AskPassSheetPresenter::applicationHost() {
 
 QString AskPassSheetPresenter::windowTitle() const {
     SheetHost* host = findHost_ ? findHost_() : nullptr;
-    if (auto* tab = dynamic_cast<TarnWindowController*>(host))
+    if (auto* tab = dynamic_cast<RepositoryTabHost*>(host))
         return tab->title();
     return host ? QStringLiteral("Tarn") : QString();
 }

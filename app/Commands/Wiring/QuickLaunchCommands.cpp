@@ -16,7 +16,7 @@
 #include "Controllers/QuickLaunch/QuickLaunchWindowController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/GetRevisionStorageGitCommand.h"
@@ -44,7 +44,7 @@ QPointer<QuickLaunchWindowController>& palette() {
     return current;
 }
 
-TarnWindowController* tabOf(RepositoryControllerInterface* controller) {
+TarnWindowController* tabOf(TabContext* controller) {
     return controller ? dynamic_cast<TarnWindowController*>(controller->windowController()) : nullptr;
 }
 
@@ -72,12 +72,11 @@ const QList<CommandDescriptor>& actionDescriptors() {
         QList<CommandDescriptor> list;
         for (const ActionCommand& command : kActionCommands) {
             const Action action = command.action;
-            list.append({QString::fromUtf8(command.name),
-                         {},
-                         [action](const QVariantList&, RepositoryControllerInterface* c, bool) {
-                             if (TarnWindowController* tab = tabOf(c); tab && tab->isActionEnabled(action))
-                                 tab->perform(action, TarnWindowController::Sender{});
-                         }});
+            list.append(
+                {QString::fromUtf8(command.name), {}, [action](const QVariantList&, TabContext* c, bool) {
+                     if (TarnWindowController* tab = tabOf(c); tab && tab->isActionEnabled(action))
+                         tab->perform(action, TarnWindowController::Sender{});
+                 }});
         }
         return list;
     }();
@@ -88,7 +87,7 @@ const QList<CommandDescriptor>& blameDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         {QStringLiteral("Blame\u2026"),
          {{QStringLiteral("file"), Type::repositoryFile, std::nullopt}},
-         [](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
+         [](const QVariantList& arguments, TabContext* controller, bool) {
              if (!controller || arguments.isEmpty() ||
                  arguments.first().metaType() != QMetaType::fromType<RepositoryFile>() ||
                  !Blame::shared().canExecute(*controller))
@@ -105,9 +104,7 @@ const QList<CommandDescriptor>& blameDescriptors() {
 
 const QList<CommandDescriptor>& rescanDescriptors() {
     static const QList<CommandDescriptor> descriptors{
-        {QStringLiteral("Rescan repositories\u2026"),
-         {},
-         [](const QVariantList&, RepositoryControllerInterface* c, bool) {
+        {QStringLiteral("Rescan repositories\u2026"), {}, [](const QVariantList&, TabContext* c, bool) {
              const auto& show = RepositoryBrowserHooks::shared().showRescanSheet;
              if (TarnWindowController* tab = tabOf(c); tab && show)
                  show(*tab);
@@ -119,7 +116,7 @@ const QList<CommandDescriptor>& switchWorkspaceDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         {QStringLiteral("Switch Workspace"),
          {{QStringLiteral("workspace"), Type::workspace, std::nullopt}},
-         [](const QVariantList& arguments, RepositoryControllerInterface* controller, bool commandKeyHeld) {
+         [](const QVariantList& arguments, TabContext* controller, bool commandKeyHeld) {
              TarnWindowController* tab = tabOf(controller);
              if (!tab || !tab->windowManager() || arguments.isEmpty() ||
                  arguments.first().metaType() != QMetaType::fromType<Workspace>())
@@ -179,7 +176,7 @@ QList<CommandDescriptor> pullRequestCommands(const RepositoryRemotes& remotes) {
         const auto tag = std::make_shared<const Remote>(remote);
         list.append({QStringLiteral("Create Pull Request on '") + remote.name() + QStringLiteral("'"),
                      {{QStringLiteral("branch"), Type::branch, QVariant::fromValue(tag)}},
-                     [tag](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
+                     [tag](const QVariantList& arguments, TabContext* controller, bool) {
                          createPullRequest(arguments, controller, *tag);
                      }});
     }
@@ -192,8 +189,7 @@ bool isUpstream(const RemoteBranch& remoteBranch, const LocalBranch& localBranch
            remoteBranch.remote() == remote.name();
 }
 
-void createPullRequest(const QVariantList& arguments, RepositoryControllerInterface* controller,
-                       const Remote& remote) {
+void createPullRequest(const QVariantList& arguments, TabContext* controller, const Remote& remote) {
     if (!controller || !controller->gitModule() || !controller->repositoryData() ||
         !controller->commitStore())
         return;
@@ -268,8 +264,7 @@ QList<CommandDescriptor> customCommandDescriptors(const std::vector<CustomComman
             continue;
         }
         list.append(
-            {command.name(), arguments,
-             [command](const QVariantList& values, RepositoryControllerInterface* controller, bool) {
+            {command.name(), arguments, [command](const QVariantList& values, TabContext* controller, bool) {
                  if (!controller || !controller->gitModule())
                      return;
                  CustomCommandEnvironment::Parameter parameter = CustomCommandEnvironment::DummyParameter{};

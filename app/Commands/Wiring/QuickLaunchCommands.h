@@ -43,8 +43,7 @@ QList<CommandDescriptor> pullRequestCommands(const RepositoryRemotes& remotes);
 // name at once; otherwise the branch is pushed first as the job "Push '<branch>' to '<remote>'" (the
 // upstream set where it had none on remote) and the page opens when the push has succeeded. Nothing
 // happens without a page address for the remote.
-void createPullRequest(const QVariantList& arguments, RepositoryControllerInterface* controller,
-                       const Remote& remote);
+void createPullRequest(const QVariantList& arguments, TabContext* controller, const Remote& remote);
 
 // The local branch has an upstream, remoteBranch is it, and it lies on remote.
 bool isUpstream(const RemoteBranch& remoteBranch, const LocalBranch& localBranch, const Remote& remote);

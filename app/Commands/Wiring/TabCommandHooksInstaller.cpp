@@ -18,9 +18,9 @@
 #include "Commands/Wiring/ToolbarMenuItems.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Git/Commands/LeanBranching/LeanBranchingSync.h"
 #include "Git/Commands/LeanBranching/SyncState.h"
 #include "Jobs/JobMonitor.h"
@@ -30,7 +30,7 @@
 
 void installTabCommandHooks() {
     // An aborted rebase of a sync ends the sync too: its stash comes back, or the error says where it is.
-    AbortConflict::afterRebaseAbort() = [](RepositoryControllerInterface& controller) {
+    AbortConflict::afterRebaseAbort() = [](TabContext& controller) {
         const auto module = controller.gitModule();
         const auto store = controller.commitStore();
         if (!module || !store || !SyncState::exists(*module))
@@ -40,19 +40,15 @@ void installTabCommandHooks() {
             controller.showErrorSheet(aborted.error());
     };
     LocalChangesHooks& localChanges = LocalChangesHooks::shared();
-    localChanges.lfsLock = [](RepositoryControllerInterface& tab, const QString& path) {
-        LfsLock::lock(tab, path);
-    };
-    localChanges.lfsUnlock = [](RepositoryControllerInterface& tab, const QString& path) {
-        LfsUnlock::unlock(tab, {path});
-    };
-    localChanges.lfsLockingAvailable = [](RepositoryControllerInterface& tab) {
+    localChanges.lfsLock = [](TabContext& tab, const QString& path) { LfsLock::lock(tab, path); };
+    localChanges.lfsUnlock = [](TabContext& tab, const QString& path) { LfsUnlock::unlock(tab, {path}); };
+    localChanges.lfsLockingAvailable = [](TabContext& tab) {
         return tab.repositoryData() && LfsLock::isOffered(*tab.repositoryData());
     };
-    localChanges.openSubmodule = [](RepositoryControllerInterface& tab, const QString& path) {
+    localChanges.openSubmodule = [](TabContext& tab, const QString& path) {
         OpenSubmodule::shared().openSubmodule(tab, path);
     };
-    localChanges.updateSubmodule = [](RepositoryControllerInterface& tab, const QString& path) {
+    localChanges.updateSubmodule = [](TabContext& tab, const QString& path) {
         if (!tab.repositoryData() || !tab.repositoryData()->submodules())
             return;
         std::vector<Submodule> matching;
@@ -63,58 +59,56 @@ void installTabCommandHooks() {
         if (!matching.empty())
             WorktreeCommands::updateSubmodules(tab, matching);
     };
-    localChanges.discardSubmoduleChanges = [](RepositoryControllerInterface& tab, const QStringList& paths) {
+    localChanges.discardSubmoduleChanges = [](TabContext& tab, const QStringList& paths) {
         DiscardSubmoduleChanges().execute(tab, tab.windowSheetHost(), paths);
     };
-    localChanges.customCommandItems = [](RepositoryControllerInterface& tab, const QString& path) {
-        return ContextMenus::workingTreeFileCustomCommandItems(ContextMenus::menuContext(tab), path);
+    localChanges.customCommandItems = [](TabContext& tab, const QString& path) {
+        return ContextMenus::workingTreeFileCustomCommandItems(ContextMenus::menuContext(tab.views()), path);
     };
     TabCommandHooks& hooks = TabCommandHooks::shared();
     ContextMenus::installHooks();
     installSidebarCommandHooks();
-    hooks.toggleActiveBranchFilter = [](RepositoryControllerInterface& controller) {
+    hooks.toggleActiveBranchFilter = [](TabContext& controller) {
         ToggleActiveBranchFilter::shared().execute(controller);
     };
     hooks.showFeedbackSheet = [](SheetHost& tab) { ShowFeedbackSheetCommand::shared().execute(tab); };
     hooks.fillBranchMenu = ToolbarMenuItems::fillBranchMenu;
     hooks.fillOpenInMenu = ToolbarMenuItems::fillOpenInMenu;
-    hooks.applyPatch = [](RepositoryControllerInterface& controller, const QUrl& patchFile) {
+    hooks.applyPatch = [](TabContext& controller, const QUrl& patchFile) {
         ApplyPatch::shared().execute(controller, patchFile);
     };
-    hooks.updateReferenceFilter = [](RepositoryControllerInterface& controller, ReferenceFilterState state,
-                                     const QString& name, bool exclusive) {
+    hooks.updateReferenceFilter = [](TabContext& controller, ReferenceFilterState state, const QString& name,
+                                     bool exclusive) {
         UpdateReferenceFilter::shared().execute(controller, state, name, exclusive);
     };
-    hooks.pinReference = [](RepositoryControllerInterface& controller, const QString& fullReference,
-                            bool pin) { PinReference::shared().execute(controller, fullReference, pin); };
-    hooks.clearReferenceFilter = [](RepositoryControllerInterface& controller) {
+    hooks.pinReference = [](TabContext& controller, const QString& fullReference, bool pin) {
+        PinReference::shared().execute(controller, fullReference, pin);
+    };
+    hooks.clearReferenceFilter = [](TabContext& controller) {
         ClearReferenceFilter::shared().execute(controller);
     };
-    hooks.showCheckoutRevisionSheet = [](RepositoryControllerInterface& controller, SheetHost* host,
+    hooks.showCheckoutRevisionSheet = [](TabContext& controller, SheetHost* host,
                                          std::shared_ptr<const GitPoint> gitPoint, const Sha& sha) {
         showCheckoutRevisionSheet(controller, host, std::move(gitPoint), sha);
     };
-    hooks.showCreateBranchSheet = [](RepositoryControllerInterface& controller, SheetHost* host) {
+    hooks.showCreateBranchSheet = [](TabContext& controller, SheetHost* host) {
         CreateBranch::shared().execute(controller, host);
     };
-    hooks.checkoutBranch = [](RepositoryControllerInterface& controller, SheetHost* host,
-                              const LocalBranch& branch) {
+    hooks.checkoutBranch = [](TabContext& controller, SheetHost* host, const LocalBranch& branch) {
         CheckoutBranch::shared().checkout(controller, host, std::make_shared<const LocalBranch>(branch));
     };
     // A remote branch is checked out through the local branch that tracks it; the track sheet opens when
     // there is none.
-    hooks.trackRemoteBranch = [](RepositoryControllerInterface& controller, SheetHost* host,
-                                 const RemoteBranch& branch) {
+    hooks.trackRemoteBranch = [](TabContext& controller, SheetHost* host, const RemoteBranch& branch) {
         CheckoutBranch::shared().checkout(controller, host, std::make_shared<const RemoteBranch>(branch));
     };
     RevisionWindowHooks& windows = RevisionWindowHooks::shared();
-    windows.showRevisionInSeparateWindow = [](RepositoryControllerInterface& controller,
+    windows.showRevisionInSeparateWindow = [](TabContext& controller,
                                               std::shared_ptr<const RevisionDiffTarget> target,
                                               std::optional<QString> path) {
         ShowRevisionInSeparateWindow::shared().execute(controller, std::move(target), std::move(path));
     };
-    windows.toggleRevisionPopUp = [](RepositoryControllerInterface& controller,
-                                     std::shared_ptr<const RevisionDiffTarget> target,
+    windows.toggleRevisionPopUp = [](TabContext& controller, std::shared_ptr<const RevisionDiffTarget> target,
                                      std::optional<QString> path) {
         ToggleRevisionPopUp::shared().execute(controller, std::move(target), std::move(path));
     };

@@ -13,7 +13,7 @@
 #include "Commands/RunCustomCommand.h"
 #include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
@@ -24,12 +24,11 @@ namespace ToolbarMenuItems {
 
 namespace {
 
-using Action = std::function<void(RepositoryControllerInterface&)>;
+using Action = std::function<void(TabContext&)>;
 
 // An entry whose closure reaches the tab only while it is open; a disabled entry gets no closure at all.
-void addEntry(QMenu& menu, const QString& title, bool enabled, RepositoryControllerInterface& controller,
-              Action action) {
-    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+void addEntry(QMenu& menu, const QString& title, bool enabled, TabContext& controller, Action action) {
+    std::weak_ptr<TabContext> weak = controller.weakHandle();
     menu.addAction(new MenuItemWithActionHandler(
         title, enabled, QString(),
         enabled ? MenuItemWithActionHandler::ActionHandler([weak, action = std::move(action)] {
@@ -46,36 +45,34 @@ QString quoted(const QString& name) {
 
 // Start entries for the three kinds, and the finish entry of the current branch when its name begins with
 // one of the prefixes (feature, then release, then hotfix).
-void addGitFlowSection(QMenu& menu, RepositoryControllerInterface& controller, SheetHost* host) {
+void addGitFlowSection(QMenu& menu, TabContext& controller, SheetHost* host) {
     const auto& data = controller.repositoryData();
     if (!data->gitFlowSettings())
         return;
     const GitFlowSettings& settings = *data->gitFlowSettings();
     menu.addSeparator();
     addHeaderItem(&menu, QStringLiteral("   Git Flow"));
-    addEntry(
-        menu, QStringLiteral("Start Feature\u2026"), true, controller,
-        [host](RepositoryControllerInterface& tab) { GitflowStartFeature::shared().execute(tab, host); });
-    addEntry(
-        menu, QStringLiteral("Start Release\u2026"), true, controller,
-        [host](RepositoryControllerInterface& tab) { GitflowStartRelease::shared().execute(tab, host); });
+    addEntry(menu, QStringLiteral("Start Feature\u2026"), true, controller,
+             [host](TabContext& tab) { GitflowStartFeature::shared().execute(tab, host); });
+    addEntry(menu, QStringLiteral("Start Release\u2026"), true, controller,
+             [host](TabContext& tab) { GitflowStartRelease::shared().execute(tab, host); });
     addEntry(menu, QStringLiteral("Start Hotfix\u2026"), true, controller,
-             [host](RepositoryControllerInterface& tab) { GitflowStartHotfix::shared().execute(tab, host); });
+             [host](TabContext& tab) { GitflowStartHotfix::shared().execute(tab, host); });
     const std::shared_ptr<const LocalBranch> active = data->references()->activeBranch();
     if (!active)
         return;
-    using Finish = std::function<void(RepositoryControllerInterface&, const LocalBranch&, SheetHost*)>;
+    using Finish = std::function<void(TabContext&, const LocalBranch&, SheetHost*)>;
     const std::array<std::pair<QString, Finish>, 3> kinds{{
         {settings.featurePrefix,
-         [](RepositoryControllerInterface& tab, const LocalBranch& branch, SheetHost* on) {
+         [](TabContext& tab, const LocalBranch& branch, SheetHost* on) {
              GitflowFinishFeature::shared().execute(tab, branch, on);
          }},
         {settings.releasePrefix,
-         [](RepositoryControllerInterface& tab, const LocalBranch& branch, SheetHost* on) {
+         [](TabContext& tab, const LocalBranch& branch, SheetHost* on) {
              GitflowFinishRelease::shared().execute(tab, branch, on);
          }},
         {settings.hotfixPrefix,
-         [](RepositoryControllerInterface& tab, const LocalBranch& branch, SheetHost* on) {
+         [](TabContext& tab, const LocalBranch& branch, SheetHost* on) {
              GitflowFinishHotfix::shared().execute(tab, branch, on);
          }},
     }};
@@ -83,14 +80,13 @@ void addGitFlowSection(QMenu& menu, RepositoryControllerInterface& controller, S
         if (prefix.isEmpty() || !active->name().startsWith(prefix))
             continue;
         addEntry(menu, QStringLiteral("Finish ") + quoted(active->name()) + QStringLiteral("\u2026"), true,
-                 controller, [finish = finish, active, host](RepositoryControllerInterface& tab) {
-                     finish(tab, *active, host);
-                 });
+                 controller,
+                 [finish = finish, active, host](TabContext& tab) { finish(tab, *active, host); });
         return;
     }
 }
 
-void addLeanBranchingSection(QMenu& menu, RepositoryControllerInterface& controller, SheetHost* host) {
+void addLeanBranchingSection(QMenu& menu, TabContext& controller, SheetHost* host) {
     const auto& data = controller.repositoryData();
     const auto& config = controller.repositoryConfig();
     const RepositoryReferences& references = *data->references();
@@ -113,9 +109,7 @@ void addLeanBranchingSection(QMenu& menu, RepositoryControllerInterface& control
                                 [] { QDesktopServices::openUrl(Consts::leanBranchingHelpUrl()); });
 
     addEntry(menu, QStringLiteral("Start Branch on ") + quoted(base->name()) + QStringLiteral("\u2026"), true,
-             controller, [base, host](RepositoryControllerInterface& tab) {
-                 LeanBranchingStart::execute(tab, host, base);
-             });
+             controller, [base, host](TabContext& tab) { LeanBranchingStart::execute(tab, host, base); });
 
     if (active) {
         const bool onMainWithUpstream = *active == *main && upstream;
@@ -123,7 +117,7 @@ void addLeanBranchingSection(QMenu& menu, RepositoryControllerInterface& control
         addEntry(menu,
                  QStringLiteral("Sync ") + quoted(active->name()) + QStringLiteral(" (Rebase on ") +
                      quoted(onto) + QLatin1Char(')'),
-                 true, controller, [](RepositoryControllerInterface& tab) { leanBranchingSync(tab); });
+                 true, controller, [](TabContext& tab) { leanBranchingSync(tab); });
     } else {
         addEntry(menu, QStringLiteral("Sync\t(Rebase on ") + quoted(main->name()) + QLatin1Char(')'), false,
                  controller, nullptr);
@@ -135,27 +129,25 @@ void addLeanBranchingSection(QMenu& menu, RepositoryControllerInterface& control
             ? QStringLiteral("Finish ") + quoted(active->name()) + QStringLiteral(" (Merge into ") +
                   quoted(main->name()) + QStringLiteral(")\u2026")
             : QStringLiteral("Finish (Merge into ") + quoted(main->name()) + QStringLiteral(")\u2026");
-    addEntry(menu, finishTitle, finishable, controller, [main, host](RepositoryControllerInterface& tab) {
-        LeanBranchingFinish::execute(tab, host, main);
-    });
+    addEntry(menu, finishTitle, finishable, controller,
+             [main, host](TabContext& tab) { LeanBranchingFinish::execute(tab, host, main); });
 }
 
 } // namespace
 
-void fillBranchMenu(RepositoryControllerInterface& controller, SheetHost* host, QMenu& menu) {
+void fillBranchMenu(TabContext& controller, SheetHost* host, QMenu& menu) {
     if (!controller.repositoryData() || !controller.repositoryData()->references() ||
         !controller.repositoryConfig() || !controller.gitModule() || !controller.commitStore())
         return;
     addEntry(menu, QStringLiteral("New Branch\u2026"), true, controller,
-             [host](RepositoryControllerInterface& tab) { CreateBranch::shared().execute(tab, host); });
-    addEntry(
-        menu, QStringLiteral("New Worktree\u2026"), true, controller,
-        [host](RepositoryControllerInterface& tab) { WorktreeCommands::showCreateWorktreeSheet(tab, host); });
+             [host](TabContext& tab) { CreateBranch::shared().execute(tab, host); });
+    addEntry(menu, QStringLiteral("New Worktree\u2026"), true, controller,
+             [host](TabContext& tab) { WorktreeCommands::showCreateWorktreeSheet(tab, host); });
     addGitFlowSection(menu, controller, host);
     addLeanBranchingSection(menu, controller, host);
 }
 
-void fillOpenInMenu(RepositoryControllerInterface& controller, QMenu& menu) {
+void fillOpenInMenu(TabContext& controller, QMenu& menu) {
     if (!controller.gitModule())
         return;
     menu.addSeparator();

@@ -9,13 +9,13 @@
 // commands. Entries hold the tab weakly. Main thread.
 
 class QMenu;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 
 namespace ToolbarMenuItems {
 
 // Appends the entries to menu; sheets go to host, which outlives the menu (the window that shows it).
-void fillBranchMenu(RepositoryControllerInterface& controller, SheetHost* host, QMenu& menu);
-void fillOpenInMenu(RepositoryControllerInterface& controller, QMenu& menu);
+void fillBranchMenu(TabContext& controller, SheetHost* host, QMenu& menu);
+void fillOpenInMenu(TabContext& controller, QMenu& menu);
 
 } // namespace ToolbarMenuItems

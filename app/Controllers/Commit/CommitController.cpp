@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Commit/LocalChangesDiffController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Git/Commands/Log/CommitMessages.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/RepositoryConfig.h"
@@ -594,7 +594,7 @@ CommitMessageSources::Hooks CommitController::messageSourceHooks() {
         .host = [this] { return lockHost(); },
         .sheetHost = [this]() -> SheetHost* {
             const auto controller = lockHost();
-            RepositoryControllerInterface* tab = controller ? controller->tab() : nullptr;
+            TabContext* tab = controller ? controller->tab() : nullptr;
             return tab ? tab->windowSheetHost() : nullptr;
         },
         .amending = [this] { return amending(); },

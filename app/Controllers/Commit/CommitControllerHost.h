@@ -16,7 +16,7 @@ class GitModule;
 class JobQueue;
 class NotificationCenter;
 class RepositoryConfig;
-class RepositoryControllerInterface;
+class TabContext;
 class RepositoryData;
 class RepositorySettings;
 class RepositoryStatus;
@@ -47,5 +47,5 @@ public:
     // The sender of the tab's "repositoryStatusUpdated".
     virtual const void* notificationSender() const = 0;
     // The tab, for the commands that act on it (the push after a commit); null once it is gone.
-    virtual RepositoryControllerInterface* tab() const = 0;
+    virtual TabContext* tab() const = 0;
 };

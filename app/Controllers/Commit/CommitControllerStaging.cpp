@@ -3,7 +3,7 @@
 
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Shared/FileStatusRefresh.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"

@@ -6,7 +6,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Controllers/Merge/MergeConflictViewController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controls/WindowFront.h"
 #include "Git/RepositoryConfig.h"
 #include "Jobs/JobQueue.h"
@@ -32,7 +32,7 @@ LocalChangesDiffController::LocalChangesDiffController(std::shared_ptr<CommitCon
     // The buttons of a submodule's change open it as a tab and update it.
     const auto submoduleAction = [this, alive = std::weak_ptr<int>(lifetime_)](auto hook) {
         return [this, alive, hook](const QString& path) {
-            RepositoryControllerInterface* tab = !alive.expired() && host_->alive() ? host_->tab() : nullptr;
+            TabContext* tab = !alive.expired() && host_->alive() ? host_->tab() : nullptr;
             if (const auto& run = LocalChangesHooks::shared().*hook; tab && run)
                 run(*tab, path);
         };
@@ -70,17 +70,15 @@ int LocalChangesDiffController::tabWidth() const {
 
 void LocalChangesDiffController::installTextMenuItems(FileDiffView& view) {
     const std::shared_ptr<CommitControllerHost> host = host_;
-    const auto tab = [host]() -> RepositoryControllerInterface* {
-        return host->alive() ? host->tab() : nullptr;
-    };
+    const auto tab = [host]() -> TabContext* { return host->alive() ? host->tab() : nullptr; };
     view.addEditorMenuItems = [tab](QMenu& menu, DiffTextView& textView, const ChangedFile& file) {
-        RepositoryControllerInterface* owner = tab();
+        TabContext* owner = tab();
         if (owner && LocalChangesHooks::shared().addEditorMenuItems)
             LocalChangesHooks::shared().addEditorMenuItems(*owner, menu, textView, file);
     };
     if (LocalChangesHooks::shared().historyForSelectedLines)
         view.showHistoryForSelectedLines = [tab](DiffTextView& textView, const ChangedFile& file) {
-            RepositoryControllerInterface* owner = tab();
+            TabContext* owner = tab();
             if (owner && LocalChangesHooks::shared().historyForSelectedLines)
                 LocalChangesHooks::shared().historyForSelectedLines(*owner, textView, file.path());
         };
@@ -97,7 +95,7 @@ void LocalChangesDiffController::prepareView() {
 QWidget* LocalChangesDiffController::makeConflictView() {
     const std::shared_ptr<CommitControllerHost> host = host_;
     auto* panel = new MergeConflictViewController([host]() -> SheetHost* {
-        RepositoryControllerInterface* tab = host->alive() ? host->tab() : nullptr;
+        TabContext* tab = host->alive() ? host->tab() : nullptr;
         return tab ? tab->windowSheetHost() : nullptr;
     });
     panel->refreshRepository = [host] {

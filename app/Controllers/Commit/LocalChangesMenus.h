@@ -22,7 +22,7 @@
 class DiffTextView;
 class QMenu;
 class QWidget;
-class RepositoryControllerInterface;
+class TabContext;
 
 // A question before work is thrown away: the first button acts, the second is "Cancel".
 struct LocalChangesConfirmation {
@@ -46,7 +46,7 @@ QString stashTitle(qsizetype count);
 // What the view starts that other features own. Installed once at start-up; each takes the tab.
 struct LocalChangesHooks {
     using Files = std::vector<std::shared_ptr<const ChangedFile>>;
-    using Tab = RepositoryControllerInterface;
+    using Tab = TabContext;
 
     std::function<void(Tab&, const std::shared_ptr<const ChangedFile>& file, bool amend)> openExternalDiff;
     std::function<void(Tab&, const QString& path)> blame;

@@ -1,5 +1,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -27,6 +29,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Shared/TabColorPaletteView.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/WindowHost.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/SheetMenuLock.h"
 #include "Controllers/Sheets/SheetPresenter.h"
@@ -35,6 +38,7 @@
 #include "Controls/ColorLabelView.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Controls/ThemedSplitView.h"
+#include "Controls/WindowFront.h"
 #include "Extensions/Cocoa/FolderChooser.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
 #include "Jobs/JobQueue.h"
@@ -234,7 +238,7 @@ TarnWindowController::~TarnWindowController() {
     delete repositoryManagerController_.data();
 }
 
-std::shared_ptr<RepositoryControllerInterface> TarnWindowController::repositoryContext() const {
+std::shared_ptr<TabContext> TarnWindowController::repositoryContext() const {
     return tabRepositoryController_;
 }
 
@@ -408,6 +412,26 @@ void TarnWindowController::contentDidChange() {
         contentChanged_();
     if (windowManager_)
         windowManager_->setNeedsTabListReload();
+}
+
+std::function<void()> TarnWindowController::keepSubWindowUntilClosed(QWidget* window) {
+    subWindowControllers_.push_back(window);
+    return [tab = QPointer<TarnWindowController>(this), window] {
+        if (!tab)
+            return;
+        auto& windows = tab->subWindowControllers_;
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [window](const QPointer<QWidget>& entry) { return entry == window; });
+        if (found != windows.end())
+            windows.erase(found);
+    };
+}
+
+void TarnWindowController::bringTabToFront() {
+    if (windowManager_)
+        windowManager_->host().makeKeyAndOrderFront(*this);
+    else if (view_ && view_->window())
+        bringToFront(*view_->window());
 }
 
 void TarnWindowController::refreshContent() {

@@ -29,6 +29,7 @@
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Repository/UpstreamCounts.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controls/ThemedSplitView.h"
 #include "Platform/NotificationCenter.h"
@@ -39,7 +40,6 @@ class JobQueue;
 class QAction;
 class QMenu;
 class RepositoryController;
-class RepositoryControllerInterface;
 class SidebarController;
 class TabListSidebar;
 class ToolbarManager;
@@ -135,16 +135,14 @@ public:
 
     // The controller of the repository the tab shows; null until one is installed. Whoever owns it sets
     // it and clears it before it goes away.
-    RepositoryControllerInterface* repositoryController() const { return repositoryController_; }
-    void setRepositoryController(RepositoryControllerInterface* controller) {
-        repositoryController_ = controller;
-    }
+    TabViews* repositoryController() const override { return repositoryController_; }
+    void setRepositoryController(TabViews* controller) { repositoryController_ = controller; }
     // The repository tab's own controller and sidebar, made by showRepository(); null otherwise.
     const std::shared_ptr<RepositoryController>& tabRepositoryController() const {
         return tabRepositoryController_;
     }
     // The same controller as the tab's features see it, and as the file-system monitor's observer.
-    std::shared_ptr<RepositoryControllerInterface> repositoryContext() const;
+    std::shared_ptr<TabContext> repositoryContext() const;
     FsMonitorObserver* fsMonitorObserver() const;
     const std::shared_ptr<SidebarController>& sidebarController() const { return sidebarController_; }
     // The repository's names changed: the tab is retitled.
@@ -161,10 +159,10 @@ public:
     virtual void showRepository(std::shared_ptr<const GitModule> module, bool focus);
     virtual void showRepositoryManager();
     // Reads again what the tab shows: the visible sheet only when there is one.
-    virtual void refreshContent();
+    void refreshContent() override;
 
     // The tab's text: the repository's alias or folder name, or "Repository Manager".
-    QString title() const;
+    QString title() const override;
     // The tab's page, made on first use; it lives as long as the controller.
     QWidget* view() const;
     // The toolbar of the window that shows the tab, shared with the window's other tabs; it serves the
@@ -177,7 +175,11 @@ public:
     QWidget* currentSidebar() const { return currentSidebar_; }
     QWidget* currentContent() const { return currentContent_; }
     // Windows opened from this tab, closed with it.
-    std::vector<QPointer<QWidget>>& subWindowControllers() { return subWindowControllers_; }
+    const std::vector<QPointer<QWidget>>& subWindowControllers() const override {
+        return subWindowControllers_;
+    }
+    std::function<void()> keepSubWindowUntilClosed(QWidget* window) override;
+    void bringTabToFront() override;
 
     // Called after the content changed (the host retitles the tab).
     void setContentChangedHandler(std::function<void()> handler) { contentChanged_ = std::move(handler); }
@@ -285,7 +287,7 @@ private:
     WindowManagerInterface* windowManager_ = nullptr;
     std::optional<QString> pastedPatch_;
     std::shared_ptr<JobQueue> jobQueue_;
-    RepositoryControllerInterface* repositoryController_ = nullptr;
+    TabViews* repositoryController_ = nullptr;
     std::shared_ptr<SidebarController> sidebarController_;
     std::shared_ptr<RepositoryController> tabRepositoryController_;
     std::shared_ptr<const GitModule> gitModule_;

@@ -11,8 +11,8 @@
 
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controls/BadgedSegmentedControl.h"
 #include "Controls/DropdownButton.h"
@@ -112,8 +112,7 @@ ToolbarManager::ToolbarManager(TarnWindowController* tarnWindowController)
     statusObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::repositoryStatusUpdated(), [this](const Notification& notification) {
             const TarnWindowController* controller = tarnWindowController_;
-            const RepositoryControllerInterface* shown =
-                controller ? controller->repositoryController() : nullptr;
+            const TabContext* shown = controller ? controller->repositoryController() : nullptr;
             if (shown && notification.sender == shown->notificationSender())
                 updateEnabledStates();
         });
@@ -228,7 +227,7 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
     }
     if (identifier == QLatin1String("statusView")) {
         statusView_ = new RepositoryStatusView();
-        statusView_->toggleActiveBranchFilter = [](RepositoryControllerInterface& controller) {
+        statusView_->toggleActiveBranchFilter = [](TabContext& controller) {
             if (TabCommandHooks::shared().toggleActiveBranchFilter)
                 TabCommandHooks::shared().toggleActiveBranchFilter(controller);
         };

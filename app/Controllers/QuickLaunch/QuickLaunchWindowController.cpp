@@ -18,7 +18,7 @@
 #include "Controllers/QuickLaunch/CommandProviders/ReferenceCommandProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/RepositoryFileCommandProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/WorkspaceCommandProvider.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowHost.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
@@ -288,7 +288,7 @@ bool QuickLaunchWindowController::needsNewProvider(
 std::unique_ptr<CommandProvider>
 QuickLaunchWindowController::makeCommandProvider(const std::optional<CommandDescriptor::Argument>& argument) {
     using Type = CommandDescriptor::ArgumentType;
-    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController_.lock();
+    const std::shared_ptr<TabContext> controller = repositoryController_.lock();
     if (!argument || argument->type == Type::default_) {
         const RepositoryData* data = controller ? controller->repositoryData().get() : nullptr;
         if (argument && !data)
@@ -440,15 +440,15 @@ void QuickLaunchWindowController::chooseItem(int index, bool cmdPressed) {
 }
 
 void QuickLaunchWindowController::runCommand(const QVariantList& arguments) {
-    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController_.lock();
+    const std::shared_ptr<TabContext> controller = repositoryController_.lock();
     if (!controller || !commandTextField_ || !commandTextField_->commandDescriptor())
         return;
     const CommandDescriptor::Converter converter = commandTextField_->commandDescriptor()->converter;
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller;
+    const std::weak_ptr<TabContext> weak = controller;
     const bool cmdPressed = cmdPressed_;
     // The converter runs once the panel has gone, so that the sheet it opens takes the focus.
     QTimer::singleShot(0, qApp, [converter, arguments, weak, cmdPressed] {
-        if (const std::shared_ptr<RepositoryControllerInterface> target = weak.lock(); target && converter)
+        if (const std::shared_ptr<TabContext> target = weak.lock(); target && converter)
             converter(arguments, target.get(), cmdPressed);
     });
     close();

@@ -25,7 +25,7 @@
 #include "Controls/CommandTextField.h"
 #include "Utils/DelayedAction.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 class RepositoryData;
 class TarnWindowController;
 
@@ -99,7 +99,7 @@ private:
     bool openRepositoryInCurrentWindow(const RepositoryManager::Repository& repository);
 
     QPointer<TarnWindowController> tab_;
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     QuickLaunchHooks hooks_;
     bool showCheckout_ = false;
     bool cmdPressed_ = false;

@@ -10,7 +10,7 @@
 #include <QTextCursor>
 
 #include "Controllers/RepositoryCommandHooks.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/Repository/RepositoryPresence.h"
@@ -96,7 +96,7 @@ bool isMergeWithConflictsFixed(const RepositoryStatus& status) {
 
 } // namespace
 
-NotificationBarController::NotificationBarController(RepositoryControllerInterface& repositoryController)
+NotificationBarController::NotificationBarController(TabViews& repositoryController)
     : repositoryController_(repositoryController) {}
 
 NotificationBarController::~NotificationBarController() {

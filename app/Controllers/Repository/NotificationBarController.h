@@ -36,7 +36,7 @@
 
 #include "Extensions/Bt/CommitStore.h"
 #include "Models/ReferenceStorage.h"
-class RepositoryControllerInterface;
+class TabViews;
 class RepositoryStatus;
 
 class NotificationBarController : public QObject {
@@ -69,7 +69,7 @@ public:
         QString button3Title;
     };
 
-    explicit NotificationBarController(RepositoryControllerInterface& repositoryController);
+    explicit NotificationBarController(TabViews& repositoryController);
     ~NotificationBarController() override;
 
     // The bar, made on first use (viewDidLoad runs then).
@@ -149,7 +149,7 @@ private:
     void setBarHeight(int height);
     static void fill(QTextBrowser& view, const Text& text);
 
-    RepositoryControllerInterface& repositoryController_;
+    TabViews& repositoryController_;
     QPointer<QWidget> view_;
     bool showingGitignoreSuggestion_ = false;
     bool showingTrustQuestion_ = false;

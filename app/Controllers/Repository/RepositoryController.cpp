@@ -401,8 +401,8 @@ RepositoryRefresh& RepositoryController::repositoryRefresh() const {
     return parts_->repositoryRefresh;
 }
 
-void RepositoryController::refresh(Subdomain subdomain) {
-    refresh(subdomain, std::nullopt, parts_->navigation.isRevisionListShown());
+void RepositoryController::refresh(Subdomain subdomain, std::optional<RevisionSelectionRequest> select) {
+    refresh(subdomain, std::move(select), parts_->navigation.isRevisionListShown());
 }
 
 void RepositoryController::updateRepositoryStatus(std::shared_ptr<const RepositoryStatus> status) {
@@ -830,7 +830,7 @@ public:
         const auto tab = tab_.lock();
         return tab ? tab->notificationSender() : nullptr;
     }
-    RepositoryControllerInterface* tab() const override { return tab_.lock().get(); }
+    TabContext* tab() const override { return tab_.lock().get(); }
 
 private:
     template <typename Value> Value get(const Value& (RepositoryController::*read)() const) const {

@@ -6,9 +6,10 @@
 // its settings are held by RepositorySettingsUpdates and the views' handles by RepositoryContentViews,
 // which the controller reads, the views hearing of them through the notification centre. The window
 // side (job queue, error sheets, whether the tab is selected or visible) comes from the tab that shows it
-// (RepositoryTabHost). The tab's features see the controller only as RepositoryControllerInterface, which
-// it implements; this header is for the tab that makes it, its collaborators and the tests. Each concern of
-// the tab is owned by a collaborator that the controller makes and delegates to:
+// (RepositoryTabHost). The tab's features see the controller only as TabContext, or as TabViews where
+// they work on its views, which it implements; this header is for the tab that makes it, its
+// collaborators and the tests. Each concern of the tab is owned by a collaborator that the controller
+// makes and delegates to:
 //   RepositoryContentViews       the view tree and its wiring, the views' controllers, the observers
 //   RevisionListSelection        the commit list's selection, across rebuilt lists too
 //   RepositoryContentNavigation  commit list or local changes, the details pane's collapse, Find
@@ -40,7 +41,7 @@
 #include "Controllers/Repository/RepositoryContentNavigation.h"
 #include "Controllers/Repository/RepositoryControllerState.h"
 #include "Controllers/Repository/RepositoryNames.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"
@@ -71,7 +72,7 @@ class StashRevision;
 class UserDefaults;
 class WindowManagerInterface;
 
-class RepositoryController : public RepositoryControllerInterface,
+class RepositoryController : public TabViews,
                              public SidebarHost,
                              public std::enable_shared_from_this<RepositoryController>,
                              public FsMonitorObserver,
@@ -100,7 +101,7 @@ public:
     void refresh(Subdomain subdomain, std::optional<RevisionSelectionRequest> select,
                  bool dataFirst) override;
     // refresh() with the order the visible content wants: data first while the commit list shows.
-    void refresh(Subdomain subdomain) override;
+    void refresh(Subdomain subdomain, std::optional<RevisionSelectionRequest> select = std::nullopt) override;
     void invalidate(Subdomain subdomains) override { invalidatedSubdomains.insert(subdomains); }
     // SidebarHost: refresh() without a selection to make.
     void refresh(Subdomain subdomain, bool dataFirst) override {
@@ -155,14 +156,16 @@ public:
     // That store, for the sheets the tab opens.
     UserDefaults& settingsDefaults() const override { return defaults(); }
 
-    // RepositoryControllerInterface
-    std::weak_ptr<RepositoryControllerInterface> weakHandle() override { return weak_from_this(); }
+    // TabContext and TabViews
+    std::weak_ptr<TabContext> weakHandle() override { return weak_from_this(); }
+    TabViews& views() override { return *this; }
     RepositorySettings& repositorySettings() override { return settings(); }
     std::shared_ptr<const RepositoryStatus> repositoryStatus() const override { return repositoryStatus_; }
     std::shared_ptr<CommitStore> commitStore() const override { return commitStore_; }
     std::vector<SkippedReference> skippedReferences() const override;
-    // The tab's content, made on first use.
+    // The tab's content, made on first use; the tab's dialogs are parented to it.
     QWidget* view() const override;
+    QWidget* dialogParent() const override { return view(); }
     SheetHost* windowSheetHost() const override;
     void resetCommitView() override;
 

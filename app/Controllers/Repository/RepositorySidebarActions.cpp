@@ -2,8 +2,8 @@
 
 #include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RepositoryCommandHooks.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Models/Reference.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
@@ -12,8 +12,8 @@ namespace {
 
 // The tab's controller, as the commands take it, and as what the sidebar reads of it.
 struct Tab {
-    std::weak_ptr<RepositoryControllerInterface> whole;
-    RepositoryControllerInterface* interface = nullptr;
+    std::weak_ptr<TabContext> whole;
+    TabContext* interface = nullptr;
 };
 
 // Runs command with the tab's controller and the sheets of its window while the controller lives.
@@ -36,39 +36,39 @@ void connectSidebarCommands(SidebarSelection::Actions& actions, const Tab& whole
     const SidebarCommandHooks& hooks = SidebarCommandHooks::shared();
     actions.removeStashes = [whole,
                              &hooks](const std::vector<std::shared_ptr<const StashRevision>>& stashes) {
-        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
+        onTab(whole, [&](TabContext& c, SheetHost* host) {
             if (hooks.removeStashes)
                 hooks.removeStashes(c, host, stashes);
         });
     };
     actions.removeLocalBranches = [whole,
                                    &hooks](const std::vector<std::shared_ptr<const LocalBranch>>& branches) {
-        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
+        onTab(whole, [&](TabContext& c, SheetHost* host) {
             if (hooks.removeLocalBranches)
                 hooks.removeLocalBranches(c, host, branches);
         });
     };
     actions.removeRemoteBranches =
         [whole, &hooks](const std::vector<std::shared_ptr<const RemoteBranch>>& branches) {
-            onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
+            onTab(whole, [&](TabContext& c, SheetHost* host) {
                 if (hooks.removeRemoteBranches)
                     hooks.removeRemoteBranches(c, host, branches);
             });
         };
     actions.removeTags = [whole, &hooks](const std::vector<std::shared_ptr<const Tag>>& tags) {
-        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
+        onTab(whole, [&](TabContext& c, SheetHost* host) {
             if (hooks.removeTags)
                 hooks.removeTags(c, host, tags);
         });
     };
     actions.openSubmodule = [whole, &hooks](const Submodule& submodule) {
-        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost*) {
+        onTab(whole, [&](TabContext& c, SheetHost*) {
             if (hooks.openSubmodule)
                 hooks.openSubmodule(c, submodule);
         });
     };
     actions.openWorktree = [whole, &hooks](const Worktree& worktree) {
-        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost*) {
+        onTab(whole, [&](TabContext& c, SheetHost*) {
             if (hooks.openWorktree)
                 hooks.openWorktree(c, worktree);
         });
@@ -81,26 +81,26 @@ void connectDrops(SidebarDragAndDrop& dragAndDrop, const Tab& whole) {
     const SidebarCommandHooks& hooks = SidebarCommandHooks::shared();
     SidebarDragAndDrop::Actions& actions = dragAndDrop.actions;
     actions.mergeBranch = [whole, &hooks](const Branch& source, const LocalBranch& destination) {
-        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
+        onTab(whole, [&](TabContext& c, SheetHost* host) {
             if (hooks.mergeBranch)
                 hooks.mergeBranch(c, host, copyOf(source), std::make_shared<const LocalBranch>(destination));
         });
     };
     actions.rebase = [whole, &hooks](const LocalBranch& source, const Branch& onto) {
-        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
+        onTab(whole, [&](TabContext& c, SheetHost* host) {
             if (hooks.rebaseBranch)
                 hooks.rebaseBranch(c, host, std::make_shared<const LocalBranch>(source), copyOf(onto));
         });
     };
     actions.rebaseInteractive = [whole, &hooks](const LocalBranch& source, const Branch& destination) {
-        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
+        onTab(whole, [&](TabContext& c, SheetHost* host) {
             if (hooks.rebaseInteractive)
                 hooks.rebaseInteractive(c, host, std::make_shared<const LocalBranch>(source),
                                         copyOf(destination));
         });
     };
     actions.renameLocalBranch = [whole, &hooks](const LocalBranch& branch, const QString& newName) {
-        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
+        onTab(whole, [&](TabContext& c, SheetHost* host) {
             if (hooks.renameLocalBranch)
                 hooks.renameLocalBranch(c, host, std::make_shared<const LocalBranch>(branch), newName);
         });
@@ -115,8 +115,8 @@ void RepositorySidebarActions::connect(SidebarController& bar, const RepositoryM
     bar.view();
     // Each action holds the tab's controller while it runs; once the controller is gone, none does anything.
     const std::weak_ptr<const void> lifetime = model.lifetime_();
-    RepositoryControllerInterface* controller = &tab.interface;
-    const std::weak_ptr<RepositoryControllerInterface> whole = tab.controller;
+    TabViews* controller = &tab.interface;
+    const std::weak_ptr<TabViews> whole = tab.controller;
 
     bar.repositoryController = tab.sidebarHost;
     bar.updateReferenceFilter = [whole](ReferenceFilterState filterState, const QString& name,

@@ -23,7 +23,7 @@ class Job;
 class JobQueue;
 class QToolButton;
 class RepositoryController;
-class RepositoryControllerInterface;
+class TabContext;
 class SpinningProgressIndicator;
 class ThinProgressIndicator;
 
@@ -53,7 +53,7 @@ public:
     std::function<void()> showQuickLaunchCheckout;
     // What the filter button asks for: clearing the reference filter when one is set, else filtering the
     // commit list by the checked-out branch.
-    std::function<void(RepositoryControllerInterface&)> toggleActiveBranchFilter;
+    std::function<void(TabContext&)> toggleActiveBranchFilter;
 
     QToolButton* showActivityManagerButton() const { return showActivityManagerButton_; }
     QLabel* titleLabel() const { return titleLabel_; }

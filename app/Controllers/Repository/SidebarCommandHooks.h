@@ -22,7 +22,7 @@ class Branch;
 class LocalBranch;
 class Reference;
 class RemoteBranch;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 class StashRevision;
 class Submodule;
@@ -31,49 +31,47 @@ class Worktree;
 
 struct SidebarCommandHooks {
     // Merges source into destination through the merge sheet.
-    std::function<void(RepositoryControllerInterface&, SheetHost* host, std::shared_ptr<const Branch> source,
+    std::function<void(TabContext&, SheetHost* host, std::shared_ptr<const Branch> source,
                        std::shared_ptr<const LocalBranch> destination)>
         mergeBranch;
     // Rebases branch onto onto through the rebase sheet.
-    std::function<void(RepositoryControllerInterface&, SheetHost* host,
-                       std::shared_ptr<const LocalBranch> branch, std::shared_ptr<const Branch> onto)>
+    std::function<void(TabContext&, SheetHost* host, std::shared_ptr<const LocalBranch> branch,
+                       std::shared_ptr<const Branch> onto)>
         rebaseBranch;
     // Opens the interactive rebase of source onto destination, its first commit selected.
-    std::function<void(RepositoryControllerInterface&, SheetHost* host,
-                       std::shared_ptr<const LocalBranch> source, std::shared_ptr<const Branch> destination)>
+    std::function<void(TabContext&, SheetHost* host, std::shared_ptr<const LocalBranch> source,
+                       std::shared_ptr<const Branch> destination)>
         rebaseInteractive;
     // Opens the interactive rebase of source onto the commit destination (none: from the root), opening
     // with action.
-    std::function<void(RepositoryControllerInterface&, SheetHost* host,
-                       std::shared_ptr<const LocalBranch> source, std::optional<Sha> destination,
-                       RebaseInteractiveAction::Value action)>
+    std::function<void(TabContext&, SheetHost* host, std::shared_ptr<const LocalBranch> source,
+                       std::optional<Sha> destination, RebaseInteractiveAction::Value action)>
         rebaseInteractiveOntoCommit;
     // Opens the rename sheet of branch with newName filled in.
-    std::function<void(RepositoryControllerInterface&, SheetHost* host,
-                       std::shared_ptr<const LocalBranch> branch, const QString& newName)>
+    std::function<void(TabContext&, SheetHost* host, std::shared_ptr<const LocalBranch> branch,
+                       const QString& newName)>
         renameLocalBranch;
 
-    std::function<void(RepositoryControllerInterface&, SheetHost* host,
+    std::function<void(TabContext&, SheetHost* host,
                        std::vector<std::shared_ptr<const StashRevision>> stashes)>
         removeStashes;
-    std::function<void(RepositoryControllerInterface&, SheetHost* host,
+    std::function<void(TabContext&, SheetHost* host,
                        std::vector<std::shared_ptr<const LocalBranch>> branches)>
         removeLocalBranches;
-    std::function<void(RepositoryControllerInterface&, SheetHost* host,
+    std::function<void(TabContext&, SheetHost* host,
                        std::vector<std::shared_ptr<const RemoteBranch>> branches)>
         removeRemoteBranches;
-    std::function<void(RepositoryControllerInterface&, SheetHost* host,
-                       std::vector<std::shared_ptr<const Tag>> tags)>
+    std::function<void(TabContext&, SheetHost* host, std::vector<std::shared_ptr<const Tag>> tags)>
         removeTags;
     // The delete sheet that suits references (the references of one commit): a branch's, a remote branch's
     // or a tag's; nothing for the checked-out branch or a mix that no sheet takes.
-    std::function<void(RepositoryControllerInterface&, SheetHost* host,
+    std::function<void(TabContext&, SheetHost* host,
                        std::vector<std::shared_ptr<const Reference>> references)>
         removeReferences;
 
     // Opens the submodule, or the worktree, as a tab of its own.
-    std::function<void(RepositoryControllerInterface&, const Submodule& submodule)> openSubmodule;
-    std::function<void(RepositoryControllerInterface&, const Worktree& worktree)> openWorktree;
+    std::function<void(TabContext&, const Submodule& submodule)> openSubmodule;
+    std::function<void(TabContext&, const Worktree& worktree)> openWorktree;
 
     static SidebarCommandHooks& shared() {
         static SidebarCommandHooks hooks;

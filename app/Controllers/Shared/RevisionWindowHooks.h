@@ -11,21 +11,20 @@
 
 #include <QString>
 
-class RepositoryControllerInterface;
+class TabContext;
 class RevisionDetailsController;
 class RevisionDiffTarget;
 
 struct RevisionWindowHooks {
-    using Open =
-        std::function<void(RepositoryControllerInterface&, std::shared_ptr<const RevisionDiffTarget> target,
-                           std::optional<QString> path)>;
+    using Open = std::function<void(TabContext&, std::shared_ptr<const RevisionDiffTarget> target,
+                                    std::optional<QString> path)>;
 
     // Opens target in a separate commit window with the file to select.
     Open showRevisionInSeparateWindow;
     // Closes the tab's commit pop-up window, or opens one on target with the file to select.
     Open toggleRevisionPopUp;
     // Gives a details pane of the tab what its file menus and file tree do with files.
-    std::function<void(RepositoryControllerInterface&, RevisionDetailsController&)> installFileActions;
+    std::function<void(TabContext&, RevisionDetailsController&)> installFileActions;
 
     static RevisionWindowHooks& shared() {
         static RevisionWindowHooks hooks;

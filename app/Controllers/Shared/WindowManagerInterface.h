@@ -19,7 +19,7 @@
 #include "UI/WindowManager/Workspace.h"
 
 class GitModule;
-class RepositoryControllerInterface;
+class TabContext;
 class TabListSidebar;
 class TarnWindowController;
 
@@ -53,7 +53,7 @@ public:
     // The repository of every managed tab (none for a tab that shows none), in managedWindows() order.
     virtual std::vector<std::shared_ptr<const GitModule>> tabRepositories() const = 0;
     // The repository controllers of the managed tabs that have one, in managedWindows() order.
-    virtual std::vector<std::shared_ptr<RepositoryControllerInterface>> tabRepositoryControllers() const = 0;
+    virtual std::vector<std::shared_ptr<TabContext>> tabRepositoryControllers() const = 0;
     // Opens the repository at path: selects its tab when one shows it, else adds a tab after the tab of
     // after, or to the current window, or opens a new window. The tab that shows it, or why it cannot be
     // opened.

@@ -1,7 +1,7 @@
 #include "Controllers/WindowManager/RepositoryTabList.h"
 
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 
 FsMonitorObserver* RepositoryTabList::mainWindowObserver() const {
@@ -20,15 +20,15 @@ std::vector<FsMonitorObserver*> RepositoryTabList::observers() const {
     return list;
 }
 
-std::shared_ptr<RepositoryControllerInterface> RepositoryTabList::mainWindowRepositoryController() const {
+std::shared_ptr<TabContext> RepositoryTabList::mainWindowRepositoryController() const {
     TarnWindowController* current = manager_.currentWindowController();
     if (!current || !manager_.host().isMainWindow(*current))
         return nullptr;
     return current->repositoryContext();
 }
 
-std::vector<std::shared_ptr<RepositoryControllerInterface>> RepositoryTabList::repositoryControllers() const {
-    std::vector<std::shared_ptr<RepositoryControllerInterface>> list;
+std::vector<std::shared_ptr<TabContext>> RepositoryTabList::repositoryControllers() const {
+    std::vector<std::shared_ptr<TabContext>> list;
     for (const std::vector<TarnWindowController*>& group : manager_.allTabGroups())
         for (TarnWindowController* tab : group)
             if (auto controller = tab->repositoryContext())

@@ -21,8 +21,8 @@ public:
     std::vector<FsMonitorObserver*> observers() const override;
 
     // RepositoryTabs
-    std::shared_ptr<RepositoryControllerInterface> mainWindowRepositoryController() const override;
-    std::vector<std::shared_ptr<RepositoryControllerInterface>> repositoryControllers() const override;
+    std::shared_ptr<TabContext> mainWindowRepositoryController() const override;
+    std::vector<std::shared_ptr<TabContext>> repositoryControllers() const override;
 
 private:
     WindowManagerInterface& manager_;

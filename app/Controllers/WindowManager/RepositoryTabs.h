@@ -7,14 +7,14 @@
 #include <memory>
 #include <vector>
 
-class RepositoryControllerInterface;
+class TabContext;
 
 class RepositoryTabs {
 public:
     virtual ~RepositoryTabs() = default;
 
     // The repository controller of the application's main window; null when that window shows none.
-    virtual std::shared_ptr<RepositoryControllerInterface> mainWindowRepositoryController() const = 0;
+    virtual std::shared_ptr<TabContext> mainWindowRepositoryController() const = 0;
     // The repository controller of every tab that shows a repository, in window order.
-    virtual std::vector<std::shared_ptr<RepositoryControllerInterface>> repositoryControllers() const = 0;
+    virtual std::vector<std::shared_ptr<TabContext>> repositoryControllers() const = 0;
 };

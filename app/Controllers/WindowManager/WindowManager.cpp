@@ -63,8 +63,8 @@ std::vector<std::shared_ptr<const GitModule>> WindowManager::tabRepositories() c
     return repositories;
 }
 
-std::vector<std::shared_ptr<RepositoryControllerInterface>> WindowManager::tabRepositoryControllers() const {
-    std::vector<std::shared_ptr<RepositoryControllerInterface>> controllers;
+std::vector<std::shared_ptr<TabContext>> WindowManager::tabRepositoryControllers() const {
+    std::vector<std::shared_ptr<TabContext>> controllers;
     for (const auto& window : managedWindows_) {
         if (auto controller = window->repositoryContext())
             controllers.push_back(controller);

@@ -118,7 +118,7 @@ public:
     std::vector<std::vector<Window*>> allTabGroups() const override;
     VisibleTabs visibleTabControllers(const Window& window) const override;
     std::vector<std::shared_ptr<const GitModule>> tabRepositories() const override;
-    std::vector<std::shared_ptr<RepositoryControllerInterface>> tabRepositoryControllers() const override;
+    std::vector<std::shared_ptr<TabContext>> tabRepositoryControllers() const override;
     std::vector<const Window*> tabOrderSignature() const;
     void scheduleTabOrderCheck();
     bool closeTabsIfRepositoryMissing(const GitModule& module) override;

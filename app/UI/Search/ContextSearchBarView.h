@@ -23,7 +23,7 @@
 #include "Utils/DelayedAction.h"
 
 class Job;
-class RepositoryControllerInterface;
+class TabContext;
 
 class ContextSearchBarView : public QWidget {
 public:
@@ -32,7 +32,7 @@ public:
     explicit ContextSearchBarView(QWidget* parent = nullptr);
     ~ContextSearchBarView() override;
 
-    std::weak_ptr<RepositoryControllerInterface> repositoryController;
+    std::weak_ptr<TabContext> repositoryController;
     // What the bar searches and selects in; set before setup().
     std::weak_ptr<SearchHost> host;
 

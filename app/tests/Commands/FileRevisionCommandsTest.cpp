@@ -83,8 +83,7 @@ TEST_F(FileRevisionCommandsTest, BlameOpensTheWindowOnlyWhereThereIsSomethingToB
     EXPECT_FALSE(Blame::shared().execute(*controller_, file("a.txt"), std::nullopt));
     EXPECT_FALSE(LocalChangesHooks::shared().blame);
     std::vector<Blame::Request> requests;
-    Blame::setWindowOpener(
-        [&](RepositoryControllerInterface&, const Blame::Request& request) { requests.push_back(request); });
+    Blame::setWindowOpener([&](TabContext&, const Blame::Request& request) { requests.push_back(request); });
     EXPECT_TRUE(LocalChangesHooks::shared().blame);
 
     const auto working = Blame::shared().execute(*controller_, file("a.txt"), std::nullopt);

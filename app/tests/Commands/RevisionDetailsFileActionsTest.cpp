@@ -27,7 +27,7 @@ protected:
         LoadedRevisionDetailsTest::SetUp();
         saved_ = RunCustomCommand::shared().runner;
         RunCustomCommand::shared().runner = [this](
-                                                RepositoryControllerInterface&, const CustomCommand& command,
+                                                TabContext&, const CustomCommand& command,
                                                 const std::shared_ptr<const CustomCommandEnvironment>& env) {
             ran_.push_back({command.name(), env ? env->expandVariables("${file}|${sha}", false) : QString()});
         };

@@ -33,7 +33,7 @@ protected:
         controller->host = tab.get();
         environment = std::make_shared<const CustomCommandEnvironment>(
             controller->settings.gitModule, QList<CustomCommandEnvironment::Variable>{});
-        run.runner = [this](RepositoryControllerInterface&, const CustomCommand& command,
+        run.runner = [this](TabContext&, const CustomCommand& command,
                             const std::shared_ptr<const CustomCommandEnvironment>&) {
             ran.push_back(command.name());
         };

@@ -39,7 +39,7 @@ protected:
         git("app", {"commit", "--quiet", "-m", "Add lib"});
         git(root(), {"clone", "--quiet", path("app"), "copy"});
         OpenSubmodule::shared().setFolderOpener(
-            [this](RepositoryControllerInterface&, const QString& folder) { opened_.push_back(folder); });
+            [this](TabContext&, const QString& folder) { opened_.push_back(folder); });
         tab_ = window_.addTab(QStringLiteral("app"));
     }
     void TearDown() override {

@@ -72,7 +72,7 @@ TEST_F(WorkflowCommandsTest, ItemsAreEnabledExactlyWhileTheirCommandsCanRun) {
 
     std::vector<QString> shown;
     const auto record = [&](const QString& name) {
-        return [&shown, name](RepositoryControllerInterface&, SheetHost*) { shown.push_back(name); };
+        return [&shown, name](TabContext&, SheetHost*) { shown.push_back(name); };
     };
     WorkflowSheets::shared().lfsFetch = record(QStringLiteral("fetch"));
     WorkflowSheets::shared().lfsStatus = record(QStringLiteral("status"));

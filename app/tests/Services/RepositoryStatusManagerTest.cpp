@@ -15,10 +15,8 @@ namespace {
 
 class FakeTabs : public RepositoryTabs {
 public:
-    std::shared_ptr<RepositoryControllerInterface> mainWindowRepositoryController() const override {
-        return main;
-    }
-    std::vector<std::shared_ptr<RepositoryControllerInterface>> repositoryControllers() const override {
+    std::shared_ptr<TabContext> mainWindowRepositoryController() const override { return main; }
+    std::vector<std::shared_ptr<TabContext>> repositoryControllers() const override {
         return {all.begin(), all.end()};
     }
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
@@ -26,7 +26,7 @@
 
 namespace tarn::test {
 
-class FakeRepositoryController : public RepositoryControllerInterface {
+class FakeRepositoryController : public TabViews {
 public:
     struct Refresh {
         Subdomain subdomains;
@@ -73,7 +73,8 @@ public:
         return true;
     }
 
-    std::weak_ptr<RepositoryControllerInterface> weakHandle() override { return {}; }
+    std::weak_ptr<TabContext> weakHandle() override { return {}; }
+    TabViews& views() override { return *this; }
     RepositorySettings& repositorySettings() override { return settings; }
     const std::shared_ptr<const GitModule>& gitModule() const override { return settings.gitModule; }
     const std::shared_ptr<const RepositoryConfig>& repositoryConfig() const override {
@@ -94,7 +95,10 @@ public:
     void updateCollapseState(std::shared_ptr<const CollapseState>) override {}
     UserDefaults& settingsDefaults() const override { return UserDefaults::standard(); }
     NotificationCenter* notificationCenter() const override { return &NotificationCenter::defaultCenter(); }
-    void refresh(Subdomain subdomains) override { refresh(subdomains, std::nullopt, true); }
+    void refresh(Subdomain subdomains,
+                 std::optional<RevisionSelectionRequest> select = std::nullopt) override {
+        refresh(subdomains, std::move(select), true);
+    }
     void invalidate(Subdomain) override {}
     void setWorkingDirectoryDirty(bool) override {}
     RepositoryTabHost* windowController() const override { return nullptr; }
@@ -114,6 +118,7 @@ public:
     std::shared_ptr<CommitStore> commitStore() const override { return withStore ? store : nullptr; }
     std::vector<SkippedReference> skippedReferences() const override { return skipped; }
     QWidget* view() const override { return nullptr; }
+    QWidget* dialogParent() const override { return nullptr; }
     SheetHost* windowSheetHost() const override { return host; }
     void refresh(Subdomain subdomains, std::optional<RevisionSelectionRequest>, bool dataFirst) override {
         refreshes.push_back(Refresh{subdomains, dataFirst});

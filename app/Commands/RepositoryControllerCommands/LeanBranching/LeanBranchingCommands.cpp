@@ -3,7 +3,7 @@
 #include "Commands/CheckoutSheetInputs.h"
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -20,7 +20,7 @@ namespace {
 
 const Job::Flags kSyncFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
 
-void report(const std::weak_ptr<RepositoryControllerInterface>& weak, const GitResult<>& result,
+void report(const std::weak_ptr<TabContext>& weak, const GitResult<>& result,
             std::optional<RevisionSelectionRequest> select) {
     runOnMain([weak, result, select] {
         const auto controller = weak.lock();
@@ -42,7 +42,7 @@ void report(const std::weak_ptr<RepositoryControllerInterface>& weak, const GitR
 
 } // namespace
 
-void LeanBranchingStartSync::execute(RepositoryControllerInterface& controller) {
+void LeanBranchingStartSync::execute(TabContext& controller) {
     const auto module = controller.gitModule();
     const auto store = controller.commitStore();
     const auto data = controller.repositoryData();
@@ -85,7 +85,7 @@ void LeanBranchingStartSync::execute(RepositoryControllerInterface& controller) 
     if (!queue)
         return;
     const SubmodulesToUpdate submodules = checkoutSubmodules(controller);
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     const std::optional<QString> configuredMain = config->leanBranchingMainBranch();
     const std::optional<QString> signingKey = config->signingKey();
     queue->schedule(Job::create(
@@ -117,7 +117,7 @@ void LeanBranchingStartSync::execute(RepositoryControllerInterface& controller) 
         }));
 }
 
-void LeanBranchingContinueSync::execute(RepositoryControllerInterface& controller) {
+void LeanBranchingContinueSync::execute(TabContext& controller) {
     const auto module = controller.gitModule();
     const auto store = controller.commitStore();
     const auto config = controller.repositoryConfig();
@@ -127,7 +127,7 @@ void LeanBranchingContinueSync::execute(RepositoryControllerInterface& controlle
     if (!queue)
         return;
     const SubmodulesToUpdate submodules = checkoutSubmodules(controller);
-    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
     const std::optional<QString> signingKey = config->signingKey();
     queue->schedule(Job::create(
         QStringLiteral("Continue sync"), kSyncFlags,
@@ -138,7 +138,7 @@ void LeanBranchingContinueSync::execute(RepositoryControllerInterface& controlle
         }));
 }
 
-void leanBranchingSync(RepositoryControllerInterface& controller) {
+void leanBranchingSync(TabContext& controller) {
     if (controller.gitModule() && SyncState::exists(*controller.gitModule()))
         LeanBranchingContinueSync::execute(controller);
     else
@@ -146,7 +146,7 @@ void leanBranchingSync(RepositoryControllerInterface& controller) {
 }
 
 std::shared_ptr<LeanBranchingStartController>
-LeanBranchingStart::execute(RepositoryControllerInterface& controller, SheetHost* host,
+LeanBranchingStart::execute(TabContext& controller, SheetHost* host,
                             std::shared_ptr<const Branch> from) {
     const auto data = controller.repositoryData();
     if (!controller.gitModule() || !controller.commitStore() || !controller.repositoryStatus() || !data ||
@@ -170,7 +170,7 @@ LeanBranchingStart::execute(RepositoryControllerInterface& controller, SheetHost
 }
 
 std::shared_ptr<LeanBranchingFinishController>
-LeanBranchingFinish::execute(RepositoryControllerInterface& controller, SheetHost* host,
+LeanBranchingFinish::execute(TabContext& controller, SheetHost* host,
                              std::shared_ptr<const Reference> mainBranch) {
     const auto data = controller.repositoryData();
     const auto status = controller.repositoryStatus();

@@ -11,31 +11,30 @@
 
 class LeanBranchingFinishController;
 class LeanBranchingStartController;
-class RepositoryControllerInterface;
+class TabContext;
 class SheetHost;
 
 struct LeanBranchingStartSync {
-    static void execute(RepositoryControllerInterface& controller);
+    static void execute(TabContext& controller);
 };
 
 struct LeanBranchingContinueSync {
-    static void execute(RepositoryControllerInterface& controller);
+    static void execute(TabContext& controller);
 };
 
 // Toolbar entry: continues a pending sync, else starts one.
-void leanBranchingSync(RepositoryControllerInterface& controller);
+void leanBranchingSync(TabContext& controller);
 
 struct LeanBranchingStart {
     // from: the main branch to start the new branch on. The sheet shown on host (the tab's window when
     // null), or null when none was shown.
-    static std::shared_ptr<LeanBranchingStartController>
-    execute(RepositoryControllerInterface& controller, SheetHost* host, std::shared_ptr<const Branch> from);
+    static std::shared_ptr<LeanBranchingStartController> execute(TabContext& controller, SheetHost* host,
+                                                                 std::shared_ptr<const Branch> from);
 };
 
 struct LeanBranchingFinish {
     // mainBranch: the local main, whose commit is selected after the refresh. The sheet shown on host (the
     // tab's window when null), or null when none was shown.
     static std::shared_ptr<LeanBranchingFinishController>
-    execute(RepositoryControllerInterface& controller, SheetHost* host,
-            std::shared_ptr<const Reference> mainBranch);
+    execute(TabContext& controller, SheetHost* host, std::shared_ptr<const Reference> mainBranch);
 };

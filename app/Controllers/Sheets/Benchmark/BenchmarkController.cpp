@@ -6,9 +6,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controls/ControlFonts.h"
 #include "Git/WorktreeConfig.h"
@@ -48,7 +47,7 @@ void BenchmarkProgressIndicator::paintEvent(QPaintEvent*) {
     painter.fillPath(path, color);
 }
 
-BenchmarkController::BenchmarkController(std::weak_ptr<RepositoryControllerInterface> repositoryController)
+BenchmarkController::BenchmarkController(std::weak_ptr<TabContext> repositoryController)
     : repositoryController_(std::move(repositoryController)) {}
 
 BenchmarkController::~BenchmarkController() {
@@ -162,7 +161,7 @@ void BenchmarkController::runBenchmark() {
         return;
     const bool hideUntrackedFiles =
         controller->worktreeConfig() ? controller->worktreeConfig()->hideUntrackedFiles() : false;
-    auto* tab = dynamic_cast<TarnWindowController*>(controller->windowController());
+    RepositoryTabHost* tab = controller->windowController();
     if (!tab || !tab->jobQueue()) {
         activeJob_.reset();
         return;

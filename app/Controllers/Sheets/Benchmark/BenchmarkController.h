@@ -22,7 +22,7 @@
 #include "Git/Commands/Benchmark/Benchmark.h"
 #include "Jobs/Job.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 // A bar in one colour as wide as value is of maximum, with rounded corners, and nothing else.
 class BenchmarkProgressIndicator : public QWidget {
@@ -38,7 +38,7 @@ protected:
 
 class BenchmarkController : public TarnSheetController, public ReferenceTextFieldDelegate {
 public:
-    explicit BenchmarkController(std::weak_ptr<RepositoryControllerInterface> repositoryController);
+    explicit BenchmarkController(std::weak_ptr<TabContext> repositoryController);
     ~BenchmarkController() override;
 
     // The colour for value: the secondary label colour without one, below under low, yellow under high,
@@ -76,7 +76,7 @@ protected:
 private:
     void finished(const GitResult<BenchmarkResult>& result);
 
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     std::shared_ptr<Job> activeJob_;
     std::optional<QString> benchmarkLog_;
 };

@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
@@ -14,7 +14,7 @@ BranchReferenceJobs::ReferenceLists referenceLists(const RepositoryReferences* r
             references->filter() ? references->filter()->filterReferences() : QStringList()};
 }
 
-void storeReferenceLists(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
+void storeReferenceLists(const std::weak_ptr<TabContext>& repositoryController,
                          const BranchReferenceJobs::ReferenceLists& lists) {
     const auto controller = repositoryController.lock();
     if (!controller)

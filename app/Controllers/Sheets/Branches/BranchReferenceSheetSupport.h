@@ -16,7 +16,7 @@
 #include "Models/GitModule.h"
 #include "Models/RepositoryReferences.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 namespace BranchReferenceSheetSupport {
 
@@ -24,7 +24,7 @@ namespace BranchReferenceSheetSupport {
 BranchReferenceJobs::ReferenceLists referenceLists(const RepositoryReferences* references);
 
 // Stores both lists in the repository's and the worktree's settings; the controller saves only changes.
-void storeReferenceLists(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
+void storeReferenceLists(const std::weak_ptr<TabContext>& repositoryController,
                          const BranchReferenceJobs::ReferenceLists& lists);
 
 // The body runs on the job's thread with a status callback that shows in-progress texts on the sheet;

@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Branches/NewBranchName.h"
 #include "Git/Commands/Branches/BranchSwitchOperations.h"
 #include "Platform/PreferenceKey.h"
@@ -27,7 +27,7 @@ QWidget* CreateBranchWindowController::loadWindow() {
 
 void CreateBranchWindowController::windowDidLoad() {
     CheckoutSheetController::windowDidLoad();
-    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController.lock();
+    const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller || !controller->repositoryConfig()) {
         endSheet(TarnSheetResult::cancel());
         return;
@@ -62,7 +62,7 @@ void CreateBranchWindowController::checkoutCheckboxChanged() {
 }
 
 void CreateBranchWindowController::submit() {
-    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController.lock();
+    const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller || !controller->gitModule()) {
         endSheet(TarnSheetResult::cancel());
         return;

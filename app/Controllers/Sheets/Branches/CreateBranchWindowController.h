@@ -19,7 +19,7 @@
 #include "Models/GitPoint.h"
 #include "Models/Sha.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 class CreateBranchWindowController : public CheckoutSheetController {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
     static constexpr int heightWithoutLocalChanges = 191;
 
     // Set before the sheet is shown, with the fields of the base.
-    std::weak_ptr<RepositoryControllerInterface> repositoryController;
+    std::weak_ptr<TabContext> repositoryController;
     std::shared_ptr<const GitPoint> gitPoint;
     Sha gitPointSha;
 

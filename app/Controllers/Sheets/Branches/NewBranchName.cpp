@@ -1,12 +1,12 @@
 #include "Controllers/Sheets/Branches/NewBranchName.h"
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Git/Commands/Operations/LocalChangesOperation.h"
 #include "Platform/MainThread.h"
 
 namespace {
 
-void saveRecentNewBranchPrefix(RepositoryControllerInterface& controller, const QString& name) {
+void saveRecentNewBranchPrefix(TabContext& controller, const QString& name) {
     if (!controller.gitModule())
         return;
     const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
@@ -20,7 +20,7 @@ void saveRecentNewBranchPrefix(RepositoryControllerInterface& controller, const 
 } // namespace
 
 void keepNewBranchNameOutcome(LocalChangesOperation& operation, std::optional<QString>& remembered,
-                              const QString& name, std::weak_ptr<RepositoryControllerInterface> controller) {
+                              const QString& name, std::weak_ptr<TabContext> controller) {
     operation.stepsDidEnd = [kept = &remembered, name, controller](const GitResult<>& result) {
         runOnMain([kept, name, controller, succeeded = result.has_value()] {
             if (!succeeded) {

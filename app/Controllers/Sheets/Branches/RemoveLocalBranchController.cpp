@@ -12,8 +12,7 @@
 using namespace BranchReferenceJobs;
 
 RemoveLocalBranchController::RemoveLocalBranchController(
-    std::weak_ptr<RepositoryControllerInterface> repositoryController,
-    std::shared_ptr<const GitModule> gitModule,
+    std::weak_ptr<TabContext> repositoryController, std::shared_ptr<const GitModule> gitModule,
     std::vector<std::shared_ptr<const LocalBranch>> branchesToDelete,
     std::shared_ptr<const RepositoryReferences> references, std::shared_ptr<const RepositoryRemotes> remotes,
     std::optional<Worktree> worktreeToRemove)

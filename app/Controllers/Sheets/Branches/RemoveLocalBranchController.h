@@ -26,12 +26,12 @@
 #include "Models/RepositoryRemotes.h"
 #include "Models/Worktree.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 class RemoveLocalBranchController : public TarnSheetController {
     Q_OBJECT
 public:
-    RemoveLocalBranchController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+    RemoveLocalBranchController(std::weak_ptr<TabContext> repositoryController,
                                 std::shared_ptr<const GitModule> gitModule,
                                 std::vector<std::shared_ptr<const LocalBranch>> branchesToDelete,
                                 std::shared_ptr<const RepositoryReferences> references,
@@ -82,7 +82,7 @@ private:
     void updateLostCommits();
     BranchReferenceJobs::DeleteBranchesRequest request() const;
 
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     std::shared_ptr<const GitModule> gitModule_;
     std::vector<std::shared_ptr<const LocalBranch>> branchesToDelete_;
     std::shared_ptr<const RepositoryReferences> references_;

@@ -8,7 +8,7 @@
 
 using namespace BranchReferenceJobs;
 
-RemoveTagController::RemoveTagController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+RemoveTagController::RemoveTagController(std::weak_ptr<TabContext> repositoryController,
                                          std::shared_ptr<const GitModule> gitModule,
                                          std::vector<std::shared_ptr<const Tag>> tags,
                                          std::vector<Remote> remotes,

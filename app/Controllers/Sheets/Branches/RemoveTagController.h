@@ -19,12 +19,12 @@
 #include "Models/Remote.h"
 #include "Models/RepositoryReferences.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 class RemoveTagController : public TarnSheetController {
     Q_OBJECT
 public:
-    RemoveTagController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+    RemoveTagController(std::weak_ptr<TabContext> repositoryController,
                         std::shared_ptr<const GitModule> gitModule,
                         std::vector<std::shared_ptr<const Tag>> tags, std::vector<Remote> remotes,
                         std::shared_ptr<const RepositoryReferences> references);
@@ -46,7 +46,7 @@ protected:
     void windowDidLoad() override;
 
 private:
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     std::shared_ptr<const GitModule> gitModule_;
     std::vector<std::shared_ptr<const Tag>> tags_;
     std::vector<Remote> remotes_;

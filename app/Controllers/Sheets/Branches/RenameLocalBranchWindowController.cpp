@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
 #include "Controllers/Sheets/CheckoutSheetController.h"
@@ -12,7 +12,7 @@
 using namespace BranchReferenceJobs;
 
 RenameLocalBranchWindowController::RenameLocalBranchWindowController(
-    std::weak_ptr<RepositoryControllerInterface> repositoryController,
+    std::weak_ptr<TabContext> repositoryController,
     std::shared_ptr<const RepositoryReferences> repositoryReferences,
     std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const LocalBranch> branch,
     std::optional<QString> newName)

@@ -18,12 +18,12 @@
 #include "Models/Reference.h"
 #include "Models/RepositoryReferences.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 class RenameLocalBranchWindowController : public TarnSheetController {
     Q_OBJECT
 public:
-    RenameLocalBranchWindowController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+    RenameLocalBranchWindowController(std::weak_ptr<TabContext> repositoryController,
                                       std::shared_ptr<const RepositoryReferences> repositoryReferences,
                                       std::shared_ptr<const GitModule> gitModule,
                                       std::shared_ptr<const LocalBranch> branch,
@@ -43,7 +43,7 @@ protected:
     void windowDidLoad() override;
 
 private:
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     std::shared_ptr<const RepositoryReferences> repositoryReferences_;
     std::shared_ptr<const GitModule> gitModule_;
     std::shared_ptr<const LocalBranch> branch_;

@@ -12,9 +12,9 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RepositoryCommandHooks.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/ErrorSheetProvider.h"
 #include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
 #include "Controllers/Sheets/SheetPresenter.h"
@@ -546,9 +546,9 @@ void ErrorWindowController::windowDidLoad() {
     }
 }
 
-TarnWindowController* ErrorWindowController::mainWindowController() const {
+RepositoryTabHost* ErrorWindowController::repositoryTab() const {
     SheetParent* presenter = sheetParent();
-    return presenter ? dynamic_cast<TarnWindowController*>(&presenter->host()) : nullptr;
+    return presenter ? dynamic_cast<RepositoryTabHost*>(&presenter->host()) : nullptr;
 }
 
 void ErrorWindowController::finishWith(const GitResult<>& result) {
@@ -559,7 +559,7 @@ void ErrorWindowController::firstButtonClicked() {
     if (presentation() == Presentation::ended)
         return;
     using Kind = ResultError::Kind;
-    TarnWindowController* main = mainWindowController();
+    RepositoryTabHost* main = repositoryTab();
     switch (content_.fix) {
     case Fix::none:
         return;
@@ -579,7 +579,8 @@ void ErrorWindowController::firstButtonClicked() {
         if (!main || !main->jobQueue() || !error_.is(Kind::tagMismatch) || !error_.remote())
             return;
         QPointer<ErrorWindowController> weakSelf(this);
-        QPointer<TarnWindowController> weakMain(main);
+        // The tab's page goes with the tab.
+        const QPointer<QWidget> page(main->sheetHostWidget());
         const auto module = error_.gitModule();
         const Remote remote = *error_.remote();
         main->jobQueue()->schedule(
@@ -587,10 +588,10 @@ void ErrorWindowController::firstButtonClicked() {
                 const GitResult<> result =
                     ErrorWindowOperations::shared().fetch(module, remote, true, true, monitor);
                 runOnMain([=] {
-                    if (!weakSelf || !weakMain)
+                    if (!weakSelf || !page)
                         return;
                     weakSelf->finishWith(result);
-                    if (RepositoryControllerInterface* repository = weakMain->repositoryController()) {
+                    if (TabViews* repository = main->repositoryController()) {
                         repository->refresh(Subdomain::revisions | Subdomain::references, std::nullopt,
                                             false);
                         repository->showRevisionList(false);
@@ -606,7 +607,7 @@ void ErrorWindowController::firstButtonClicked() {
         showIdentitySettings();
         return;
     case Fix::skipHooksAndCommit: {
-        RepositoryControllerInterface* repository = main ? main->repositoryController() : nullptr;
+        TabViews* repository = main ? main->repositoryController() : nullptr;
         if (!main || !main->jobQueue() || !repository || !repository->repositorySettings().repositoryConfig)
             return;
         const auto& config = repository->repositorySettings().repositoryConfig;
@@ -618,7 +619,8 @@ void ErrorWindowController::firstButtonClicked() {
                                                    error_.commitAndPush(),
                                                    true};
         QPointer<ErrorWindowController> weakSelf(this);
-        QPointer<TarnWindowController> weakMain(main);
+        // The tab's page goes with the tab.
+        const QPointer<QWidget> page(main->sheetHostWidget());
         main->jobQueue()->schedule(Job::create(
             commit.amend ? QStringLiteral("Amend") : QStringLiteral("Commit"), kFixJobFlags,
             [=](JobMonitor& monitor) {
@@ -627,9 +629,9 @@ void ErrorWindowController::firstButtonClicked() {
                 const GitResult<> result = ErrorWindowOperations::shared().commit(commit, monitor);
                 pause.reset();
                 runOnMain([=] {
-                    if (!weakSelf || !weakMain)
+                    if (!weakSelf || !page)
                         return;
-                    RepositoryControllerInterface* controller = weakMain->repositoryController();
+                    TabViews* controller = main->repositoryController();
                     if (!controller)
                         return;
                     if (result) {
@@ -649,7 +651,7 @@ void ErrorWindowController::firstButtonClicked() {
         return;
     }
     case Fix::removeIndexLock: {
-        RepositoryControllerInterface* repository = main ? main->repositoryController() : nullptr;
+        TabViews* repository = main ? main->repositoryController() : nullptr;
         const auto module = repository ? repository->gitModule() : nullptr;
         if (!module)
             return;
@@ -672,7 +674,7 @@ void ErrorWindowController::firstButtonClicked() {
         return;
     }
     case Fix::resolveConflicts: {
-        RepositoryControllerInterface* repository = main ? main->repositoryController() : nullptr;
+        TabViews* repository = main ? main->repositoryController() : nullptr;
         endSheet(TarnSheetResult::success());
         if (const auto& show = RepositoryCommandHooks::shared().showConflicts; repository && show)
             show(*repository);
@@ -693,8 +695,8 @@ void ErrorWindowController::firstButtonClicked() {
 }
 
 void ErrorWindowController::showIdentitySettings() {
-    TarnWindowController* main = mainWindowController();
-    RepositoryControllerInterface* repository = main ? main->repositoryController() : nullptr;
+    RepositoryTabHost* main = repositoryTab();
+    TabViews* repository = main ? main->repositoryController() : nullptr;
     if (!repository)
         return;
     endSheet(TarnSheetResult::success());
@@ -704,17 +706,18 @@ void ErrorWindowController::showIdentitySettings() {
 
 void ErrorWindowController::forceUnlock(const std::shared_ptr<const GitModule>& gitModule,
                                         const QStringList& paths) {
-    TarnWindowController* main = mainWindowController();
+    RepositoryTabHost* main = repositoryTab();
     if (!main || !main->jobQueue() || !gitModule)
         return;
     QPointer<ErrorWindowController> weakSelf(this);
-    QPointer<TarnWindowController> weakMain(main);
+    // The tab's page goes with the tab.
+    const QPointer<QWidget> page(main->sheetHostWidget());
     main->jobQueue()->schedule(
         Job::create(QStringLiteral("Force LFS Unlock"), kFixJobFlags, [=](JobMonitor& monitor) {
             const GitResult<> result =
                 ErrorWindowOperations::shared().lfsUnlock(gitModule, paths, true, monitor);
             runOnMain([=] {
-                if (weakSelf && weakMain)
+                if (weakSelf && page)
                     weakSelf->finishWith(result);
             });
         }));

@@ -27,7 +27,7 @@
 #include "Models/ResultError.h"
 
 class GitModule;
-class TarnWindowController;
+class RepositoryTabHost;
 
 class ErrorWindowController : public TarnSheetController {
     Q_OBJECT
@@ -114,8 +114,8 @@ protected:
     void windowDidLoad() override;
 
 private:
-    // The main window controller of the tab the sheet is on; null when the sheet is on no such tab.
-    TarnWindowController* mainWindowController() const;
+    // The tab the sheet is on; null when the sheet is on no repository tab.
+    RepositoryTabHost* repositoryTab() const;
     // Ends the sheet from a fix job: success or the new failure.
     void finishWith(const GitResult<>& result);
 

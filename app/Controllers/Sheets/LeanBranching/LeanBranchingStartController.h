@@ -16,13 +16,13 @@
 #include "Controls/AutoCompleteTextField.h"
 #include "Models/GitModule.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 class LeanBranchingStartController : public CheckoutSheetController {
     Q_OBJECT
 public:
     // Set before the sheet is shown, with the fields of the base.
-    std::weak_ptr<RepositoryControllerInterface> repositoryController;
+    std::weak_ptr<TabContext> repositoryController;
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<const Branch> mainBranch;
     std::optional<QString> recentNewBranchPrefix;

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Shared/RemoteUrlForms.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
@@ -26,7 +26,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
-EditRemoteController::EditRemoteController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+EditRemoteController::EditRemoteController(std::weak_ptr<TabContext> repositoryController,
                                            std::optional<Remote> remote)
     : repositoryController_(std::move(repositoryController))
     , remote_(std::move(remote)) {}

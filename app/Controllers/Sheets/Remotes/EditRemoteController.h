@@ -25,14 +25,13 @@
 #include "Models/Remote.h"
 
 class ConnectionTestRow;
-class RepositoryControllerInterface;
+class TabContext;
 
 class EditRemoteController : public TarnSheetController {
     Q_OBJECT
 public:
     // remote none: a remote is added.
-    EditRemoteController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
-                         std::optional<Remote> remote);
+    EditRemoteController(std::weak_ptr<TabContext> repositoryController, std::optional<Remote> remote);
     ~EditRemoteController() override;
 
     QPointer<QLineEdit> remoteNameTextField;
@@ -73,7 +72,7 @@ private:
     void fetchAddedRemote();
     std::vector<std::shared_ptr<Account>> knownAccounts() const;
 
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     std::optional<Remote> remote_;
     std::vector<std::optional<QString>> accountUsers_;
     bool submitted_ = false;

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
@@ -21,9 +21,8 @@ const QString kFetchAllTagsKey = rawValue(PreferenceKey::fetchAllTags);
 
 } // namespace
 
-FetchWindowController::FetchWindowController(
-    std::weak_ptr<RepositoryControllerInterface> repositoryController, std::optional<Remote> remote,
-    UserDefaults* defaults)
+FetchWindowController::FetchWindowController(std::weak_ptr<TabContext> repositoryController,
+                                             std::optional<Remote> remote, UserDefaults* defaults)
     : repositoryController_(std::move(repositoryController))
     , remote_(std::move(remote))
     , defaults_(defaults ? *defaults : UserDefaults::standard()) {}
@@ -131,7 +130,7 @@ void FetchWindowController::showAddRemoteSheet() {
     if (!controller || !host || !show)
         return;
     QPointer<FetchWindowController> self(this);
-    std::weak_ptr<RepositoryControllerInterface> weakController = controller;
+    std::weak_ptr<TabContext> weakController = controller;
     show(*controller, *host, [self, weakController] {
         if (const auto strong = weakController.lock())
             strong->refresh(Subdomain::remotes | Subdomain::references, std::nullopt, true);

@@ -16,13 +16,13 @@
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Models/Remote.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 class UserDefaults;
 
 class FetchWindowController : public TarnSheetController {
     Q_OBJECT
 public:
-    FetchWindowController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+    FetchWindowController(std::weak_ptr<TabContext> repositoryController,
                           std::optional<Remote> remote = std::nullopt, UserDefaults* defaults = nullptr);
 
     QPointer<QComboBox> remotesPopUpButton;
@@ -43,7 +43,7 @@ protected:
     void windowDidLoad() override;
 
 private:
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     const std::optional<Remote> remote_;
     UserDefaults& defaults_;
 };

@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Remotes/PullJobs.h"
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
@@ -33,7 +33,7 @@ struct PullSummary {
 // A pull blocked by local changes is run again with the changes stashed first and applied again after a
 // clean pull (kept in the stash list when that pull or the apply fails).
 std::optional<ErrorSuggestion> pullSuggestion(const ResultError& error, const PullRequest& request,
-                                              const std::weak_ptr<RepositoryControllerInterface>& weak) {
+                                              const std::weak_ptr<TabContext>& weak) {
     using namespace RemoteFailureSuggestions;
     if (request.stashAndReapply || !isPullBlockedByLocalChanges(error))
         return std::nullopt;
@@ -49,7 +49,7 @@ std::optional<ErrorSuggestion> pullSuggestion(const ResultError& error, const Pu
 
 } // namespace
 
-SubmodulesToUpdate submodulesToUpdate(const RepositoryControllerInterface& repositoryController) {
+SubmodulesToUpdate submodulesToUpdate(const TabContext& repositoryController) {
     SubmodulesToUpdate result;
     for (const SubmoduleUpdateEntry& entry : repositoryController.submodulesToUpdateOnCheckout())
         result.submodules.emplace_back(Submodule(entry.path, entry.isActive), entry.hasChanges);
@@ -102,9 +102,9 @@ Subdomain pullRefreshSubdomain() {
             Subdomain::references, Subdomain::repositoryStatus,   Subdomain::changedFiles};
 }
 
-void finishPull(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
-                const GitResult<>& result, const JobMonitor& monitor) {
-    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController.lock();
+void finishPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
+                const JobMonitor& monitor) {
+    const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;
     if (!result &&
@@ -113,8 +113,7 @@ void finishPull(const std::weak_ptr<RepositoryControllerInterface>& repositoryCo
     controller->refresh(pullRefreshSubdomain(), std::nullopt, true);
 }
 
-std::shared_ptr<Job> pullJob(PullRequest request,
-                             std::weak_ptr<RepositoryControllerInterface> repositoryController) {
+std::shared_ptr<Job> pullJob(PullRequest request, std::weak_ptr<TabContext> repositoryController) {
     QString name = request.jobName();
     return Job::create(
         std::move(name), RemoteJobs::afterSheetFlags(),
@@ -148,9 +147,9 @@ GitResult<> runFastForwardPull(JobMonitor& monitor, const FastForwardRequest& re
     return result;
 }
 
-void finishFastForwardPull(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
-                           const GitResult<>& result, const LocalBranch& localBranch) {
-    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController.lock();
+void finishFastForwardPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
+                           const LocalBranch& localBranch) {
+    const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;
     if (!result)
@@ -161,7 +160,7 @@ void finishFastForwardPull(const std::weak_ptr<RepositoryControllerInterface>& r
 }
 
 std::shared_ptr<Job> fastForwardPullJob(FastForwardRequest request,
-                                        std::weak_ptr<RepositoryControllerInterface> repositoryController) {
+                                        std::weak_ptr<TabContext> repositoryController) {
     QString name = request.jobName();
     return Job::create(
         std::move(name), RemoteJobs::afterSheetFlags(),

@@ -23,7 +23,7 @@
 #include "Models/Remote.h"
 #include "Models/Subdomain.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 // The inputs of one pull, all taken on the main thread when the job is scheduled.
 struct PullRequest {
@@ -46,7 +46,7 @@ struct PullRequest {
 namespace PullJobs {
 
 // The submodules the tab updates after an operation that moved the working tree.
-SubmodulesToUpdate submodulesToUpdate(const RepositoryControllerInterface& repositoryController);
+SubmodulesToUpdate submodulesToUpdate(const TabContext& repositoryController);
 
 // "Tarn autostash " and the date and time.
 QString autostashMessage(const QDateTime& now = QDateTime::currentDateTime());
@@ -67,11 +67,10 @@ Subdomain pullRefreshSubdomain();
 // On the main thread: nothing when the tab is gone; a failure goes to the error window unless the user
 // canceled the job (a job canceled while the changes wait in the autostash still says so); then the tab
 // reads pullRefreshSubdomain() again, keeping its selection.
-void finishPull(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
-                const GitResult<>& result, const JobMonitor& monitor);
+void finishPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
+                const JobMonitor& monitor);
 
-std::shared_ptr<Job> pullJob(PullRequest request,
-                             std::weak_ptr<RepositoryControllerInterface> repositoryController);
+std::shared_ptr<Job> pullJob(PullRequest request, std::weak_ptr<TabContext> repositoryController);
 
 // The inputs of one fast-forward of localBranch to its upstream remoteBranch on remote.
 struct FastForwardRequest {
@@ -91,10 +90,10 @@ GitResult<> runFastForwardPull(JobMonitor& monitor, const FastForwardRequest& re
 
 // On the main thread: nothing when the tab is gone; every failure goes to the error window (a canceled job
 // too); the head is read again when the branch is the checked-out one, and references and revisions always.
-void finishFastForwardPull(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
-                           const GitResult<>& result, const LocalBranch& localBranch);
+void finishFastForwardPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
+                           const LocalBranch& localBranch);
 
 std::shared_ptr<Job> fastForwardPullJob(FastForwardRequest request,
-                                        std::weak_ptr<RepositoryControllerInterface> repositoryController);
+                                        std::weak_ptr<TabContext> repositoryController);
 
 } // namespace PullJobs

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/PullSheetModel.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
@@ -32,7 +32,7 @@ std::optional<size_t> indexIn(const QComboBox* box, size_t count) {
 
 } // namespace
 
-PullWindowController::PullWindowController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+PullWindowController::PullWindowController(std::weak_ptr<TabContext> repositoryController,
                                            std::shared_ptr<const RemoteBranch> remoteBranchToSelect,
                                            UserDefaults* defaults)
     : repositoryController_(std::move(repositoryController))
@@ -195,7 +195,7 @@ void PullWindowController::showAddRemoteSheet() {
     if (!controller || !host || !show)
         return;
     QPointer<PullWindowController> self(this);
-    std::weak_ptr<RepositoryControllerInterface> weakController = controller;
+    std::weak_ptr<TabContext> weakController = controller;
     show(*controller, *host, [self, weakController] {
         if (const auto strong = weakController.lock())
             strong->refresh(Subdomain::remotes | Subdomain::references, std::nullopt, true);

@@ -20,13 +20,13 @@
 #include "Models/Remote.h"
 
 class GitPointView;
-class RepositoryControllerInterface;
+class TabContext;
 class UserDefaults;
 
 class PullWindowController : public TarnSheetController {
     Q_OBJECT
 public:
-    PullWindowController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+    PullWindowController(std::weak_ptr<TabContext> repositoryController,
                          std::shared_ptr<const RemoteBranch> remoteBranchToSelect = nullptr,
                          UserDefaults* defaults = nullptr);
 
@@ -59,7 +59,7 @@ protected:
     void windowDidLoad() override;
 
 private:
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     const std::shared_ptr<const RemoteBranch> remoteBranchToSelect_;
     UserDefaults& defaults_;
 };

@@ -4,15 +4,14 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/PushSheetModel.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Jobs/JobQueue.h"
 
 PushMultipleBranchesWindowController::PushMultipleBranchesWindowController(
-    std::weak_ptr<RepositoryControllerInterface> repositoryController,
-    std::shared_ptr<const GitModule> gitModule, Remote remote,
+    std::weak_ptr<TabContext> repositoryController, std::shared_ptr<const GitModule> gitModule, Remote remote,
     std::vector<std::shared_ptr<const LocalBranch>> localBranches,
     std::vector<std::shared_ptr<const RemoteBranch>> allRemoteBranches)
     : repositoryController_(std::move(repositoryController))

@@ -18,12 +18,12 @@
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 class PushMultipleBranchesWindowController : public TarnSheetController {
     Q_OBJECT
 public:
-    PushMultipleBranchesWindowController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+    PushMultipleBranchesWindowController(std::weak_ptr<TabContext> repositoryController,
                                          std::shared_ptr<const GitModule> gitModule, Remote remote,
                                          std::vector<std::shared_ptr<const LocalBranch>> localBranches,
                                          std::vector<std::shared_ptr<const RemoteBranch>> allRemoteBranches);
@@ -47,7 +47,7 @@ protected:
     void windowDidLoad() override;
 
 private:
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     std::shared_ptr<const GitModule> gitModule_;
     Remote remote_;
     std::vector<std::shared_ptr<const LocalBranch>> localBranches_;

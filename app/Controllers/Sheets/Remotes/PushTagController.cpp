@@ -5,7 +5,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Git/GitConfigFile.h"
@@ -30,9 +30,9 @@ QHBoxLayout* remoteRow(QComboBox* box, QWidget* parent) {
 
 } // namespace
 
-TagPushSheetController::TagPushSheetController(
-    std::weak_ptr<RepositoryControllerInterface> repositoryController,
-    std::shared_ptr<const GitModule> gitModule, std::optional<Remote> defaultRemote)
+TagPushSheetController::TagPushSheetController(std::weak_ptr<TabContext> repositoryController,
+                                               std::shared_ptr<const GitModule> gitModule,
+                                               std::optional<Remote> defaultRemote)
     : repositoryController_(std::move(repositoryController))
     , gitModule_(std::move(gitModule))
     , defaultRemote_(std::move(defaultRemote)) {}
@@ -65,7 +65,7 @@ const Remote* TagPushSheetController::selectedRemote() const {
     return &remotes[static_cast<size_t>(index)];
 }
 
-PushTagController::PushTagController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+PushTagController::PushTagController(std::weak_ptr<TabContext> repositoryController,
                                      std::shared_ptr<const GitModule> gitModule,
                                      std::shared_ptr<const Tag> tag, std::optional<Remote> defaultRemote)
     : TagPushSheetController(std::move(repositoryController), std::move(gitModule), std::move(defaultRemote))
@@ -114,10 +114,10 @@ void PushTagController::submit() {
     endSheet(TarnSheetResult::success());
 }
 
-PushMultipleTagsController::PushMultipleTagsController(
-    std::weak_ptr<RepositoryControllerInterface> repositoryController,
-    std::shared_ptr<const GitModule> gitModule, std::vector<std::shared_ptr<const Tag>> tags,
-    std::optional<Remote> defaultRemote)
+PushMultipleTagsController::PushMultipleTagsController(std::weak_ptr<TabContext> repositoryController,
+                                                       std::shared_ptr<const GitModule> gitModule,
+                                                       std::vector<std::shared_ptr<const Tag>> tags,
+                                                       std::optional<Remote> defaultRemote)
     : TagPushSheetController(std::move(repositoryController), std::move(gitModule), std::move(defaultRemote))
     , tags_(std::move(tags)) {}
 

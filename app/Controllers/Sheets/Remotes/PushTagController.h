@@ -22,7 +22,7 @@
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 // What both tag sheets share: the remote pop-up and its filling.
 class TagPushSheetController : public TarnSheetController {
@@ -35,12 +35,12 @@ public:
     void updateUI(bool isUpdate) override;
 
 protected:
-    TagPushSheetController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+    TagPushSheetController(std::weak_ptr<TabContext> repositoryController,
                            std::shared_ptr<const GitModule> gitModule, std::optional<Remote> defaultRemote);
     // The remote chosen; none without remotes.
     const Remote* selectedRemote() const;
 
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     std::shared_ptr<const GitModule> gitModule_;
     std::optional<Remote> defaultRemote_;
 };
@@ -48,7 +48,7 @@ protected:
 class PushTagController : public TagPushSheetController {
     Q_OBJECT
 public:
-    PushTagController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+    PushTagController(std::weak_ptr<TabContext> repositoryController,
                       std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const Tag> tag,
                       std::optional<Remote> defaultRemote);
 
@@ -69,7 +69,7 @@ private:
 class PushMultipleTagsController : public TagPushSheetController {
     Q_OBJECT
 public:
-    PushMultipleTagsController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+    PushMultipleTagsController(std::weak_ptr<TabContext> repositoryController,
                                std::shared_ptr<const GitModule> gitModule,
                                std::vector<std::shared_ptr<const Tag>> tags,
                                std::optional<Remote> defaultRemote);

@@ -7,7 +7,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/AddCustomPushDestinationController.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
@@ -35,7 +35,7 @@ bool isOn(const QCheckBox* box) {
 
 } // namespace
 
-PushWindowController::PushWindowController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+PushWindowController::PushWindowController(std::weak_ptr<TabContext> repositoryController,
                                            std::optional<Remote> remoteToSelect,
                                            std::shared_ptr<const LocalBranch> localBranchToSelect,
                                            UserDefaults* defaults)
@@ -427,7 +427,7 @@ void PushWindowController::showAddRemoteSheet() {
     if (!controller || !host || !show)
         return;
     QPointer<PushWindowController> self(this);
-    std::weak_ptr<RepositoryControllerInterface> weakController = controller;
+    std::weak_ptr<TabContext> weakController = controller;
     show(*controller, *host, [self, weakController] {
         if (const auto strong = weakController.lock())
             strong->refresh(Subdomain::remotes | Subdomain::references, std::nullopt, true);

@@ -28,13 +28,13 @@
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 class UserDefaults;
 
 class PushWindowController : public TarnSheetController {
     Q_OBJECT
 public:
-    PushWindowController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+    PushWindowController(std::weak_ptr<TabContext> repositoryController,
                          std::optional<Remote> remoteToSelect = std::nullopt,
                          std::shared_ptr<const LocalBranch> localBranchToSelect = nullptr,
                          UserDefaults* defaults = nullptr);
@@ -96,7 +96,7 @@ private:
     std::optional<QString> recentRemote() const;
     void customRefspecSheetEnded(const std::optional<QString>& refspec);
 
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     std::optional<Remote> remoteToSelect_;
     std::shared_ptr<const LocalBranch> localBranchToSelect_;
     UserDefaults& defaults_;

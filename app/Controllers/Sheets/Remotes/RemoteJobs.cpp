@@ -1,7 +1,7 @@
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 
 #include "Controllers/RepositoryCommandHooks.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
 #include "Extensions/Bt/FsMonitor.h"
@@ -24,7 +24,7 @@ namespace {
 constexpr Subdomain kRemoteRefresh = Subdomain::references | Subdomain::revisions;
 
 // Schedules a fetch of remote on the tab, as the fetch sheet would with the user's tag setting.
-void fetchRemote(const std::weak_ptr<RepositoryControllerInterface>& weak, const Remote& remote) {
+void fetchRemote(const std::weak_ptr<TabContext>& weak, const Remote& remote) {
     const auto controller = weak.lock();
     if (!controller || !controller->gitModule())
         return;
@@ -39,7 +39,7 @@ void fetchRemote(const std::weak_ptr<RepositoryControllerInterface>& weak, const
 // A remote that is ahead is pulled into the checked-out branch when that is the pushed branch (else
 // fetched); a stale lease fetches the remote.
 std::optional<ErrorSuggestion> pushSuggestion(const ResultError& error, const PushRequest& request,
-                                              const std::weak_ptr<RepositoryControllerInterface>& weak) {
+                                              const std::weak_ptr<TabContext>& weak) {
     using namespace RemoteFailureSuggestions;
     if (!request.localBranch)
         return std::nullopt;
@@ -64,11 +64,11 @@ std::optional<ErrorSuggestion> pushSuggestion(const ResultError& error, const Pu
 
 // The words and the action that help with a failure, on the main thread; none when nothing does.
 using Suggest = std::function<std::optional<ErrorSuggestion>(const ResultError&,
-                                                             const std::weak_ptr<RepositoryControllerInterface>&)>;
+                                                             const std::weak_ptr<TabContext>&)>;
 
 // A job whose end goes to finishRemoteJob on the main thread.
 std::shared_ptr<Job> remoteJob(QString name,
-                               std::weak_ptr<RepositoryControllerInterface> repositoryController,
+                               std::weak_ptr<TabContext> repositoryController,
                                std::function<GitResult<>(JobMonitor&)> body, Suggest suggest = {}) {
     return Job::create(std::move(name), afterSheetFlags(),
                        [controller = std::move(repositoryController), body = std::move(body),
@@ -92,9 +92,9 @@ Job::Flags afterSheetFlags() {
     return {Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
 }
 
-void finishRemoteJob(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
+void finishRemoteJob(const std::weak_ptr<TabContext>& repositoryController,
                      const GitResult<>& result, const JobMonitor& monitor) {
-    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController.lock();
+    const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;
     if (!result && monitor.state() != JobMonitorState::canceled)
@@ -102,9 +102,9 @@ void finishRemoteJob(const std::weak_ptr<RepositoryControllerInterface>& reposit
     controller->refresh(kRemoteRefresh, std::nullopt, true);
 }
 
-void finishTagPushJob(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
+void finishTagPushJob(const std::weak_ptr<TabContext>& repositoryController,
                       const GitResult<>& result) {
-    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController.lock();
+    const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;
     if (!result)
@@ -147,19 +147,19 @@ GitResult<> runPushTags(JobMonitor& monitor, const std::shared_ptr<const GitModu
 }
 
 std::shared_ptr<Job> pushJob(PushRequest request,
-                             std::weak_ptr<RepositoryControllerInterface> repositoryController) {
+                             std::weak_ptr<TabContext> repositoryController) {
     QString name = request.jobName();
     return remoteJob(
         std::move(name), std::move(repositoryController),
         [request](JobMonitor& monitor) { return runPush(monitor, request); },
-        [request](const ResultError& error, const std::weak_ptr<RepositoryControllerInterface>& controller) {
+        [request](const ResultError& error, const std::weak_ptr<TabContext>& controller) {
             return pushSuggestion(error, request, controller);
         });
 }
 
 std::shared_ptr<Job> fetchJob(std::shared_ptr<const GitModule> gitModule, FetchTarget target, bool tags,
                               const QString& selectedRemoteName,
-                              std::weak_ptr<RepositoryControllerInterface> repositoryController) {
+                              std::weak_ptr<TabContext> repositoryController) {
     // A fetch of every remote is named so: the remote the pop-up shows is only one of them.
     QString name = target.kind() == FetchTarget::Kind::all ? QStringLiteral("Fetch all remotes")
                                                            : QString(QStringLiteral("Fetch '") + selectedRemoteName + '\'');
@@ -170,7 +170,7 @@ std::shared_ptr<Job> fetchJob(std::shared_ptr<const GitModule> gitModule, FetchT
 
 std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                      std::vector<std::shared_ptr<const LocalBranch>> branches,
-                                     std::weak_ptr<RepositoryControllerInterface> repositoryController) {
+                                     std::weak_ptr<TabContext> repositoryController) {
     QString name = QStringLiteral("Push ") + QString::number(branches.size()) +
                    QStringLiteral(" branches to ") + remote.name();
     return remoteJob(std::move(name), std::move(repositoryController),
@@ -182,7 +182,7 @@ std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule,
 
 std::shared_ptr<Job> pushTagJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                 std::shared_ptr<const Tag> tag,
-                                std::weak_ptr<RepositoryControllerInterface> repositoryController) {
+                                std::weak_ptr<TabContext> repositoryController) {
     QString name = QStringLiteral("Push '") + tag->name() + '\'';
     return Job::create(
         std::move(name), afterSheetFlags(),
@@ -200,7 +200,7 @@ QString countedTags(size_t count, bool titleCase) {
 
 std::shared_ptr<Job> pushTagsJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                  std::vector<std::shared_ptr<const Tag>> tags,
-                                 std::weak_ptr<RepositoryControllerInterface> repositoryController) {
+                                 std::weak_ptr<TabContext> repositoryController) {
     QString name = QStringLiteral("Push ") + countedTags(tags.size()) + QStringLiteral(" to ") + remote.name();
     return remoteJob(std::move(name), std::move(repositoryController),
                      [gitModule = std::move(gitModule), remote = std::move(remote), tags = std::move(tags)](

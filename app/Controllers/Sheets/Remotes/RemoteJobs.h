@@ -25,7 +25,7 @@
 #include "Models/Remote.h"
 #include "Models/Sha.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 namespace RemoteJobs {
 
@@ -34,11 +34,10 @@ Job::Flags afterSheetFlags();
 
 // On the main thread: nothing when the tab is gone; a failure goes to the error window unless the job was
 // canceled; then, in every case, references and revisions are read again.
-void finishRemoteJob(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
-                     const GitResult<>& result, const JobMonitor& monitor);
+void finishRemoteJob(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
+                     const JobMonitor& monitor);
 // The same for the push of one tag: even a canceled push shows its error.
-void finishTagPushJob(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
-                      const GitResult<>& result);
+void finishTagPushJob(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result);
 
 // The bodies: each pauses the file-system monitor for the repository while git runs, then hands its result
 // to the main thread.
@@ -54,22 +53,21 @@ GitResult<> runPushTags(JobMonitor& monitor, const std::shared_ptr<const GitModu
                         const Remote& remote, const std::vector<std::shared_ptr<const Tag>>& tags);
 
 // The jobs, with their names and flags, whose ends call finishRemoteJob (finishTagPushJob for one tag).
-std::shared_ptr<Job> pushJob(PushRequest request,
-                             std::weak_ptr<RepositoryControllerInterface> repositoryController);
+std::shared_ptr<Job> pushJob(PushRequest request, std::weak_ptr<TabContext> repositoryController);
 std::shared_ptr<Job> fetchJob(std::shared_ptr<const GitModule> gitModule, FetchTarget target, bool tags,
                               const QString& selectedRemoteName,
-                              std::weak_ptr<RepositoryControllerInterface> repositoryController);
+                              std::weak_ptr<TabContext> repositoryController);
 std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                      std::vector<std::shared_ptr<const LocalBranch>> branches,
-                                     std::weak_ptr<RepositoryControllerInterface> repositoryController);
+                                     std::weak_ptr<TabContext> repositoryController);
 std::shared_ptr<Job> pushTagJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                 std::shared_ptr<const Tag> tag,
-                                std::weak_ptr<RepositoryControllerInterface> repositoryController);
+                                std::weak_ptr<TabContext> repositoryController);
 // "1 tag", "3 tags" (with title case "1 Tag", "3 Tags"): the number of tags a push names.
 QString countedTags(size_t count, bool titleCase = false);
 std::shared_ptr<Job> pushTagsJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                  std::vector<std::shared_ptr<const Tag>> tags,
-                                 std::weak_ptr<RepositoryControllerInterface> repositoryController);
+                                 std::weak_ptr<TabContext> repositoryController);
 
 // "Check unpushed submodules" (no flags): finds the submodules among paths whose commit recorded by sha is
 // on no remote branch and hands the answer to done on the main thread.

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QVBoxLayout>
 
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Branches/BranchUpstreamGitCommand.h"
@@ -13,8 +13,8 @@
 #include "Platform/MainThread.h"
 
 RemoveRemoteBranchController::RemoveRemoteBranchController(
-    std::weak_ptr<RepositoryControllerInterface> repositoryController,
-    std::shared_ptr<const GitModule> gitModule, std::vector<std::shared_ptr<const RemoteBranch>> branches,
+    std::weak_ptr<TabContext> repositoryController, std::shared_ptr<const GitModule> gitModule,
+    std::vector<std::shared_ptr<const RemoteBranch>> branches,
     std::shared_ptr<const RepositoryRemotes> remotes,
     std::vector<std::shared_ptr<const LocalBranch>> localBranches,
     std::shared_ptr<const RepositoryReferences> references)

@@ -25,12 +25,12 @@
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 
-class RepositoryControllerInterface;
+class TabContext;
 
 class RemoveRemoteBranchController : public TarnSheetController {
     Q_OBJECT
 public:
-    RemoveRemoteBranchController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
+    RemoveRemoteBranchController(std::weak_ptr<TabContext> repositoryController,
                                  std::shared_ptr<const GitModule> gitModule,
                                  std::vector<std::shared_ptr<const RemoteBranch>> branches,
                                  std::shared_ptr<const RepositoryRemotes> remotes,
@@ -66,7 +66,7 @@ protected:
 private:
     void finishDelete(const QStringList& pinned, const QStringList& filter);
 
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     std::shared_ptr<const GitModule> gitModule_;
     std::vector<std::shared_ptr<const RemoteBranch>> branches_;
     std::shared_ptr<const RepositoryRemotes> remotes_;

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/RevisionDetails/LinkedText.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controls/DestructiveQuestion.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
 #include "Git/IssueTrackerFiles.h"
@@ -71,7 +71,7 @@ private:
 
 BugtrackerRulesViewController::BugtrackerRulesViewController(
     std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const RepositoryConfig> repositoryConfig,
-    std::weak_ptr<RepositoryControllerInterface> repositoryController)
+    std::weak_ptr<TabContext> repositoryController)
     : gitModule_(std::move(gitModule))
     , repositoryConfig_(repositoryConfig ? std::move(repositoryConfig) : RepositoryConfig::defaultConfig())
     , repositoryController_(std::move(repositoryController)) {}

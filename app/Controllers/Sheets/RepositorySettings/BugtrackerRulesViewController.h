@@ -28,7 +28,7 @@
 #include "Models/GitResult.h"
 
 class FallbackView;
-class RepositoryControllerInterface;
+class TabContext;
 
 class BugtrackerRulesViewController {
 public:
@@ -46,7 +46,7 @@ public:
 
     BugtrackerRulesViewController(std::shared_ptr<const GitModule> gitModule,
                                   std::shared_ptr<const RepositoryConfig> repositoryConfig,
-                                  std::weak_ptr<RepositoryControllerInterface> repositoryController);
+                                  std::weak_ptr<TabContext> repositoryController);
     BugtrackerRulesViewController(const BugtrackerRulesViewController&) = delete;
     BugtrackerRulesViewController& operator=(const BugtrackerRulesViewController&) = delete;
 
@@ -111,7 +111,7 @@ private:
 
     std::shared_ptr<const GitModule> gitModule_;
     std::shared_ptr<const RepositoryConfig> repositoryConfig_;
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     QPointer<QWidget> view_;
     QPointer<QWidget> contentView_;
     QPointer<QWidget> fieldsView_;

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Preferences/CustomCommandsPreferencesController.h"
-#include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/RepositorySettings/BugtrackerRulesViewController.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Config/SetRepositoryIdentityGitCommand.h"
@@ -73,7 +73,7 @@ QIcon branchImage() {
 RepositorySettingsController::RepositorySettingsController(
     std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const RepositoryData> repositoryData,
     std::shared_ptr<const RepositoryConfig> repositoryConfig,
-    std::weak_ptr<RepositoryControllerInterface> repositoryController)
+    std::weak_ptr<TabContext> repositoryController)
     : gitModule_(std::move(gitModule))
     , repositoryData_(std::move(repositoryData))
     , repositoryConfig_(repositoryConfig ? std::move(repositoryConfig) : RepositoryConfig::defaultConfig())

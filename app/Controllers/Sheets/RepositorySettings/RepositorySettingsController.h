@@ -35,7 +35,7 @@
 class CustomCommandsPreferencesController;
 class BugtrackerRulesViewController;
 class LocalBranch;
-class RepositoryControllerInterface;
+class TabContext;
 
 namespace RepositorySettingsRules {
 
@@ -59,7 +59,7 @@ public:
     RepositorySettingsController(std::shared_ptr<const GitModule> gitModule,
                                  std::shared_ptr<const RepositoryData> repositoryData,
                                  std::shared_ptr<const RepositoryConfig> repositoryConfig,
-                                 std::weak_ptr<RepositoryControllerInterface> repositoryController);
+                                 std::weak_ptr<TabContext> repositoryController);
     ~RepositorySettingsController() override;
 
     QPointer<QTabWidget> tabView;
@@ -121,7 +121,7 @@ private:
     std::shared_ptr<const GitModule> gitModule_;
     std::shared_ptr<const RepositoryData> repositoryData_;
     std::shared_ptr<const RepositoryConfig> repositoryConfig_;
-    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
+    std::weak_ptr<TabContext> repositoryController_;
     std::vector<std::shared_ptr<const LocalBranch>> localBranches_;
     std::unique_ptr<BugtrackerRulesViewController> bugtrackerRules_;
     std::shared_ptr<DelayedAction<UserIdentity>> updateAvatarAction_;

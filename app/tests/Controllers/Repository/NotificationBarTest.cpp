@@ -269,7 +269,7 @@ TEST_F(NotificationBarTest, BisectButtonsRunTheBisectSteps) {
     run("git bisect start; git bisect bad");
     open();
     std::vector<RepositoryCommandHooks::BisectAction> steps;
-    RepositoryCommandHooks::shared().bisect = [&](RepositoryControllerInterface&,
+    RepositoryCommandHooks::shared().bisect = [&](TabContext&,
                                                   RepositoryCommandHooks::BisectAction action) {
         steps.push_back(action);
     };
@@ -294,7 +294,7 @@ TEST_F(NotificationBarTest, GitignoreHintAndItsDismissal) {
     EXPECT_EQ(bar->button1->text(), "Add .gitignore\u2026");
     EXPECT_EQ(bar->button2->text(), "Close");
     int templatesShown = 0;
-    RepositoryCommandHooks::shared().addGitignoreTemplate = [&](RepositoryControllerInterface&) {
+    RepositoryCommandHooks::shared().addGitignoreTemplate = [&](TabContext&) {
         ++templatesShown;
     };
     bar->button1->click();

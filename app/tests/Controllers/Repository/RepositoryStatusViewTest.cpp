@@ -213,7 +213,7 @@ TEST_F(RepositoryStatusViewTest, FilterButtonShowsWhileFilteredOrOnHoverOverABra
     EXPECT_TRUE(view_.filterButton()->isHidden());
 
     int toggles = 0;
-    view_.toggleActiveBranchFilter = [&](RepositoryControllerInterface& controller) {
+    view_.toggleActiveBranchFilter = [&](TabContext& controller) {
         EXPECT_EQ(&controller, controller_.get());
         ++toggles;
     };

@@ -160,7 +160,7 @@ TEST_F(ErrorWindowTest, CommitWithoutIdentityOffersTheRepositorySettings) {
         << failed.error().description().toStdString();
 
     int settingsShown = 0;
-    RepositoryCommandHooks::shared().showRepositorySettings = [&](RepositoryControllerInterface& repository) {
+    RepositoryCommandHooks::shared().showRepositorySettings = [&](TabContext& repository) {
         EXPECT_EQ(&repository, controller.get());
         ++settingsShown;
         setIdentity("repo");
@@ -212,11 +212,11 @@ TEST_F(ErrorWindowTest, RepeatedAmendAndCommitAndPush) {
     RepositoryConfigTrust::setAnswer(defaults(), *module(), RepositoryConfigTrust::Answer::trusted);
     int pushes = 0;
     int pushSheets = 0;
-    RepositoryCommandHooks::shared().push = [&](RepositoryControllerInterface&) {
+    RepositoryCommandHooks::shared().push = [&](TabContext&) {
         ++pushes;
         return false;
     };
-    RepositoryCommandHooks::shared().showPushSheet = [&](RepositoryControllerInterface&) { ++pushSheets; };
+    RepositoryCommandHooks::shared().showPushSheet = [&](TabContext&) { ++pushSheets; };
 
     const auto sheet = show(ResultError::gitCommitFailed(module(), QStringLiteral("first, reworded"), true,
                                                          true, QStringLiteral("hook refused")));

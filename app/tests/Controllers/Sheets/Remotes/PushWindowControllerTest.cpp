@@ -209,7 +209,7 @@ TEST_F(PushWindowControllerTest, CustomDestinationIsTypedOnTopAndRemembered) {
 TEST_F(PushWindowControllerTest, AddingARemoteReloadsTheSheet) {
     git("local", {"remote", "remove", "origin"});
     openLocal();
-    RemoteSheetHooks::shared().showAddRemoteSheet = [&](RepositoryControllerInterface&, SheetHost&,
+    RemoteSheetHooks::shared().showAddRemoteSheet = [&](TabContext&, SheetHost&,
                                                         std::function<void()> ended) {
         git("local", {"remote", "add", "backup", path("served/remote.git")});
         git("local", {"fetch", "--quiet", "backup"});

@@ -96,7 +96,7 @@ TEST_F(RemoteSheetsTest, FetchSheetWithoutRemotesOffersToAddOne) {
     git("local", {"remote", "remove", "origin"});
     openLocal();
     int added = 0;
-    RemoteSheetHooks::shared().showAddRemoteSheet = [&](RepositoryControllerInterface&, SheetHost&,
+    RemoteSheetHooks::shared().showAddRemoteSheet = [&](TabContext&, SheetHost&,
                                                         std::function<void()> ended) {
         ++added;
         git("local", {"remote", "add", "backup", path("served/remote.git")});

@@ -1,11 +1,12 @@
 #pragma once
 
-// What the features of a repository tab reach of it: the sheets, the commands, the application's managers
-// and the shell's small windows (the error window's fixes, the notification bar) see the tab only through
-// this, never through its controller's class. It gives the tab's model (repository, settings, status,
-// snapshot, commit store), asks for refreshes, runs jobs on the tab's queue, shows sheets and errors in the
-// tab's window, moves between the commit list and the local changes, and hands out the few views a
-// feature works on. The tab's repository controller implements it; the main window controller hands it out
+// What the features of a repository tab reach of it: the sheets, the commands, the jobs, the application's
+// managers and the shell's small windows (the error window's fixes, the notification bar) see the tab
+// through this, never through its controller's class. It gives the tab's model (repository, settings,
+// status, snapshot, commit store), asks for refreshes, runs jobs on the tab's queue and shows sheets and
+// errors in the tab's window. What works on the tab's views (the commit list, the local changes, the
+// sidebar, the details pane) takes TabViews (Controllers/Shared/TabViews.h) instead. The tab's repository
+// controller implements both; the main window controller hands it out
 // (TarnWindowController::repositoryController()). Main thread only.
 
 #include <cstdint>
@@ -21,11 +22,8 @@
 #include "Git/WorktreeConfig.h"
 #include "Models/ReferenceStorage.h"
 #include "Models/RevisionSelectionRequest.h"
-#include "Models/Sha.h"
 #include "Models/Subdomain.h"
 
-class CollapseState;
-class CommitController;
 class GitModule;
 class JobQueue;
 class NotificationCenter;
@@ -35,11 +33,8 @@ class RepositorySettings;
 class RepositoryStatus;
 class RepositoryTabHost;
 class ResultError;
-class RevisionDetailsController;
-class RevisionTableView;
-class RevisionsDataSource;
 class SheetHost;
-class SidebarController;
+class TabViews;
 class UserDefaults;
 
 // One submodule for the checkout sheets: whether to update it after a checkout.
@@ -51,13 +46,17 @@ struct SubmoduleUpdateEntry {
     friend bool operator==(const SubmoduleUpdateEntry&, const SubmoduleUpdateEntry&) = default;
 };
 
-class RepositoryControllerInterface {
+class TabContext {
 public:
-    virtual ~RepositoryControllerInterface() = default;
+    virtual ~TabContext() = default;
 
     // A weak handle on the tab, for work that ends after the call that started it (jobs, sheets, menu
     // items): such work does nothing once the handle expired.
-    virtual std::weak_ptr<RepositoryControllerInterface> weakHandle() = 0;
+    virtual std::weak_ptr<TabContext> weakHandle() = 0;
+    // The same tab as the features that work on its views take it (Controllers/Shared/TabViews.h): for
+    // the work that was handed the context (a weak handle, a hook of a lower part, a palette command)
+    // and goes on to a commit list, the local changes or a window that selects in them.
+    virtual TabViews& views() = 0;
 
     // The model
     //
@@ -89,8 +88,6 @@ public:
     updateRepositoryConfig(const RepositoryConfigChange& modification) = 0;
     virtual std::shared_ptr<const WorktreeConfig>
     updateWorktreeConfig(const WorktreeConfigChange& modification) = 0;
-    // Stores which merges of the commit list are collapsed in the worktree's settings, and shows the list so.
-    virtual void updateCollapseState(std::shared_ptr<const CollapseState> state) = 0;
     // The settings store the tab and its refreshes read, for the sheets the tab opens.
     virtual UserDefaults& settingsDefaults() const = 0;
     // Where the tab posts its notifications.
@@ -105,7 +102,8 @@ public:
     virtual void refresh(Subdomain subdomains, std::optional<RevisionSelectionRequest> select,
                          bool dataFirst) = 0;
     // refresh() with the order the visible content wants: data first while the commit list shows.
-    virtual void refresh(Subdomain subdomains) = 0;
+    virtual void refresh(Subdomain subdomains,
+                         std::optional<RevisionSelectionRequest> select = std::nullopt) = 0;
     // Adds subdomains to what the next refresh reads, without starting one.
     virtual void invalidate(Subdomain subdomains) = 0;
     // Whether the working tree has changes, as the application's status manager found.
@@ -124,35 +122,7 @@ public:
     virtual SheetHost* windowSheetHost() const = 0;
     // Whether the tab is its window's selected tab.
     virtual bool isSelectedTab() const = 0;
-    // The tab's view; in no window while the tab is not shown.
-    virtual QWidget* view() const = 0;
-
-    // The content shown
-    //
-    // Shows the local changes in place of the commit list; focus moves to the commit message.
-    virtual void showLocalChanges(bool focus) = 0;
-    virtual void showRevisionList(bool selectHead) = 0;
-    virtual bool isShowingLocalChanges() const = 0;
-    virtual bool isRevisionDetailsCollapsed() const = 0;
-    // Selects the commit in the commit list, loading more history until it is found.
-    virtual void selectRevision(const Sha& sha) = 0;
-    // Selects the commit's first row, as listed now; a commit without a row is shown in the details pane
-    // alone. filePath is selected in the details pane's changes.
-    virtual void selectRevision(const Sha& sha, const std::optional<QString>& filePath,
-                                bool makeFirstResponder) = 0;
-    virtual void selectHead(bool makeFirstResponder) = 0;
-    // Empties the commit view's message and turns its amend switch off (after a commit that succeeded
-    // outside the view).
-    virtual void resetCommitView() = 0;
-
-    // The tab's views that features work on; null before the tab's content view is made.
-    //
-    // The local-changes view and the container that holds it (hidden while the commit list shows).
-    virtual CommitController* commitController() const = 0;
-    virtual QWidget* commitViewContainer() const = 0;
-    virtual RevisionDetailsController* revisionDetailsController() const = 0;
-    virtual const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const = 0;
-    virtual RevisionTableView* tableView() const = 0;
-    // The tab's sidebar; none once the tab let it go.
-    virtual std::shared_ptr<SidebarController> sidebarController() const = 0;
+    // What the tab's dialogs (file choosers, save panels) are parented to: the tab's own widget, which
+    // goes with the tab; null where the tab has none.
+    virtual QWidget* dialogParent() const = 0;
 };

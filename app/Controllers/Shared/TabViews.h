@@ -1,0 +1,60 @@
+#pragma once
+
+// A repository tab as the few features that work on its views see it: besides its context (TabContext),
+// they move between the commit list and the local changes, select commits, and reach the views that a
+// feature works on (the commit controller, the commit list's table, the sidebar, the details pane, the
+// tab's own view). A feature that only needs the model, the queue and refreshes takes TabContext. The
+// tab's repository controller implements it. Main thread only.
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+#include "Controllers/Shared/TabContext.h"
+#include "Models/Sha.h"
+
+class CollapseState;
+class CommitController;
+class QWidget;
+class RevisionDetailsController;
+class RevisionTableView;
+class RevisionsDataSource;
+class SidebarController;
+
+class TabViews : public TabContext {
+public:
+    // The tab's view; in no window while the tab is not shown.
+    virtual QWidget* view() const = 0;
+
+    // The content shown
+    //
+    // Shows the local changes in place of the commit list; focus moves to the commit message.
+    virtual void showLocalChanges(bool focus) = 0;
+    virtual void showRevisionList(bool selectHead) = 0;
+    virtual bool isShowingLocalChanges() const = 0;
+    virtual bool isRevisionDetailsCollapsed() const = 0;
+    // Selects the commit in the commit list, loading more history until it is found.
+    virtual void selectRevision(const Sha& sha) = 0;
+    // Selects the commit's first row, as listed now; a commit without a row is shown in the details pane
+    // alone. filePath is selected in the details pane's changes.
+    virtual void selectRevision(const Sha& sha, const std::optional<QString>& filePath,
+                                bool makeFirstResponder) = 0;
+    virtual void selectHead(bool makeFirstResponder) = 0;
+    // Empties the commit view's message and turns its amend switch off (after a commit that succeeded
+    // outside the view).
+    virtual void resetCommitView() = 0;
+    // Stores which merges of the commit list are collapsed in the worktree's settings, and shows the list so.
+    virtual void updateCollapseState(std::shared_ptr<const CollapseState> state) = 0;
+
+    // The tab's views that features work on; null before the tab's content view is made.
+    //
+    // The local-changes view and the container that holds it (hidden while the commit list shows).
+    virtual CommitController* commitController() const = 0;
+    virtual QWidget* commitViewContainer() const = 0;
+    virtual RevisionDetailsController* revisionDetailsController() const = 0;
+    virtual const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const = 0;
+    virtual RevisionTableView* tableView() const = 0;
+    // The tab's sidebar; none once the tab let it go.
+    virtual std::shared_ptr<SidebarController> sidebarController() const = 0;
+};
