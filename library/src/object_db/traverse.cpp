@@ -22,6 +22,8 @@ struct Scratch {
     std::vector<WalkParent> expand;
     std::vector<WalkParent> explore;
     std::vector<WalkParent> indegree;
+    // A commit read from the store or loaded into it, used and done with before the next read.
+    CommitInfo commit;
 };
 
 Scratch& scratch() {
@@ -202,16 +204,9 @@ uint32_t& TopoWalk::indegree_at(OidHandle handle) {
 }
 
 Result<GenAndTime> get_gen_and_committer_time(TopoWalk& walk, OidHandle handle) {
-    const std::optional<GenAndTime> cached = walk.store->read([&](const commit_store::CommitData& data) {
-        return data.is_loaded(handle) ? std::optional<GenAndTime>(
-                                            GenAndTime{data.generation[handle], data.committer_time[handle]})
-                                      : std::nullopt;
-    });
-    if (cached)
-        return *cached;
-    BT_ASSIGN_OR_RETURN(const CommitInfo info,
-                        with_context(get_commit_info(*walk.db, handle, *walk.inflater, *walk.store), walk,
-                                     "get commit info for ", handle));
+    CommitInfo& info = scratch().commit;
+    BT_TRY(with_context(get_commit_info_into(*walk.db, handle, *walk.inflater, *walk.store, info), walk,
+                        "get commit info for ", handle));
     return GenAndTime{info.generation, info.committer_time};
 }
 
@@ -233,9 +228,9 @@ Result<void> get_commit_parents_into(TopoWalk& walk, OidHandle handle, std::vect
         return true;
     });
     if (!loaded) {
-        BT_ASSIGN_OR_RETURN(const CommitInfo info,
-                            with_context(get_commit_info(*walk.db, handle, *walk.inflater, *walk.store), walk,
-                                         "get commit info for ", handle));
+        CommitInfo& info = scratch().commit;
+        BT_TRY(with_context(get_commit_info_into(*walk.db, handle, *walk.inflater, *walk.store, info), walk,
+                            "get commit info for ", handle));
         for (const OidHandle parent : info.parents)
             out.push_back({parent, kUnknownGeneration, 0});
     }
