@@ -74,18 +74,6 @@ std::optional<OidHandle> pop_topo(TopoWalk& walk) {
     return handle;
 }
 
-void push_queue(std::vector<QueueEntry>& queue, QueueEntry entry) {
-    queue.push_back(entry);
-    std::push_heap(queue.begin(), queue.end());
-}
-
-QueueEntry pop_queue(std::vector<QueueEntry>& queue) {
-    std::pop_heap(queue.begin(), queue.end());
-    const QueueEntry top = queue.back();
-    queue.pop_back();
-    return top;
-}
-
 Result<void> explore_walk_step(TopoWalk& walk, OidHandle handle) {
     std::vector<WalkParent>& parents = scratch().explore;
     BT_TRY(with_context(get_commit_parents_into(walk, handle, parents), walk, "get_commit_parents ", handle));
@@ -97,15 +85,15 @@ Result<void> explore_walk_step(TopoWalk& walk, OidHandle handle) {
         if (flags & EXPLORED)
             continue;
         flags |= EXPLORED;
-        push_queue(walk.explore_queue, {parent.generation, parent.committer_time, parent.handle});
+        walk.explore_queue.push({parent.generation, parent.committer_time, parent.handle});
     }
     return {};
 }
 
 Result<void> explore_to_depth(TopoWalk& walk, uint64_t generation) {
-    while (!walk.explore_queue.empty() && walk.explore_queue.front().generation >= generation) {
+    while (!walk.explore_queue.empty() && walk.explore_queue.top().generation >= generation) {
         BT_TRY(walk.cancel.check());
-        const QueueEntry entry = pop_queue(walk.explore_queue);
+        const QueueEntry entry = walk.explore_queue.pop();
         Result<void> step = explore_walk_step(walk, entry.handle);
         if (!step)
             return std::unexpected(std::move(step)
@@ -129,7 +117,7 @@ Result<void> indegree_walk_step(TopoWalk& walk, const QueueEntry& entry) {
             return std::unexpected(Error::format("find state for {}", name_of(walk, parent.handle)));
         if (!(flags & INDEGREE)) {
             flags |= INDEGREE;
-            push_queue(walk.indegree_queue, {parent.generation, parent.committer_time, parent.handle});
+            walk.indegree_queue.push({parent.generation, parent.committer_time, parent.handle});
         }
     }
     return {};
@@ -163,6 +151,32 @@ Result<void> expand_topo_walk(TopoWalk& walk, OidHandle handle) {
 }
 
 } // namespace
+
+void WalkQueue::set_starts(std::vector<QueueEntry> starts) {
+    std::sort(starts.begin(), starts.end());
+    starts_ = std::move(starts);
+}
+
+void WalkQueue::push(const QueueEntry& entry) {
+    heap_.push_back(entry);
+    std::push_heap(heap_.begin(), heap_.end());
+}
+
+const QueueEntry& WalkQueue::top() const {
+    return top_is_start() ? starts_.back() : heap_.front();
+}
+
+QueueEntry WalkQueue::pop() {
+    if (top_is_start()) {
+        const QueueEntry top = starts_.back();
+        starts_.pop_back();
+        return top;
+    }
+    std::pop_heap(heap_.begin(), heap_.end());
+    const QueueEntry top = heap_.back();
+    heap_.pop_back();
+    return top;
+}
 
 TopoWalk::TopoWalk()
     : inflater(std::make_unique<Inflater>()) {}
@@ -356,10 +370,10 @@ Result<void> visit_reachable(TopoWalk& walk, std::vector<OidHandle> frontier, Vi
 }
 
 // Takes every entry of generation cutoff or above off a queue, newest first.
-std::vector<OidHandle> take_down_to(std::vector<QueueEntry>& queue, uint64_t cutoff) {
+std::vector<OidHandle> take_down_to(WalkQueue& queue, uint64_t cutoff) {
     std::vector<OidHandle> taken;
-    while (!queue.empty() && queue.front().generation >= cutoff)
-        taken.push_back(pop_queue(queue).handle);
+    while (!queue.empty() && queue.top().generation >= cutoff)
+        taken.push_back(queue.pop().handle);
     std::reverse(taken.begin(), taken.end());
     return taken;
 }
@@ -426,9 +440,9 @@ Result<void> count_whole_depth(TopoWalk& walk) {
     if (stateless)
         return std::unexpected(Error::format("find state for {}", name_of(walk, *stateless)));
     for (const QueueEntry& entry : explored_below)
-        push_queue(walk.explore_queue, entry);
+        walk.explore_queue.push(entry);
     for (const QueueEntry& entry : counted_below)
-        push_queue(walk.indegree_queue, entry);
+        walk.indegree_queue.push(entry);
     return {};
 }
 
@@ -436,13 +450,13 @@ Result<void> count_whole_depth(TopoWalk& walk) {
 
 Result<void> compute_indegrees_to_depth(TopoWalk& walk, uint64_t cutoff) {
     if (cutoff == commit_store::kNoGeneration && !walk.indegree_queue.empty() &&
-        walk.indegree_queue.front().generation >= cutoff)
+        walk.indegree_queue.top().generation >= cutoff)
         BT_TRY(add_context(count_whole_depth(walk), "indegree_walk_step"));
     while (!walk.indegree_queue.empty()) {
-        if (walk.indegree_queue.front().generation < cutoff)
+        if (walk.indegree_queue.top().generation < cutoff)
             return {};
         BT_TRY(walk.cancel.check());
-        const QueueEntry entry = pop_queue(walk.indegree_queue);
+        const QueueEntry entry = walk.indegree_queue.pop();
         BT_TRY(add_context(indegree_walk_step(walk, entry), "indegree_walk_step"));
     }
     return {};
@@ -507,13 +521,15 @@ Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_
         std::stable_sort(commits.begin(), commits.end(), [](const Start& a, const Start& b) {
             return a.info.committer_time > b.info.committer_time;
         });
+        std::vector<QueueEntry> entries;
+        entries.reserve(commits.size());
         for (const Start& start : commits) {
             walk.indegree_at(start.handle) = 1;
             walk.flags_at(start.handle) = SEEN | EXPLORED | INDEGREE | START_PENDING;
-            const QueueEntry entry{start.info.generation, start.info.committer_time, start.handle};
-            push_queue(walk.explore_queue, entry);
-            push_queue(walk.indegree_queue, entry);
+            entries.push_back({start.info.generation, start.info.committer_time, start.handle});
         }
+        walk.explore_queue.set_starts(entries);
+        walk.indegree_queue.set_starts(std::move(entries));
         if (!commits.empty()) {
             walk.min_generation = commits.front().info.generation;
             BT_TRY(add_context(compute_indegrees_to_depth(walk, walk.min_generation), [&] {
