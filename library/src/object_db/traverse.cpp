@@ -157,9 +157,19 @@ void WalkQueue::set_starts(std::vector<QueueEntry> starts) {
     starts_ = std::move(starts);
 }
 
+// The heap has four children to a node (those of node i are 4i + 1 to 4i + 4): half as many levels as a
+// binary heap, and the children of a node lie side by side, one or two cache lines.
 void WalkQueue::push(const QueueEntry& entry) {
+    size_t at = heap_.size();
     heap_.push_back(entry);
-    std::push_heap(heap_.begin(), heap_.end());
+    while (at > 0) {
+        const size_t parent = (at - 1) / 4;
+        if (!(heap_[parent] < entry))
+            break;
+        heap_[at] = heap_[parent];
+        at = parent;
+    }
+    heap_[at] = entry;
 }
 
 const QueueEntry& WalkQueue::top() const {
@@ -172,9 +182,27 @@ QueueEntry WalkQueue::pop() {
         starts_.pop_back();
         return top;
     }
-    std::pop_heap(heap_.begin(), heap_.end());
-    const QueueEntry top = heap_.back();
+    const QueueEntry top = heap_.front();
+    const QueueEntry last = heap_.back();
     heap_.pop_back();
+    const size_t count = heap_.size();
+    if (count == 0)
+        return top;
+    size_t at = 0;
+    for (;;) {
+        const size_t first = 4 * at + 1;
+        if (first >= count)
+            break;
+        size_t largest = first;
+        for (size_t child = first + 1; child < std::min(first + 4, count); ++child)
+            if (heap_[largest] < heap_[child])
+                largest = child;
+        if (!(last < heap_[largest]))
+            break;
+        heap_[at] = heap_[largest];
+        at = largest;
+    }
+    heap_[at] = last;
     return top;
 }
 
