@@ -69,10 +69,12 @@ Error damaged_object(Error cause, std::string_view id_hex);
 // parse): damage, unless the file is missing or may not be read.
 Error file_read_failure(Error cause, int error_number, std::string_view path);
 
-// Adds a context message to the error of a failed result; a success passes unchanged.
-template <typename T> Result<T> add_context(Result<T> result, std::string message) {
+// Adds a context message to the error of a failed result; a success passes unchanged. The message becomes a
+// string of the error's only on failure: the walks pass a constant for every commit, and a string built
+// each time (longer than a short string holds in place) would cost an allocation per commit.
+template <typename T> Result<T> add_context(Result<T> result, std::string_view message) {
     if (!result)
-        return std::unexpected(std::move(result).error().context(std::move(message)));
+        return std::unexpected(std::move(result).error().context(std::string(message)));
     return result;
 }
 

@@ -194,6 +194,35 @@ TEST_F(CommitLoading, FromObjectsThenFromTheCommitGraph) {
     EXPECT_GE((*found)->generation, uint64_t((*found)->committer_time));
 }
 
+// A walk reads every commit into one record, loaded or stored, from its objects and from the commit-graph:
+// each read gives that commit's own parents whole, whatever the record held before (a merge before a
+// commit with one parent or none, and the other way round).
+TEST_F(CommitLoading, OneRecordReusedForEveryCommit) {
+    const auto committer_times = commit_times(repo);
+    for (const bool graph : {false, true}) {
+        if (graph)
+            git(repo, {"commit-graph", "write", "--reachable"});
+        const ObjectDb db = open_db();
+        object_db::CommitStore store;
+        Inflater inflater;
+        object_db::CommitInfo info;
+        // Twice over: loading each commit, then reading it back from the store.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto& [commit, commit_parents] : parents) {
+                const OidHandle handle = store.intern(*ObjectId::from_hex(commit));
+                auto read = object_db::get_commit_info_into(db, handle, inflater, store, info);
+                ASSERT_TRUE(read) << read.error().to_string();
+                std::vector<std::string> hex;
+                for (const OidHandle parent : info.parents)
+                    hex.push_back(store.oid(parent)->to_hex());
+                EXPECT_EQ(hex, commit_parents) << commit << (graph ? " from the graph" : " from objects");
+                EXPECT_EQ(info.committer_time, committer_times.at(commit));
+                EXPECT_EQ(info.generation < kNoGeneration, graph) << commit;
+            }
+        }
+    }
+}
+
 TEST_F(CommitLoading, MissingAndNonCommitObjects) {
     const ObjectDb db = open_db();
     object_db::CommitStore store;

@@ -299,5 +299,34 @@ TEST_F(CompareTest, PathsBelowASymlinkedDirectoryAreMissing) {
     }
 }
 
+// One buffer over paths in the index's order, down into subfolders and back up to folders it has left,
+// past a folder that is a symbolic link and one that does not exist: each answer is the one a buffer of
+// its own gives, and the one the file system holds.
+TEST_F(CompareTest, OneBufferAnswersForEveryFolderItGoesBackTo) {
+    for (const char* name : {"a/1", "a/b/2", "a/b/c/3", "a/b/4", "a/6", "a/8", "top", "z/9"})
+        write_file(std::string("repo/") + name, "x\n");
+    write_file("elsewhere/5", "x\n");
+    write_file("elsewhere/c/3", "x\n");
+    ASSERT_EQ(::symlink("../../elsewhere", full("a/link").c_str()), 0);
+    using Kind = dw::WorktreeStat::Kind;
+    const std::pair<const char*, Kind> cases[] = {
+        {"a/1", Kind::File},           {"a/b/2", Kind::File},      {"a/b/c/3", Kind::File},
+        {"a/b/4", Kind::File},         {"a/b/c", Kind::Directory}, {"a/link/5", Kind::Missing},
+        {"a/link/c/3", Kind::Missing}, {"a/6", Kind::File},        {"a/missing/7", Kind::Missing},
+        {"a/8", Kind::File},           {"a/b/c/3", Kind::File},    {"top", Kind::File},
+        {"z/9", Kind::File},           {"a/b/2", Kind::File},      {"z/gone", Kind::Missing},
+    };
+    dw::PathBuffer buffer(repo + "/");
+    for (const auto& [name, kind] : cases) {
+        buffer.set(name);
+        auto stat = dw::stat_worktree_path(nullptr, false, 0, buffer);
+        ASSERT_TRUE(stat) << name;
+        EXPECT_EQ(stat->kind, kind) << name;
+        const dw::WorktreeStat alone = stat_of(name);
+        EXPECT_EQ(stat->kind, alone.kind) << name;
+        EXPECT_EQ(stat->ino, alone.ino) << name;
+    }
+}
+
 } // namespace
 } // namespace tarn::test

@@ -306,4 +306,42 @@ TEST_F(TopoWalkTest, ALostParentEndsTheHistoryThereAndIsNotedOnce) {
     }
 }
 
+// The queue gives its entries largest first, starts and pushed entries alike, as one heap of them all
+// would: pushes before, between and after pops; starts above, among and below them; entries that differ
+// only in their time or only in their handle.
+TEST(WalkQueue, PopsInTheOrderOfOneHeap) {
+    using object_db::traverse::QueueEntry;
+    uint32_t seed = 7;
+    const auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    const auto entry = [&](uint32_t handle) { return QueueEntry{next(6), int64_t(next(4)) - 1, handle}; };
+    for (int round = 0; round < 50; ++round) {
+        std::vector<QueueEntry> held; // what the queue holds
+        for (uint32_t handle = 0; handle < uint32_t(round % 9); ++handle)
+            held.push_back(entry(handle));
+        object_db::traverse::WalkQueue queue;
+        queue.set_starts(held);
+        const auto pop_largest = [&] {
+            const auto largest = std::max_element(held.begin(), held.end());
+            EXPECT_EQ(queue.top(), *largest) << "round " << round;
+            EXPECT_EQ(queue.pop(), *largest) << "round " << round;
+            held.erase(largest);
+        };
+        for (uint32_t handle = 100; handle < 140; ++handle) {
+            if (next(3) == 0 && !held.empty()) {
+                pop_largest();
+            } else {
+                held.push_back(entry(handle));
+                queue.push(held.back());
+            }
+            EXPECT_EQ(queue.empty(), held.empty());
+        }
+        while (!held.empty())
+            pop_largest();
+        EXPECT_TRUE(queue.empty());
+    }
+}
+
 } // namespace

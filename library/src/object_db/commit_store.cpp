@@ -266,23 +266,39 @@ const std::string& objects_dir(const ObjectDb& db, std::string& fallback) {
     return fallback;
 }
 
-// Loads a commit that the store does not hold yet; nothing when its object does not exist.
-Result<std::optional<CommitInfo>> load_missing(const ObjectDb& db, OidHandle handle, Inflater& inflater,
-                                               CommitStore& store) {
+// Loads a commit that the store does not hold yet into out, reusing its storage; false when its object does
+// not exist. hint is the commit-graph position noted for it (commit_store::graph_position_of).
+Result<bool> load_missing(const ObjectDb& db, OidHandle handle, uint64_t hint, Inflater& inflater,
+                          CommitStore& store, CommitInfo& out) {
     const std::optional<ObjectId> id = store.oid(handle);
     if (!id)
         return std::unexpected(Error::format("resolve oid handle {}", handle));
-    const uint64_t hint = store.read(
-        [&](const commit_store::CommitData& data) { return commit_store::graph_position_of(data, handle); });
     thread_local CommitLookup lookup;
     BT_ASSIGN_OR_RETURN(const bool found, lookup_commit_into(db, *id, inflater, lookup, hint));
     if (!found)
-        return std::nullopt;
-    CommitInfo info{lookup.generation, lookup.committer_time, {}};
-    info.parents.reserve(lookup.parents.size());
-    store.intern_all(lookup.parents, info.parents);
-    store.store_commit(handle, info.generation, info.committer_time, info.parents, lookup.parent_positions);
-    return info;
+        return false;
+    out.generation = lookup.generation;
+    out.committer_time = lookup.committer_time;
+    out.parents.clear();
+    store.intern_all(lookup.parents, out.parents);
+    store.store_commit(handle, out.generation, out.committer_time, out.parents, lookup.parent_positions);
+    return true;
+}
+
+// A commit's data into out from the store, or else the commit-graph position noted for it, under one read
+// lock; true when the store holds the commit.
+bool read_stored(const CommitStore& store, OidHandle handle, CommitInfo& out, uint64_t& hint) {
+    return store.read([&](const commit_store::CommitData& data) {
+        const auto parents = commit_store::is_commit_loaded(data, handle);
+        if (!parents) {
+            hint = commit_store::graph_position_of(data, handle);
+            return false;
+        }
+        out.generation = data.generation[handle];
+        out.committer_time = data.committer_time[handle];
+        out.parents.assign(parents->begin(), parents->end());
+        return true;
+    });
 }
 
 } // namespace
@@ -363,21 +379,22 @@ namespace {
 constexpr std::string_view kFindCommit = "find commit ";
 }
 
-Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflater& inflater,
-                                   CommitStore& store) {
-    std::optional<CommitInfo> cached = store.read([&](const commit_store::CommitData& data) {
-        std::optional<CommitInfo> info;
-        if (const auto parents = commit_store::is_commit_loaded(data, handle))
-            info = CommitInfo{data.generation[handle], data.committer_time[handle],
-                              std::vector<OidHandle>(parents->begin(), parents->end())};
-        return info;
-    });
-    if (cached)
-        return std::move(*cached);
-    BT_ASSIGN_OR_RETURN(std::optional<CommitInfo> loaded, load_missing(db, handle, inflater, store));
+Result<void> get_commit_info_into(const ObjectDb& db, OidHandle handle, Inflater& inflater,
+                                  CommitStore& store, CommitInfo& out) {
+    uint64_t hint = commit_graph::kNoPosition;
+    if (read_stored(store, handle, out, hint))
+        return {};
+    BT_ASSIGN_OR_RETURN(const bool loaded, load_missing(db, handle, hint, inflater, store, out));
     if (!loaded)
         return std::unexpected(Error::format("{}{}", kFindCommit, store.describe(handle)));
-    return std::move(*loaded);
+    return {};
+}
+
+Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflater& inflater,
+                                   CommitStore& store) {
+    CommitInfo info;
+    BT_TRY(get_commit_info_into(db, handle, inflater, store, info));
+    return info;
 }
 
 bool is_missing_commit_error(const Error& error) {
@@ -387,12 +404,11 @@ bool is_missing_commit_error(const Error& error) {
 
 Result<std::optional<int64_t>> load_commits_by_handle(const ObjectDb& db, OidHandle handle,
                                                       Inflater& inflater, CommitStore& store) {
-    const std::optional<int64_t> cached = store.read([&](const commit_store::CommitData& data) {
-        return data.is_loaded(handle) ? std::optional<int64_t>(data.committer_time[handle]) : std::nullopt;
-    });
-    if (cached)
-        return cached;
-    Result<std::optional<CommitInfo>> loaded = load_missing(db, handle, inflater, store);
+    thread_local CommitInfo info;
+    uint64_t hint = commit_graph::kNoPosition;
+    if (read_stored(store, handle, info, hint))
+        return info.committer_time;
+    Result<bool> loaded = load_missing(db, handle, hint, inflater, store, info);
     if (!loaded) {
         if (is_not_commit_error(loaded.error()))
             return std::nullopt;
@@ -400,7 +416,7 @@ Result<std::optional<int64_t>> load_commits_by_handle(const ObjectDb& db, OidHan
     }
     if (!*loaded)
         return std::nullopt;
-    return (*loaded)->committer_time;
+    return info.committer_time;
 }
 
 } // namespace object_db

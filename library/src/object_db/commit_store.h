@@ -223,6 +223,9 @@ Result<void> lookup_commit_object(std::string_view data, const ObjectId& id, Com
 // A commit's data from the store, loading it on a miss. A missing object fails with "find commit <id>".
 Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflater& inflater,
                                    CommitStore& store);
+// As get_commit_info, into out and reusing its storage, for a walk that asks for every commit it meets.
+Result<void> get_commit_info_into(const ObjectDb& db, OidHandle handle, Inflater& inflater,
+                                  CommitStore& store, CommitInfo& out);
 // Whether an error of get_commit_info says the commit does not exist, or that its object does not parse
 // as a commit (a damaged header), rather than that it could not be read.
 bool is_missing_commit_error(const Error& error);

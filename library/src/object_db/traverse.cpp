@@ -22,6 +22,8 @@ struct Scratch {
     std::vector<WalkParent> expand;
     std::vector<WalkParent> explore;
     std::vector<WalkParent> indegree;
+    // A commit read from the store or loaded into it, used and done with before the next read.
+    CommitInfo commit;
 };
 
 Scratch& scratch() {
@@ -72,18 +74,6 @@ std::optional<OidHandle> pop_topo(TopoWalk& walk) {
     return handle;
 }
 
-void push_queue(std::vector<QueueEntry>& queue, QueueEntry entry) {
-    queue.push_back(entry);
-    std::push_heap(queue.begin(), queue.end());
-}
-
-QueueEntry pop_queue(std::vector<QueueEntry>& queue) {
-    std::pop_heap(queue.begin(), queue.end());
-    const QueueEntry top = queue.back();
-    queue.pop_back();
-    return top;
-}
-
 Result<void> explore_walk_step(TopoWalk& walk, OidHandle handle) {
     std::vector<WalkParent>& parents = scratch().explore;
     BT_TRY(with_context(get_commit_parents_into(walk, handle, parents), walk, "get_commit_parents ", handle));
@@ -95,15 +85,15 @@ Result<void> explore_walk_step(TopoWalk& walk, OidHandle handle) {
         if (flags & EXPLORED)
             continue;
         flags |= EXPLORED;
-        push_queue(walk.explore_queue, {parent.generation, parent.committer_time, parent.handle});
+        walk.explore_queue.push({parent.generation, parent.committer_time, parent.handle});
     }
     return {};
 }
 
 Result<void> explore_to_depth(TopoWalk& walk, uint64_t generation) {
-    while (!walk.explore_queue.empty() && walk.explore_queue.front().generation >= generation) {
+    while (!walk.explore_queue.empty() && walk.explore_queue.top().generation >= generation) {
         BT_TRY(walk.cancel.check());
-        const QueueEntry entry = pop_queue(walk.explore_queue);
+        const QueueEntry entry = walk.explore_queue.pop();
         Result<void> step = explore_walk_step(walk, entry.handle);
         if (!step)
             return std::unexpected(std::move(step)
@@ -127,7 +117,7 @@ Result<void> indegree_walk_step(TopoWalk& walk, const QueueEntry& entry) {
             return std::unexpected(Error::format("find state for {}", name_of(walk, parent.handle)));
         if (!(flags & INDEGREE)) {
             flags |= INDEGREE;
-            push_queue(walk.indegree_queue, {parent.generation, parent.committer_time, parent.handle});
+            walk.indegree_queue.push({parent.generation, parent.committer_time, parent.handle});
         }
     }
     return {};
@@ -161,6 +151,60 @@ Result<void> expand_topo_walk(TopoWalk& walk, OidHandle handle) {
 }
 
 } // namespace
+
+void WalkQueue::set_starts(std::vector<QueueEntry> starts) {
+    std::sort(starts.begin(), starts.end());
+    starts_ = std::move(starts);
+}
+
+// The heap has four children to a node (those of node i are 4i + 1 to 4i + 4): half as many levels as a
+// binary heap, and the children of a node lie side by side, one or two cache lines.
+void WalkQueue::push(const QueueEntry& entry) {
+    size_t at = heap_.size();
+    heap_.push_back(entry);
+    while (at > 0) {
+        const size_t parent = (at - 1) / 4;
+        if (!(heap_[parent] < entry))
+            break;
+        heap_[at] = heap_[parent];
+        at = parent;
+    }
+    heap_[at] = entry;
+}
+
+const QueueEntry& WalkQueue::top() const {
+    return top_is_start() ? starts_.back() : heap_.front();
+}
+
+QueueEntry WalkQueue::pop() {
+    if (top_is_start()) {
+        const QueueEntry top = starts_.back();
+        starts_.pop_back();
+        return top;
+    }
+    const QueueEntry top = heap_.front();
+    const QueueEntry last = heap_.back();
+    heap_.pop_back();
+    const size_t count = heap_.size();
+    if (count == 0)
+        return top;
+    size_t at = 0;
+    for (;;) {
+        const size_t first = 4 * at + 1;
+        if (first >= count)
+            break;
+        size_t largest = first;
+        for (size_t child = first + 1; child < std::min(first + 4, count); ++child)
+            if (heap_[largest] < heap_[child])
+                largest = child;
+        if (!(last < heap_[largest]))
+            break;
+        heap_[at] = heap_[largest];
+        at = largest;
+    }
+    heap_[at] = last;
+    return top;
+}
 
 TopoWalk::TopoWalk()
     : inflater(std::make_unique<Inflater>()) {}
@@ -202,16 +246,9 @@ uint32_t& TopoWalk::indegree_at(OidHandle handle) {
 }
 
 Result<GenAndTime> get_gen_and_committer_time(TopoWalk& walk, OidHandle handle) {
-    const std::optional<GenAndTime> cached = walk.store->read([&](const commit_store::CommitData& data) {
-        return data.is_loaded(handle) ? std::optional<GenAndTime>(
-                                            GenAndTime{data.generation[handle], data.committer_time[handle]})
-                                      : std::nullopt;
-    });
-    if (cached)
-        return *cached;
-    BT_ASSIGN_OR_RETURN(const CommitInfo info,
-                        with_context(get_commit_info(*walk.db, handle, *walk.inflater, *walk.store), walk,
-                                     "get commit info for ", handle));
+    CommitInfo& info = scratch().commit;
+    BT_TRY(with_context(get_commit_info_into(*walk.db, handle, *walk.inflater, *walk.store, info), walk,
+                        "get commit info for ", handle));
     return GenAndTime{info.generation, info.committer_time};
 }
 
@@ -233,9 +270,9 @@ Result<void> get_commit_parents_into(TopoWalk& walk, OidHandle handle, std::vect
         return true;
     });
     if (!loaded) {
-        BT_ASSIGN_OR_RETURN(const CommitInfo info,
-                            with_context(get_commit_info(*walk.db, handle, *walk.inflater, *walk.store), walk,
-                                         "get commit info for ", handle));
+        CommitInfo& info = scratch().commit;
+        BT_TRY(with_context(get_commit_info_into(*walk.db, handle, *walk.inflater, *walk.store, info), walk,
+                            "get commit info for ", handle));
         for (const OidHandle parent : info.parents)
             out.push_back({parent, kUnknownGeneration, 0});
     }
@@ -361,10 +398,10 @@ Result<void> visit_reachable(TopoWalk& walk, std::vector<OidHandle> frontier, Vi
 }
 
 // Takes every entry of generation cutoff or above off a queue, newest first.
-std::vector<OidHandle> take_down_to(std::vector<QueueEntry>& queue, uint64_t cutoff) {
+std::vector<OidHandle> take_down_to(WalkQueue& queue, uint64_t cutoff) {
     std::vector<OidHandle> taken;
-    while (!queue.empty() && queue.front().generation >= cutoff)
-        taken.push_back(pop_queue(queue).handle);
+    while (!queue.empty() && queue.top().generation >= cutoff)
+        taken.push_back(queue.pop().handle);
     std::reverse(taken.begin(), taken.end());
     return taken;
 }
@@ -431,9 +468,9 @@ Result<void> count_whole_depth(TopoWalk& walk) {
     if (stateless)
         return std::unexpected(Error::format("find state for {}", name_of(walk, *stateless)));
     for (const QueueEntry& entry : explored_below)
-        push_queue(walk.explore_queue, entry);
+        walk.explore_queue.push(entry);
     for (const QueueEntry& entry : counted_below)
-        push_queue(walk.indegree_queue, entry);
+        walk.indegree_queue.push(entry);
     return {};
 }
 
@@ -441,13 +478,13 @@ Result<void> count_whole_depth(TopoWalk& walk) {
 
 Result<void> compute_indegrees_to_depth(TopoWalk& walk, uint64_t cutoff) {
     if (cutoff == commit_store::kNoGeneration && !walk.indegree_queue.empty() &&
-        walk.indegree_queue.front().generation >= cutoff)
+        walk.indegree_queue.top().generation >= cutoff)
         BT_TRY(add_context(count_whole_depth(walk), "indegree_walk_step"));
     while (!walk.indegree_queue.empty()) {
-        if (walk.indegree_queue.front().generation < cutoff)
+        if (walk.indegree_queue.top().generation < cutoff)
             return {};
         BT_TRY(walk.cancel.check());
-        const QueueEntry entry = pop_queue(walk.indegree_queue);
+        const QueueEntry entry = walk.indegree_queue.pop();
         BT_TRY(add_context(indegree_walk_step(walk, entry), "indegree_walk_step"));
     }
     return {};
@@ -512,13 +549,15 @@ Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_
         std::stable_sort(commits.begin(), commits.end(), [](const Start& a, const Start& b) {
             return a.info.committer_time > b.info.committer_time;
         });
+        std::vector<QueueEntry> entries;
+        entries.reserve(commits.size());
         for (const Start& start : commits) {
             walk.indegree_at(start.handle) = 1;
             walk.flags_at(start.handle) = SEEN | EXPLORED | INDEGREE | START_PENDING;
-            const QueueEntry entry{start.info.generation, start.info.committer_time, start.handle};
-            push_queue(walk.explore_queue, entry);
-            push_queue(walk.indegree_queue, entry);
+            entries.push_back({start.info.generation, start.info.committer_time, start.handle});
         }
+        walk.explore_queue.set_starts(entries);
+        walk.indegree_queue.set_starts(std::move(entries));
         if (!commits.empty()) {
             walk.min_generation = commits.front().info.generation;
             BT_TRY(add_context(compute_indegrees_to_depth(walk, walk.min_generation), [&] {

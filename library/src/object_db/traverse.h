@@ -51,6 +51,31 @@ struct QueueEntry {
     auto operator<=>(const QueueEntry&) const = default;
 };
 
+// A max-queue of QueueEntry, largest first, for the walk's explore and in-degree counts. The starts come at
+// once when the walk begins and most sit below the walk for most of it (a repository's old tags, a thousand
+// of them in git's own), so they are kept apart, sorted, and only the entries pushed as the walk goes form
+// a heap: pushing and popping then cost the logarithm of the walk's frontier, not of the frontier and every
+// start. Entries come out in the same order as from one heap of them all.
+class WalkQueue {
+public:
+    // The starts, in any order.
+    void set_starts(std::vector<QueueEntry> starts);
+    void push(const QueueEntry& entry);
+    bool empty() const { return heap_.empty() && starts_.empty(); }
+    // The largest entry; the queue must not be empty.
+    const QueueEntry& top() const;
+    QueueEntry pop();
+
+private:
+    // Whether the largest entry is the largest start.
+    bool top_is_start() const {
+        return heap_.empty() || (!starts_.empty() && heap_.front() < starts_.back());
+    }
+
+    std::vector<QueueEntry> heap_;
+    std::vector<QueueEntry> starts_; // ascending, the largest last
+};
+
 // The state of one walk. A plain value: copying it copies the whole frontier (with a fresh Inflater), so
 // that a copy can be advanced while the original stays as it was.
 struct TopoWalk {
@@ -65,8 +90,8 @@ struct TopoWalk {
     // Per handle; kNoIndegree means none yet. Wider than 16 bits, so that a commit with more than 65534
     // children in one walk still counts right.
     std::vector<uint32_t> indegree;
-    std::vector<QueueEntry> explore_queue;
-    std::vector<QueueEntry> indegree_queue;
+    WalkQueue explore_queue;
+    WalkQueue indegree_queue;
     uint64_t min_generation = commit_store::kNoGeneration;
     std::vector<bool> shallow;
     // The commits met as parents whose objects could not be read (missing, damaged or no commit), in the

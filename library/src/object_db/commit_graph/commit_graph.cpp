@@ -297,6 +297,22 @@ ParentField parent_field(uint32_t raw) {
     return {ParentField::Position, raw};
 }
 
+// Asks the processor for a commit's rows (its id, its data and its generation) ahead of their reads: a
+// walk reads a commit's parents right after the commit, and positions follow the ids' order, so each row is
+// elsewhere in the file and mostly a miss of every cache.
+void prefetch_rows(const CommitGraph& graph, uint64_t position) {
+    uint32_t local = 0;
+    const CommitGraphFile* file = locate(graph, position, local);
+    if (!file)
+        return;
+    const uint8_t* data = file->map.data();
+    __builtin_prefetch(data + file->oid_lookup_range.start + size_t(local) * ObjectId::kSize);
+    __builtin_prefetch(data + file->commit_data_range.start + size_t(local) * kCommitDataEntrySize);
+    __builtin_prefetch(data + file->commit_data_range.start + size_t(local) * kCommitDataEntrySize + 35);
+    if (graph.use_generation_data && file->generation_data_range)
+        __builtin_prefetch(data + file->generation_data_range->start + size_t(local) * 4);
+}
+
 Result<void> push_parent(const CommitGraph& graph, uint64_t position, GraphCommit& out) {
     BT_ASSIGN_OR_RETURN(const ObjectId parent, oid_at(graph, position));
     out.parents.push_back(parent);
@@ -342,6 +358,9 @@ Result<void> read_parents(const CommitGraph& graph, const CommitGraphFile& file,
     case ParentField::Position:
         break;
     }
+    prefetch_rows(graph, first.value);
+    if (second.kind == ParentField::Position)
+        prefetch_rows(graph, second.value);
     BT_TRY(push_parent(graph, first.value, out));
     if (second.kind == ParentField::Position)
         return push_parent(graph, second.value, out);

@@ -196,7 +196,7 @@ int PathBuffer::open_root() {
     return 0;
 }
 
-int PathBuffer::open_dir(std::string_view dir) {
+int PathBuffer::open_dir(std::string_view dir, UniqueFd& out) {
     if (const int error = open_root(); error != 0)
         return error;
     const std::string relative(dir);
@@ -205,7 +205,7 @@ int PathBuffer::open_dir(std::string_view dir) {
     how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
     const long opened = ::syscall(SYS_openat2, root_.get(), relative.c_str(), &how, sizeof how);
     if (opened >= 0) {
-        dir_fd_ = UniqueFd(static_cast<int>(opened));
+        out = UniqueFd(static_cast<int>(opened));
         return 0;
     }
     if (errno != ENOSYS)
@@ -228,7 +228,7 @@ int PathBuffer::open_dir(std::string_view dir) {
         current = std::move(next);
         start = end + 1;
     }
-    dir_fd_ = std::move(current);
+    out = std::move(current);
     return 0;
 }
 
@@ -242,20 +242,27 @@ int PathBuffer::lstat_current(struct ::stat& info) {
                                                                                                       : errno;
     }
     const std::string_view dir = relative.substr(0, slash);
-    if (!have_dir_ || dir != dir_) {
-        dir_.assign(dir);
-        dir_fd_.reset();
-        dir_error_ = open_dir(dir);
-        have_dir_ = true;
+    // Closes the directories that are not dir or above it; dir itself is opened unless it stays.
+    const auto holds = [dir](const std::string& open) {
+        return dir.starts_with(open) && (dir.size() == open.size() || dir[open.size()] == '/');
+    };
+    while (!dirs_.empty() && !holds(dirs_.back().path))
+        dirs_.pop_back();
+    if (dirs_.empty() || dirs_.back().path.size() != dir.size()) {
+        OpenDir opened{std::string(dir), UniqueFd(), 0};
+        opened.error = open_dir(dir, opened.fd);
+        dirs_.push_back(std::move(opened));
     }
-    if (dir_error_ != 0) {
+    const OpenDir& current = dirs_.back();
+    if (current.error != 0) {
         // A missing directory, a file or a symbolic link where the directory was: nothing below it exists.
-        if (dir_error_ == ENOENT || dir_error_ == ENOTDIR || dir_error_ == ELOOP || dir_error_ == EXDEV)
+        if (current.error == ENOENT || current.error == ENOTDIR || current.error == ELOOP ||
+            current.error == EXDEV)
             return ENOENT;
-        return dir_error_;
+        return current.error;
     }
     const char* name = buffer_.c_str() + prefix_size_ + slash + 1;
-    return ::fstatat(dir_fd_.get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    return ::fstatat(current.fd.get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 PathBuffer new_path_buffer(std::string_view prefix) {

@@ -91,7 +91,9 @@ struct EntryOutcome {
 // and the entry's path. It also keeps the directory of the last path open, so that files are looked at
 // relative to it (one path component for the kernel to resolve instead of the whole absolute path), and
 // opens directories without following symbolic links: a path below a directory that was replaced by a link
-// is never looked at through the link.
+// is never looked at through the link. The directories above it that were opened on the way stay open
+// too: in the index's order a folder's files come before and after those of its subfolders, and going
+// back up to it then costs no second open.
 class PathBuffer {
 public:
     explicit PathBuffer(std::string_view prefix);
@@ -107,15 +109,20 @@ public:
 
 private:
     int open_root();
-    int open_dir(std::string_view dir);
+    // Opens dir below the root into out; 0, or the errno.
+    int open_dir(std::string_view dir, UniqueFd& out);
+
+    struct OpenDir {
+        std::string path; // its working-tree path
+        UniqueFd fd;
+        int error = 0; // why it could not be opened, 0 when it is open
+    };
 
     std::string buffer_;
     size_t prefix_size_ = 0;
     UniqueFd root_;
-    std::string dir_; // the working-tree path of dir_fd_ ("" for the root)
-    UniqueFd dir_fd_;
-    int dir_error_ = 0; // why dir_ could not be opened, 0 when it is open
-    bool have_dir_ = false;
+    // The directory of the last path, last, after those of the directories above it opened before it.
+    std::vector<OpenDir> dirs_;
 };
 
 PathBuffer new_path_buffer(std::string_view prefix);
