@@ -7,7 +7,7 @@
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 
 using namespace BranchReferenceJobs;
 
@@ -225,17 +225,16 @@ void RemoveLocalBranchController::submit() {
     if (lostCommits().value_or(0) > 0 && !deleteLostCommitsCheckbox->isChecked())
         return;
     const DeleteBranchesRequest request = this->request();
-    setSubviewsEnabled(contentView(), false);
     if (request.worktreePath)
         removedWorktree = worktreeToRemove_;
     auto lists =
         std::make_shared<ReferenceLists>(BranchReferenceSheetSupport::referenceLists(references_.get()));
-    BranchReferenceSheetSupport::scheduleSheetJob(
-        *this, gitModule_, jobName(), Job::Flags::logged,
-        [module = gitModule_, request, lists](JobMonitor& monitor, const StatusCallback& status) {
-            return deleteBranches(monitor, *module, request, *lists, status);
-        },
-        [controller = repositoryController_, lists] {
-            BranchReferenceSheetSupport::storeReferenceLists(controller, *lists);
-        });
+    runSheetJob(*this, gitModule_,
+                {.title = jobName(),
+                 .flags = Job::Flags::logged,
+                 .aroundEnd = BranchReferenceSheetSupport::storingReferenceListsOnSuccess(
+                     repositoryController_, lists)},
+                [module = gitModule_, request, lists](JobMonitor& monitor, const SheetJobStatus& status) {
+                    return deleteBranches(monitor, *module, request, *lists, status);
+                });
 }

@@ -6,8 +6,7 @@
 #include <QHBoxLayout>
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/Log/GetRevisionsForPatchGitCommand.h"
 #include "Git/Commands/Patch/ExportPatchGitCommand.h"
 #include "Platform/UserDefaults.h"
@@ -89,15 +88,14 @@ void SaveAsPatchController::submit() {
         return;
     setRecentPatchDirectory(QFileInfo(*chosen).absolutePath(), defaults);
     const bool isStash = dynamic_cast<const StashRevision*>(dstRevision_.get()) != nullptr;
-    setSubviewsEnabled(contentView(), false);
-    if (!BranchReferenceSheetSupport::scheduleSheetJob(
-            *this, gitModule_, QStringLiteral("Save as patch"), Job::Flags::logged,
-            [module = gitModule_, dst = dstRevision_->sha(), src = src_, path = *chosen,
-             isStash](JobMonitor&, const BranchReferenceJobs::StatusCallback& status) {
-                status(QStringLiteral("Saving\u2026"));
-                return ExportPatchGitCommand::execute(*module, dst, src, path, isStash);
-            }))
-        setSubviewsEnabled(contentView(), true);
+    runSheetJob(*this, gitModule_,
+                {.title = QStringLiteral("Save as patch"),
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Saving\u2026")},
+                [module = gitModule_, dst = dstRevision_->sha(), src = src_, path = *chosen,
+                 isStash](JobMonitor&, const SheetJobStatus&) {
+                    return ExportPatchGitCommand::execute(*module, dst, src, path, isStash);
+                });
 }
 
 // MARK: - Apply patch
@@ -217,13 +215,12 @@ void ApplyPatchController::submit() {
     const bool createCommits =
         createCommitCheckboxView->isVisibleTo(window()) && createCommitsCheckbox->isChecked();
     const PatchJobs::PatchSource patch = source();
-    setSubviewsEnabled(contentView(), false);
-    if (!BranchReferenceSheetSupport::scheduleSheetJob(
-            *this, gitModule_, QStringLiteral("Apply patch"), kAfterSheetFlags,
-            [module = gitModule_, patch, createCommits,
-             key = signingKey_](JobMonitor& monitor, const BranchReferenceJobs::StatusCallback& status) {
-                status(QStringLiteral("Applying patch\u2026"));
-                return PatchJobs::applyPatch(*module, patch, createCommits, key, monitor);
-            }))
-        setSubviewsEnabled(contentView(), true);
+    runSheetJob(*this, gitModule_,
+                {.title = QStringLiteral("Apply patch"),
+                 .flags = kAfterSheetFlags,
+                 .inProgressText = QStringLiteral("Applying patch\u2026")},
+                [module = gitModule_, patch, createCommits, key = signingKey_](JobMonitor& monitor,
+                                                                               const SheetJobStatus&) {
+                    return PatchJobs::applyPatch(*module, patch, createCommits, key, monitor);
+                });
 }

@@ -4,12 +4,9 @@
 #include <QHBoxLayout>
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Controls/FileTypeIconService.h"
-#include "Extensions/Bt/FsMonitor.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
-#include "Jobs/JobQueue.h"
-#include "Platform/MainThread.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
@@ -19,50 +16,8 @@ namespace {
 const QString kStageNewFilesKey = rawValue(PreferenceKey::saveStashSheetStageNewFiles);
 const QString kDeleteAfterApplyKey = rawValue(PreferenceKey::deleteStashAfterApply);
 
-// A job's outcome for its sheet: a notice keeps the sheet open with the notice shown and its controls
-// given back; otherwise the sheet ends with success.
-using SheetJobBody = std::function<GitResult<std::optional<QString>>(JobMonitor&)>;
-
 bool flagOr(const UserDefaults& defaults, const QString& key, bool registered) {
     return defaults.hasValueForKey(key) ? defaults.boolForKey(key) : registered;
-}
-
-// Runs body as the sheet's job with the file-system monitor paused, showing statusText meanwhile. False
-// (controls given back) when the sheet has no job queue.
-bool scheduleSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule,
-                      const QString& name, Job::Flags flags, const QString& statusText, SheetJobBody body) {
-    const std::shared_ptr<JobQueue> queue = sheet.jobQueue();
-    if (!queue || !gitModule) {
-        setSubviewsEnabled(sheet.contentView(), true);
-        return false;
-    }
-    QPointer<TarnSheetController> self(&sheet);
-    queue->schedule(Job::create(
-        name, flags,
-        [self, gitModule = std::move(gitModule), statusText, body = std::move(body)](JobMonitor& monitor) {
-            const auto pause = FsMonitor::PauseGuard::pauseShared(gitModule);
-            runOnMain([self, statusText] {
-                if (self)
-                    self->setStatus(SheetStatus::inProgress, statusText);
-            });
-            GitResult<std::optional<QString>> result = body(monitor);
-            runOnMain([self, result = std::move(result)] {
-                if (!self)
-                    return;
-                if (!result) {
-                    self->endSheet(TarnSheetResult::error(result.error()));
-                    return;
-                }
-                self->setStatus(SheetStatus::idle);
-                setSubviewsEnabled(self->contentView(), true);
-                if (*result) {
-                    self->setStatus(SheetStatus::warning, **result);
-                    return;
-                }
-                self->endSheet(TarnSheetResult::success());
-            });
-        }));
-    return true;
 }
 
 QLineEdit* addField(QVBoxLayout* rows, QWidget* window, const QString& label) {
@@ -110,17 +65,18 @@ void CreateStashController::submit() {
     const std::optional<QString> message = StashJobs::optionalMessage(stashMessageTextField->text());
     const bool stageNewFiles = stageNewFilesCheckbox->isChecked();
     sheetDefaults(defaults_).set(kStageNewFilesKey, stageNewFiles);
-    setSubviewsEnabled(contentView(), false);
-    scheduleSheetJob(*this, gitModule_, QStringLiteral("Stash local changes"), Job::Flags::logged,
-                     QStringLiteral("Stashing..."),
-                     [module = gitModule_, message,
-                      stageNewFiles](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
-                         const GitResult<bool> stashed =
-                             StashJobs::createStash(*module, message, stageNewFiles, monitor);
-                         if (!stashed)
-                             return gitFailure(stashed.error());
-                         return std::optional<QString>();
-                     });
+    runSheetJob(*this, gitModule_,
+                {.title = QStringLiteral("Stash local changes"),
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Stashing...")},
+                [module = gitModule_, message, stageNewFiles](JobMonitor& monitor,
+                                                              const SheetJobStatus&) -> SheetJobOutcome {
+                    const GitResult<bool> stashed =
+                        StashJobs::createStash(*module, message, stageNewFiles, monitor);
+                    if (!stashed)
+                        return gitFailure(stashed.error());
+                    return GitResult<>{};
+                });
 }
 
 // MARK: - Partial stash
@@ -190,14 +146,15 @@ void CreatePartialStashController::submit() {
     if (files.empty())
         return;
     const std::optional<QString> message = StashJobs::optionalMessage(stashMessageTextField->text());
-    setSubviewsEnabled(contentView(), false);
-    scheduleSheetJob(
-        *this, gitModule_, QStringLiteral("Partial stash"), Job::Flags::logged,
-        QStringLiteral("Stashing\u2026"),
-        [module = gitModule_, message, files](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
+    runSheetJob(
+        *this, gitModule_,
+        {.title = QStringLiteral("Partial stash"),
+         .flags = Job::Flags::logged,
+         .inProgressText = QStringLiteral("Stashing\u2026")},
+        [module = gitModule_, message, files](JobMonitor& monitor, const SheetJobStatus&) -> SheetJobOutcome {
             if (GitResult<> stashed = StashJobs::partialStash(*module, message, files, monitor); !stashed)
                 return gitFailure(stashed.error());
-            return std::optional<QString>();
+            return GitResult<>{};
         });
 }
 
@@ -244,15 +201,16 @@ void ApplyStashController::submit() {
         return;
     const bool pop = deleteAfterApplyCheckbox->isChecked();
     sheetDefaults(defaults_).set(kDeleteAfterApplyKey, pop);
-    setSubviewsEnabled(contentView(), false);
-    scheduleSheetJob(
-        *this, gitModule_, StashJobs::applyJobName(*stash_), Job::Flags::logged,
-        QStringLiteral("Applying stash\u2026"),
-        [module = gitModule_, stash = stash_, pop](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
-            if (GitResult<> applied = StashJobs::applyStash(*module, *stash, pop, monitor); !applied)
-                return gitFailure(applied.error());
-            return std::optional<QString>();
-        });
+    runSheetJob(*this, gitModule_,
+                {.title = StashJobs::applyJobName(*stash_),
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Applying stash\u2026")},
+                [module = gitModule_, stash = stash_, pop](JobMonitor& monitor,
+                                                           const SheetJobStatus&) -> SheetJobOutcome {
+                    if (GitResult<> applied = StashJobs::applyStash(*module, *stash, pop, monitor); !applied)
+                        return gitFailure(applied.error());
+                    return GitResult<>{};
+                });
 }
 
 // MARK: - Remove stashes
@@ -304,15 +262,16 @@ void RemoveStashController::windowDidLoad() {
 void RemoveStashController::submit() {
     if (isOperationInProgress || !gitModule_ || stashes_.empty())
         return;
-    setSubviewsEnabled(contentView(), false);
-    scheduleSheetJob(
-        *this, gitModule_, StashJobs::removeJobName(stashes_), Job::Flags::logged,
-        QStringLiteral("Deleting..."),
-        [module = gitModule_, stashes = stashes_](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
-            if (GitResult<> dropped = StashJobs::dropStashes(*module, stashes, monitor); !dropped)
-                return gitFailure(dropped.error());
-            return std::optional<QString>();
-        });
+    runSheetJob(*this, gitModule_,
+                {.title = StashJobs::removeJobName(stashes_),
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Deleting...")},
+                [module = gitModule_, stashes = stashes_](JobMonitor& monitor,
+                                                          const SheetJobStatus&) -> SheetJobOutcome {
+                    if (GitResult<> dropped = StashJobs::dropStashes(*module, stashes, monitor); !dropped)
+                        return gitFailure(dropped.error());
+                    return GitResult<>{};
+                });
 }
 
 // MARK: - Save snapshot
@@ -349,17 +308,18 @@ void SaveSnapshotController::submit() {
     const bool stageNewFiles = stageNewFilesCheckbox->isChecked();
     sheetDefaults(defaults_).set(kStageNewFilesKey, stageNewFiles);
     const QString branch = branchName_ ? branchName_() : QString();
-    setSubviewsEnabled(contentView(), false);
-    scheduleSheetJob(*this, gitModule_, QStringLiteral("Stash snapshot"), Job::Flags::logged,
-                     QStringLiteral("Stashing..."),
-                     [module = gitModule_, message, stageNewFiles,
-                      branch](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
-                         const GitResult<bool> saved = SaveSnapshotGitCommand::execute(
-                             *module, message, stageNewFiles, branch, monitor);
-                         if (!saved)
-                             return gitFailure(saved.error());
-                         if (!*saved)
-                             return std::optional<QString>(QStringLiteral("No local changes to save"));
-                         return std::optional<QString>();
-                     });
+    runSheetJob(*this, gitModule_,
+                {.title = QStringLiteral("Stash snapshot"),
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Stashing...")},
+                [module = gitModule_, message, stageNewFiles,
+                 branch](JobMonitor& monitor, const SheetJobStatus&) -> SheetJobOutcome {
+                    const GitResult<bool> saved =
+                        SaveSnapshotGitCommand::execute(*module, message, stageNewFiles, branch, monitor);
+                    if (!saved)
+                        return gitFailure(saved.error());
+                    if (!*saved)
+                        return SheetJobOutcome::keepOpen(QStringLiteral("No local changes to save"));
+                    return GitResult<>{};
+                });
 }

@@ -7,10 +7,9 @@
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
-#include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Worktrees/RemoveWorktreeGitCommand.h"
 #include "Models/RepositoryUrl.h"
 
@@ -161,23 +160,25 @@ void CreateWorktreeController::submit() {
     if (!start || name.trimmed().isEmpty())
         return;
     const WorktreeJobs::CreateWorktreeRequest request{path(), name, *start, true, submodulesToUpdate_};
-    setSubviewsEnabled(contentView(), false);
     auto openedPath = std::make_shared<QString>();
-    if (!BranchReferenceSheetSupport::scheduleSheetJob(
-            *this, gitModule_, QStringLiteral("Create Worktree"), kAfterSheetFlags,
-            [module = gitModule_, request, openedPath](
-                JobMonitor& monitor, const BranchReferenceJobs::StatusCallback& status) -> GitResult<> {
-                const auto made = WorktreeJobs::createWorktree(monitor, *module, request, status);
-                if (!made)
-                    return std::unexpected(made.error());
-                *openedPath = request.path;
-                return {};
-            },
-            [open = openWorktree, openedPath] {
-                if (open)
-                    open(*openedPath);
-            }))
-        setSubviewsEnabled(contentView(), true);
+    runSheetJob(
+        *this, gitModule_,
+        {.title = QStringLiteral("Create Worktree"),
+         .flags = kAfterSheetFlags,
+         .aroundEnd =
+             [open = openWorktree, openedPath](const GitResult<>& result, const std::function<void()>& end) {
+                 if (result && open)
+                     open(*openedPath);
+                 end();
+             }},
+        [module = gitModule_, request, openedPath](JobMonitor& monitor,
+                                                   const SheetJobStatus& status) -> GitResult<> {
+            const auto made = WorktreeJobs::createWorktree(monitor, *module, request, status);
+            if (!made)
+                return std::unexpected(made.error());
+            *openedPath = request.path;
+            return {};
+        });
 }
 
 // MARK: - Remove worktree
@@ -207,17 +208,14 @@ void RemoveWorktreeController::windowDidLoad() {
 void RemoveWorktreeController::submit() {
     if (isOperationInProgress || !gitModule_)
         return;
-    setSubviewsEnabled(contentView(), false);
     const QString name = QFileInfo(worktree_.path()).fileName();
-    // Without a job queue nothing runs; Cancel is given back.
-    if (!BranchReferenceSheetSupport::scheduleSheetJob(
-            *this, gitModule_, QStringLiteral("Delete '") + name + '\'', Job::Flags::logged,
-            [module = gitModule_, path = worktree_.path()](
-                JobMonitor& monitor, const BranchReferenceJobs::StatusCallback& status) {
-                status(QStringLiteral("Deleting\u2026"));
-                return RemoveWorktreeGitCommand::execute(*module, path, &monitor);
-            }))
-        setSubviewsEnabled(contentView(), true);
+    runSheetJob(*this, gitModule_,
+                {.title = QStringLiteral("Delete '") + name + '\'',
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Deleting\u2026")},
+                [module = gitModule_, path = worktree_.path()](JobMonitor& monitor, const SheetJobStatus&) {
+                    return RemoveWorktreeGitCommand::execute(*module, path, &monitor);
+                });
 }
 
 // MARK: - Add submodule
@@ -295,12 +293,9 @@ void AddSubmoduleController::submit() {
     const QString url = repositoryUrlTextField->text();
     const QString folder = folderPathTextField->text();
     const bool update = updateSubmoduleCheckbox->isChecked();
-    setSubviewsEnabled(contentView(), false);
-    if (!BranchReferenceSheetSupport::scheduleSheetJob(
-            *this, gitModule_, QStringLiteral("Add Submodule"), kAfterSheetFlags,
-            [module = gitModule_, url, folder, update](JobMonitor& monitor,
-                                                       const BranchReferenceJobs::StatusCallback& status) {
-                return WorktreeJobs::addSubmodule(monitor, *module, url, folder, update, status);
-            }))
-        setSubviewsEnabled(contentView(), true);
+    runSheetJob(
+        *this, gitModule_, {.title = QStringLiteral("Add Submodule"), .flags = kAfterSheetFlags},
+        [module = gitModule_, url, folder, update](JobMonitor& monitor, const SheetJobStatus& status) {
+            return WorktreeJobs::addSubmodule(monitor, *module, url, folder, update, status);
+        });
 }
