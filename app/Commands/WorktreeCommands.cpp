@@ -11,11 +11,12 @@
 #include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
-#include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Worktrees/WorktreeSheetSupport.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/Operations/BranchReferenceOperations.h"
 #include "Git/Commands/Submodules/RemoveSubmoduleGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Jobs/JobQueue.h"
@@ -53,12 +54,12 @@ std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(RepositoryCont
     const auto& references = data.references();
     if (!references || references->localBranches().empty())
         return nullptr;
-    const auto start = WorktreeJobs::startBranch(references->localBranches(),
-                                                 controller.repositoryConfig()->leanBranchingMainBranch());
+    const auto start = WorktreeSheetSupport::startBranch(
+        references->localBranches(), controller.repositoryConfig()->leanBranchingMainBranch());
     auto sheet = std::make_shared<CreateWorktreeController>(
         controller.gitModule(), start, data.worktrees(), references->localBranches(),
         controller.commitStore(), references->headOidHandle(), checkoutSubmodules(controller),
-        BranchReferenceJobs::worktreesContainer(*controller.gitModule()));
+        BranchReferenceOperations::worktreesContainer(*controller.gitModule()));
     std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     sheet->openWorktree = [weak](const QString& path) {
         const auto owner = weak.lock();
@@ -145,8 +146,9 @@ std::shared_ptr<Job> updateSubmodules(RepositoryControllerInterface& controller,
     if (!module || !queue)
         return nullptr;
     std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
-    auto job = Job::create(WorktreeJobs::updateJobName(submodules), kQuickFlags,
-                           [weak, module, submodules, message = WorktreeJobs::updateJobMessage(submodules),
+    auto job = Job::create(WorktreeSheetSupport::updateJobName(submodules), kQuickFlags,
+                           [weak, module, submodules,
+                            message = WorktreeSheetSupport::updateJobMessage(submodules),
                             completion = std::move(completion)](JobMonitor& monitor) {
                                GitResult<> result;
                                {
@@ -176,7 +178,7 @@ QAction* addUpdateSubmodulesMenuItem(QMenu& menu, RepositoryControllerInterface&
                                      const std::vector<Submodule>& submodules) {
     std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     auto* item = new MenuItemWithActionHandler(
-        WorktreeJobs::updateMenuTitle(submodules), true, QString(),
+        WorktreeSheetSupport::updateMenuTitle(submodules), true, QString(),
         [weak, submodules] {
             if (const auto owner = weak.lock())
                 updateSubmodules(*owner, submodules);

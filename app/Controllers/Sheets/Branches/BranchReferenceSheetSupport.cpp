@@ -4,7 +4,7 @@
 
 namespace BranchReferenceSheetSupport {
 
-BranchReferenceJobs::ReferenceLists referenceLists(const RepositoryReferences* references) {
+BranchReferenceOperations::ReferenceLists referenceLists(const RepositoryReferences* references) {
     if (!references)
         return {};
     return {references->pinnedReferences(),
@@ -12,7 +12,7 @@ BranchReferenceJobs::ReferenceLists referenceLists(const RepositoryReferences* r
 }
 
 void storeReferenceLists(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
-                         const BranchReferenceJobs::ReferenceLists& lists) {
+                         const BranchReferenceOperations::ReferenceLists& lists) {
     const auto controller = repositoryController.lock();
     if (!controller)
         return;
@@ -30,7 +30,7 @@ void storeReferenceLists(const std::weak_ptr<RepositoryControllerInterface>& rep
 
 std::function<void(const GitResult<>&, const std::function<void()>&)>
 storingReferenceListsOnSuccess(std::weak_ptr<RepositoryControllerInterface> repositoryController,
-                               std::shared_ptr<const BranchReferenceJobs::ReferenceLists> lists) {
+                               std::shared_ptr<const BranchReferenceOperations::ReferenceLists> lists) {
     return [repositoryController = std::move(repositoryController),
             lists = std::move(lists)](const GitResult<>& result, const std::function<void()>& end) {
         if (result)

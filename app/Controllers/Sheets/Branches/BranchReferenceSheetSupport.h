@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
+#include "Git/Commands/Operations/BranchReferenceOperations.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryReferences.h"
 
@@ -15,15 +15,15 @@ class RepositoryControllerInterface;
 namespace BranchReferenceSheetSupport {
 
 // The pinned set and the filter list of references (empty without references).
-BranchReferenceJobs::ReferenceLists referenceLists(const RepositoryReferences* references);
+BranchReferenceOperations::ReferenceLists referenceLists(const RepositoryReferences* references);
 
 // Stores both lists in the repository's and the worktree's settings; the controller saves only changes.
 void storeReferenceLists(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
-                         const BranchReferenceJobs::ReferenceLists& lists);
+                         const BranchReferenceOperations::ReferenceLists& lists);
 
 // The end of a sheet's job (SheetJob::aroundEnd) that stores lists after a full success, then ends the sheet.
 std::function<void(const GitResult<>&, const std::function<void()>&)>
 storingReferenceListsOnSuccess(std::weak_ptr<RepositoryControllerInterface> repositoryController,
-                               std::shared_ptr<const BranchReferenceJobs::ReferenceLists> lists);
+                               std::shared_ptr<const BranchReferenceOperations::ReferenceLists> lists);
 
 } // namespace BranchReferenceSheetSupport

@@ -5,11 +5,11 @@
 #include <QHBoxLayout>
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
 #include "Controllers/Sheets/SheetJob.h"
+#include "Git/Commands/Operations/BranchReferenceOperations.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 
-using namespace BranchReferenceJobs;
+using namespace BranchReferenceOperations;
 
 CheckoutBranchAsWorktreeController::CheckoutBranchAsWorktreeController(
     std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const RepositoryWorktrees> worktrees,
@@ -20,7 +20,7 @@ CheckoutBranchAsWorktreeController::CheckoutBranchAsWorktreeController(
     , branch_(std::move(branch))
     , submodulesToUpdate_(std::move(submodulesToUpdate)) {
     if (gitModule_)
-        worktreesContainer_ = BranchReferenceJobs::worktreesContainer(*gitModule_);
+        worktreesContainer_ = BranchReferenceOperations::worktreesContainer(*gitModule_);
 }
 
 CheckoutBranchAsWorktreeController::CheckoutBranchAsWorktreeController(

@@ -9,7 +9,7 @@
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
-using namespace BranchReferenceJobs;
+using namespace BranchReferenceOperations;
 
 namespace {
 const QString kPushKey = rawValue(PreferenceKey::createTagSheetPush);

@@ -9,7 +9,7 @@
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Controllers/Sheets/SheetJob.h"
 
-using namespace BranchReferenceJobs;
+using namespace BranchReferenceOperations;
 
 RemoveLocalBranchController::RemoveLocalBranchController(
     std::weak_ptr<RepositoryControllerInterface> repositoryController,
@@ -165,7 +165,7 @@ void RemoveLocalBranchController::updateLostCommits() {
         submitButton().setEnabled(!losesCommits || deleteLostCommitsCheckbox->isChecked());
 }
 
-BranchReferenceJobs::DeleteBranchesRequest RemoveLocalBranchController::request() const {
+BranchReferenceOperations::DeleteBranchesRequest RemoveLocalBranchController::request() const {
     DeleteBranchesRequest made{branchesToDelete_, deleteRemoteCheckbox->isChecked(), remoteBranches_,
                                remotes_ ? remotes_->items() : std::vector<Remote>{}, std::nullopt};
     if (worktreeToRemove_ && deleteWorktreeCheckbox->isChecked())

@@ -6,7 +6,7 @@
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
 #include "Controllers/Sheets/SheetJob.h"
 
-using namespace BranchReferenceJobs;
+using namespace BranchReferenceOperations;
 
 RemoveTagController::RemoveTagController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
                                          std::shared_ptr<const GitModule> gitModule,

@@ -9,7 +9,7 @@
 #include "Extensions/Bt/CommitStore.h"
 #include "Models/ReferenceNameRules.h"
 
-using namespace BranchReferenceJobs;
+using namespace BranchReferenceOperations;
 
 RenameLocalBranchWindowController::RenameLocalBranchWindowController(
     std::weak_ptr<RepositoryControllerInterface> repositoryController,

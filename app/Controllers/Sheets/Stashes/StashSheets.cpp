@@ -5,7 +5,9 @@
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Stashes/StashSheetSupport.h"
 #include "Controls/FileTypeIconService.h"
+#include "Git/Commands/Operations/StashOperations.h"
 #include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
@@ -62,7 +64,7 @@ void CreateStashController::windowDidLoad() {
 void CreateStashController::submit() {
     if (isOperationInProgress)
         return;
-    const std::optional<QString> message = StashJobs::optionalMessage(stashMessageTextField->text());
+    const std::optional<QString> message = StashSheetSupport::optionalMessage(stashMessageTextField->text());
     const bool stageNewFiles = stageNewFilesCheckbox->isChecked();
     sheetDefaults(defaults_).set(kStageNewFilesKey, stageNewFiles);
     runSheetJob(*this, gitModule_,
@@ -72,7 +74,7 @@ void CreateStashController::submit() {
                 [module = gitModule_, message, stageNewFiles](JobMonitor& monitor,
                                                               const SheetJobStatus&) -> SheetJobOutcome {
                     const GitResult<bool> stashed =
-                        StashJobs::createStash(*module, message, stageNewFiles, monitor);
+                        StashOperations::createStash(*module, message, stageNewFiles, monitor);
                     if (!stashed)
                         return gitFailure(stashed.error());
                     return GitResult<>{};
@@ -82,9 +84,9 @@ void CreateStashController::submit() {
 // MARK: - Partial stash
 
 CreatePartialStashController::CreatePartialStashController(std::shared_ptr<const GitModule> gitModule,
-                                                           const StashJobs::Files& selectedFiles,
-                                                           const StashJobs::Files& changedFiles)
-    : allChangedFiles_(StashJobs::partialStashRows(changedFiles))
+                                                           const StashSheetSupport::Files& selectedFiles,
+                                                           const StashSheetSupport::Files& changedFiles)
+    : allChangedFiles_(StashSheetSupport::partialStashRows(changedFiles))
     , gitModule_(std::move(gitModule)) {
     for (const auto& file : selectedFiles) {
         if (file)
@@ -116,14 +118,15 @@ void CreatePartialStashController::windowDidLoad() {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(preselectedFiles_.contains(file->path()) ? Qt::Checked : Qt::Unchecked);
     }
-    if (const std::optional<int> row = StashJobs::partialStashScrollRow(allChangedFiles_, preselectedFiles_))
+    if (const std::optional<int> row =
+            StashSheetSupport::partialStashScrollRow(allChangedFiles_, preselectedFiles_))
         tableView->scrollToItem(tableView->item(*row));
     updateSubmitButtonOn(tableView, &QListWidget::itemChanged);
     updateSubmitButton();
 }
 
-StashJobs::Files CreatePartialStashController::tickedFiles() const {
-    StashJobs::Files files;
+StashSheetSupport::Files CreatePartialStashController::tickedFiles() const {
+    StashSheetSupport::Files files;
     for (int row = 0; tableView && row < tableView->count(); ++row) {
         if (tableView->item(row)->checkState() == Qt::Checked)
             files.push_back(allChangedFiles_[static_cast<size_t>(row)]);
@@ -142,17 +145,18 @@ bool CreatePartialStashController::isValid() {
 void CreatePartialStashController::submit() {
     if (isOperationInProgress)
         return;
-    const StashJobs::Files files = tickedFiles();
+    const StashSheetSupport::Files files = tickedFiles();
     if (files.empty())
         return;
-    const std::optional<QString> message = StashJobs::optionalMessage(stashMessageTextField->text());
+    const std::optional<QString> message = StashSheetSupport::optionalMessage(stashMessageTextField->text());
     runSheetJob(
         *this, gitModule_,
         {.title = QStringLiteral("Partial stash"),
          .flags = Job::Flags::logged,
          .inProgressText = QStringLiteral("Stashing\u2026")},
         [module = gitModule_, message, files](JobMonitor& monitor, const SheetJobStatus&) -> SheetJobOutcome {
-            if (GitResult<> stashed = StashJobs::partialStash(*module, message, files, monitor); !stashed)
+            if (GitResult<> stashed = StashOperations::partialStash(*module, message, files, monitor);
+                !stashed)
                 return gitFailure(stashed.error());
             return GitResult<>{};
         });
@@ -202,12 +206,13 @@ void ApplyStashController::submit() {
     const bool pop = deleteAfterApplyCheckbox->isChecked();
     sheetDefaults(defaults_).set(kDeleteAfterApplyKey, pop);
     runSheetJob(*this, gitModule_,
-                {.title = StashJobs::applyJobName(*stash_),
+                {.title = StashSheetSupport::applyJobName(*stash_),
                  .flags = Job::Flags::logged,
                  .inProgressText = QStringLiteral("Applying stash\u2026")},
                 [module = gitModule_, stash = stash_, pop](JobMonitor& monitor,
                                                            const SheetJobStatus&) -> SheetJobOutcome {
-                    if (GitResult<> applied = StashJobs::applyStash(*module, *stash, pop, monitor); !applied)
+                    if (GitResult<> applied = StashOperations::applyStash(*module, *stash, pop, monitor);
+                        !applied)
                         return gitFailure(applied.error());
                     return GitResult<>{};
                 });
@@ -216,7 +221,7 @@ void ApplyStashController::submit() {
 // MARK: - Remove stashes
 
 RemoveStashController::RemoveStashController(std::shared_ptr<const GitModule> gitModule,
-                                             StashJobs::Stashes stashes)
+                                             StashSheetSupport::Stashes stashes)
     : gitModule_(std::move(gitModule))
     , stashes_(std::move(stashes)) {}
 
@@ -263,12 +268,13 @@ void RemoveStashController::submit() {
     if (isOperationInProgress || !gitModule_ || stashes_.empty())
         return;
     runSheetJob(*this, gitModule_,
-                {.title = StashJobs::removeJobName(stashes_),
+                {.title = StashSheetSupport::removeJobName(stashes_),
                  .flags = Job::Flags::logged,
                  .inProgressText = QStringLiteral("Deleting...")},
                 [module = gitModule_, stashes = stashes_](JobMonitor& monitor,
                                                           const SheetJobStatus&) -> SheetJobOutcome {
-                    if (GitResult<> dropped = StashJobs::dropStashes(*module, stashes, monitor); !dropped)
+                    if (GitResult<> dropped = StashOperations::dropStashes(*module, stashes, monitor);
+                        !dropped)
                         return gitFailure(dropped.error());
                     return GitResult<>{};
                 });
@@ -304,7 +310,7 @@ void SaveSnapshotController::windowDidLoad() {
 void SaveSnapshotController::submit() {
     if (isOperationInProgress)
         return;
-    const std::optional<QString> message = StashJobs::optionalMessage(stashMessageTextField->text());
+    const std::optional<QString> message = StashSheetSupport::optionalMessage(stashMessageTextField->text());
     const bool stageNewFiles = stageNewFilesCheckbox->isChecked();
     sheetDefaults(defaults_).set(kStageNewFilesKey, stageNewFiles);
     const QString branch = branchName_ ? branchName_() : QString();

@@ -6,10 +6,12 @@
 #include <QHBoxLayout>
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
 #include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Worktrees/WorktreeSheetSupport.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
+#include "Git/Commands/Operations/BranchReferenceOperations.h"
+#include "Git/Commands/Operations/WorktreeOperations.h"
 #include "Git/Commands/Worktrees/RemoveWorktreeGitCommand.h"
 #include "Models/RepositoryUrl.h"
 
@@ -109,8 +111,9 @@ void CreateWorktreeController::windowDidLoad() {
 }
 
 QString CreateWorktreeController::path() const {
-    return BranchReferenceJobs::resolveWorktreePath(pathTextField ? pathTextField->text() : QString(),
-                                                    gitModule_ ? gitModule_->path() : QString(), homeFolder);
+    return BranchReferenceOperations::resolveWorktreePath(pathTextField ? pathTextField->text() : QString(),
+                                                          gitModule_ ? gitModule_->path() : QString(),
+                                                          homeFolder);
 }
 
 void CreateWorktreeController::setWorktreesContainer(const QString& container) {
@@ -122,10 +125,10 @@ void CreateWorktreeController::updatePath() {
     if (!pathTextField)
         return;
     const QString name = branchNameTextField->text();
-    const QString candidate = name.isEmpty()
-                                  ? worktreesContainer_
-                                  : BranchReferenceJobs::proposedWorktreePath(worktreesContainer_, name);
-    pathTextField->setText(BranchReferenceJobs::homeRelativeText(candidate, homeFolder));
+    const QString candidate =
+        name.isEmpty() ? worktreesContainer_
+                       : BranchReferenceOperations::proposedWorktreePath(worktreesContainer_, name);
+    pathTextField->setText(BranchReferenceOperations::homeRelativeText(candidate, homeFolder));
 }
 
 bool CreateWorktreeController::canSubmit() {
@@ -137,7 +140,7 @@ bool CreateWorktreeController::isValid() {
     if (!branchNameTextField)
         return false;
     const QString name = branchNameTextField->text();
-    if (const auto problem = WorktreeJobs::newBranchProblem(name, worktrees_.get(), localBranches_)) {
+    if (const auto problem = WorktreeSheetSupport::newBranchProblem(name, worktrees_.get(), localBranches_)) {
         if (!problem->message.isEmpty())
             setStatus(problem->kind, problem->message);
         return false;
@@ -159,7 +162,7 @@ void CreateWorktreeController::submit() {
     const QString name = branchNameTextField->text();
     if (!start || name.trimmed().isEmpty())
         return;
-    const WorktreeJobs::CreateWorktreeRequest request{path(), name, *start, true, submodulesToUpdate_};
+    const WorktreeOperations::CreateWorktreeRequest request{path(), name, *start, true, submodulesToUpdate_};
     auto openedPath = std::make_shared<QString>();
     runSheetJob(
         *this, gitModule_,
@@ -173,7 +176,7 @@ void CreateWorktreeController::submit() {
              }},
         [module = gitModule_, request, openedPath](JobMonitor& monitor,
                                                    const SheetJobStatus& status) -> GitResult<> {
-            const auto made = WorktreeJobs::createWorktree(monitor, *module, request, status);
+            const auto made = WorktreeOperations::createWorktree(monitor, *module, request, status);
             if (!made)
                 return std::unexpected(made.error());
             *openedPath = request.path;
@@ -272,8 +275,8 @@ void AddSubmoduleController::urlChanged() {
 }
 
 void AddSubmoduleController::updateFinalPathHint() {
-    const WorktreeJobs::FinalPathHint hint =
-        WorktreeJobs::finalPathHint(folderPathTextField->text(), gitModule_ ? gitModule_->path() : QString());
+    const WorktreeSheetSupport::FinalPathHint hint = WorktreeSheetSupport::finalPathHint(
+        folderPathTextField->text(), gitModule_ ? gitModule_->path() : QString());
     finalPathHintTextField->setText(hint.text);
     finalPathHintTextField->setToolTip(hint.toolTip);
 }
@@ -296,6 +299,6 @@ void AddSubmoduleController::submit() {
     runSheetJob(
         *this, gitModule_, {.title = QStringLiteral("Add Submodule"), .flags = kAfterSheetFlags},
         [module = gitModule_, url, folder, update](JobMonitor& monitor, const SheetJobStatus& status) {
-            return WorktreeJobs::addSubmodule(monitor, *module, url, folder, update, status);
+            return WorktreeOperations::addSubmodule(monitor, *module, url, folder, update, status);
         });
 }
