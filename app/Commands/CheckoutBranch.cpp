@@ -15,7 +15,7 @@
 #include "Controllers/Sheets/SheetHost.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Bt/LibraryReads.h"
-#include "Git/Commands/Branches/BranchSwitchOperations.h"
+#include "Git/Commands/Operations/BranchSwitchOperations.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"

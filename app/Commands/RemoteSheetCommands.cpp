@@ -192,8 +192,9 @@ void fastForwardPull(TabContext& repositoryController,
     const auto queue = repositoryController.jobQueue();
     if (remote == remotes.end() || !queue)
         return;
-    PullJobs::FastForwardRequest request{repositoryController.gitModule(), *remote, *upstream, localBranch,
-                                         PullJobs::submodulesToUpdate(repositoryController)};
+    PullOperations::FastForwardRequest request{repositoryController.gitModule(), *remote, *upstream,
+                                               localBranch,
+                                               PullJobs::submodulesToUpdate(repositoryController)};
     queue->schedule(PullJobs::fastForwardPullJob(std::move(request), repositoryController.weakHandle()));
 }
 

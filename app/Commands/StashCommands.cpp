@@ -8,8 +8,10 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Stashes/StashSheetSupport.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/Operations/StashOperations.h"
 #include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
@@ -88,7 +90,7 @@ std::shared_ptr<Job> quickStash(TabContext& controller, UserDefaults* defaults) 
     return scheduleQuickJob(controller, QStringLiteral("Stash local changes"),
                             [stage](const GitModule& module, JobMonitor& monitor) -> GitResult<> {
                                 const GitResult<bool> stashed =
-                                    StashJobs::createStash(module, std::nullopt, stage, monitor);
+                                    StashOperations::createStash(module, std::nullopt, stage, monitor);
                                 if (!stashed)
                                     return gitFailure(stashed.error());
                                 return {};
@@ -101,7 +103,7 @@ showPartialStashSheet(TabContext& controller, SheetHost* host,
     const auto status = controller.repositoryStatus();
     if (!canPresent(controller, host) || !status)
         return nullptr;
-    StashJobs::Files all = status->unstaged();
+    StashSheetSupport::Files all = status->unstaged();
     all.insert(all.end(), status->staged().begin(), status->staged().end());
     return presentRefreshingSheet(
         controller, *host,
@@ -123,9 +125,9 @@ std::shared_ptr<ApplyStashController> showApplyStashSheet(TabContext& controller
 std::shared_ptr<Job> quickApplyStash(TabContext& controller, std::shared_ptr<const StashRevision> stash) {
     if (!stash)
         return nullptr;
-    return scheduleQuickJob(controller, StashJobs::applyJobName(*stash),
+    return scheduleQuickJob(controller, StashSheetSupport::applyJobName(*stash),
                             [stash](const GitModule& module, JobMonitor& monitor) {
-                                return StashJobs::applyStash(module, *stash, false, monitor);
+                                return StashOperations::applyStash(module, *stash, false, monitor);
                             });
 }
 

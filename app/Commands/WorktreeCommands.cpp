@@ -11,11 +11,12 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
-#include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Worktrees/WorktreeSheetSupport.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/Operations/BranchReferenceOperations.h"
 #include "Git/Commands/Submodules/RemoveSubmoduleGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Jobs/JobQueue.h"
@@ -45,19 +46,20 @@ const Job::Flags kQuickFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::
 
 } // namespace
 
-std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(TabContext& controller, SheetHost* host) {
+std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(TabContext& controller,
+                                                                  SheetHost* host) {
     if (!canPresent(controller, host) || !controller.repositoryConfig())
         return nullptr;
     const auto& data = *controller.repositoryData();
     const auto& references = data.references();
     if (!references || references->localBranches().empty())
         return nullptr;
-    const auto start = WorktreeJobs::startBranch(references->localBranches(),
-                                                 controller.repositoryConfig()->leanBranchingMainBranch());
+    const auto start = WorktreeSheetSupport::startBranch(
+        references->localBranches(), controller.repositoryConfig()->leanBranchingMainBranch());
     auto sheet = std::make_shared<CreateWorktreeController>(
         controller.gitModule(), start, data.worktrees(), references->localBranches(),
         controller.commitStore(), references->headOidHandle(), checkoutSubmodules(controller),
-        BranchReferenceJobs::worktreesContainer(*controller.gitModule()));
+        BranchReferenceOperations::worktreesContainer(*controller.gitModule()));
     std::weak_ptr<TabContext> weak = controller.weakHandle();
     sheet->openWorktree = [weak](const QString& path) {
         const auto owner = weak.lock();
@@ -75,8 +77,8 @@ std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(TabContext& co
     return shown ? sheet : nullptr;
 }
 
-std::shared_ptr<RemoveWorktreeController> showRemoveWorktreeSheet(TabContext& controller, SheetHost* host,
-                                                                  const Worktree& worktree) {
+std::shared_ptr<RemoveWorktreeController> showRemoveWorktreeSheet(TabContext& controller,
+                                                                  SheetHost* host, const Worktree& worktree) {
     if (!canPresent(controller, host) || worktree.isPrimary())
         return nullptr;
     auto sheet = std::make_shared<RemoveWorktreeController>(controller.gitModule(), worktree);
@@ -117,7 +119,8 @@ void openWorktrees(TabContext& controller, const std::vector<Worktree>& worktree
     }
 }
 
-std::shared_ptr<AddSubmoduleController> showAddSubmoduleSheet(TabContext& controller, SheetHost* host,
+std::shared_ptr<AddSubmoduleController> showAddSubmoduleSheet(TabContext& controller,
+                                                              SheetHost* host,
                                                               const std::optional<QString>& clipboardText) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
@@ -135,15 +138,17 @@ std::shared_ptr<AddSubmoduleController> showAddSubmoduleSheet(TabContext& contro
     return shown ? sheet : nullptr;
 }
 
-std::shared_ptr<Job> updateSubmodules(TabContext& controller, const std::vector<Submodule>& submodules,
+std::shared_ptr<Job> updateSubmodules(TabContext& controller,
+                                      const std::vector<Submodule>& submodules,
                                       std::function<void(const GitResult<>&)> completion) {
     const auto module = controller.gitModule();
     const auto queue = controller.jobQueue();
     if (!module || !queue)
         return nullptr;
     std::weak_ptr<TabContext> weak = controller.weakHandle();
-    auto job = Job::create(WorktreeJobs::updateJobName(submodules), kQuickFlags,
-                           [weak, module, submodules, message = WorktreeJobs::updateJobMessage(submodules),
+    auto job = Job::create(WorktreeSheetSupport::updateJobName(submodules), kQuickFlags,
+                           [weak, module, submodules,
+                            message = WorktreeSheetSupport::updateJobMessage(submodules),
                             completion = std::move(completion)](JobMonitor& monitor) {
                                GitResult<> result;
                                {
@@ -173,7 +178,7 @@ QAction* addUpdateSubmodulesMenuItem(QMenu& menu, TabContext& controller,
                                      const std::vector<Submodule>& submodules) {
     std::weak_ptr<TabContext> weak = controller.weakHandle();
     auto* item = new MenuItemWithActionHandler(
-        WorktreeJobs::updateMenuTitle(submodules), true, QString(),
+        WorktreeSheetSupport::updateMenuTitle(submodules), true, QString(),
         [weak, submodules] {
             if (const auto owner = weak.lock())
                 updateSubmodules(*owner, submodules);
@@ -201,8 +206,8 @@ QAction* addRemoveSubmoduleMenuItem(QMenu& menu, TabContext& controller, SheetHo
     return item;
 }
 
-std::shared_ptr<AlertSheetController> removeSubmodule(TabContext& controller, SheetHost* host,
-                                                      const Submodule& submodule) {
+std::shared_ptr<AlertSheetController> removeSubmodule(TabContext& controller,
+                                                      SheetHost* host, const Submodule& submodule) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     auto alert = AlertSheetController::destructive(

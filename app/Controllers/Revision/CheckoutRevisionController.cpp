@@ -1,6 +1,6 @@
 #include "Controllers/Revision/CheckoutRevisionController.h"
 
-#include "Git/Commands/Branches/BranchSwitchOperations.h"
+#include "Git/Commands/Operations/BranchSwitchOperations.h"
 #include "Models/Reference.h"
 
 QString CheckoutRevisionController::gitPointShortName() const {

@@ -1,5 +1,6 @@
 #include "Controllers/Sheets/CheckoutSheetController.h"
 
+#include "Controllers/Sheets/SheetJob.h"
 #include "Controls/AutoCompleteTextField.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
@@ -101,5 +102,13 @@ std::optional<LocalChangesChoice> CheckoutSheetController::takeLocalChangesChoic
 }
 
 void CheckoutSheetController::submitLocalChanges(LocalChangesSubmission submission) {
-    submitLocalChangesJob(*this, lifetime_, std::move(submission));
+    std::shared_ptr<const GitModule> module = submission.operation.gitModule;
+    runSheetJob(
+        *this, std::move(module),
+        {.title = std::move(submission.name),
+         .flags = submission.flags,
+         .alsoDisabled = std::move(submission.alsoDisabled),
+         .canceledEndsWithSuccess = true,
+         .restore = std::move(submission.restore)},
+        localChangesJobBody(std::move(submission.operation), submission.leaveAsStash, submission.mode));
 }

@@ -7,10 +7,11 @@
 // by the reference formatter, checked as it is typed: the reference name rules, then the local branches
 // without regard to case; Submit is on only for a name that passes), and last the three local-changes
 // choices, preselected as remembered ("checkoutStashAndReapply") and shown while tracked files have
-// changes. The submit hands the sheet's local-changes operation to submitLocalChangesJob, held by the
-// sheet's lifetime, with the name of the branch HEAD is on for its stash message. Set the fields, then
+// changes. The submit runs the sheet's local-changes operation as the sheet's job (runSheetJob), with the
+// name of the branch HEAD is on for its stash message. Set the fields, then
 // present the sheet. Main thread.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,6 +35,19 @@ class UserDefaults;
 // Completes a new branch's name in field with the folders of the existing branch names (local and
 // remote) of references.
 void completeWithBranchFolders(AutoCompleteTextField& field, const RepositoryReferences& references);
+
+// What the submit of such a sheet runs: the job with its title and flags, what the operation does with the
+// local changes, and the controls besides the content view that go off while it runs; restore runs when
+// the sheet stays up with its controls back.
+struct LocalChangesSubmission {
+    QString name;
+    Job::Flags flags;
+    LocalChangesOperation operation;
+    bool leaveAsStash = false;
+    CheckoutStashMode mode = CheckoutStashMode::noStash;
+    std::vector<QWidget*> alsoDisabled = {};
+    std::function<void()> restore = {};
+};
 
 class CheckoutSheetController : public TarnSheetController {
     Q_OBJECT
@@ -86,12 +100,10 @@ protected:
     QString headName() const;
     // The choice of the options view and the keys held now; the remembered choice follows it.
     std::optional<LocalChangesChoice> takeLocalChangesChoice();
-    // Runs the sheet's operation as the sheet's job (submitLocalChangesJob).
+    // Runs the sheet's operation as the sheet's job (runSheetJob; a canceled job ends it as a finished one).
     void submitLocalChanges(LocalChangesSubmission submission);
-    const SheetLifetime& lifetime() const { return lifetime_; }
 
 private:
     QPointer<QLineEdit> nameField_;
     QString existsStart_;
-    SheetLifetime lifetime_ = makeSheetLifetime();
 };

@@ -113,6 +113,9 @@ public:
     // The job queue of the tab that carries this sheet; none (with an error in the log) when the sheet
     // is on no tab or the tab has no queue.
     std::shared_ptr<JobQueue> jobQueue() const;
+    // Expires when the sheet goes away; a job's thread reads it to know whether the sheet still waits for
+    // its outcome (a QPointer may be read on the main thread only).
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
 
     Presentation presentation() const { return presentation_; }
     // The presenter of the tab the sheet is waiting on or shown on.
@@ -141,6 +144,7 @@ private:
 
     QPointer<QPushButton> submitButton_;
     QPointer<QWidget> window_;
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
     bool windowLoaded_ = false;
     Presentation presentation_ = Presentation::notPresented;
     // The presenter while the sheet waits or shows (set by it): its object, so that a presenter that goes

@@ -23,7 +23,6 @@
 #include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
-#include "Controllers/Sheets/Worktrees/WorktreeJobs.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Blob/GetBlameGitCommand.h"
 #include "Git/Commands/Blob/SaveBlobGitCommand.h"
@@ -43,6 +42,7 @@
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"
 #include "Git/Commands/Merge/ResolveMergeConflictGitCommand.h"
+#include "Git/Commands/Operations/WorktreeOperations.h"
 #include "Git/Commands/Patch/ApplyPatchGitCommand.h"
 #include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
 #include "Git/Commands/Rebase/RebaseTestGitCommand.h"
@@ -1309,20 +1309,20 @@ const std::vector<Row>& HostileNamesTest::rows() {
         {"CreateWorktreeBranch", &kReferences,
          [](T& t, const std::string& name) {
              const std::string repo = t.repository();
-             const WorktreeJobs::CreateWorktreeRequest request{
+             const WorktreeOperations::CreateWorktreeRequest request{
                  qs(t.path("wt")), qs(name), Sha::parsing(t.rev(repo, "HEAD")), false, {}};
-             const auto made =
-                 WorktreeJobs::createWorktree(*t.monitor_, *t.module(repo), request, [](const QString&) {});
+             const auto made = WorktreeOperations::createWorktree(*t.monitor_, *t.module(repo), request,
+                                                                  [](const QString&) {});
              expectQuoted(made ? GitResult<>() : GitResult<>(std::unexpected(made.error())), name);
          }},
         {"CreateWorktreeFolder", &kFolders,
          [](T& t, const std::string& name) {
              const std::string repo = t.repository();
              const std::string folder = t.path("worktrees/" + name);
-             const WorktreeJobs::CreateWorktreeRequest request{
+             const WorktreeOperations::CreateWorktreeRequest request{
                  qs(folder), qs("wt"), Sha::parsing(t.rev(repo, "HEAD")), false, {}};
-             const auto made =
-                 WorktreeJobs::createWorktree(*t.monitor_, *t.module(repo), request, [](const QString&) {});
+             const auto made = WorktreeOperations::createWorktree(*t.monitor_, *t.module(repo), request,
+                                                                  [](const QString&) {});
              ASSERT_TRUE(made) << made.error().description().toStdString();
              EXPECT_TRUE(std::filesystem::exists(folder + "/base.txt"));
          }},
@@ -1332,8 +1332,8 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const std::string source =
                  t.init_repository("added-" + std::to_string(std::hash<std::string>{}(name)));
              t.commit_file(source, "lib.txt", "lib\n", "lib");
-             expectSucceeded(WorktreeJobs::addSubmodule(*t.monitor_, *t.module(repo), qs(source), qs(name),
-                                                        false, [](const QString&) {}));
+             expectSucceeded(WorktreeOperations::addSubmodule(*t.monitor_, *t.module(repo), qs(source),
+                                                              qs(name), false, [](const QString&) {}));
              EXPECT_EQ(t.read_file(repo + "/" + name + "/lib.txt"), "lib\n");
          }},
         {"Commit", &kMessages,

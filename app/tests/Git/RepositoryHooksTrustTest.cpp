@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Git/Commands/Branches/BranchSwitchOperations.h"
 #include "Git/Commands/GitLfs/LfsInstallGitCommand.h"
+#include "Git/Commands/Operations/BranchSwitchOperations.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 #include "Git/Commands/Remotes/PullGitCommand.h"
 #include "Git/Commands/Repository/CommitGitCommand.h"

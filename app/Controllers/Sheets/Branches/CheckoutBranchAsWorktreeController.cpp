@@ -5,14 +5,11 @@
 #include <QHBoxLayout>
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
-#include "Extensions/Bt/FsMonitor.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
+#include "Git/Commands/Operations/BranchReferenceOperations.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
-#include "Jobs/JobQueue.h"
-#include "Platform/MainThread.h"
 
-using namespace BranchReferenceJobs;
+using namespace BranchReferenceOperations;
 
 CheckoutBranchAsWorktreeController::CheckoutBranchAsWorktreeController(
     std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const RepositoryWorktrees> worktrees,
@@ -23,7 +20,7 @@ CheckoutBranchAsWorktreeController::CheckoutBranchAsWorktreeController(
     , branch_(std::move(branch))
     , submodulesToUpdate_(std::move(submodulesToUpdate)) {
     if (gitModule_)
-        worktreesContainer_ = BranchReferenceJobs::worktreesContainer(*gitModule_);
+        worktreesContainer_ = BranchReferenceOperations::worktreesContainer(*gitModule_);
 }
 
 CheckoutBranchAsWorktreeController::CheckoutBranchAsWorktreeController(
@@ -108,9 +105,6 @@ bool CheckoutBranchAsWorktreeController::isValid() {
 void CheckoutBranchAsWorktreeController::submit() {
     if (isOperationInProgress || !isValid() || !gitModule_)
         return;
-    const std::shared_ptr<JobQueue> queue = jobQueue();
-    if (!queue)
-        return;
     AddWorktreeRequest request{worktreePath(), std::nullopt, {}, {}};
     if (branch_)
         request.localBranchName = branch_->name();
@@ -118,50 +112,33 @@ void CheckoutBranchAsWorktreeController::submit() {
         request.newBranchName = remoteBranch_->shortName();
         request.remoteBranchName = remoteBranch_->name();
     }
-    setSubviewsEnabled(contentView(), false);
-    QPointer<CheckoutBranchAsWorktreeController> self(this);
     const QString name = remoteBranch_ ? QStringLiteral("Checkout Remote Branch As Worktree")
                                        : QStringLiteral("Checkout Branch As Worktree");
-    queue->schedule(Job::create(
-        name, Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
-        [self, module = gitModule_, request, submodules = submodulesToUpdate_, copy = copyWorktreeSettings,
-         open = openWorktree](JobMonitor& monitor) {
-            const auto pause = FsMonitor::PauseGuard::pauseShared(module);
-            const auto status = [self](const QString& text) {
-                runOnMain([self, text] {
-                    if (self)
-                        self->setStatus(SheetStatus::inProgress, text);
+    runSheetJob(*this, gitModule_,
+                {.title = name,
+                 .flags = Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
+                 .inProgressText = QStringLiteral("Creating worktree\u2026"),
+                 .aroundEnd =
+                     [open = openWorktree, path = request.path](const GitResult<>& result,
+                                                                const std::function<void()>& end) {
+                         if (result && open)
+                             open(path);
+                         end();
+                     }},
+                [module = gitModule_, request, submodules = submodulesToUpdate_, copy = copyWorktreeSettings](
+                    JobMonitor& monitor, const SheetJobStatus& status) -> GitResult<> {
+                    const auto made = addWorktree(monitor, *module, request, copy ? module.get() : nullptr);
+                    if (!made)
+                        return std::unexpected(made.error());
+                    if (!submodules.submodules.empty()) {
+                        status(QStringLiteral("Updating submodules\u2026"));
+                        monitor.update(0, QStringLiteral("Updating submodules\u2026"),
+                                       JobMonitorState::inProgress);
+                        if (GitResult<> updated = UpdateSubmodulesGitCommand::execute(
+                                **made, submodules, module->commonGitDir(), monitor);
+                            !updated)
+                            return updated;
+                    }
+                    return {};
                 });
-            };
-            const auto end = [self](const GitResult<>& result) {
-                runOnMain([self, result] {
-                    if (!self)
-                        return;
-                    self->setStatus(SheetStatus::idle);
-                    self->endSheet(result ? TarnSheetResult::success()
-                                          : TarnSheetResult::error(result.error()));
-                });
-            };
-            status(QStringLiteral("Creating worktree\u2026"));
-            const auto made = addWorktree(monitor, *module, request, copy ? module.get() : nullptr);
-            if (!made) {
-                end(std::unexpected(made.error()));
-                return;
-            }
-            if (!submodules.submodules.empty()) {
-                status(QStringLiteral("Updating submodules\u2026"));
-                monitor.update(0, QStringLiteral("Updating submodules\u2026"), JobMonitorState::inProgress);
-                if (GitResult<> updated = UpdateSubmodulesGitCommand::execute(
-                        **made, submodules, module->commonGitDir(), monitor);
-                    !updated) {
-                    end(updated);
-                    return;
-                }
-            }
-            runOnMain([open, path = request.path] {
-                if (open)
-                    open(path);
-            });
-            end({});
-        }));
 }

@@ -2,7 +2,7 @@
 
 #include <QHBoxLayout>
 
-#include "Git/Commands/Branches/BranchSwitchOperations.h"
+#include "Git/Commands/Operations/BranchSwitchOperations.h"
 
 QWidget* CheckoutBranchController::loadWindow() {
     const BranchSheetFrame frame = makeCheckoutFrame(QStringLiteral("CheckoutBranchSheet"), 520);

@@ -2,7 +2,7 @@
 
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Branches/NewBranchName.h"
-#include "Git/Commands/Branches/BranchSwitchOperations.h"
+#include "Git/Commands/Operations/BranchSwitchOperations.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 

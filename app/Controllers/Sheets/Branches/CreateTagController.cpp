@@ -2,14 +2,14 @@
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
 #include "Models/ReferenceNameRules.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
-using namespace BranchReferenceJobs;
+using namespace BranchReferenceOperations;
 
 namespace {
 const QString kPushKey = rawValue(PreferenceKey::createTagSheetPush);
@@ -110,16 +110,14 @@ void CreateTagController::submit() {
     const QString message = tagMessageTextView->toPlainText();
     const bool push = pushCheckbox->isChecked();
     sheetDefaults(defaults_).set(kPushKey, push);
-    setSubviewsEnabled(contentView(), false);
     const CreateTagRequest request{tagNameTextField->text(),
                                    message.isEmpty() ? std::nullopt : std::optional(message),
                                    target(),
                                    signingKey_,
                                    push,
                                    remotes_};
-    BranchReferenceSheetSupport::scheduleSheetJob(
-        *this, gitModule_, jobName(), Job::Flags::logged,
-        [module = gitModule_, request](JobMonitor& monitor, const StatusCallback& status) {
-            return createTag(monitor, *module, request, status);
-        });
+    runSheetJob(*this, gitModule_, {.title = jobName(), .flags = Job::Flags::logged},
+                [module = gitModule_, request](JobMonitor& monitor, const SheetJobStatus& status) {
+                    return createTag(monitor, *module, request, status);
+                });
 }

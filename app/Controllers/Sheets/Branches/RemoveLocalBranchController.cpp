@@ -7,9 +7,9 @@
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 
-using namespace BranchReferenceJobs;
+using namespace BranchReferenceOperations;
 
 RemoveLocalBranchController::RemoveLocalBranchController(
     std::weak_ptr<TabContext> repositoryController, std::shared_ptr<const GitModule> gitModule,
@@ -164,7 +164,7 @@ void RemoveLocalBranchController::updateLostCommits() {
         submitButton().setEnabled(!losesCommits || deleteLostCommitsCheckbox->isChecked());
 }
 
-BranchReferenceJobs::DeleteBranchesRequest RemoveLocalBranchController::request() const {
+BranchReferenceOperations::DeleteBranchesRequest RemoveLocalBranchController::request() const {
     DeleteBranchesRequest made{branchesToDelete_, deleteRemoteCheckbox->isChecked(), remoteBranches_,
                                remotes_ ? remotes_->items() : std::vector<Remote>{}, std::nullopt};
     if (worktreeToRemove_ && deleteWorktreeCheckbox->isChecked())
@@ -224,17 +224,16 @@ void RemoveLocalBranchController::submit() {
     if (lostCommits().value_or(0) > 0 && !deleteLostCommitsCheckbox->isChecked())
         return;
     const DeleteBranchesRequest request = this->request();
-    setSubviewsEnabled(contentView(), false);
     if (request.worktreePath)
         removedWorktree = worktreeToRemove_;
     auto lists =
         std::make_shared<ReferenceLists>(BranchReferenceSheetSupport::referenceLists(references_.get()));
-    BranchReferenceSheetSupport::scheduleSheetJob(
-        *this, gitModule_, jobName(), Job::Flags::logged,
-        [module = gitModule_, request, lists](JobMonitor& monitor, const StatusCallback& status) {
-            return deleteBranches(monitor, *module, request, *lists, status);
-        },
-        [controller = repositoryController_, lists] {
-            BranchReferenceSheetSupport::storeReferenceLists(controller, *lists);
-        });
+    runSheetJob(*this, gitModule_,
+                {.title = jobName(),
+                 .flags = Job::Flags::logged,
+                 .aroundEnd = BranchReferenceSheetSupport::storingReferenceListsOnSuccess(
+                     repositoryController_, lists)},
+                [module = gitModule_, request, lists](JobMonitor& monitor, const SheetJobStatus& status) {
+                    return deleteBranches(monitor, *module, request, *lists, status);
+                });
 }

@@ -17,9 +17,9 @@
 #include <QListWidget>
 #include <QPointer>
 
-#include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Controls/GitPointView.h"
+#include "Git/Commands/Operations/BranchReferenceOperations.h"
 #include "Models/GitModule.h"
 #include "Models/Reference.h"
 #include "Models/RepositoryReferences.h"
@@ -80,7 +80,7 @@ private:
     void checkboxChanged();
     // Shows the lost commits' box for the current count and enables Delete once the loss is agreed to.
     void updateLostCommits();
-    BranchReferenceJobs::DeleteBranchesRequest request() const;
+    BranchReferenceOperations::DeleteBranchesRequest request() const;
 
     std::weak_ptr<TabContext> repositoryController_;
     std::shared_ptr<const GitModule> gitModule_;

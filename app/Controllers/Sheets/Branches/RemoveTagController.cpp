@@ -4,9 +4,9 @@
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 
-using namespace BranchReferenceJobs;
+using namespace BranchReferenceOperations;
 
 RemoveTagController::RemoveTagController(std::weak_ptr<TabContext> repositoryController,
                                          std::shared_ptr<const GitModule> gitModule,
@@ -76,15 +76,14 @@ void RemoveTagController::submit() {
     const std::vector<Remote> remotes = deleteRemoteCheckbox->isChecked() ? remotes_ : std::vector<Remote>{};
     auto lists =
         std::make_shared<ReferenceLists>(BranchReferenceSheetSupport::referenceLists(references_.get()));
-    setSubviewsEnabled(contentView(), false);
-    BranchReferenceSheetSupport::scheduleSheetJob(
-        *this, gitModule_, jobName(), Job::Flags::logged,
-        [module = gitModule_, tags = tags_, remotes, lists](JobMonitor& monitor,
-                                                            const StatusCallback& status) {
-            status(QStringLiteral("Deleting\u2026"));
+    runSheetJob(
+        *this, gitModule_,
+        {.title = jobName(),
+         .flags = Job::Flags::logged,
+         .inProgressText = QStringLiteral("Deleting\u2026"),
+         .aroundEnd =
+             BranchReferenceSheetSupport::storingReferenceListsOnSuccess(repositoryController_, lists)},
+        [module = gitModule_, tags = tags_, remotes, lists](JobMonitor& monitor, const SheetJobStatus&) {
             return deleteTags(monitor, *module, tags, remotes, *lists);
-        },
-        [controller = repositoryController_, lists] {
-            BranchReferenceSheetSupport::storeReferenceLists(controller, *lists);
         });
 }

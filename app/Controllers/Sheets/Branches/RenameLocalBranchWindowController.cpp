@@ -4,12 +4,12 @@
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
 #include "Controllers/Sheets/CheckoutSheetController.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Extensions/Bt/CommitStore.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
 #include "Models/ReferenceNameRules.h"
 
-using namespace BranchReferenceJobs;
+using namespace BranchReferenceOperations;
 
 RenameLocalBranchWindowController::RenameLocalBranchWindowController(
     std::weak_ptr<TabContext> repositoryController,
@@ -114,13 +114,12 @@ void RenameLocalBranchWindowController::submit() {
     RenameBranchRequest request{branch_->name(), name, nullptr, remoteBranchId_};
     if (remoteBranch_ && renameRemoteBranchCheckbox->isChecked())
         request.remoteBranch = remoteBranch_;
-    setSubviewsEnabled(contentView(), false);
-    BranchReferenceSheetSupport::scheduleSheetJob(
-        *this, gitModule_, QStringLiteral("Rename branch '") + name + '\'', Job::Flags::logged,
-        [module = gitModule_, request, lists](JobMonitor& monitor, const StatusCallback& status) {
-            return renameBranch(monitor, *module, request, *lists, status);
-        },
-        [controller = repositoryController_, lists] {
-            BranchReferenceSheetSupport::storeReferenceLists(controller, *lists);
-        });
+    runSheetJob(*this, gitModule_,
+                {.title = QStringLiteral("Rename branch '") + name + '\'',
+                 .flags = Job::Flags::logged,
+                 .aroundEnd = BranchReferenceSheetSupport::storingReferenceListsOnSuccess(
+                     repositoryController_, lists)},
+                [module = gitModule_, request, lists](JobMonitor& monitor, const SheetJobStatus& status) {
+                    return renameBranch(monitor, *module, request, *lists, status);
+                });
 }

@@ -6,7 +6,7 @@
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/GitFlow/FinishGitFlowHotfixGitCommand.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
@@ -149,12 +149,12 @@ void GitFlowFinishController::submit() {
         };
         break;
     }
-    setSubviewsEnabled(contentView(), false);
-    const bool scheduled = GitFlowSheets::scheduleRun(
+    runSheetJob(
         *this, gitModule_,
-        QStringLiteral("Finish Git Flow ") + GitFlowSheets::title(kind) + QStringLiteral(" '") + name + '\'',
-        QStringLiteral("Finishing ") + gitFlowKindName(kind) + QStringLiteral("\u2026"),
-        QStringLiteral("finish the ") + gitFlowKindName(kind) + QStringLiteral(" '") + name + '\'', std::move(run));
-    if (!scheduled)
-        setSubviewsEnabled(contentView(), true);
+        GitFlowSheets::sheetJob(
+            QStringLiteral("Finish Git Flow ") + GitFlowSheets::title(kind) + QStringLiteral(" '") + name +
+                '\'',
+            QStringLiteral("Finishing ") + gitFlowKindName(kind) + QStringLiteral("\u2026"),
+            QStringLiteral("finish the ") + gitFlowKindName(kind) + QStringLiteral(" '") + name + '\''),
+        [run = std::move(run)](JobMonitor& monitor, const SheetJobStatus&) { return run(monitor); });
 }

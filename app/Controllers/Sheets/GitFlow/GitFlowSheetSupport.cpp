@@ -6,14 +6,10 @@
 #include <QSignalBlocker>
 
 #include "Controllers/Sheets/Errors/ErrorSuggestion.h"
-#include "Controllers/Sheets/SheetRoutines.h"
-#include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Git/GitConfigFile.h"
 #include "Jobs/Job.h"
-#include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
-#include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
 
@@ -84,38 +80,22 @@ QString failureHeadline(const QString& what) {
            QStringLiteral(". The repository is as git-flow left it; what git-flow reported is below.");
 }
 
-bool scheduleRun(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule, const QString& name,
-                 const QString& status, const QString& failure, std::function<GitResult<>(JobMonitor&)> run,
-                 std::function<void(bool succeeded)> afterwards) {
-    const std::shared_ptr<JobQueue> queue = sheet.jobQueue();
-    if (!queue)
-        return false;
-    const QPointer<TarnSheetController> weak(&sheet);
-    queue->schedule(Job::create(
-        name, Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
-        [weak, gitModule = std::move(gitModule), status, failure, run = std::move(run),
-         afterwards = std::move(afterwards)](JobMonitor& monitor) {
-            const std::unique_ptr<FsMonitor::PauseGuard> pause =
-                FsMonitor::PauseGuard::pauseShared(gitModule);
-            if (!status.isEmpty())
-                SheetRoutines::showStatus(weak, status);
-            const GitResult<> result = run(monitor);
-            if (afterwards)
-                runOnMain([afterwards, succeeded = result.has_value()] { afterwards(succeeded); });
-            if (result || result.error().is(ResultError::Kind::canceled)) {
-                SheetRoutines::finishWithSuccess(weak);
-            } else if (failure.isEmpty()) {
-                SheetRoutines::finishWithError(weak, result.error());
-            } else {
+SheetJob sheetJob(const QString& name, const QString& status, const QString& failure,
+                  std::function<void(bool succeeded)> afterwards) {
+    return {.title = name,
+            .flags = Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
+            .inProgressText = status,
+            .canceledEndsWithSuccess = true,
+            .aroundEnd = [failure, afterwards = std::move(afterwards)](const GitResult<>& result,
+                                                                       const std::function<void()>& end) {
+                if (afterwards)
+                    afterwards(result.has_value());
                 // The error window that the sheet's end shows heads git-flow's output with what was tried.
-                runOnMain([weak, error = result.error(), failure] {
-                    const ErrorSuggestion::Offer offer({failureHeadline(failure), {}, {}});
-                    if (weak)
-                        weak->endSheet(TarnSheetResult::error(error));
-                });
-            }
-        }));
-    return true;
+                std::optional<ErrorSuggestion::Offer> offer;
+                if (!result && !failure.isEmpty() && !result.error().is(ResultError::Kind::canceled))
+                    offer.emplace(ErrorSuggestion{failureHeadline(failure), {}, {}});
+                end();
+            }};
 }
 
 } // namespace GitFlowSheets

@@ -2,9 +2,8 @@
 
 // What the git-flow sheets share: the settings read afresh from the repository's own configuration file,
 // the local branches in the order the sheets list them (case-insensitive, digit runs by value, in the
-// user's locale), a pop-up filled with them, and the job that runs a sheet's git-flow run with the
-// repository's file-system monitor paused and ends the sheet with its outcome. Main thread, but for the
-// job's body.
+// user's locale), a pop-up filled with them, and how a sheet's git-flow run shows and ends as the sheet's
+// job. Main thread.
 
 #include <functional>
 #include <memory>
@@ -15,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "Controllers/Sheets/SheetJob.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Git/Commands/GitFlow/GitFlowBranchGitCommands.h"
 #include "Models/GitFlowSettings.h"
@@ -48,12 +48,11 @@ QString title(GitFlowBranchKind kind);
 // "git-flow could not <what>. …": the headline the error window shows above git-flow's own output.
 QString failureHeadline(const QString& what);
 
-// Schedules on the sheet's job queue the job name (flags of a user operation) whose body runs run with
-// the monitor paused and shows status (unless empty) first; the sheet ends with the outcome (a canceled run
-// ends it without an error), a failure headed by failureHeadline(failure) (unless empty). afterwards, when
-// given, sees the outcome on the main thread first. False when the sheet is on no tab with a queue.
-bool scheduleRun(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule, const QString& name,
-                 const QString& status, const QString& failure, std::function<GitResult<>(JobMonitor&)> run,
-                 std::function<void(bool succeeded)> afterwards = {});
+// How a git-flow sheet's job (runSheetJob) shows and ends: the job name (flags of a user operation), status
+// (unless empty) shown as it starts; the sheet ends with the outcome (a canceled run ends it without an
+// error), a failure headed by failureHeadline(failure) (unless empty). afterwards, when given, sees the
+// outcome on the main thread first.
+SheetJob sheetJob(const QString& name, const QString& status, const QString& failure,
+                  std::function<void(bool succeeded)> afterwards = {});
 
 } // namespace GitFlowSheets

@@ -5,8 +5,8 @@
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Controls/GitReferenceFormatter.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
 #include "Models/ReferenceNameRules.h"
 
 GitFlowStartController::GitFlowStartController(GitFlowBranchKind kind,
@@ -112,23 +112,22 @@ void GitFlowStartController::submit() {
     const QString name = nameTextField->text().trimmed();
     const QString typed = nameTextField->text();
     const QString title = GitFlowSheets::title(kind);
-    setSubviewsEnabled(contentView(), false);
     const bool feature = kind == GitFlowBranchKind::feature;
-    const bool scheduled = GitFlowSheets::scheduleRun(
-        *this, gitModule_, QStringLiteral("Start Git Flow ") + title + QStringLiteral(" '") + name + '\'',
-        QStringLiteral("Starting ") + gitFlowKindName(kind) + QStringLiteral("\u2026"),
-        QStringLiteral("start the ") + gitFlowKindName(kind) + QStringLiteral(" '") + name + '\'',
-        [module = gitModule_, kind = kind, name, startPoint](JobMonitor& monitor) {
+    runSheetJob(
+        *this, gitModule_,
+        GitFlowSheets::sheetJob(
+            QStringLiteral("Start Git Flow ") + title + QStringLiteral(" '") + name + '\'',
+            QStringLiteral("Starting ") + gitFlowKindName(kind) + QStringLiteral("\u2026"),
+            QStringLiteral("start the ") + gitFlowKindName(kind) + QStringLiteral(" '") + name + '\'',
+            [feature, typed](bool succeeded) {
+                if (!feature)
+                    return;
+                if (succeeded)
+                    rememberedName().reset();
+                else
+                    rememberedName() = typed;
+            }),
+        [module = gitModule_, kind = kind, name, startPoint](JobMonitor& monitor, const SheetJobStatus&) {
             return StartGitFlowBranchGitCommand::execute(*module, kind, name, startPoint, monitor);
-        },
-        [feature, typed](bool succeeded) {
-            if (!feature)
-                return;
-            if (succeeded)
-                rememberedName().reset();
-            else
-                rememberedName() = typed;
         });
-    if (!scheduled)
-        setSubviewsEnabled(contentView(), true);
 }

@@ -4,7 +4,7 @@
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/GitFlow/InitGitFlowGitCommand.h"
 #include "Models/ReferenceNameRules.h"
 
@@ -101,12 +101,10 @@ void GitflowInitController::submit() {
     if (!gitModule_ || isOperationInProgress)
         return;
     const GitFlowSettings settings = enteredSettings();
-    setSubviewsEnabled(contentView(), false);
-    const bool scheduled =
-        GitFlowSheets::scheduleRun(*this, gitModule_, QStringLiteral("GitFlow Init"), QString(),
-                                   QStringLiteral("be set up in this repository"), [module = gitModule_, settings](JobMonitor& monitor) {
-                                       return InitGitFlowGitCommand::execute(*module, settings, monitor);
-                                   });
-    if (!scheduled)
-        setSubviewsEnabled(contentView(), true);
+    runSheetJob(*this, gitModule_,
+                GitFlowSheets::sheetJob(QStringLiteral("GitFlow Init"), QString(),
+                                        QStringLiteral("be set up in this repository")),
+                [module = gitModule_, settings](JobMonitor& monitor, const SheetJobStatus&) {
+                    return InitGitFlowGitCommand::execute(*module, settings, monitor);
+                });
 }

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/CherryPickTestGitCommand.h"
 #include "Platform/PreferenceKey.h"
@@ -116,16 +116,17 @@ void CherryPickController::submit() {
     const bool appendOrigin = appendOriginShaCheckbox->isChecked();
     sheetDefaults(defaults).set(rawValue(PreferenceKey::cherryPickSheetAppendOriginSha), appendOrigin);
     submitted_ = true;
-    submitLocalChangesJob(*this, lifetime_,
-                          {QStringLiteral("Cherry Pick"),
-                           Job::Flags{Job::Flags::logged},
-                           HistoryOperations::cherryPick(gitModule, shas(), commit, appendOrigin,
-                                                         parentNumber(), signingKey, submodulesToUpdate),
-                           false,
-                           CheckoutStashMode::noStash,
-                           {gitPointsArea},
-                           [this, commit] {
-                               submitted_ = false;
-                               appendOriginShaCheckbox->setEnabled(commit);
-                           }});
+    runSheetJob(
+        *this, gitModule,
+        {.title = QStringLiteral("Cherry Pick"),
+         .flags = Job::Flags{Job::Flags::logged},
+         .alsoDisabled = {gitPointsArea},
+         .canceledEndsWithSuccess = true,
+         .restore =
+             [this, commit] {
+                 submitted_ = false;
+                 appendOriginShaCheckbox->setEnabled(commit);
+             }},
+        localChangesJobBody(HistoryOperations::cherryPick(gitModule, shas(), commit, appendOrigin,
+                                                          parentNumber(), signingKey, submodulesToUpdate)));
 }

@@ -3,7 +3,7 @@
 #include <QFormLayout>
 
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
@@ -58,14 +58,12 @@ void MergeWindowController::submit() {
                                 static_cast<qint64>(HistoryOperations::rawValue(*type)));
     // One sheet merges once: a second click while the job runs must not start a second merge.
     submitted_ = type;
-    submitLocalChangesJob(
-        *this, lifetime_,
-        {QStringLiteral("Merge '") + source->friendlyName() + QStringLiteral("' into '") +
-             destination->name() + '\'',
-         Job::Flags{Job::Flags::logged},
-         HistoryOperations::merge(gitModule, destination, source, *type, signingKey, submodulesToUpdate),
-         false,
-         CheckoutStashMode::noStash,
-         {},
-         [this] { submitted_.reset(); }});
+    runSheetJob(*this, gitModule,
+                {.title = QStringLiteral("Merge '") + source->friendlyName() + QStringLiteral("' into '") +
+                          destination->name() + '\'',
+                 .flags = Job::Flags{Job::Flags::logged},
+                 .canceledEndsWithSuccess = true,
+                 .restore = [this] { submitted_.reset(); }},
+                localChangesJobBody(HistoryOperations::merge(gitModule, destination, source, *type,
+                                                             signingKey, submodulesToUpdate)));
 }

@@ -50,6 +50,5 @@ protected:
     void windowDidLoad() override;
 
 private:
-    SheetLifetime lifetime_ = makeSheetLifetime();
     std::optional<MergeType> submitted_;
 };

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Rebase/RebaseTestGitCommand.h"
 #include "Models/Revision.h"
@@ -121,14 +121,14 @@ void RebaseController::submit() {
     submitted_ = true;
     const CheckoutStashMode mode =
         autostash && workingDirectoryIsDirty ? CheckoutStashMode::stashFirst : CheckoutStashMode::noStash;
-    submitLocalChangesJob(*this, lifetime_,
-                          {QStringLiteral("Rebase '") + srcBranch->name() + QStringLiteral("' onto '") +
-                               ontoShortName(*rebaseOn) + '\'',
-                           HistorySheets::prominentFlags(),
-                           HistoryOperations::rebase(gitModule, srcBranch, ontoArgument(*rebaseOn),
-                                                     signingKey, updateRefs, submodulesToUpdate),
-                           false,
-                           mode,
-                           {updateRefsCheckboxContainer},
-                           [this] { submitted_ = false; }});
+    runSheetJob(*this, gitModule,
+                {.title = QStringLiteral("Rebase '") + srcBranch->name() + QStringLiteral("' onto '") +
+                          ontoShortName(*rebaseOn) + '\'',
+                 .flags = HistorySheets::prominentFlags(),
+                 .alsoDisabled = {updateRefsCheckboxContainer},
+                 .canceledEndsWithSuccess = true,
+                 .restore = [this] { submitted_ = false; }},
+                localChangesJobBody(HistoryOperations::rebase(gitModule, srcBranch, ontoArgument(*rebaseOn),
+                                                              signingKey, updateRefs, submodulesToUpdate),
+                                    false, mode));
 }

@@ -66,7 +66,6 @@ protected:
 private:
     void updateTableVisibility();
 
-    SheetLifetime lifetime_ = makeSheetLifetime();
     std::vector<QString> localBranches_;
     bool submitted_ = false;
 };

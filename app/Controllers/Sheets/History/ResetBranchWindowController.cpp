@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 
 QWidget* ResetBranchWindowController::loadWindow() {
@@ -122,13 +122,11 @@ void ResetBranchWindowController::submit() {
     if (index < 0 || index > 2 || !submitButton().isEnabled())
         return;
     submitted_ = true;
-    submitLocalChangesJob(*this, lifetime_,
-                          {jobName(),
-                           HistorySheets::prominentFlags(),
-                           HistoryOperations::reset(gitModule, revision->sha(), static_cast<ResetMode>(index),
-                                                    submodulesToUpdate),
-                           false,
-                           CheckoutStashMode::noStash,
-                           {},
-                           [this] { submitted_ = false; }});
+    runSheetJob(*this, gitModule,
+                {.title = jobName(),
+                 .flags = HistorySheets::prominentFlags(),
+                 .canceledEndsWithSuccess = true,
+                 .restore = [this] { submitted_ = false; }},
+                localChangesJobBody(HistoryOperations::reset(
+                    gitModule, revision->sha(), static_cast<ResetMode>(index), submodulesToUpdate)));
 }

@@ -53,7 +53,6 @@ private:
     // Reads the local changes for a hard reset and enables Reset once the sheet has said what goes.
     void modeChanged();
 
-    SheetLifetime lifetime_ = makeSheetLifetime();
     std::shared_ptr<const SymbolicReference> head_;
     bool submitted_ = false;
 };

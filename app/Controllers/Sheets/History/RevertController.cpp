@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/RevertTestGitCommand.h"
 
@@ -84,14 +84,12 @@ void RevertController::submit() {
     if (!gitModule || !revision || submitted_)
         return;
     submitted_ = true;
-    submitLocalChangesJob(
-        *this, lifetime_,
-        {QStringLiteral("Revert commit '") + revision->sha().shortHexString() + '\'',
-         HistorySheets::prominentFlags(),
-         HistoryOperations::revert(gitModule, revision->sha(), parentNumber(),
-                                   commitChangesCheckbox->isChecked(), signingKey, submodulesToUpdate),
-         false,
-         CheckoutStashMode::noStash,
-         {},
-         [this] { submitted_ = false; }});
+    runSheetJob(*this, gitModule,
+                {.title = QStringLiteral("Revert commit '") + revision->sha().shortHexString() + '\'',
+                 .flags = HistorySheets::prominentFlags(),
+                 .canceledEndsWithSuccess = true,
+                 .restore = [this] { submitted_ = false; }},
+                localChangesJobBody(HistoryOperations::revert(gitModule, revision->sha(), parentNumber(),
+                                                              commitChangesCheckbox->isChecked(), signingKey,
+                                                              submodulesToUpdate)));
 }

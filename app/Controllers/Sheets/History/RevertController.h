@@ -49,6 +49,5 @@ protected:
     void windowDidLoad() override;
 
 private:
-    SheetLifetime lifetime_ = makeSheetLifetime();
     bool submitted_ = false;
 };

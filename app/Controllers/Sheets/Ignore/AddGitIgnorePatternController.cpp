@@ -3,10 +3,9 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/Ignore/IgnoreFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
-#include "Jobs/JobQueue.h"
 
 namespace IgnorePatternText {
 
@@ -101,26 +100,18 @@ void AddGitIgnorePatternController::textDidChange() {
 void AddGitIgnorePatternController::submit() {
     if (!canSubmit() || isOperationInProgress || !gitModule_)
         return;
-    const std::shared_ptr<JobQueue> queue = jobQueue();
-    if (!queue) {
-        setStatus(SheetStatus::warning, QStringLiteral("The repository cannot run operations now"));
-        return;
-    }
     const QString pattern = IgnorePatternText::escaped(patternTextView->toPlainText());
     timer_.stop();
-    setSubviewsEnabled(contentView(), false);
-    // The text views are no controls of that kind: the patterns stay as they were sent.
+    // The text view is no control that the sheet's controls include: the patterns stay as they were sent.
     patternTextView->setEnabled(false);
-    setStatus(SheetStatus::inProgress, QStringLiteral("Adding\u2026"));
-    QPointer<AddGitIgnorePatternController> self(this);
-    queue->schedule(Job::create(QStringLiteral("Add files to .gitignore"), Job::Flags::logged,
-                                [self, module = gitModule_, pattern](JobMonitor& monitor) {
-                                    IgnoreFilesGitCommand::execute(monitor, module, pattern,
-                                                                   [self](const TarnSheetResult& result) {
-                                                                       if (!self)
-                                                                           return;
-                                                                       self->setStatus(SheetStatus::idle);
-                                                                       self->endSheet(result);
-                                                                   });
-                                }));
+    const bool scheduled =
+        runSheetJob(*this, gitModule_,
+                    {.title = QStringLiteral("Add files to .gitignore"),
+                     .flags = Job::Flags::logged,
+                     .restore = [this] { patternTextView->setEnabled(true); }},
+                    [module = gitModule_, pattern](JobMonitor& monitor, const SheetJobStatus&) {
+                        return IgnoreFilesGitCommand::execute(monitor, module, pattern);
+                    });
+    if (scheduled)
+        setStatus(SheetStatus::inProgress, QStringLiteral("Adding\u2026"));
 }

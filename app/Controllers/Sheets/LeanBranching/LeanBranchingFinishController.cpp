@@ -4,9 +4,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Controllers/Sheets/SheetRoutines.h"
-#include "Extensions/Bt/FsMonitor.h"
-#include "Jobs/JobQueue.h"
+#include "Controllers/Sheets/SheetJob.h"
 
 FinishBranches LeanBranchingFinishController::branches() const {
     if (!gitModule || !repositoryReferences || !commitStore)
@@ -68,21 +66,12 @@ void LeanBranchingFinishController::submit() {
         endSheet(TarnSheetResult::error(plan.error()));
         return;
     }
-    const std::shared_ptr<JobQueue> queue = jobQueue();
-    if (!queue)
-        return;
-    const QPointer<TarnSheetController> sheet(this);
-    queue->schedule(Job::create(
-        QStringLiteral("Finish '") + found.current->name() + QLatin1Char('\''), Job::Flags::logged,
-        [sheet, module = gitModule, plan = std::move(*plan),
-         submodules = submodulesToUpdate](JobMonitor& monitor) {
-            const std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
-            const GitResult<> result = LeanBranchingFinishRun::run(
-                *module, plan, submodules,
-                [sheet](const QString& text) { SheetRoutines::showStatus(sheet, text); }, monitor);
-            if (result || result.error().is(ResultError::Kind::canceled))
-                SheetRoutines::finishWithSuccess(sheet);
-            else
-                SheetRoutines::finishWithError(sheet, result.error());
-        }));
+    runSheetJob(*this, gitModule,
+                {.title = QStringLiteral("Finish '") + found.current->name() + QLatin1Char('\''),
+                 .flags = Job::Flags::logged,
+                 .canceledEndsWithSuccess = true},
+                [module = gitModule, plan = std::move(*plan),
+                 submodules = submodulesToUpdate](JobMonitor& monitor, const SheetJobStatus& status) {
+                    return LeanBranchingFinishRun::run(*module, plan, submodules, status, monitor);
+                });
 }

@@ -3,7 +3,7 @@
 // The sheet that finishes a lean branch by merging it into the local main (LeanBranchingFinish.h). It
 // checks once, when it opens, that the branch is in step with its upstream and with the main branch and
 // keeps Submit off otherwise; on submit it runs the finish as one job of the tab, whose texts go to the
-// status line and whose outcome ends the sheet (SheetRoutines.h). Main thread.
+// status line and whose outcome ends the sheet (runSheetJob). Main thread.
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
 
 #include "Controllers/Sheets/Branches/NewBranchName.h"
-#include "Git/Commands/Branches/BranchSwitchOperations.h"
+#include "Git/Commands/Operations/BranchSwitchOperations.h"
 
 std::optional<QString>& LeanBranchingStartController::rememberedBranchName() {
     static std::optional<QString> name;

@@ -6,9 +6,10 @@
 #include <QHBoxLayout>
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/Patches/PatchSheetSupport.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/Log/GetRevisionsForPatchGitCommand.h"
+#include "Git/Commands/Operations/PatchOperations.h"
 #include "Git/Commands/Patch/ExportPatchGitCommand.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
@@ -57,8 +58,8 @@ void SaveAsPatchController::windowDidLoad() {
             revisions_ = std::move(*read);
     }
     submitButton().setText(QStringLiteral("Save"));
-    revisionsLabel->setText(PatchJobs::revisionsLabel(revisions_.size()));
-    listHeight_ = PatchJobs::listHeight(revisions_.size());
+    revisionsLabel->setText(PatchSheetSupport::revisionsLabel(revisions_.size()));
+    listHeight_ = PatchSheetSupport::listHeight(revisions_.size());
     gitPointsView->setFixedHeight(std::max(listHeight_, 1));
     gitPointsView->setGitPoints({revisions_.begin(), revisions_.end()});
     gitPointsView->reloadData();
@@ -67,7 +68,7 @@ void SaveAsPatchController::windowDidLoad() {
 QString SaveAsPatchController::suggestedFileName() const {
     if (!gitModule_ || !dstRevision_)
         return {};
-    return PatchJobs::suggestedFileName(gitModule_->path(), *dstRevision_, src_);
+    return PatchSheetSupport::suggestedFileName(gitModule_->path(), *dstRevision_, src_);
 }
 
 void SaveAsPatchController::submit() {
@@ -89,15 +90,14 @@ void SaveAsPatchController::submit() {
         return;
     setRecentPatchDirectory(QFileInfo(*chosen).absolutePath(), defaults);
     const bool isStash = dynamic_cast<const StashRevision*>(dstRevision_.get()) != nullptr;
-    setSubviewsEnabled(contentView(), false);
-    if (!BranchReferenceSheetSupport::scheduleSheetJob(
-            *this, gitModule_, QStringLiteral("Save as patch"), Job::Flags::logged,
-            [module = gitModule_, dst = dstRevision_->sha(), src = src_, path = *chosen,
-             isStash](JobMonitor&, const BranchReferenceJobs::StatusCallback& status) {
-                status(QStringLiteral("Saving\u2026"));
-                return ExportPatchGitCommand::execute(*module, dst, src, path, isStash);
-            }))
-        setSubviewsEnabled(contentView(), true);
+    runSheetJob(*this, gitModule_,
+                {.title = QStringLiteral("Save as patch"),
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Saving\u2026")},
+                [module = gitModule_, dst = dstRevision_->sha(), src = src_, path = *chosen,
+                 isStash](JobMonitor&, const SheetJobStatus&) {
+                    return ExportPatchGitCommand::execute(*module, dst, src, path, isStash);
+                });
 }
 
 // MARK: - Apply patch
@@ -108,14 +108,14 @@ ApplyPatchController::ApplyPatchController(std::shared_ptr<const GitModule> gitM
     , patchPath_(std::move(patchPath))
     , signingKey_(std::move(signingKey))
     , defaults_(defaults)
-    , patchContainsCommitHeader_(PatchJobs::fileContainsCommitHeader(*patchPath_)) {}
+    , patchContainsCommitHeader_(PatchSheetSupport::fileContainsCommitHeader(*patchPath_)) {}
 
 ApplyPatchController::ApplyPatchController(std::shared_ptr<const GitModule> gitModule, QByteArray patchText,
                                            std::optional<QString> signingKey)
     : gitModule_(std::move(gitModule))
     , patchText_(std::move(patchText))
     , signingKey_(std::move(signingKey))
-    , patchContainsCommitHeader_(PatchJobs::containsCommitHeader(*patchText_)) {}
+    , patchContainsCommitHeader_(PatchSheetSupport::containsCommitHeader(*patchText_)) {}
 
 QWidget* ApplyPatchController::loadWindow() {
     const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("ApplyPatchSheet"), 560);
@@ -174,14 +174,14 @@ void ApplyPatchController::windowDidLoad() {
     checkPatch();
 }
 
-PatchJobs::PatchSource ApplyPatchController::source() const {
+PatchOperations::PatchSource ApplyPatchController::source() const {
     if (patchText_)
         return {std::nullopt, patchText_};
     return {pathTextField ? pathTextField->text().trimmed() : patchPath_.value_or(QString()), std::nullopt};
 }
 
 void ApplyPatchController::pathChanged() {
-    patchContainsCommitHeader_ = PatchJobs::fileContainsCommitHeader(pathTextField->text().trimmed());
+    patchContainsCommitHeader_ = PatchSheetSupport::fileContainsCommitHeader(pathTextField->text().trimmed());
     createCommitCheckboxView->setVisible(patchContainsCommitHeader_);
     updateSubmitButton();
     checkPatch();
@@ -201,11 +201,11 @@ bool ApplyPatchController::isValid() {
 void ApplyPatchController::checkPatch() {
     if (!gitModule_)
         return;
-    const PatchJobs::PatchSource patch = source();
+    const PatchOperations::PatchSource patch = source();
     if (patch.path && patch.path->isEmpty())
         return;
     // A quick read that decides what the sheet shows; it never changes Submit.
-    if (PatchJobs::patchApplies(*gitModule_, patch))
+    if (PatchOperations::patchApplies(*gitModule_, patch))
         setStatus(SheetStatus::success, QStringLiteral("Patch can be applied without conflicts"));
     else
         setStatus(SheetStatus::warning, QStringLiteral("Patch will cause conflicts"));
@@ -216,14 +216,13 @@ void ApplyPatchController::submit() {
         return;
     const bool createCommits =
         createCommitCheckboxView->isVisibleTo(window()) && createCommitsCheckbox->isChecked();
-    const PatchJobs::PatchSource patch = source();
-    setSubviewsEnabled(contentView(), false);
-    if (!BranchReferenceSheetSupport::scheduleSheetJob(
-            *this, gitModule_, QStringLiteral("Apply patch"), kAfterSheetFlags,
-            [module = gitModule_, patch, createCommits,
-             key = signingKey_](JobMonitor& monitor, const BranchReferenceJobs::StatusCallback& status) {
-                status(QStringLiteral("Applying patch\u2026"));
-                return PatchJobs::applyPatch(*module, patch, createCommits, key, monitor);
-            }))
-        setSubviewsEnabled(contentView(), true);
+    const PatchOperations::PatchSource patch = source();
+    runSheetJob(*this, gitModule_,
+                {.title = QStringLiteral("Apply patch"),
+                 .flags = kAfterSheetFlags,
+                 .inProgressText = QStringLiteral("Applying patch\u2026")},
+                [module = gitModule_, patch, createCommits, key = signingKey_](JobMonitor& monitor,
+                                                                               const SheetJobStatus&) {
+                    return PatchOperations::applyPatch(*module, patch, createCommits, key, monitor);
+                });
 }

@@ -3,7 +3,8 @@
 // The save-as-patch sheet (one commit, a range of commits or a stash into a patch file, after a save panel)
 // and the apply-patch sheet (a patch file or clipboard text, into the working tree or, for a patch with
 // commit headers when asked, as commits). Lists and dry runs are quick reads on the main thread; writing
-// and applying run as jobs of the tab. Main thread, except the jobs.
+// and applying run as the sheet's job (runSheetJob; the apply through PatchOperations). Main thread, except
+// the jobs.
 
 #include <functional>
 #include <memory>
@@ -15,11 +16,12 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "Controllers/Sheets/Patches/PatchJobs.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Controls/GitPointsView.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Git/Commands/Operations/PatchOperations.h"
 #include "Models/GitModule.h"
+#include "Models/Revision.h"
 
 class UserDefaults;
 
@@ -89,7 +91,7 @@ protected:
     void windowDidLoad() override;
 
 private:
-    PatchJobs::PatchSource source() const;
+    PatchOperations::PatchSource source() const;
 
     std::shared_ptr<const GitModule> gitModule_;
     std::optional<QString> patchPath_;

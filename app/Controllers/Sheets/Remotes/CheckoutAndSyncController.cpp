@@ -65,7 +65,7 @@ void CheckoutAndSyncController::submit() {
     request.action = selectedAction();
     request.signingKey = signingKey;
     request.submodules = submodulesToUpdate;
-    request.syncWanted = [alive = std::weak_ptr<const int>(lifetime())] { return !alive.expired(); };
+    request.syncWanted = [alive = lifetime()] { return !alive.expired(); };
     const CheckoutStashMode mode =
         stash && workingDirectoryIsDirty ? CheckoutStashMode::stashFirst : CheckoutStashMode::noStash;
     submitLocalChanges({QStringLiteral("Checkout '") + localBranch->name() + '\'',

@@ -14,6 +14,7 @@
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"
@@ -21,7 +22,6 @@
 #include "Jobs/JobQueue.h"
 #include "Models/AccountManager.h"
 #include "Models/RepositoryRemotes.h"
-#include "Platform/MainThread.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
@@ -226,33 +226,28 @@ void EditRemoteController::submit() {
     const auto controller = repositoryController_.lock();
     if (!controller || !controller->gitModule() || submitted_ || !isValid())
         return;
-    const std::shared_ptr<JobQueue> queue = jobQueue();
-    if (!queue)
-        return;
     const std::shared_ptr<const GitModule> module = controller->gitModule();
     const QString name = remoteNameTextField->text().trimmed();
     const QString url = remoteUrlTextField->text().trimmed();
     const bool sync = syncCheckBox->isChecked() && !syncCheckBoxContainer->isHidden();
     submitted_ = true;
-    setSubviewsEnabled(contentView(), false);
-    const QPointer<EditRemoteController> self(this);
     const std::optional<Remote> remote = remote_;
     const QString jobName =
         remote ? RemoteUrlForms::editRemoteJobName(*remote) : RemoteUrlForms::addRemoteJobName(name);
-    queue->schedule(Job::create(
-        jobName, Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
-        [self, module, remote, name, url, sync](JobMonitor& monitor) {
-            GitResult<> result =
-                remote ? RemoteUrlForms::runEditRemote(module, *remote, name, url, sync, monitor)
-                       : RemoteUrlForms::runAddRemote(module, name, url, monitor);
-            runOnMain([self, result = std::move(result)] {
-                if (!self)
-                    return;
-                if (result && !self->remote_)
-                    self->fetchAddedRemote();
-                self->endSheet(result ? TarnSheetResult::success() : TarnSheetResult::error(result.error()));
-            });
-        }));
+    runSheetJob(*this, module,
+                {.title = jobName,
+                 .flags = Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
+                 .restore = [this] { submitted_ = false; },
+                 .aroundEnd =
+                     [this](const GitResult<>& result, const std::function<void()>& end) {
+                         if (result && !remote_)
+                             fetchAddedRemote();
+                         end();
+                     }},
+                [module, remote, name, url, sync](JobMonitor& monitor, const SheetJobStatus&) {
+                    return remote ? RemoteUrlForms::runEditRemote(module, *remote, name, url, sync, monitor)
+                                  : RemoteUrlForms::runAddRemote(module, name, url, monitor);
+                });
 }
 
 void EditRemoteController::fetchAddedRemote() {

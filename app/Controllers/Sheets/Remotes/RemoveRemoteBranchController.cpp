@@ -4,17 +4,14 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Shared/TabContext.h"
-#include "Extensions/Bt/FsMonitor.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/Branches/BranchUpstreamGitCommand.h"
 #include "Git/Commands/Remotes/DeleteRemoteBranchGitCommand.h"
 #include "Jobs/Job.h"
-#include "Jobs/JobQueue.h"
-#include "Platform/MainThread.h"
 
 RemoveRemoteBranchController::RemoveRemoteBranchController(
-    std::weak_ptr<TabContext> repositoryController, std::shared_ptr<const GitModule> gitModule,
-    std::vector<std::shared_ptr<const RemoteBranch>> branches,
+    std::weak_ptr<TabContext> repositoryController,
+    std::shared_ptr<const GitModule> gitModule, std::vector<std::shared_ptr<const RemoteBranch>> branches,
     std::shared_ptr<const RepositoryRemotes> remotes,
     std::vector<std::shared_ptr<const LocalBranch>> localBranches,
     std::shared_ptr<const RepositoryReferences> references)
@@ -89,33 +86,22 @@ void RemoveRemoteBranchController::submit() {
     auto pinned = std::make_shared<QStringList>(references_->pinnedReferences());
     auto filter = std::make_shared<QStringList>(
         references_->filter() ? references_->filter()->filterReferences() : QStringList());
-    setSubviewsEnabled(contentView(), false);
-    const std::shared_ptr<JobQueue> queue = jobQueue();
-    if (!queue)
-        return;
-    QPointer<RemoveRemoteBranchController> self(this);
-    queue->schedule(Job::create(jobName(), Job::Flags::logged,
-                                [self, module = gitModule_, branches = branches_, remotes = remotes_,
-                                 localBranches = localBranches_, pinned, filter](JobMonitor& monitor) {
-                                    const auto pause = FsMonitor::PauseGuard::pauseShared(module);
-                                    runOnMain([self] {
-                                        if (self)
-                                            self->setStatus(SheetStatus::inProgress,
-                                                            QStringLiteral("Deleting\u2026"));
-                                    });
-                                    GitResult<> result = runDeleteJob(monitor, *module, branches, *remotes,
-                                                                      *pinned, *filter, localBranches);
-                                    runOnMain([self, result = std::move(result), pinned, filter] {
-                                        if (!self)
-                                            return;
-                                        if (!result) {
-                                            self->setStatus(SheetStatus::idle);
-                                            self->endSheet(TarnSheetResult::error(result.error()));
-                                            return;
-                                        }
-                                        self->finishDelete(*pinned, *filter);
-                                    });
-                                }));
+    runSheetJob(*this, gitModule_,
+                {.title = jobName(),
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Deleting\u2026"),
+                 .aroundEnd =
+                     [this, pinned, filter](const GitResult<>& result, const std::function<void()>& end) {
+                         if (result)
+                             finishDelete(*pinned, *filter);
+                         else
+                             end();
+                     }},
+                [module = gitModule_, branches = branches_, remotes = remotes_,
+                 localBranches = localBranches_, pinned, filter](JobMonitor& monitor, const SheetJobStatus&) {
+                    return runDeleteJob(monitor, *module, branches, *remotes, *pinned, *filter,
+                                        localBranches);
+                });
 }
 
 GitResult<> RemoveRemoteBranchController::runDeleteJob(

@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 
-#include "Git/Commands/Branches/BranchSwitchOperations.h"
+#include "Git/Commands/Operations/BranchSwitchOperations.h"
 
 QWidget* TrackRemoteBranchController::loadWindow() {
     const BranchSheetFrame frame = makeCheckoutFrame(QStringLiteral("TrackRemoteBranchSheet"), 520);

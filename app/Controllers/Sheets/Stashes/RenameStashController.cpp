@@ -4,12 +4,9 @@
 #include <QLabel>
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Controllers/Sheets/SheetRoutines.h"
-#include "Extensions/Bt/FsMonitor.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/Stashes/RenameStashGitCommand.h"
 #include "Git/Commands/Stashes/StashEntryCheck.h"
-#include "Jobs/JobQueue.h"
 #include "Models/StashMessage.h"
 
 namespace {
@@ -68,22 +65,12 @@ bool RenameStashController::isValid() {
 void RenameStashController::submit() {
     if (isOperationInProgress || !gitModule_ || !stash_ || !isValid())
         return;
-    setSubviewsEnabled(contentView(), false);
-    const std::shared_ptr<JobQueue> queue = jobQueue();
-    if (!queue) {
-        // Nothing runs; the controls are given back.
-        setSubviewsEnabled(contentView(), true);
-        return;
-    }
-    QPointer<TarnSheetController> self(this);
-    auto rename = [self, module = gitModule_, stash = stash_,
-                   message = newStashNameTextField->text()](JobMonitor& monitor) {
-        const auto pause = FsMonitor::PauseGuard::pauseShared(module);
-        SheetRoutines::showStatus(self, QStringLiteral("Updating message..."));
-        if (GitResult<> renamed = renameStash(*module, *stash, message, monitor); !renamed)
-            SheetRoutines::finishWithError(self, renamed.error());
-        else
-            SheetRoutines::finishWithSuccess(self);
-    };
-    queue->schedule(Job::create(jobName(), Job::Flags::showInStatus, std::move(rename)));
+    runSheetJob(*this, gitModule_,
+                {.title = jobName(),
+                 .flags = Job::Flags::showInStatus,
+                 .inProgressText = QStringLiteral("Updating message...")},
+                [module = gitModule_, stash = stash_,
+                 message = newStashNameTextField->text()](JobMonitor& monitor, const SheetJobStatus&) {
+                    return renameStash(*module, *stash, message, monitor);
+                });
 }

@@ -4,12 +4,11 @@
 #include <QHBoxLayout>
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Stashes/StashSheetSupport.h"
 #include "Controls/FileTypeIconService.h"
-#include "Extensions/Bt/FsMonitor.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Git/Commands/Operations/StashOperations.h"
 #include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
-#include "Jobs/JobQueue.h"
-#include "Platform/MainThread.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
@@ -19,50 +18,8 @@ namespace {
 const QString kStageNewFilesKey = rawValue(PreferenceKey::saveStashSheetStageNewFiles);
 const QString kDeleteAfterApplyKey = rawValue(PreferenceKey::deleteStashAfterApply);
 
-// A job's outcome for its sheet: a notice keeps the sheet open with the notice shown and its controls
-// given back; otherwise the sheet ends with success.
-using SheetJobBody = std::function<GitResult<std::optional<QString>>(JobMonitor&)>;
-
 bool flagOr(const UserDefaults& defaults, const QString& key, bool registered) {
     return defaults.hasValueForKey(key) ? defaults.boolForKey(key) : registered;
-}
-
-// Runs body as the sheet's job with the file-system monitor paused, showing statusText meanwhile. False
-// (controls given back) when the sheet has no job queue.
-bool scheduleSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule,
-                      const QString& name, Job::Flags flags, const QString& statusText, SheetJobBody body) {
-    const std::shared_ptr<JobQueue> queue = sheet.jobQueue();
-    if (!queue || !gitModule) {
-        setSubviewsEnabled(sheet.contentView(), true);
-        return false;
-    }
-    QPointer<TarnSheetController> self(&sheet);
-    queue->schedule(Job::create(
-        name, flags,
-        [self, gitModule = std::move(gitModule), statusText, body = std::move(body)](JobMonitor& monitor) {
-            const auto pause = FsMonitor::PauseGuard::pauseShared(gitModule);
-            runOnMain([self, statusText] {
-                if (self)
-                    self->setStatus(SheetStatus::inProgress, statusText);
-            });
-            GitResult<std::optional<QString>> result = body(monitor);
-            runOnMain([self, result = std::move(result)] {
-                if (!self)
-                    return;
-                if (!result) {
-                    self->endSheet(TarnSheetResult::error(result.error()));
-                    return;
-                }
-                self->setStatus(SheetStatus::idle);
-                setSubviewsEnabled(self->contentView(), true);
-                if (*result) {
-                    self->setStatus(SheetStatus::warning, **result);
-                    return;
-                }
-                self->endSheet(TarnSheetResult::success());
-            });
-        }));
-    return true;
 }
 
 QLineEdit* addField(QVBoxLayout* rows, QWidget* window, const QString& label) {
@@ -107,28 +64,29 @@ void CreateStashController::windowDidLoad() {
 void CreateStashController::submit() {
     if (isOperationInProgress)
         return;
-    const std::optional<QString> message = StashJobs::optionalMessage(stashMessageTextField->text());
+    const std::optional<QString> message = StashSheetSupport::optionalMessage(stashMessageTextField->text());
     const bool stageNewFiles = stageNewFilesCheckbox->isChecked();
     sheetDefaults(defaults_).set(kStageNewFilesKey, stageNewFiles);
-    setSubviewsEnabled(contentView(), false);
-    scheduleSheetJob(*this, gitModule_, QStringLiteral("Stash local changes"), Job::Flags::logged,
-                     QStringLiteral("Stashing..."),
-                     [module = gitModule_, message,
-                      stageNewFiles](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
-                         const GitResult<bool> stashed =
-                             StashJobs::createStash(*module, message, stageNewFiles, monitor);
-                         if (!stashed)
-                             return gitFailure(stashed.error());
-                         return std::optional<QString>();
-                     });
+    runSheetJob(*this, gitModule_,
+                {.title = QStringLiteral("Stash local changes"),
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Stashing...")},
+                [module = gitModule_, message, stageNewFiles](JobMonitor& monitor,
+                                                              const SheetJobStatus&) -> SheetJobOutcome {
+                    const GitResult<bool> stashed =
+                        StashOperations::createStash(*module, message, stageNewFiles, monitor);
+                    if (!stashed)
+                        return gitFailure(stashed.error());
+                    return GitResult<>{};
+                });
 }
 
 // MARK: - Partial stash
 
 CreatePartialStashController::CreatePartialStashController(std::shared_ptr<const GitModule> gitModule,
-                                                           const StashJobs::Files& selectedFiles,
-                                                           const StashJobs::Files& changedFiles)
-    : allChangedFiles_(StashJobs::partialStashRows(changedFiles))
+                                                           const StashSheetSupport::Files& selectedFiles,
+                                                           const StashSheetSupport::Files& changedFiles)
+    : allChangedFiles_(StashSheetSupport::partialStashRows(changedFiles))
     , gitModule_(std::move(gitModule)) {
     for (const auto& file : selectedFiles) {
         if (file)
@@ -160,14 +118,15 @@ void CreatePartialStashController::windowDidLoad() {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(preselectedFiles_.contains(file->path()) ? Qt::Checked : Qt::Unchecked);
     }
-    if (const std::optional<int> row = StashJobs::partialStashScrollRow(allChangedFiles_, preselectedFiles_))
+    if (const std::optional<int> row =
+            StashSheetSupport::partialStashScrollRow(allChangedFiles_, preselectedFiles_))
         tableView->scrollToItem(tableView->item(*row));
     updateSubmitButtonOn(tableView, &QListWidget::itemChanged);
     updateSubmitButton();
 }
 
-StashJobs::Files CreatePartialStashController::tickedFiles() const {
-    StashJobs::Files files;
+StashSheetSupport::Files CreatePartialStashController::tickedFiles() const {
+    StashSheetSupport::Files files;
     for (int row = 0; tableView && row < tableView->count(); ++row) {
         if (tableView->item(row)->checkState() == Qt::Checked)
             files.push_back(allChangedFiles_[static_cast<size_t>(row)]);
@@ -186,18 +145,20 @@ bool CreatePartialStashController::isValid() {
 void CreatePartialStashController::submit() {
     if (isOperationInProgress)
         return;
-    const StashJobs::Files files = tickedFiles();
+    const StashSheetSupport::Files files = tickedFiles();
     if (files.empty())
         return;
-    const std::optional<QString> message = StashJobs::optionalMessage(stashMessageTextField->text());
-    setSubviewsEnabled(contentView(), false);
-    scheduleSheetJob(
-        *this, gitModule_, QStringLiteral("Partial stash"), Job::Flags::logged,
-        QStringLiteral("Stashing\u2026"),
-        [module = gitModule_, message, files](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
-            if (GitResult<> stashed = StashJobs::partialStash(*module, message, files, monitor); !stashed)
+    const std::optional<QString> message = StashSheetSupport::optionalMessage(stashMessageTextField->text());
+    runSheetJob(
+        *this, gitModule_,
+        {.title = QStringLiteral("Partial stash"),
+         .flags = Job::Flags::logged,
+         .inProgressText = QStringLiteral("Stashing\u2026")},
+        [module = gitModule_, message, files](JobMonitor& monitor, const SheetJobStatus&) -> SheetJobOutcome {
+            if (GitResult<> stashed = StashOperations::partialStash(*module, message, files, monitor);
+                !stashed)
                 return gitFailure(stashed.error());
-            return std::optional<QString>();
+            return GitResult<>{};
         });
 }
 
@@ -244,21 +205,23 @@ void ApplyStashController::submit() {
         return;
     const bool pop = deleteAfterApplyCheckbox->isChecked();
     sheetDefaults(defaults_).set(kDeleteAfterApplyKey, pop);
-    setSubviewsEnabled(contentView(), false);
-    scheduleSheetJob(
-        *this, gitModule_, StashJobs::applyJobName(*stash_), Job::Flags::logged,
-        QStringLiteral("Applying stash\u2026"),
-        [module = gitModule_, stash = stash_, pop](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
-            if (GitResult<> applied = StashJobs::applyStash(*module, *stash, pop, monitor); !applied)
-                return gitFailure(applied.error());
-            return std::optional<QString>();
-        });
+    runSheetJob(*this, gitModule_,
+                {.title = StashSheetSupport::applyJobName(*stash_),
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Applying stash\u2026")},
+                [module = gitModule_, stash = stash_, pop](JobMonitor& monitor,
+                                                           const SheetJobStatus&) -> SheetJobOutcome {
+                    if (GitResult<> applied = StashOperations::applyStash(*module, *stash, pop, monitor);
+                        !applied)
+                        return gitFailure(applied.error());
+                    return GitResult<>{};
+                });
 }
 
 // MARK: - Remove stashes
 
 RemoveStashController::RemoveStashController(std::shared_ptr<const GitModule> gitModule,
-                                             StashJobs::Stashes stashes)
+                                             StashSheetSupport::Stashes stashes)
     : gitModule_(std::move(gitModule))
     , stashes_(std::move(stashes)) {}
 
@@ -304,15 +267,17 @@ void RemoveStashController::windowDidLoad() {
 void RemoveStashController::submit() {
     if (isOperationInProgress || !gitModule_ || stashes_.empty())
         return;
-    setSubviewsEnabled(contentView(), false);
-    scheduleSheetJob(
-        *this, gitModule_, StashJobs::removeJobName(stashes_), Job::Flags::logged,
-        QStringLiteral("Deleting..."),
-        [module = gitModule_, stashes = stashes_](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
-            if (GitResult<> dropped = StashJobs::dropStashes(*module, stashes, monitor); !dropped)
-                return gitFailure(dropped.error());
-            return std::optional<QString>();
-        });
+    runSheetJob(*this, gitModule_,
+                {.title = StashSheetSupport::removeJobName(stashes_),
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Deleting...")},
+                [module = gitModule_, stashes = stashes_](JobMonitor& monitor,
+                                                          const SheetJobStatus&) -> SheetJobOutcome {
+                    if (GitResult<> dropped = StashOperations::dropStashes(*module, stashes, monitor);
+                        !dropped)
+                        return gitFailure(dropped.error());
+                    return GitResult<>{};
+                });
 }
 
 // MARK: - Save snapshot
@@ -345,21 +310,22 @@ void SaveSnapshotController::windowDidLoad() {
 void SaveSnapshotController::submit() {
     if (isOperationInProgress)
         return;
-    const std::optional<QString> message = StashJobs::optionalMessage(stashMessageTextField->text());
+    const std::optional<QString> message = StashSheetSupport::optionalMessage(stashMessageTextField->text());
     const bool stageNewFiles = stageNewFilesCheckbox->isChecked();
     sheetDefaults(defaults_).set(kStageNewFilesKey, stageNewFiles);
     const QString branch = branchName_ ? branchName_() : QString();
-    setSubviewsEnabled(contentView(), false);
-    scheduleSheetJob(*this, gitModule_, QStringLiteral("Stash snapshot"), Job::Flags::logged,
-                     QStringLiteral("Stashing..."),
-                     [module = gitModule_, message, stageNewFiles,
-                      branch](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
-                         const GitResult<bool> saved = SaveSnapshotGitCommand::execute(
-                             *module, message, stageNewFiles, branch, monitor);
-                         if (!saved)
-                             return gitFailure(saved.error());
-                         if (!*saved)
-                             return std::optional<QString>(QStringLiteral("No local changes to save"));
-                         return std::optional<QString>();
-                     });
+    runSheetJob(*this, gitModule_,
+                {.title = QStringLiteral("Stash snapshot"),
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Stashing...")},
+                [module = gitModule_, message, stageNewFiles,
+                 branch](JobMonitor& monitor, const SheetJobStatus&) -> SheetJobOutcome {
+                    const GitResult<bool> saved =
+                        SaveSnapshotGitCommand::execute(*module, message, stageNewFiles, branch, monitor);
+                    if (!saved)
+                        return gitFailure(saved.error());
+                    if (!*saved)
+                        return SheetJobOutcome::keepOpen(QStringLiteral("No local changes to save"));
+                    return GitResult<>{};
+                });
 }

@@ -2,10 +2,9 @@
 
 // The stash and snapshot sheets: create a stash (message, stage new files), stash some files, apply a
 // stash (optionally deleting it), delete stashes, and save a snapshot (renaming a stash has a sheet file of
-// its own beside these). Each reads its input, disables its controls, runs its git steps (StashJobs) as a
-// job of the tab with the file-system monitor paused, shows its in-progress text meanwhile, and ends with
-// the job's outcome. Their choices are remembered in the user defaults they are given. Main thread, except
-// the jobs.
+// its own beside these). Each reads its input and runs its git steps (StashOperations) as the sheet's job
+// (runSheetJob), which ends it with the outcome. Their choices are remembered in the user defaults they are
+// given. Main thread, except the jobs.
 
 #include <functional>
 #include <memory>
@@ -19,7 +18,7 @@
 #include <QPointer>
 #include <QSet>
 
-#include "Controllers/Sheets/Stashes/StashJobs.h"
+#include "Controllers/Sheets/Stashes/StashSheetSupport.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Controls/GitPointsView.h"
@@ -54,14 +53,15 @@ class CreatePartialStashController : public TarnSheetController {
     Q_OBJECT
 public:
     CreatePartialStashController(std::shared_ptr<const GitModule> gitModule,
-                                 const StashJobs::Files& selectedFiles, const StashJobs::Files& changedFiles);
+                                 const StashSheetSupport::Files& selectedFiles,
+                                 const StashSheetSupport::Files& changedFiles);
 
     QPointer<QListWidget> tableView;
     QPointer<QLineEdit> stashMessageTextField;
 
-    const StashJobs::Files& allChangedFiles() const { return allChangedFiles_; }
+    const StashSheetSupport::Files& allChangedFiles() const { return allChangedFiles_; }
     // The ticked rows' files, in row order.
-    StashJobs::Files tickedFiles() const;
+    StashSheetSupport::Files tickedFiles() const;
     bool isValid() override;
     void submit() override;
 
@@ -72,7 +72,7 @@ protected:
     void windowDidLoad() override;
 
 private:
-    StashJobs::Files allChangedFiles_;
+    StashSheetSupport::Files allChangedFiles_;
     QSet<QString> preselectedFiles_;
     std::shared_ptr<const GitModule> gitModule_;
 };
@@ -104,7 +104,7 @@ private:
 class RemoveStashController : public TarnSheetController {
     Q_OBJECT
 public:
-    RemoveStashController(std::shared_ptr<const GitModule> gitModule, StashJobs::Stashes stashes);
+    RemoveStashController(std::shared_ptr<const GitModule> gitModule, StashSheetSupport::Stashes stashes);
 
     QPointer<QLabel> sheetHeader;
     QPointer<QLabel> sheetDescription;
@@ -122,7 +122,7 @@ protected:
 
 private:
     std::shared_ptr<const GitModule> gitModule_;
-    StashJobs::Stashes stashes_;
+    StashSheetSupport::Stashes stashes_;
     int listHeight_ = 27;
 };
 

@@ -6,11 +6,12 @@
 #include <QHBoxLayout>
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
-#include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
+#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Worktrees/WorktreeSheetSupport.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Git/Commands/Operations/BranchReferenceOperations.h"
+#include "Git/Commands/Operations/WorktreeOperations.h"
 #include "Git/Commands/Worktrees/RemoveWorktreeGitCommand.h"
 #include "Models/RepositoryUrl.h"
 
@@ -110,8 +111,9 @@ void CreateWorktreeController::windowDidLoad() {
 }
 
 QString CreateWorktreeController::path() const {
-    return BranchReferenceJobs::resolveWorktreePath(pathTextField ? pathTextField->text() : QString(),
-                                                    gitModule_ ? gitModule_->path() : QString(), homeFolder);
+    return BranchReferenceOperations::resolveWorktreePath(pathTextField ? pathTextField->text() : QString(),
+                                                          gitModule_ ? gitModule_->path() : QString(),
+                                                          homeFolder);
 }
 
 void CreateWorktreeController::setWorktreesContainer(const QString& container) {
@@ -123,10 +125,10 @@ void CreateWorktreeController::updatePath() {
     if (!pathTextField)
         return;
     const QString name = branchNameTextField->text();
-    const QString candidate = name.isEmpty()
-                                  ? worktreesContainer_
-                                  : BranchReferenceJobs::proposedWorktreePath(worktreesContainer_, name);
-    pathTextField->setText(BranchReferenceJobs::homeRelativeText(candidate, homeFolder));
+    const QString candidate =
+        name.isEmpty() ? worktreesContainer_
+                       : BranchReferenceOperations::proposedWorktreePath(worktreesContainer_, name);
+    pathTextField->setText(BranchReferenceOperations::homeRelativeText(candidate, homeFolder));
 }
 
 bool CreateWorktreeController::canSubmit() {
@@ -138,7 +140,7 @@ bool CreateWorktreeController::isValid() {
     if (!branchNameTextField)
         return false;
     const QString name = branchNameTextField->text();
-    if (const auto problem = WorktreeJobs::newBranchProblem(name, worktrees_.get(), localBranches_)) {
+    if (const auto problem = WorktreeSheetSupport::newBranchProblem(name, worktrees_.get(), localBranches_)) {
         if (!problem->message.isEmpty())
             setStatus(problem->kind, problem->message);
         return false;
@@ -160,24 +162,26 @@ void CreateWorktreeController::submit() {
     const QString name = branchNameTextField->text();
     if (!start || name.trimmed().isEmpty())
         return;
-    const WorktreeJobs::CreateWorktreeRequest request{path(), name, *start, true, submodulesToUpdate_};
-    setSubviewsEnabled(contentView(), false);
+    const WorktreeOperations::CreateWorktreeRequest request{path(), name, *start, true, submodulesToUpdate_};
     auto openedPath = std::make_shared<QString>();
-    if (!BranchReferenceSheetSupport::scheduleSheetJob(
-            *this, gitModule_, QStringLiteral("Create Worktree"), kAfterSheetFlags,
-            [module = gitModule_, request, openedPath](
-                JobMonitor& monitor, const BranchReferenceJobs::StatusCallback& status) -> GitResult<> {
-                const auto made = WorktreeJobs::createWorktree(monitor, *module, request, status);
-                if (!made)
-                    return std::unexpected(made.error());
-                *openedPath = request.path;
-                return {};
-            },
-            [open = openWorktree, openedPath] {
-                if (open)
-                    open(*openedPath);
-            }))
-        setSubviewsEnabled(contentView(), true);
+    runSheetJob(
+        *this, gitModule_,
+        {.title = QStringLiteral("Create Worktree"),
+         .flags = kAfterSheetFlags,
+         .aroundEnd =
+             [open = openWorktree, openedPath](const GitResult<>& result, const std::function<void()>& end) {
+                 if (result && open)
+                     open(*openedPath);
+                 end();
+             }},
+        [module = gitModule_, request, openedPath](JobMonitor& monitor,
+                                                   const SheetJobStatus& status) -> GitResult<> {
+            const auto made = WorktreeOperations::createWorktree(monitor, *module, request, status);
+            if (!made)
+                return std::unexpected(made.error());
+            *openedPath = request.path;
+            return {};
+        });
 }
 
 // MARK: - Remove worktree
@@ -207,17 +211,14 @@ void RemoveWorktreeController::windowDidLoad() {
 void RemoveWorktreeController::submit() {
     if (isOperationInProgress || !gitModule_)
         return;
-    setSubviewsEnabled(contentView(), false);
     const QString name = QFileInfo(worktree_.path()).fileName();
-    // Without a job queue nothing runs; Cancel is given back.
-    if (!BranchReferenceSheetSupport::scheduleSheetJob(
-            *this, gitModule_, QStringLiteral("Delete '") + name + '\'', Job::Flags::logged,
-            [module = gitModule_, path = worktree_.path()](
-                JobMonitor& monitor, const BranchReferenceJobs::StatusCallback& status) {
-                status(QStringLiteral("Deleting\u2026"));
-                return RemoveWorktreeGitCommand::execute(*module, path, &monitor);
-            }))
-        setSubviewsEnabled(contentView(), true);
+    runSheetJob(*this, gitModule_,
+                {.title = QStringLiteral("Delete '") + name + '\'',
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Deleting\u2026")},
+                [module = gitModule_, path = worktree_.path()](JobMonitor& monitor, const SheetJobStatus&) {
+                    return RemoveWorktreeGitCommand::execute(*module, path, &monitor);
+                });
 }
 
 // MARK: - Add submodule
@@ -274,8 +275,8 @@ void AddSubmoduleController::urlChanged() {
 }
 
 void AddSubmoduleController::updateFinalPathHint() {
-    const WorktreeJobs::FinalPathHint hint =
-        WorktreeJobs::finalPathHint(folderPathTextField->text(), gitModule_ ? gitModule_->path() : QString());
+    const WorktreeSheetSupport::FinalPathHint hint = WorktreeSheetSupport::finalPathHint(
+        folderPathTextField->text(), gitModule_ ? gitModule_->path() : QString());
     finalPathHintTextField->setText(hint.text);
     finalPathHintTextField->setToolTip(hint.toolTip);
 }
@@ -295,12 +296,9 @@ void AddSubmoduleController::submit() {
     const QString url = repositoryUrlTextField->text();
     const QString folder = folderPathTextField->text();
     const bool update = updateSubmoduleCheckbox->isChecked();
-    setSubviewsEnabled(contentView(), false);
-    if (!BranchReferenceSheetSupport::scheduleSheetJob(
-            *this, gitModule_, QStringLiteral("Add Submodule"), kAfterSheetFlags,
-            [module = gitModule_, url, folder, update](JobMonitor& monitor,
-                                                       const BranchReferenceJobs::StatusCallback& status) {
-                return WorktreeJobs::addSubmodule(monitor, *module, url, folder, update, status);
-            }))
-        setSubviewsEnabled(contentView(), true);
+    runSheetJob(
+        *this, gitModule_, {.title = QStringLiteral("Add Submodule"), .flags = kAfterSheetFlags},
+        [module = gitModule_, url, folder, update](JobMonitor& monitor, const SheetJobStatus& status) {
+            return WorktreeOperations::addSubmodule(monitor, *module, url, folder, update, status);
+        });
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 // The sheets that create and delete a linked worktree and add a submodule. Each checks its input as it is
-// typed, disables its controls on Submit, runs its git steps (WorktreeJobs) as a job of the tab with the
-// file-system monitor paused, shows its in-progress text meanwhile, and ends with the job's outcome. Main
-// thread, except the jobs.
+// typed and on Submit runs its git steps (WorktreeOperations) as the sheet's job (runSheetJob), which ends
+// it with the outcome. Main thread, except the jobs.
 
 #include <functional>
 #include <memory>
@@ -18,10 +17,12 @@
 #include <QPushButton>
 
 #include "Controllers/Sheets/TarnSheetController.h"
-#include "Controllers/Sheets/Worktrees/WorktreeJobs.h"
 #include "Controls/AutoCompleteTextField.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Models/GitModule.h"
+#include "Models/Reference.h"
+#include "Models/RepositoryWorktrees.h"
 #include "Models/Worktree.h"
 
 // The create-worktree sheet: a new branch from the chosen local branch (or HEAD), checked out in a folder

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Commands/PatchCommands.h"
-#include "Controllers/Sheets/Patches/PatchJobs.h"
+#include "Controllers/Sheets/Patches/PatchSheetSupport.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Jobs/JobQueue.h"
 #include "RemoteSheetTestSupport.h"
@@ -53,25 +53,25 @@ protected:
     std::unique_ptr<UserDefaults> defaults_;
 };
 
-TEST(PatchJobsTest, NamesLabelsAndHeaders) {
+TEST(PatchSheetSupportTest, NamesLabelsAndHeaders) {
     RevisionHeader header;
     header.message = "Subject line\n\nBody";
     const Revision commit(Sha::parsing("abcdef1234567890abcdef1234567890abcdef12"), OidHandle(), header);
-    EXPECT_EQ(PatchJobs::suggestedFileName("/src/app", commit, std::nullopt),
+    EXPECT_EQ(PatchSheetSupport::suggestedFileName("/src/app", commit, std::nullopt),
               "app-abcdef1-Subject line.patch");
-    EXPECT_EQ(PatchJobs::suggestedFileName("/src/app", commit,
-                                           Sha::parsing("1234567890abcdef1234567890abcdef12345678")),
+    EXPECT_EQ(PatchSheetSupport::suggestedFileName("/src/app", commit,
+                                                   Sha::parsing("1234567890abcdef1234567890abcdef12345678")),
               "app-abcdef1-1234567.patch");
     header.message = "";
-    EXPECT_EQ(
-        PatchJobs::suggestedFileName("/src/app", Revision(commit.sha(), OidHandle(), header), std::nullopt),
-        "app-abcdef1-.patch");
-    EXPECT_EQ(PatchJobs::revisionsLabel(1), "Revision:");
-    EXPECT_EQ(PatchJobs::revisionsLabel(0), "Revisions:");
-    EXPECT_EQ(PatchJobs::listHeight(1), 21);
-    EXPECT_EQ(PatchJobs::listHeight(6), 115);
-    EXPECT_TRUE(PatchJobs::containsCommitHeader("From 123"));
-    EXPECT_FALSE(PatchJobs::containsCommitHeader("diff --git"));
+    EXPECT_EQ(PatchSheetSupport::suggestedFileName("/src/app", Revision(commit.sha(), OidHandle(), header),
+                                                   std::nullopt),
+              "app-abcdef1-.patch");
+    EXPECT_EQ(PatchSheetSupport::revisionsLabel(1), "Revision:");
+    EXPECT_EQ(PatchSheetSupport::revisionsLabel(0), "Revisions:");
+    EXPECT_EQ(PatchSheetSupport::listHeight(1), 21);
+    EXPECT_EQ(PatchSheetSupport::listHeight(6), 115);
+    EXPECT_TRUE(PatchSheetSupport::containsCommitHeader("From 123"));
+    EXPECT_FALSE(PatchSheetSupport::containsCommitHeader("diff --git"));
 }
 
 TEST_F(PatchSheetsTest, ASavedRangeEqualsGitsPatchOutput) {

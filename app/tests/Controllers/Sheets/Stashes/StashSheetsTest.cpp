@@ -6,7 +6,7 @@
 #include <QSet>
 
 #include "Commands/StashCommands.h"
-#include "Controllers/Sheets/Stashes/StashJobs.h"
+#include "Controllers/Sheets/Stashes/StashSheetSupport.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Git/Commands/Stashes/DropStashesGitCommand.h"
 #include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
@@ -84,29 +84,31 @@ std::shared_ptr<const ChangedFile> file(const QString& path) {
                                          ChangedFile::Status::modified, false);
 }
 
-TEST(StashJobsTest, NamesAndRows) {
+TEST(StashSheetSupportTest, NamesAndRows) {
     const auto named = [](const QString& message) {
         RevisionHeader header;
         header.message = message;
         return StashRevision(Sha(), OidHandle(), header, OidHandle(), Sha(), QStringLiteral("stash@{1}"));
     };
-    EXPECT_EQ(StashJobs::applyJobName(named("On main: fix login")), "Apply stash 'fix login'");
-    EXPECT_EQ(StashJobs::removeJobName({std::make_shared<StashRevision>(named("On main: fix login"))}),
-              "Delete 'stash@{1} On main: fix login'");
-    EXPECT_EQ(StashJobs::optionalMessage(""), std::nullopt);
-    EXPECT_EQ(StashJobs::optionalMessage(" x "), " x ");
+    EXPECT_EQ(StashSheetSupport::applyJobName(named("On main: fix login")), "Apply stash 'fix login'");
+    EXPECT_EQ(
+        StashSheetSupport::removeJobName({std::make_shared<StashRevision>(named("On main: fix login"))}),
+        "Delete 'stash@{1} On main: fix login'");
+    EXPECT_EQ(StashSheetSupport::optionalMessage(""), std::nullopt);
+    EXPECT_EQ(StashSheetSupport::optionalMessage(" x "), " x ");
 
-    const auto rows = StashJobs::partialStashRows({file("File10"), file("file2"), file("b"), file("file2")});
+    const auto rows =
+        StashSheetSupport::partialStashRows({file("File10"), file("file2"), file("b"), file("file2")});
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0]->path(), "b");
     EXPECT_EQ(rows[1]->path(), "file2");
     EXPECT_EQ(rows[2]->path(), "File10");
-    StashJobs::Files thirty;
+    StashSheetSupport::Files thirty;
     for (int index = 0; index < 30; ++index)
         thirty.push_back(file(QStringLiteral("f%1").arg(index, 2, 10, QChar('0'))));
-    EXPECT_EQ(StashJobs::partialStashScrollRow(thirty, {"f05"}), 7);
-    EXPECT_EQ(StashJobs::partialStashScrollRow(thirty, {"f29"}), 29);
-    EXPECT_EQ(StashJobs::partialStashScrollRow(thirty, {}), std::nullopt);
+    EXPECT_EQ(StashSheetSupport::partialStashScrollRow(thirty, {"f05"}), 7);
+    EXPECT_EQ(StashSheetSupport::partialStashScrollRow(thirty, {"f29"}), 29);
+    EXPECT_EQ(StashSheetSupport::partialStashScrollRow(thirty, {}), std::nullopt);
 }
 
 TEST_F(StashSheetsTest, PartialStashHoldsExactlyTheTickedPaths) {
@@ -134,16 +136,6 @@ TEST_F(StashSheetsTest, PartialStashHoldsExactlyTheTickedPaths) {
               "a.txt\nnew.txt\n");
     EXPECT_EQ(git("local", {"status", "--porcelain"}), " M c.txt\n");
     EXPECT_EQ(stashMessages(), std::vector<std::string>{"two files"});
-}
-
-TEST_F(StashSheetsTest, PartialStashOfNoFilesIsRefused) {
-    write_file("local/a.txt", "changed a\n");
-    openLocal();
-    JobMonitor monitor;
-    const GitResult<> result = StashJobs::partialStash(*controller_->gitModule(), std::nullopt, {}, monitor);
-    EXPECT_FALSE(result);
-    EXPECT_EQ(git("local", {"stash", "list"}), "");
-    EXPECT_EQ(git("local", {"status", "--porcelain"}), " M a.txt\n");
 }
 
 TEST_F(StashSheetsTest, CreateStashTakesNewFilesOnlyWhenAskedAndApplyingBringsThemBackUntracked) {

@@ -10,7 +10,7 @@
 
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Sheets/AlertSheetController.h"
-#include "Controllers/Sheets/Worktrees/WorktreeJobs.h"
+#include "Controllers/Sheets/Worktrees/WorktreeSheetSupport.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
 #include "Git/Commands/Submodules/AddSubmoduleGitCommand.h"
 #include "Jobs/JobQueue.h"
@@ -52,7 +52,7 @@ protected:
 
 // The addresses for which the submodule's clone may take the file transport: those that git reads as a
 // folder on this machine.
-TEST(WorktreeJobsTest, LocalPathsAreToldFromRemotes) {
+TEST(WorktreeSheetSupportTest, LocalPathsAreToldFromRemotes) {
     const std::pair<const char*, bool> cases[] = {
         {"/srv/lib", true},
         {"~/lib", true},
@@ -70,19 +70,19 @@ TEST(WorktreeJobsTest, LocalPathsAreToldFromRemotes) {
         EXPECT_EQ(AddSubmoduleGitCommand::isLocalPath(QString::fromLatin1(url)), local) << url;
 }
 
-TEST(WorktreeJobsTest, NamesHintsAndStartBranch) {
-    EXPECT_EQ(WorktreeJobs::finalPathHint("libs/parser", "/r/app").text, "/libs/parser");
-    EXPECT_EQ(WorktreeJobs::finalPathHint("libs/parser", "/r/app").toolTip, "/r/app/libs/parser");
-    EXPECT_EQ(WorktreeJobs::finalPathHint("  ", "/r/app").text, "/");
+TEST(WorktreeSheetSupportTest, NamesHintsAndStartBranch) {
+    EXPECT_EQ(WorktreeSheetSupport::finalPathHint("libs/parser", "/r/app").text, "/libs/parser");
+    EXPECT_EQ(WorktreeSheetSupport::finalPathHint("libs/parser", "/r/app").toolTip, "/r/app/libs/parser");
+    EXPECT_EQ(WorktreeSheetSupport::finalPathHint("  ", "/r/app").text, "/");
     const std::vector<Submodule> one{Submodule(QStringLiteral("libs/parser"), true)};
-    EXPECT_EQ(WorktreeJobs::updateJobName(one), "Updating submodule");
-    EXPECT_EQ(WorktreeJobs::updateJobMessage(one), "parser");
-    EXPECT_EQ(WorktreeJobs::updateMenuTitle(one), "Update 'libs/parser'");
+    EXPECT_EQ(WorktreeSheetSupport::updateJobName(one), "Updating submodule");
+    EXPECT_EQ(WorktreeSheetSupport::updateJobMessage(one), "parser");
+    EXPECT_EQ(WorktreeSheetSupport::updateMenuTitle(one), "Update 'libs/parser'");
     const std::vector<Submodule> three(3, Submodule(QStringLiteral("x"), true));
-    EXPECT_EQ(WorktreeJobs::updateJobName(three), "Updating 3 submodules");
-    EXPECT_EQ(WorktreeJobs::updateJobMessage(three), "3 submodules");
-    EXPECT_EQ(WorktreeJobs::updateMenuTitle(three), "Update 3 submodules");
-    EXPECT_EQ(WorktreeJobs::updateJobName({}), "Updating 0 submodules");
+    EXPECT_EQ(WorktreeSheetSupport::updateJobName(three), "Updating 3 submodules");
+    EXPECT_EQ(WorktreeSheetSupport::updateJobMessage(three), "3 submodules");
+    EXPECT_EQ(WorktreeSheetSupport::updateMenuTitle(three), "Update 3 submodules");
+    EXPECT_EQ(WorktreeSheetSupport::updateJobName({}), "Updating 0 submodules");
 }
 
 TEST_F(WorktreeSheetsTest, CreateChecksTheNameAndAddsTheWorktree) {

@@ -126,15 +126,10 @@ TEST_F(IgnoreRulesGitCommandsTest, IgnoringUntracksMatchingTrackedFilesAndAppend
     write_file("repo/new.log", "untracked\n");
     const auto gitModule = open();
     const auto monitor = JobMonitor::create();
-    std::optional<TarnSheetResult> outcome;
 
-    IgnoreFilesGitCommand::execute(*monitor, gitModule, QStringLiteral("*.log\nout/\n"),
-                                   [&](TarnSheetResult result) { outcome = result; });
-    ASSERT_TRUE(tarn::test::eventually([&] {
-        QCoreApplication::processEvents();
-        return outcome.has_value();
-    }));
-    EXPECT_TRUE(outcome->isSuccess());
+    const GitResult<> outcome =
+        IgnoreFilesGitCommand::execute(*monitor, gitModule, QStringLiteral("*.log\nout/\n"));
+    EXPECT_TRUE(outcome.has_value());
     EXPECT_EQ(git(repo, {"ls-files"}), "keep.txt\n");
     EXPECT_EQ(read_file("repo/.gitignore"), "*.log\nout/\n\n");
     EXPECT_EQ(read_file("repo/debug.log"), "modified\n");

@@ -1,7 +1,8 @@
 #pragma once
 
-// The background work of the sheets that rename and delete local branches, create and delete tags and
-// check a branch out as a new worktree: each body runs its git steps in order on a job's thread, reports
+// The git steps of the sheets that rename and delete local branches, create and delete tags and check a
+// branch out as a new worktree, and the worktree path rules: each operation runs its steps in order on a
+// job's thread, reports
 // each step's text through a status callback, and keeps the copies of the pinned references and of the
 // reference filter up to date with what was renamed or deleted. A body stops at the first failing step;
 // what ran before stays done, and the caller stores the two lists only after a full success. No widget is
@@ -21,7 +22,7 @@
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 
-namespace BranchReferenceJobs {
+namespace BranchReferenceOperations {
 
 // The copies of the repository's pinned references and of the worktree's reference filter (full names).
 struct ReferenceLists {
@@ -127,4 +128,4 @@ GitResult<std::shared_ptr<const GitModule>> addWorktree(JobMonitor& monitor, con
                                                         const AddWorktreeRequest& request,
                                                         const GitModule* settingsSource);
 
-} // namespace BranchReferenceJobs
+} // namespace BranchReferenceOperations

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
+#include "Git/Commands/Operations/BranchReferenceOperations.h"
 
 #include <algorithm>
 #include <map>
@@ -21,7 +21,7 @@
 #include "Models/GitArguments.h"
 #include "Platform/Log.h"
 
-namespace BranchReferenceJobs {
+namespace BranchReferenceOperations {
 
 namespace {
 
@@ -310,4 +310,4 @@ GitResult<std::shared_ptr<const GitModule>> addWorktree(JobMonitor& monitor, con
     return opened;
 }
 
-} // namespace BranchReferenceJobs
+} // namespace BranchReferenceOperations

@@ -1,15 +1,13 @@
-#include "Controllers/Sheets/Patches/PatchJobs.h"
+#include "Controllers/Sheets/Patches/PatchSheetSupport.h"
 
 #include <algorithm>
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "Git/Commands/Patch/ApplyPatchGitCommand.h"
-#include "Git/Commands/Repository/CheckPatchGitCommand.h"
 #include "Platform/Log.h"
 
-namespace PatchJobs {
+namespace PatchSheetSupport {
 
 namespace {
 
@@ -57,24 +55,4 @@ bool fileContainsCommitHeader(const QString& path) {
     return containsCommitHeader(file.read(5));
 }
 
-bool patchApplies(const GitModule& gitModule, const PatchSource& source) {
-    if (source.path)
-        return !CheckPatchGitCommand::execute(gitModule, *source.path);
-    return !CheckPatchGitCommand::execute(gitModule, source.text.value_or(QByteArray()));
-}
-
-GitResult<> applyPatch(const GitModule& gitModule, const PatchSource& source, bool createCommits,
-                       const std::optional<QString>& signingKey, JobMonitor& monitor) {
-    if (createCommits) {
-        if (source.path)
-            return ApplyPatchGitCommand::execute(gitModule, *source.path, signingKey, monitor);
-        return ApplyPatchGitCommand::execute(gitModule, source.text.value_or(QByteArray()), signingKey,
-                                             monitor);
-    }
-    if (source.path)
-        return ApplyPatchGitCommand::applyToWorkingTree(gitModule, *source.path, monitor);
-    return ApplyPatchGitCommand::applyDataToWorkingTree(gitModule, source.text.value_or(QByteArray()),
-                                                        monitor);
-}
-
-} // namespace PatchJobs
+} // namespace PatchSheetSupport

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "Git/Commands/Branches/BranchSwitchOperations.h"
+#include "Git/Commands/Operations/BranchSwitchOperations.h"
 #include "OperationTestSupport.h"
 
 namespace {

@@ -1,17 +1,17 @@
-// The jobs behind renaming and deleting local branches, creating and deleting tags and checking branches
-// out as worktrees, run against a clone of a bare remote and checked with git afterwards.
+// The operations behind renaming and deleting local branches, creating and deleting tags and checking
+// branches out as worktrees, run against a clone of a bare remote and checked with git afterwards.
 
 #include <QDir>
 
-#include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
+#include "Git/Commands/Operations/BranchReferenceOperations.h"
 #include "Git/WorktreeConfig.h"
 #include "RemoteTestSupport.h"
 
-using namespace BranchReferenceJobs;
+using namespace BranchReferenceOperations;
 
 namespace {
 
-class BranchReferenceJobsTest : public tarn::test::RemoteTest {
+class BranchReferenceOperationsTest : public tarn::test::RemoteTest {
 protected:
     void SetUp() override {
         RemoteTest::SetUp();
@@ -60,7 +60,7 @@ TEST(ReferenceListsTest, MovesAndDropsPinsAndFirstFilterEntries) {
     EXPECT_EQ(lists.filter, QStringList({"refs/heads/b"}));
 }
 
-TEST_F(BranchReferenceJobsTest, RenameWithItsRemoteMovesTheUpstreamAndThePins) {
+TEST_F(BranchReferenceOperationsTest, RenameWithItsRemoteMovesTheUpstreamAndThePins) {
     makeTrackedFeature();
     const auto upstream = remoteBranch(QStringLiteral("origin/feature"));
     ReferenceLists lists{{"refs/heads/feature", "refs/remotes/origin/feature", "refs/heads/main"},
@@ -89,7 +89,7 @@ TEST_F(BranchReferenceJobsTest, RenameWithItsRemoteMovesTheUpstreamAndThePins) {
 
 // Someone pushed to the old branch after the sheet opened: deleting it would drop their commit, so the
 // push is refused, the local rename stays done and the pins stay where they were.
-TEST_F(BranchReferenceJobsTest, RenameKeepsCommitsPushedToTheOldRemoteBranchMeanwhile) {
+TEST_F(BranchReferenceOperationsTest, RenameKeepsCommitsPushedToTheOldRemoteBranchMeanwhile) {
     makeTrackedFeature();
     const std::string seen = head("local", "feature");
     git("work", {"fetch", "--quiet", "origin"});
@@ -111,7 +111,7 @@ TEST_F(BranchReferenceJobsTest, RenameKeepsCommitsPushedToTheOldRemoteBranchMean
     EXPECT_EQ(lists.filter, before.filter);
 }
 
-TEST_F(BranchReferenceJobsTest, DeleteRemovesWorktreeBranchesAndRemoteBranches) {
+TEST_F(BranchReferenceOperationsTest, DeleteRemovesWorktreeBranchesAndRemoteBranches) {
     makeTrackedFeature();
     git("local", {"branch", "--quiet", "plain"});
     git("local", {"worktree", "add", "--quiet", path("trees/feature"), "feature"});
@@ -143,7 +143,7 @@ TEST_F(BranchReferenceJobsTest, DeleteRemovesWorktreeBranchesAndRemoteBranches) 
 
 // A remote that is no longer configured cannot take the deletion: that is reported, the other remote's
 // branch is still deleted, and the pins stay as they were.
-TEST_F(BranchReferenceJobsTest, DeleteReportsARemoteThatCannotBeFound) {
+TEST_F(BranchReferenceOperationsTest, DeleteReportsARemoteThatCannotBeFound) {
     makeTrackedFeature();
     git("local", {"branch", "--quiet", "other"});
     const auto feature =
@@ -169,7 +169,7 @@ TEST_F(BranchReferenceJobsTest, DeleteReportsARemoteThatCannotBeFound) {
 
 // The tag is made and pushed to the remotes in order; a remote that cannot take it is reported, not passed
 // over as success.
-TEST_F(BranchReferenceJobsTest, CreateTagPushesAndReportsAFailedPush) {
+TEST_F(BranchReferenceOperationsTest, CreateTagPushesAndReportsAFailedPush) {
     git("local", {"remote", "add", "broken", path("missing.git")});
     GitResult<> result;
     const auto texts = collect(
@@ -198,7 +198,7 @@ TEST_F(BranchReferenceJobsTest, CreateTagPushesAndReportsAFailedPush) {
     EXPECT_FALSE(lsRemoteHas("refs/tags/v2"));
 }
 
-TEST_F(BranchReferenceJobsTest, DeleteTagsOnTheRemoteAndLocallyDropsTheirPins) {
+TEST_F(BranchReferenceOperationsTest, DeleteTagsOnTheRemoteAndLocallyDropsTheirPins) {
     git("local", {"tag", "-a", "-m", "", "t1"});
     git("local", {"push", "--quiet", "origin", "t1"});
     ReferenceLists lists{{"refs/tags/t1", "refs/heads/main"}, {"refs/tags/t1"}};
@@ -243,7 +243,7 @@ TEST(WorktreePathTest, ProposalDisplayAndResolution) {
     }
 }
 
-TEST_F(BranchReferenceJobsTest, WorktreesOfLocalAndRemoteBranches) {
+TEST_F(BranchReferenceOperationsTest, WorktreesOfLocalAndRemoteBranches) {
     EXPECT_EQ(worktreesContainer(*module("local")), qpath("local-worktrees"));
     makeTrackedFeature();
     git("local", {"push", "--quiet", "origin", "main:fix/login"});

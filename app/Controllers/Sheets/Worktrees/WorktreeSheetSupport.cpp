@@ -1,17 +1,11 @@
-#include "Controllers/Sheets/Worktrees/WorktreeJobs.h"
+#include "Controllers/Sheets/Worktrees/WorktreeSheetSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/Commands/Submodules/AddSubmoduleGitCommand.h"
-#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
-#include "Git/Commands/Worktrees/AddWorktreeGitCommand.h"
-#include "Git/WorktreeConfig.h"
 #include "Models/ReferenceNameRules.h"
-#include "Platform/Log.h"
 
-namespace WorktreeJobs {
+namespace WorktreeSheetSupport {
 
 std::shared_ptr<const LocalBranch>
 startBranch(const std::vector<std::shared_ptr<const LocalBranch>>& branches,
@@ -47,39 +41,6 @@ std::optional<NameProblem> newBranchProblem(const QString& name, const Repositor
     return std::nullopt;
 }
 
-GitResult<std::shared_ptr<const GitModule>> createWorktree(JobMonitor& monitor, const GitModule& gitModule,
-                                                           const CreateWorktreeRequest& request,
-                                                           const StatusCallback& status) {
-    status(QStringLiteral("Creating worktree\u2026"));
-    if (GitResult<> added = AddWorktreeGitCommand::newBranch(gitModule, request.path, request.branchName,
-                                                             request.startPoint, monitor);
-        !added) {
-        monitor.setFailed(QStringLiteral("Create worktree failed"));
-        return std::unexpected(added.error());
-    }
-    monitor.setSucceeded(QStringLiteral("Created '") + request.branchName + QStringLiteral("' worktree"));
-    GitResult<std::shared_ptr<const GitModule>> opened = OpenRepositoryGitCommand::execute(request.path);
-    if (!opened)
-        return opened;
-    if (request.copySettings) {
-        const WorktreeConfig::Loaded source = WorktreeConfig::loadFromDisk(gitModule);
-        if (source.config) {
-            if (GitResult<> saved = source.config->copyWithoutDraftMessage()->save(**opened); !saved)
-                TARN_LOG_ERROR("failed to copy the worktree settings to '{}': {}", request.path,
-                               saved.error().description());
-        }
-    }
-    if (!request.submodules.submodules.empty()) {
-        status(QStringLiteral("Updating submodules\u2026"));
-        monitor.update(0, QStringLiteral("Updating submodules\u2026"), JobMonitorState::inProgress);
-        if (GitResult<> updated = UpdateSubmodulesGitCommand::execute(**opened, request.submodules,
-                                                                      gitModule.commonGitDir(), monitor);
-            !updated)
-            return std::unexpected(updated.error());
-    }
-    return opened;
-}
-
 FinalPathHint finalPathHint(const QString& folderText, const QString& repositoryPath) {
     const QString folder = folderText.trimmed();
     const QString root = QDir::cleanPath(repositoryPath);
@@ -88,22 +49,6 @@ FinalPathHint finalPathHint(const QString& folderText, const QString& repository
     if (relative.startsWith(QStringLiteral("..")) || QDir::isAbsolutePath(relative))
         return {absolute, absolute};
     return {relative == QStringLiteral(".") ? QStringLiteral("/") : '/' + relative, absolute};
-}
-
-GitResult<> addSubmodule(JobMonitor& monitor, const GitModule& gitModule, const QString& url,
-                         const QString& folder, bool update, const StatusCallback& status) {
-    const GitResult<> added = AddSubmoduleGitCommand::execute(gitModule, url, folder, monitor);
-    if (monitor.state() == JobMonitorState::canceled)
-        return gitFailure(ResultError::canceled());
-    if (!added)
-        return added;
-    if (update) {
-        status(QStringLiteral("Updating submodules\u2026"));
-        if (GitResult<> updated = UpdateSubmodulesGitCommand::update(gitModule, std::nullopt, monitor);
-            !updated)
-            return updated;
-    }
-    return {};
 }
 
 QString updateJobName(const std::vector<Submodule>& submodules) {
@@ -124,4 +69,4 @@ QString updateMenuTitle(const std::vector<Submodule>& submodules) {
     return QStringLiteral("Update ") + QString::number(submodules.size()) + QStringLiteral(" submodules");
 }
 
-} // namespace WorktreeJobs
+} // namespace WorktreeSheetSupport

@@ -1,4 +1,4 @@
-#include "Git/Commands/Branches/BranchSwitchOperations.h"
+#include "Git/Commands/Operations/BranchSwitchOperations.h"
 
 #include "Git/Commands/Branches/CreateBranchGitCommand.h"
 #include "Git/Commands/Branches/TrackRemoteBranchGitCommand.h"

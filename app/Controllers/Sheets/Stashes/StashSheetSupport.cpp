@@ -1,16 +1,11 @@
-#include "Controllers/Sheets/Stashes/StashJobs.h"
+#include "Controllers/Sheets/Stashes/StashSheetSupport.h"
 
 #include <algorithm>
 
 #include "Extensions/Foundation/TextOrdering.h"
-#include "Git/Commands/Stashes/ApplyStashGitCommand.h"
-#include "Git/Commands/Stashes/DropStashesGitCommand.h"
-#include "Git/Commands/Stashes/StashChangesGitCommand.h"
-#include "Git/Commands/Stashes/StashEntryCheck.h"
-#include "Git/Commands/Stashes/StashFilesGitCommand.h"
 #include "Models/StashMessage.h"
 
-namespace StashJobs {
+namespace StashSheetSupport {
 
 QString applyJobName(const StashRevision& stash) {
     return QStringLiteral("Apply stash '") + stashDisplayMessage(stash.header().message) + '\'';
@@ -52,27 +47,4 @@ std::optional<int> partialStashScrollRow(const Files& rows, const QSet<QString>&
     return std::nullopt;
 }
 
-GitResult<bool> createStash(const GitModule& gitModule, const std::optional<QString>& message,
-                            bool stageNewFiles, JobMonitor& monitor) {
-    return StashChangesGitCommand::execute(gitModule, message, stageNewFiles, &monitor);
-}
-
-GitResult<> partialStash(const GitModule& gitModule, const std::optional<QString>& message,
-                         const Files& files, JobMonitor& monitor) {
-    return StashFilesGitCommand::execute(gitModule, message, files, &monitor);
-}
-
-GitResult<> applyStash(const GitModule& gitModule, const StashRevision& stash, bool pop,
-                       JobMonitor& monitor) {
-    const GitResult<QString> name =
-        StashEntryCheck::currentReflogName(gitModule, stash.sha(), stash.reflogName());
-    if (!name)
-        return gitFailure(name.error());
-    return ApplyStashGitCommand::execute(gitModule, *name, pop, &monitor);
-}
-
-GitResult<> dropStashes(const GitModule& gitModule, const Stashes& stashes, JobMonitor& monitor) {
-    return DropStashesGitCommand::execute(gitModule, stashes, &monitor);
-}
-
-} // namespace StashJobs
+} // namespace StashSheetSupport

@@ -1,0 +1,94 @@
+#include "Controllers/Sheets/SheetJob.h"
+
+#include <QPointer>
+
+#include "Extensions/Bt/FsMonitor.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Jobs/JobQueue.h"
+#include "Platform/MainThread.h"
+
+namespace {
+
+void setControlsEnabled(TarnSheetController& sheet, const std::vector<QWidget*>& alsoDisabled, bool enabled) {
+    setSubviewsEnabled(sheet.contentView(), enabled);
+    for (QWidget* view : alsoDisabled)
+        setSubviewsEnabled(view, enabled);
+}
+
+// On the main thread, with the sheet still there: the sheet ends with the outcome, or stays up with its
+// notice.
+void endSheetJob(TarnSheetController& sheet, const SheetJob& job, SheetJobOutcome outcome) {
+    if (outcome.result && outcome.notice) {
+        setControlsEnabled(sheet, job.alsoDisabled, true);
+        sheet.setStatus(SheetStatus::warning, *outcome.notice);
+        if (job.restore)
+            job.restore();
+        return;
+    }
+    const QPointer<TarnSheetController> weak(&sheet);
+    const GitResult<>& result = outcome.result;
+    auto end = [weak, &result, canceledIsSuccess = job.canceledEndsWithSuccess] {
+        if (!weak)
+            return;
+        const bool succeeded =
+            result || (canceledIsSuccess && result.error().is(ResultError::Kind::canceled));
+        if (succeeded) {
+            weak->setStatus(SheetStatus::idle);
+            weak->endSheet(TarnSheetResult::success());
+        } else {
+            weak->endSheet(TarnSheetResult::error(result.error()));
+        }
+    };
+    if (job.aroundEnd)
+        job.aroundEnd(result, end);
+    else
+        end();
+}
+
+} // namespace
+
+QString sheetJobCannotRunText() {
+    return QStringLiteral("The repository cannot run operations now");
+}
+
+bool runSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule, SheetJob job,
+                 SheetJobBody body) {
+    setControlsEnabled(sheet, job.alsoDisabled, false);
+    const std::shared_ptr<JobQueue> queue = gitModule ? sheet.jobQueue() : nullptr;
+    if (!queue) {
+        setControlsEnabled(sheet, job.alsoDisabled, true);
+        sheet.setStatus(SheetStatus::error, sheetJobCannotRunText());
+        if (job.restore)
+            job.restore();
+        return false;
+    }
+    const QPointer<TarnSheetController> weak(&sheet);
+    const std::weak_ptr<const void> alive = sheet.lifetime();
+    const SheetJobStatus status = [weak](const QString& text) {
+        runOnMain([weak, text] {
+            if (weak)
+                weak->setStatus(SheetStatus::inProgress, text);
+        });
+    };
+    QString title = job.title;
+    const Job::Flags flags = job.flags;
+    queue->schedule(Job::create(
+        std::move(title), flags,
+        [weak, alive, status, gitModule = std::move(gitModule), job = std::move(job),
+         body = std::move(body)](JobMonitor& monitor) {
+            // A sheet that is gone has nobody to report to: nothing is started.
+            if (alive.expired())
+                return;
+            // Paused until the sheet has ended, so that what its end refreshes reads the repository at rest.
+            std::shared_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(gitModule);
+            if (!job.inProgressText.isEmpty())
+                status(job.inProgressText);
+            SheetJobOutcome outcome = body(monitor, status);
+            runOnMain([weak, job, outcome = std::move(outcome), pause = std::move(pause)]() mutable {
+                if (weak)
+                    endSheetJob(*weak, job, std::move(outcome));
+                pause.reset();
+            });
+        }));
+    return true;
+}

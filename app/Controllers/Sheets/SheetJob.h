@@ -1,0 +1,76 @@
+#pragma once
+
+// The one way a sheet runs its operation: as a job of its tab's queue that pauses the repository's
+// file-system monitor, shows its in-progress texts on the sheet's status line and ends the sheet with its
+// outcome. While the job is queued or runs, the sheet's controls are off. A sheet without a job queue or
+// without a repository cannot run anything: its controls come back at once and its status line says why, so
+// that the user can cancel or try again, never facing a sheet that stays locked.
+//
+// The job holds the sheet weakly: a sheet that went away before the job started has nobody to report to and
+// nothing is run; one that goes away while the job runs gets nothing of its end. Main thread, except the
+// body, which runs on the job's thread and touches no widget.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitModule.h"
+#include "Models/GitResult.h"
+
+// Shows an in-progress text on the sheet's status line; the body may call it from the job's thread.
+using SheetJobStatus = std::function<void(const QString&)>;
+
+// What a sheet's job ends with: its git result, or a notice that keeps the sheet up (the notice on its
+// status line, its controls back), for an operation that found nothing to do.
+struct SheetJobOutcome {
+    SheetJobOutcome(GitResult<> result)
+        : result(std::move(result)) {}
+    SheetJobOutcome(std::unexpected<ResultError> failure)
+        : result(std::move(failure)) {}
+    static SheetJobOutcome keepOpen(QString notice) {
+        SheetJobOutcome outcome{GitResult<>{}};
+        outcome.notice = std::move(notice);
+        return outcome;
+    }
+
+    GitResult<> result;
+    std::optional<QString> notice;
+};
+
+using SheetJobBody = std::function<SheetJobOutcome(JobMonitor&, const SheetJobStatus&)>;
+
+// How a sheet's job shows and ends.
+struct SheetJob {
+    // The job's name in the activity list and the log.
+    QString title;
+    Job::Flags flags;
+    // Shown on the status line as the job starts; none when empty (the body may show its own texts).
+    QString inProgressText = {};
+    // Controls outside the content view that go off with it (a list, a text view, a row of options).
+    std::vector<QWidget*> alsoDisabled = {};
+    // Whether a canceled job ends the sheet as a finished one does (else with the cancellation's error).
+    bool canceledEndsWithSuccess = false;
+    // Runs on the main thread when the sheet stays up with its controls back (no job queue, a notice):
+    // a sheet that allows one submit clears its flag there.
+    std::function<void()> restore = {};
+    // Runs on the main thread with the job's result while the sheet still exists, and ends the sheet
+    // itself with end(): for what must happen first (a worktree opened, a name remembered) or live through
+    // the end (the headline of the error window the end shows). Without it the sheet just ends.
+    std::function<void(const GitResult<>&, const std::function<void()>& end)> aroundEnd = {};
+};
+
+// The text the status line shows when the sheet cannot run its job.
+QString sheetJobCannotRunText();
+
+// Turns the sheet's controls off and schedules body as its job; false when the sheet has no job queue or
+// gitModule is none (nothing is scheduled, the controls are back, the status line says why and restore
+// has run).
+bool runSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule, SheetJob job,
+                 SheetJobBody body);

@@ -1,0 +1,34 @@
+#include "Git/Commands/Operations/StashOperations.h"
+
+#include "Git/Commands/Stashes/ApplyStashGitCommand.h"
+#include "Git/Commands/Stashes/DropStashesGitCommand.h"
+#include "Git/Commands/Stashes/StashChangesGitCommand.h"
+#include "Git/Commands/Stashes/StashEntryCheck.h"
+#include "Git/Commands/Stashes/StashFilesGitCommand.h"
+
+namespace StashOperations {
+
+GitResult<bool> createStash(const GitModule& gitModule, const std::optional<QString>& message,
+                            bool stageNewFiles, JobMonitor& monitor) {
+    return StashChangesGitCommand::execute(gitModule, message, stageNewFiles, &monitor);
+}
+
+GitResult<> partialStash(const GitModule& gitModule, const std::optional<QString>& message,
+                         const Files& files, JobMonitor& monitor) {
+    return StashFilesGitCommand::execute(gitModule, message, files, &monitor);
+}
+
+GitResult<> applyStash(const GitModule& gitModule, const StashRevision& stash, bool pop,
+                       JobMonitor& monitor) {
+    const GitResult<QString> name =
+        StashEntryCheck::currentReflogName(gitModule, stash.sha(), stash.reflogName());
+    if (!name)
+        return gitFailure(name.error());
+    return ApplyStashGitCommand::execute(gitModule, *name, pop, &monitor);
+}
+
+GitResult<> dropStashes(const GitModule& gitModule, const Stashes& stashes, JobMonitor& monitor) {
+    return DropStashesGitCommand::execute(gitModule, stashes, &monitor);
+}
+
+} // namespace StashOperations
