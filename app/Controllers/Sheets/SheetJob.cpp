@@ -51,8 +51,8 @@ QString sheetJobCannotRunText() {
     return QStringLiteral("The repository cannot run operations now");
 }
 
-bool runSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule, SheetJob job,
-                 SheetJobBody body) {
+std::shared_ptr<Job> runSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule,
+                                 SheetJob job, SheetJobBody body) {
     setControlsEnabled(sheet, job.alsoDisabled, false);
     const std::shared_ptr<JobQueue> queue = gitModule ? sheet.jobQueue() : nullptr;
     if (!queue) {
@@ -60,7 +60,7 @@ bool runSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gi
         sheet.setStatus(SheetStatus::error, sheetJobCannotRunText());
         if (job.restore)
             job.restore();
-        return false;
+        return nullptr;
     }
     const QPointer<TarnSheetController> weak(&sheet);
     const std::weak_ptr<const void> alive = sheet.lifetime();
@@ -72,7 +72,7 @@ bool runSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gi
     };
     QString title = job.title;
     const Job::Flags flags = job.flags;
-    queue->schedule(Job::create(
+    std::shared_ptr<Job> scheduled = Job::create(
         std::move(title), flags,
         [weak, alive, status, gitModule = std::move(gitModule), job = std::move(job),
          body = std::move(body)](JobMonitor& monitor) {
@@ -89,6 +89,7 @@ bool runSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gi
                     endSheetJob(*weak, job, std::move(outcome));
                 pause.reset();
             });
-        }));
-    return true;
+        });
+    queue->schedule(scheduled);
+    return scheduled;
 }

@@ -4,13 +4,11 @@
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/GitLfs/GetFilesMatchingPatternsGitCommand.h"
 #include "Git/Commands/GitLfs/LfsTrackGitCommand.h"
 #include "Jobs/Job.h"
-#include "Jobs/JobQueue.h"
 #include "Platform/BackgroundWork.h"
-#include "Platform/MainThread.h"
 
 namespace {
 
@@ -111,25 +109,16 @@ void GitLfsTrackController::submit() {
     const QStringList typed = patterns();
     if (typed.isEmpty() || isOperationInProgress || !gitModule_)
         return;
-    const std::shared_ptr<JobQueue> queue = jobQueue();
-    if (!queue) {
-        setStatus(SheetStatus::warning, QStringLiteral("The repository cannot run operations now"));
-        return;
-    }
     timer_.stop();
-    setSubviewsEnabled(contentView(), false);
+    // The text view is no control that the sheet's controls include: the patterns stay as they were sent.
     patternTextView->setEnabled(false);
-    setStatus(SheetStatus::inProgress, QStringLiteral("Tracking\u2026"));
-    QPointer<GitLfsTrackController> self(this);
-    trackJob_ = Job::create(
-        QStringLiteral("LFS Track"), kUserJobFlags, [self, module = gitModule_, typed](JobMonitor&) {
-            GitResult<> result = LfsTrackGitCommand::execute(*module, typed);
-            runOnMain([self, result = std::move(result)] {
-                if (!self)
-                    return;
-                self->setStatus(SheetStatus::idle);
-                self->endSheet(result ? TarnSheetResult::success() : TarnSheetResult::error(result.error()));
-            });
-        });
-    queue->schedule(trackJob_);
+    trackJob_ = runSheetJob(*this, gitModule_,
+                            {.title = QStringLiteral("LFS Track"),
+                             .flags = kUserJobFlags,
+                             .restore = [this] { patternTextView->setEnabled(true); }},
+                            [module = gitModule_, typed](JobMonitor&, const SheetJobStatus&) {
+                                return LfsTrackGitCommand::execute(*module, typed);
+                            });
+    if (trackJob_)
+        setStatus(SheetStatus::inProgress, QStringLiteral("Tracking\u2026"));
 }

@@ -104,7 +104,7 @@ void AddGitIgnorePatternController::submit() {
     timer_.stop();
     // The text view is no control that the sheet's controls include: the patterns stay as they were sent.
     patternTextView->setEnabled(false);
-    const bool scheduled =
+    const std::shared_ptr<Job> scheduled =
         runSheetJob(*this, gitModule_,
                     {.title = QStringLiteral("Add files to .gitignore"),
                      .flags = Job::Flags::logged,

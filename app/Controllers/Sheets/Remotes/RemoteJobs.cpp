@@ -4,12 +4,7 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
-#include "Extensions/Bt/FsMonitor.h"
-#include "Git/Commands/Remotes/FetchGitCommand.h"
-#include "Git/Commands/Remotes/PushBranchesGitCommand.h"
-#include "Git/Commands/Remotes/PushGitCommand.h"
-#include "Git/Commands/Remotes/PushRefspecGitCommand.h"
-#include "Git/Commands/Remotes/PushTagsGitCommand.h"
+#include "Git/Commands/Operations/RemoteOperations.h"
 #include "Git/Commands/Submodules/GetUnpushedSubmodulesGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
@@ -115,35 +110,9 @@ void finishTagPushJob(const std::weak_ptr<TabContext>& repositoryController,
 GitResult<> runPush(JobMonitor& monitor, const PushRequest& request) {
     if (!request.gitModule || !request.localBranch)
         return gitFailure(ResultError::bug(QStringLiteral("A push without repository or branch")));
-    const auto pause = FsMonitor::PauseGuard::pauseShared(request.gitModule);
-    return PushGitCommand::execute(*request.gitModule, request.remote, *request.localBranch,
-                                   request.remoteBranch.get(), request.refspec, request.pushAllTags,
-                                   request.force, request.setUpstream, monitor, request.expectedRemoteId);
-}
-
-GitResult<> runFetch(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
-                     const FetchTarget& target, bool tags) {
-    const auto pause = FsMonitor::PauseGuard::pauseShared(gitModule);
-    return FetchGitCommand::execute(gitModule, target, tags, false, false, monitor);
-}
-
-GitResult<> runPushBranches(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
-                            const Remote& remote,
-                            const std::vector<std::shared_ptr<const LocalBranch>>& branches) {
-    const auto pause = FsMonitor::PauseGuard::pauseShared(gitModule);
-    return PushBranchesGitCommand::execute(*gitModule, remote, branches, monitor);
-}
-
-GitResult<> runPushTag(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
-                       const Remote& remote, const Tag& tag) {
-    const auto pause = FsMonitor::PauseGuard::pauseShared(gitModule);
-    return PushRefspecGitCommand::execute(*gitModule, remote, tag.fullReference(), monitor);
-}
-
-GitResult<> runPushTags(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
-                        const Remote& remote, const std::vector<std::shared_ptr<const Tag>>& tags) {
-    const auto pause = FsMonitor::PauseGuard::pauseShared(gitModule);
-    return PushTagsGitCommand::execute(*gitModule, remote, tags, monitor);
+    return RemoteOperations::push(monitor, request.gitModule, request.remote, *request.localBranch,
+                                  request.remoteBranch.get(), request.refspec, request.pushAllTags,
+                                  request.force, request.setUpstream, request.expectedRemoteId);
 }
 
 std::shared_ptr<Job> pushJob(PushRequest request,
@@ -163,9 +132,11 @@ std::shared_ptr<Job> fetchJob(std::shared_ptr<const GitModule> gitModule, FetchT
     // A fetch of every remote is named so: the remote the pop-up shows is only one of them.
     QString name = target.kind() == FetchTarget::Kind::all ? QStringLiteral("Fetch all remotes")
                                                            : QString(QStringLiteral("Fetch '") + selectedRemoteName + '\'');
-    return remoteJob(std::move(name), std::move(repositoryController),
-                     [gitModule = std::move(gitModule), target = std::move(target),
-                      tags](JobMonitor& monitor) { return runFetch(monitor, gitModule, target, tags); });
+    return remoteJob(
+        std::move(name), std::move(repositoryController),
+        [gitModule = std::move(gitModule), target = std::move(target), tags](JobMonitor& monitor) {
+            return RemoteOperations::fetch(monitor, gitModule, target, tags);
+        });
 }
 
 std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
@@ -176,7 +147,7 @@ std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule,
     return remoteJob(std::move(name), std::move(repositoryController),
                      [gitModule = std::move(gitModule), remote = std::move(remote),
                       branches = std::move(branches)](JobMonitor& monitor) {
-                         return runPushBranches(monitor, gitModule, remote, branches);
+                         return RemoteOperations::pushBranches(monitor, gitModule, remote, branches);
                      });
 }
 
@@ -188,7 +159,7 @@ std::shared_ptr<Job> pushTagJob(std::shared_ptr<const GitModule> gitModule, Remo
         std::move(name), afterSheetFlags(),
         [gitModule = std::move(gitModule), remote = std::move(remote), tag = std::move(tag),
          controller = std::move(repositoryController)](JobMonitor& monitor) {
-            GitResult<> result = runPushTag(monitor, gitModule, remote, *tag);
+            GitResult<> result = RemoteOperations::pushTag(monitor, gitModule, remote, *tag);
             runOnMain([controller, result = std::move(result)] { finishTagPushJob(controller, result); });
         });
 }
@@ -203,8 +174,10 @@ std::shared_ptr<Job> pushTagsJob(std::shared_ptr<const GitModule> gitModule, Rem
                                  std::weak_ptr<TabContext> repositoryController) {
     QString name = QStringLiteral("Push ") + countedTags(tags.size()) + QStringLiteral(" to ") + remote.name();
     return remoteJob(std::move(name), std::move(repositoryController),
-                     [gitModule = std::move(gitModule), remote = std::move(remote), tags = std::move(tags)](
-                         JobMonitor& monitor) { return runPushTags(monitor, gitModule, remote, tags); });
+                     [gitModule = std::move(gitModule), remote = std::move(remote),
+                      tags = std::move(tags)](JobMonitor& monitor) {
+                         return RemoteOperations::pushTags(monitor, gitModule, remote, tags);
+                     });
 }
 
 std::shared_ptr<Job> unpushedSubmodulesJob(std::shared_ptr<const GitModule> gitModule, Sha sha,

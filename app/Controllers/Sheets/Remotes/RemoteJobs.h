@@ -1,9 +1,9 @@
 #pragma once
 
-// The background work of the remote sheets that close before their operation runs (fetch, push, push
-// several branches, push tags): the job bodies and their common end on the main thread, which shows a
-// failure in the tab's error window unless the user canceled the job, and refreshes the references and
-// the commit list. Also the check, when the push sheet opens, for submodule commits that no remote branch
+// The jobs of the remote sheets that close before their operation runs (fetch, push, push several
+// branches, push tags; their git runs are RemoteOperations) and their common end on the main thread, which
+// shows a failure in the tab's error window unless the user canceled the job, and refreshes the references
+// and the commit list. Also the check, when the push sheet opens, for submodule commits that no remote branch
 // of their submodule holds. The bodies run on a job's thread and touch no widget; they hold the tab only
 // weakly, so a tab closed meanwhile gets nothing.
 
