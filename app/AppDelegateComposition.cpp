@@ -9,8 +9,11 @@
 #include "Application/RepositoryStatusManager.h"
 #include "Commands/ApplicationSheetCommands.h"
 #include "Commands/CheckForUpdates.h"
+#include "Commands/LfsCommands.h"
+#include "Commands/RepositoryMenuCommands.h"
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
 #include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
+#include "Commands/Wiring/TabCommandsWiring.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Notifications/NotificationViewController.h"
 #include "Controllers/Preferences/PreferencesWindowController.h"
@@ -42,6 +45,8 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
                                                QDBusConnection bus)
     : delegate_(
           std::make_unique<AppDelegate>(windows, defaults, std::move(bus), services(windows, defaults))) {
+    // Every tab the manager makes from now on starts its commands through this table.
+    windows.setTabCommands(makeTabCommands());
     delegate_->applicationWillFinishLaunching();
     ErrorWindowController::install();
     // A tab that shows a repository marks it opened in the list that the recent lists read; the list is
@@ -64,6 +69,9 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
 
 AppDelegateComposition::~AppDelegateComposition() {
     RepositoryListHooks::shared().repositoryShown = nullptr;
+    // The hooks the commands installed go with the application, so that a later one (or none) finds none.
+    removeLfsCommands();
+    removeRepositoryMenuCommands();
     delegate_.reset();
     preferencesWindow_.reset();
     updater_.reset();

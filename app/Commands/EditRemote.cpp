@@ -5,6 +5,7 @@
 #include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -32,7 +33,7 @@ void EditRemote::finishEditRemote(const TarnSheetController& sheet,
     showErrorThenRefresh(repositoryController, sheet.result, Subdomain::remotes | Subdomain::references);
 }
 
-void EditRemote::installHooks() {
+void EditRemote::installHooks(TabCommands& commands) {
     // Over the sheet that asks: a critical sheet of the same tab, so that it shows at once.
     RemoteSheetHooks::shared().showAddRemoteSheet = [](RepositoryControllerInterface& controller,
                                                        SheetHost& host, std::function<void()> ended) {
@@ -46,8 +47,8 @@ void EditRemote::installHooks() {
                 ended();
         });
     };
-    TarnWindowController::setActionHandler(
-        TarnWindowController::Action::showAddRemoteSheet,
+    commands.actions.set(
+        TabAction::showAddRemoteSheet,
         [](TarnWindowController& tab, bool) {
             if (auto* controller = tab.repositoryController())
                 shared().execute(*controller, &tab);
@@ -62,5 +63,4 @@ void EditRemote::installHooks() {
 
 void EditRemote::removeHooks() {
     RemoteSheetHooks::shared().showAddRemoteSheet = nullptr;
-    TarnWindowController::setActionHandler(TarnWindowController::Action::showAddRemoteSheet, {});
 }

@@ -10,6 +10,8 @@
 
 #include "Models/Remote.h"
 
+struct TabCommands;
+
 class EditRemoteController;
 class RepositoryControllerInterface;
 class SheetHost;
@@ -26,6 +28,6 @@ public:
     static void finishEditRemote(const TarnSheetController& sheet,
                                  RepositoryControllerInterface& repositoryController);
 
-    static void installHooks();
+    static void installHooks(TabCommands& commands);
     static void removeHooks();
 };

@@ -8,6 +8,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
 #include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
@@ -229,14 +230,14 @@ bool openVersion(const GitModule& gitModule, const Sha& sha, const QString& rela
                        : DesktopOpen::openWithDefaultApplication({*saved});
 }
 
-void installFileHandoffCommands() {
-    using Action = TarnWindowController::Action;
-    TarnWindowController::setActionHandler(Action::openRepositoryInTerminal,
+void installFileHandoffCommands(TabCommands& commands) {
+    using Action = TabAction;
+    commands.actions.set(Action::openRepositoryInTerminal,
                                            [](TarnWindowController& tab, bool) {
                                                if (tab.gitModule())
                                                    OpenRepositoryInTerminal::open(tab.gitModule()->path());
                                            });
-    TarnWindowController::setActionHandler(
+    commands.actions.set(
         Action::revealRepositoryInFinder, [](TarnWindowController& tab, bool) {
             if (tab.gitModule())
                 DesktopOpen::revealInFileManager({tab.gitModule()->path()});

@@ -5,6 +5,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Controllers/Sheets/Ignore/AddGitignoreTemplateController.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -40,7 +41,7 @@ showAddGitignoreTemplateSheet(RepositoryControllerInterface& controller, SheetHo
         std::make_shared<AddGitignoreTemplateController>(controller.gitModule(), untrackedFiles));
 }
 
-void installHooks() {
+void installHooks(TabCommands& commands) {
     RepositoryCommandHooks::shared().addGitignoreTemplate = [](RepositoryControllerInterface& tab) {
         showAddGitignoreTemplateSheet(tab, tab.windowSheetHost());
     };
@@ -48,7 +49,7 @@ void installHooks() {
                                                             const QString& initialPattern) {
         showAddGitIgnorePatternSheet(tab, tab.windowSheetHost(), initialPattern);
     };
-    TarnWindowController::setActionHandler(TarnWindowController::Action::showAddGitignoreSheet,
+    commands.actions.set(TabAction::showAddGitignoreSheet,
                                            [](TarnWindowController& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    showAddGitignoreTemplateSheet(*controller, &tab);

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+struct TabCommands;
+
 class AddGitIgnorePatternController;
 class AddGitignoreTemplateController;
 class RepositoryControllerInterface;
@@ -28,6 +30,6 @@ showAddGitignoreTemplateSheet(RepositoryControllerInterface& controller, SheetHo
 
 // The notification bar's "Add .gitignore…" and the window's menu item of that name open the template
 // sheet; the local changes' ignore items open the pattern sheet. Once at start-up.
-void installHooks();
+void installHooks(TabCommands& commands);
 
 } // namespace IgnoreCommands

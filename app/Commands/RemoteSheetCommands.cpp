@@ -5,8 +5,10 @@
 #include <QWidget>
 
 #include "Commands/SheetPresentation.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
@@ -310,8 +312,8 @@ void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
     finishSheetOperation(sheet, repositoryController, std::nullopt);
 }
 
-bool performTabAction(TarnWindowController& tab, TarnWindowController::Action action, bool quick) {
-    using Action = TarnWindowController::Action;
+bool performTabAction(TarnWindowController& tab, TabAction action, bool quick) {
+    using Action = TabAction;
     if (action != Action::showFetchSheet && action != Action::showPushSheet &&
         action != Action::showPullSheet)
         return false;
@@ -333,7 +335,7 @@ bool performTabAction(TarnWindowController& tab, TarnWindowController::Action ac
     return true;
 }
 
-void installHooks() {
+void installHooks(TabCommands& commands) {
     RepositoryCommandHooks& hooks = RepositoryCommandHooks::shared();
     hooks.push = [](RepositoryControllerInterface& tab) { return pushWithoutSheet(tab); };
     hooks.showPushSheet = [](RepositoryControllerInterface& tab) {
@@ -344,9 +346,9 @@ void installHooks() {
             showPullSheet(tab, tab.windowSheetHost());
     };
     // The window's fetch, pull and push (menu items and toolbar segments) are enabled by these handlers.
-    using Action = TarnWindowController::Action;
+    using Action = TabAction;
     for (const Action action : {Action::showFetchSheet, Action::showPullSheet, Action::showPushSheet}) {
-        TarnWindowController::setActionHandler(action, [action](TarnWindowController& tab, bool quick) {
+        commands.actions.set(action, [action](TarnWindowController& tab, bool quick) {
             performTabAction(tab, action, quick);
         });
     }

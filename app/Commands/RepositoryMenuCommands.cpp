@@ -19,6 +19,7 @@
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
@@ -41,7 +42,7 @@
 
 namespace {
 
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 
 const Job::Flags commandJobFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
 
@@ -99,7 +100,7 @@ RepositoryControllerInterface* repositoryControllerOf(const TarnWindowController
     return tab.repositoryController();
 }
 
-TarnWindowController::TabActionRule ruleOf(RepositoryCommand command) {
+TabActionRule ruleOf(RepositoryCommand command) {
     return [command](const TarnWindowController& tab) {
         const RepositoryControllerInterface* controller = repositoryControllerOf(tab);
         return controller && allowed(*controller, command);
@@ -474,9 +475,9 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
 
 // Installation
 
-void installRepositoryMenuCommands() {
+void installRepositoryMenuCommands(TabCommands& commands) {
     for (const ActionCommand& item : actionCommands()) {
-        TarnWindowController::setActionHandler(
+        commands.actions.set(
             item.action,
             [run = item.run, command = item.command](TarnWindowController& tab, bool) {
                 RepositoryControllerInterface* controller = repositoryControllerOf(tab);
@@ -486,7 +487,7 @@ void installRepositoryMenuCommands() {
             ruleOf(item.command));
     }
     // The menu asks for a patch file; a pasted patch comes with its text.
-    TarnWindowController::setActionHandler(
+    commands.actions.set(
         Action::applyPatch,
         [](TarnWindowController& tab, bool) {
             RepositoryControllerInterface* controller = repositoryControllerOf(tab);
@@ -513,18 +514,14 @@ void installRepositoryMenuCommands() {
                                                            bool nothingToCommit) {
         SkipRebaseCommit::shared().execute(tab, tab.windowSheetHost(), nothingToCommit);
     };
-    installWorkflowCommands();
+    installWorkflowCommands(commands);
     installGitFlowCommands();
 }
 
 void removeRepositoryMenuCommands() {
-    for (const ActionCommand& item : actionCommands())
-        TarnWindowController::setActionHandler(item.action, {});
-    TarnWindowController::setActionHandler(Action::applyPatch, {});
     RepositoryCommandHooks::shared().bisect = nullptr;
     RepositoryCommandHooks::shared().abortConflict = nullptr;
     RepositoryCommandHooks::shared().skipRebaseCommit = nullptr;
     RepositoryCommandHooks::shared().showConflicts = nullptr;
-    removeWorkflowCommands();
     removeGitFlowCommands();
 }

@@ -23,6 +23,8 @@
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 
+struct TabCommands;
+
 class RepositoryControllerInterface;
 class SheetHost;
 class TarnSheetController;
@@ -86,5 +88,5 @@ public:
 // The quick-launch entries of the repository commands.
 const QList<CommandDescriptor>& repositoryCommandDescriptors();
 
-void installRepositoryMenuCommands();
+void installRepositoryMenuCommands(TabCommands& commands);
 void removeRepositoryMenuCommands();

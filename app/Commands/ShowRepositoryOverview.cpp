@@ -11,6 +11,7 @@
 #include "Controllers/Overview/RepositoryOverviewController.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Statistics/RepositoryStatisticsController.h"
 #include "Models/RepositoryData.h"
@@ -70,14 +71,14 @@ showRepositoryStatistics(RepositoryControllerInterface& controller, SheetHost* h
     return shown ? sheet : nullptr;
 }
 
-void installHooks() {
-    using Action = TarnWindowController::Action;
-    TarnWindowController::setActionHandler(Action::showRepositoryOverviewSheet,
+void installHooks(TabCommands& commands) {
+    using Action = TabAction;
+    commands.actions.set(Action::showRepositoryOverviewSheet,
                                            [](TarnWindowController& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    showRepositoryOverview(tab, *controller);
                                            });
-    TarnWindowController::setActionHandler(Action::showRepositoryStatisticsSheet,
+    commands.actions.set(Action::showRepositoryStatisticsSheet,
                                            [](TarnWindowController& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    showRepositoryStatistics(*controller, &tab);

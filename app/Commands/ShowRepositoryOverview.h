@@ -5,6 +5,8 @@
 
 #include <memory>
 
+struct TabCommands;
+
 class RepositoryControllerInterface;
 class RepositoryOverviewController;
 class RepositoryStatisticsController;
@@ -19,6 +21,6 @@ RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab,
 // The sheet when host showed it; withWebView as for the statistics page.
 std::shared_ptr<RepositoryStatisticsController>
 showRepositoryStatistics(RepositoryControllerInterface& controller, SheetHost* host, bool withWebView = true);
-void installHooks();
+void installHooks(TabCommands& commands);
 
 } // namespace ShowRepositoryOverview

@@ -4,6 +4,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/RepositorySettings.h"
@@ -21,11 +22,11 @@ showRepositorySettings(RepositoryControllerInterface& controller, SheetHost* hos
     return presentRefreshingSheet(controller, *host, std::move(sheet));
 }
 
-void installHooks() {
+void installHooks(TabCommands& commands) {
     RepositoryCommandHooks::shared().showRepositorySettings = [](RepositoryControllerInterface& tab) {
         showRepositorySettings(tab, tab.windowSheetHost());
     };
-    TarnWindowController::setActionHandler(TarnWindowController::Action::showRepositorySettingsSheet,
+    commands.actions.set(TabAction::showRepositorySettingsSheet,
                                            [](TarnWindowController& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    showRepositorySettings(*controller, &tab);

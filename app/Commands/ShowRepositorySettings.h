@@ -7,6 +7,8 @@
 
 #include <memory>
 
+struct TabCommands;
+
 class RepositoryControllerInterface;
 class RepositorySettingsController;
 class SheetHost;
@@ -17,6 +19,6 @@ std::shared_ptr<RepositorySettingsController>
 showRepositorySettings(RepositoryControllerInterface& controller, SheetHost* host);
 
 // Fills the hook and the menu action. Once at start-up.
-void installHooks();
+void installHooks(TabCommands& commands);
 
 } // namespace ShowRepositorySettings

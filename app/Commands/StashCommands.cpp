@@ -5,7 +5,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
-#include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
@@ -176,8 +176,8 @@ std::shared_ptr<Job> quickSnapshot(RepositoryControllerInterface& controller, Us
                             });
 }
 
-void installHooks() {
-    TarnWindowController::setActionHandler(TarnWindowController::Action::saveStash,
+void installHooks(TabCommands& commands) {
+    commands.actions.set(TabAction::saveStash,
                                            [](TarnWindowController& tab, bool quick) {
                                                auto* controller = tab.repositoryController();
                                                if (!controller)
@@ -187,7 +187,7 @@ void installHooks() {
                                                else
                                                    showCreateStashSheet(*controller, &tab);
                                            });
-    TabCommandHooks& hooks = TabCommandHooks::shared();
+    TabCommandHooks& hooks = commands.tab;
     hooks.applyStash = [](RepositoryControllerInterface& controller, SheetHost* host, qsizetype index,
                           bool immediately) {
         const auto& data = controller.repositoryData();

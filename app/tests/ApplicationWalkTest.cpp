@@ -65,7 +65,7 @@
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
 #include "Controllers/Shared/RepositoryListHooks.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
-#include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/ErrorSheetProvider.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/SheetPresenter.h"
@@ -89,7 +89,7 @@
 
 namespace {
 
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 
 // Faults the walk found that are not mended yet; each is reported and must go once it is mended (the
 // walk then fails on an entry that no longer occurs).
@@ -907,7 +907,7 @@ protected:
     }
 
     void checkHookSlots() {
-        const TabCommandHooks& tab = TabCommandHooks::shared();
+        const TabCommandHooks& tab = controller().commands().tab;
         const SidebarCommandHooks& sidebar = SidebarCommandHooks::shared();
         const LocalChangesHooks& local = LocalChangesHooks::shared();
         const RepositoryCommandHooks& repository = RepositoryCommandHooks::shared();

@@ -31,6 +31,7 @@
 
 class QMenu;
 class RepositoryControllerInterface;
+struct TabCommands;
 class UserDefaults;
 
 namespace ContextMenus {
@@ -188,7 +189,7 @@ QString dump(const MenuModel& model);
 
 // Opens the menus of the tab's commit list and sidebar on right click, and runs the sidebar's add menu
 // (the hooks of TabCommandHooks).
-void installHooks();
+void installHooks(TabCommands& commands);
 void showRevisionListMenu(RepositoryControllerInterface& controller, const QList<int>& rows,
                           const QPoint& globalPosition);
 void showSidebarMenu(RepositoryControllerInterface& controller, const QList<int>& rows,

@@ -17,6 +17,7 @@
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/GetRevisionStorageGitCommand.h"
@@ -36,7 +37,7 @@ namespace QuickLaunchCommands {
 
 namespace {
 
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 using Type = CommandDescriptor::ArgumentType;
 
 QPointer<QuickLaunchWindowController>& palette() {
@@ -76,7 +77,7 @@ const QList<CommandDescriptor>& actionDescriptors() {
                          {},
                          [action](const QVariantList&, RepositoryControllerInterface* c, bool) {
                              if (TarnWindowController* tab = tabOf(c); tab && tab->isActionEnabled(action))
-                                 tab->perform(action, TarnWindowController::Sender{});
+                                 tab->perform(action, TabActionSender{});
                          }});
         }
         return list;
@@ -336,16 +337,11 @@ QuickLaunchWindowController* showQuickLaunch(TarnWindowController& tab, bool sho
     return palette();
 }
 
-void installQuickLaunchCommands() {
-    TarnWindowController::setActionHandler(
+void installQuickLaunchCommands(TabCommands& commands) {
+    commands.actions.set(
         Action::showQuickOpenWindow, [](TarnWindowController& tab, bool) { showQuickLaunch(tab, false); });
-    TarnWindowController::setActionHandler(
+    commands.actions.set(
         Action::showQuickLaunchCheckout, [](TarnWindowController& tab, bool) { showQuickLaunch(tab, true); });
-}
-
-void removeQuickLaunchCommands() {
-    TarnWindowController::setActionHandler(Action::showQuickOpenWindow, {});
-    TarnWindowController::setActionHandler(Action::showQuickLaunchCheckout, {});
 }
 
 } // namespace QuickLaunchCommands

@@ -20,7 +20,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
-#include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Git/Commands/LeanBranching/LeanBranchingSync.h"
 #include "Git/Commands/LeanBranching/SyncState.h"
 #include "Jobs/JobMonitor.h"
@@ -28,7 +28,7 @@
 #include "Models/RepositoryData.h"
 #include "Models/SubmoduleStorage.h"
 
-void installTabCommandHooks() {
+void installTabCommandHooks(TabCommands& commands) {
     // An aborted rebase of a sync ends the sync too: its stash comes back, or the error says where it is.
     AbortConflict::afterRebaseAbort() = [](RepositoryControllerInterface& controller) {
         const auto module = controller.gitModule();
@@ -69,8 +69,8 @@ void installTabCommandHooks() {
     localChanges.customCommandItems = [](RepositoryControllerInterface& tab, const QString& path) {
         return ContextMenus::workingTreeFileCustomCommandItems(ContextMenus::menuContext(tab), path);
     };
-    TabCommandHooks& hooks = TabCommandHooks::shared();
-    ContextMenus::installHooks();
+    TabCommandHooks& hooks = commands.tab;
+    ContextMenus::installHooks(commands);
     installSidebarCommandHooks();
     hooks.toggleActiveBranchFilter = [](RepositoryControllerInterface& controller) {
         ToggleActiveBranchFilter::shared().execute(controller);

@@ -14,6 +14,7 @@
 #include "Controllers/Repository/RepositorySettingsUpdates.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Repository/RepositoryTabNames.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Repository/RevisionHistoryLoader.h"
 #include "Controllers/Repository/RevisionListSelection.h"
 #include "Controllers/Repository/RevisionTableKeys.h"
@@ -24,7 +25,6 @@
 #include "Controllers/Shared/FileStatusRefresh.h"
 #include "Controllers/Shared/RepositoryListHooks.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
-#include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/Repository/RepositoryPresence.h"
@@ -212,7 +212,7 @@ struct RepositoryController::Collaborators {
         , fileDrop({
               .applyPatch =
                   [&c](const QUrl& patchFile) {
-                      if (const auto& apply = TabCommandHooks::shared().applyPatch)
+                      if (const auto& apply = c.commands().tab.applyPatch)
                           apply(c, patchFile);
                   },
               .windowManager = [&c] { return c.windowManager(); },
@@ -302,10 +302,12 @@ RepositoryController::Collaborators::contentViewsHooks(RepositoryController& c) 
 }
 
 RepositoryController::RepositoryController(std::weak_ptr<SidebarController> sidebar,
-                                           NotificationCenter* center, UserDefaults* defaults)
+                                           NotificationCenter* center, UserDefaults* defaults,
+                                           std::shared_ptr<TabCommands> commands)
     : sidebar(std::move(sidebar))
     , center_(center ? center : &NotificationCenter::defaultCenter())
     , defaults_(defaults)
+    , commands_(commands ? std::move(commands) : std::make_shared<TabCommands>())
     , parts_(std::make_unique<Collaborators>(*this))
     , settings_(parts_->settingsUpdates.settings())
     , views_(parts_->contentViews.views()) {
@@ -955,7 +957,7 @@ void RepositoryController::expandRevisionRow(int64_t row) {
 }
 
 void RepositoryController::applyStash(const StashRevision& stash) {
-    const auto& apply = TabCommandHooks::shared().applyStash;
+    const auto& apply = commands_->tab.applyStash;
     const auto& stashes = repositoryData_ ? repositoryData_->stashes() : nullptr;
     if (!apply || !stashes)
         return;
@@ -967,12 +969,12 @@ void RepositoryController::applyStash(const StashRevision& stash) {
 }
 
 void RepositoryController::checkoutRevision(const Revision& revision) {
-    if (const auto& show = TabCommandHooks::shared().showCheckoutRevisionSheet)
+    if (const auto& show = commands_->tab.showCheckoutRevisionSheet)
         show(*this, windowSheetHost(), std::make_shared<const Revision>(revision), revision.sha());
 }
 
 void RepositoryController::checkoutBranch(const Reference& branch) {
-    const TabCommandHooks& hooks = TabCommandHooks::shared();
+    const TabCommandHooks& hooks = commands_->tab;
     if (const auto* local = dynamic_cast<const LocalBranch*>(&branch); local && hooks.checkoutBranch)
         hooks.checkoutBranch(*this, windowSheetHost(), *local);
     // A remote branch through the local branch that tracks it, or the track sheet.

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "Controllers/Repository/UpstreamCounts.h"
+#include "Controllers/Shared/TabAction.h"
 #include "Controllers/Sheets/SheetHost.h"
 
 class JobQueue;
@@ -34,4 +35,6 @@ public:
     virtual void updateTabColorLabel(bool isDirty) = 0;
     // The current branch's upstream counts for the toolbar's pull and push badges; none: no badges.
     virtual void setUpstreamCounts(std::optional<UpstreamCounts> counts) = 0;
+    // Performs action on the tab as its menu item does, when the item is enabled now; nothing otherwise.
+    virtual void performIfEnabled(TabAction action) = 0;
 };

@@ -20,6 +20,7 @@
 #include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
@@ -60,13 +61,12 @@ protected:
         write_file(repo_ + "/a.txt", "stashed\n");
         git(repo_, {"stash", "-q"});
         // The stash commands, as the application installs them with the tab commands.
-        StashCommands::installHooks();
+        StashCommands::installHooks(manager_->tabCommands());
         tab_ = &open(repo_);
         tab_->sidebarController()->view()->resize(300, 700);
         tab_->sidebarController()->view()->show();
     }
     void TearDown() override {
-        TabCommandHooks::shared() = TabCommandHooks{};
         SidebarCommandHooks::shared() = SidebarCommandHooks{};
         RepositoryTabFixture::TearDown();
     }
@@ -190,7 +190,7 @@ TEST_F(RepositorySidebarActionsTest, TheDeleteKeyOpensTheDeleteSheets) {
     SidebarCommandHooks::shared() = SidebarCommandHooks{};
     EXPECT_TRUE(pressDelete(item(SidebarGroup::branches, QStringLiteral("feature"))));
     EXPECT_EQ(tab_->visibleSheetController(), nullptr);
-    installTabCommandHooks();
+    installTabCommandHooks(tab_->commands());
 
     EXPECT_TRUE(pressDelete(item(SidebarGroup::branches, QStringLiteral("feature"))));
     auto* branch = sheet<RemoveLocalBranchController>();
