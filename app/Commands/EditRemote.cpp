@@ -7,7 +7,6 @@
 #include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
-#include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/SheetHost.h"
 
 EditRemote& EditRemote::shared() {
@@ -35,7 +34,7 @@ void EditRemote::finishEditRemote(const TarnSheetController& sheet,
 
 void EditRemote::installHooks(TabCommands& commands) {
     // Over the sheet that asks: a critical sheet of the same tab, so that it shows at once.
-    RemoteSheetHooks::shared().showAddRemoteSheet = [](RepositoryControllerInterface& controller,
+    commands.remoteSheets.showAddRemoteSheet = [](RepositoryControllerInterface& controller,
                                                        SheetHost& host, std::function<void()> ended) {
         auto sheet = std::make_shared<EditRemoteController>(controller.weakHandle(), std::nullopt);
         const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
@@ -59,8 +58,4 @@ void EditRemote::installHooks(TabCommands& commands) {
             return controller &&
                    isEnabled(RepositoryCommand::addRemote, RepositoryCommandState::of(*controller));
         });
-}
-
-void EditRemote::removeHooks() {
-    RemoteSheetHooks::shared().showAddRemoteSheet = nullptr;
 }

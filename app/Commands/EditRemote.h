@@ -29,5 +29,4 @@ public:
                                  RepositoryControllerInterface& repositoryController);
 
     static void installHooks(TabCommands& commands);
-    static void removeHooks();
 };

@@ -71,7 +71,7 @@ void installTabCommandHooks(TabCommands& commands) {
     };
     TabCommandHooks& hooks = commands.tab;
     ContextMenus::installHooks(commands);
-    installSidebarCommandHooks();
+    installSidebarCommandHooks(commands);
     hooks.toggleActiveBranchFilter = [](RepositoryControllerInterface& controller) {
         ToggleActiveBranchFilter::shared().execute(controller);
     };

@@ -18,12 +18,10 @@
 #include "Controllers/Repository/RevisionHistoryLoader.h"
 #include "Controllers/Repository/RevisionListSelection.h"
 #include "Controllers/Repository/RevisionTableKeys.h"
-#include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionGraphTooltipController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
 #include "Controllers/Shared/FileStatusRefresh.h"
-#include "Controllers/Shared/RepositoryListHooks.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
@@ -455,7 +453,7 @@ void RepositoryController::reloadRevisionList(std::shared_ptr<const RepositoryDa
 
     const GitModule& module = *settings_.gitModule;
     if (!module.parentRepoPath() && !module.worktreeGitDir())
-        if (const auto& shown = RepositoryListHooks::shared().repositoryShown)
+        if (const auto& shown = commands_->repositoryList.repositoryShown)
             shown(module.path());
     if (const auto bar = sidebar.lock()) {
         bar->navigation().updateRepositoryTitle(parentRepositoryName, repositoryName, module.path());
@@ -637,21 +635,19 @@ void installRevisionTableCommands(const std::weak_ptr<RepositoryController>& wea
                                   RevisionTableController& table) {
     table.onShowRemoveStashSheet = [weak](std::vector<std::shared_ptr<const StashRevision>> stashes) {
         const auto controller = weak.lock();
-        const auto& remove = SidebarCommandHooks::shared().removeStashes;
-        if (controller && remove)
-            remove(*controller, controller->windowSheetHost(), std::move(stashes));
+        if (controller && controller->commands().sidebar.removeStashes)
+            controller->commands().sidebar.removeStashes(*controller, controller->windowSheetHost(), std::move(stashes));
     };
     table.onRemoveReferences = [weak](std::vector<std::shared_ptr<const Reference>> references) {
         const auto controller = weak.lock();
-        const auto& remove = SidebarCommandHooks::shared().removeReferences;
-        if (controller && remove && !references.empty())
-            remove(*controller, controller->windowSheetHost(), std::move(references));
+        if (controller && controller->commands().sidebar.removeReferences && !references.empty())
+            controller->commands().sidebar.removeReferences(*controller, controller->windowSheetHost(), std::move(references));
     };
     table.onShowInteractiveRebase = [weak](const RevisionTableController::RebaseRequest& request) {
         const auto controller = weak.lock();
-        const auto& rebase = SidebarCommandHooks::shared().rebaseInteractiveOntoCommit;
-        if (!controller || !rebase)
+        if (!controller || !controller->commands().sidebar.rebaseInteractiveOntoCommit)
             return;
+        const auto& rebase = controller->commands().sidebar.rebaseInteractiveOntoCommit;
         RebaseInteractiveAction::Value action =
             RebaseInteractiveAction::Move{request.sha, request.initialDst};
         if (request.action == RevisionTableController::RebaseRequest::Action::fixup)

@@ -1,6 +1,5 @@
 #include "Controllers/Repository/RepositorySidebarActions.h"
 
-#include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/TabCommands.h"
@@ -33,7 +32,7 @@ std::shared_ptr<const Branch> copyOf(const Branch& branch) {
 
 // The Delete key's sheets and the double clicks on submodules and worktrees.
 void connectSidebarCommands(SidebarSelection::Actions& actions, const Tab& whole) {
-    const SidebarCommandHooks& hooks = SidebarCommandHooks::shared();
+    const SidebarCommandHooks& hooks = whole.interface->commands().sidebar;
     actions.removeStashes = [whole,
                              &hooks](const std::vector<std::shared_ptr<const StashRevision>>& stashes) {
         onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
@@ -78,7 +77,7 @@ void connectSidebarCommands(SidebarSelection::Actions& actions, const Tab& whole
 // The entries of the list shown after a branch drop, and the rename of a branch dropped on a folder. The
 // sheets get copies of the dropped branches.
 void connectDrops(SidebarDragAndDrop& dragAndDrop, const Tab& whole) {
-    const SidebarCommandHooks& hooks = SidebarCommandHooks::shared();
+    const SidebarCommandHooks& hooks = whole.interface->commands().sidebar;
     SidebarDragAndDrop::Actions& actions = dragAndDrop.actions;
     actions.mergeBranch = [whole, &hooks](const Branch& source, const LocalBranch& destination) {
         onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {

@@ -11,6 +11,9 @@
 #include <functional>
 #include <vector>
 
+#include "Controllers/Shared/RemoteSheetHooks.h"
+#include "Controllers/Shared/RepositoryListHooks.h"
+#include "Controllers/Shared/SidebarCommandHooks.h"
 #include "Controllers/Shared/TabAction.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 
@@ -41,4 +44,10 @@ struct TabCommands {
     // The toolbar's menus, the reference filter, the branch and stash sheets, and the context menus of the
     // commit list and the sidebar.
     TabCommandHooks tab;
+    // The sidebar's double clicks, Delete key and drops, and the commit list's Delete key and drops.
+    SidebarCommandHooks sidebar;
+    // What the push, pull and fetch sheets show on top of themselves.
+    RemoteSheetHooks remoteSheets;
+    // What the tab tells the user's repository list.
+    RepositoryListHooks repositoryList;
 };

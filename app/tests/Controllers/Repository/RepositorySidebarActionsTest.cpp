@@ -17,7 +17,6 @@
 
 #include "Commands/ContextMenus/ContextMenus.h"
 #include "Commands/StashCommands.h"
-#include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
@@ -67,7 +66,6 @@ protected:
         tab_->sidebarController()->view()->show();
     }
     void TearDown() override {
-        SidebarCommandHooks::shared() = SidebarCommandHooks{};
         RepositoryTabFixture::TearDown();
     }
 
@@ -187,7 +185,7 @@ TEST_F(RepositorySidebarActionsTest, DoubleClicksCheckOutTrackApplyAndOpen) {
 
 TEST_F(RepositorySidebarActionsTest, TheDeleteKeyOpensTheDeleteSheets) {
     // Not installed: the key is taken and nothing opens.
-    SidebarCommandHooks::shared() = SidebarCommandHooks{};
+    tab_->commands().sidebar = SidebarCommandHooks{};
     EXPECT_TRUE(pressDelete(item(SidebarGroup::branches, QStringLiteral("feature"))));
     EXPECT_EQ(tab_->visibleSheetController(), nullptr);
     installTabCommandHooks(tab_->commands());

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the remote sheets (push, fetch) start of a neighbouring feature: the add-remote sheet, which they
-// show on top of themselves from their "Add Remote…" entry. That feature installs the entry once at
-// start-up; while it is not installed the entry does nothing. Main thread only.
+// show on top of themselves from their "Add Remote…" entry. It is part of the tab's command table
+// (TabCommands::remoteSheets), which that feature fills; while it is not filled the entry does nothing. Main
+// thread only.
 
 #include <functional>
 
@@ -14,9 +15,4 @@ struct RemoteSheetHooks {
     // once that sheet has ended, whatever its result.
     std::function<void(RepositoryControllerInterface&, SheetHost&, std::function<void()> ended)>
         showAddRemoteSheet;
-
-    static RemoteSheetHooks& shared() {
-        static RemoteSheetHooks hooks;
-        return hooks;
-    }
 };
