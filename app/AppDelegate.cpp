@@ -8,24 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "Commands/ApplicationSheetCommands.h"
-#include "Commands/EditRemote.h"
-#include "Commands/FileHandoffCommands.h"
 #include "Commands/FileHistory.h"
-#include "Commands/IgnoreCommands.h"
-#include "Commands/LfsCommands.h"
-#include "Commands/RemoteSheetCommands.h"
-#include "Commands/RepositoryMenuCommands.h"
-#include "Commands/ShowRepositoryBenchmark.h"
-#include "Commands/ShowRepositoryOverview.h"
-#include "Commands/ShowRepositorySettings.h"
-#include "Commands/SimpleCommands/RepositoryBrowserHooksInstaller.h"
-#include "Commands/StashCommands.h"
 #include "Commands/TabControllerCommands/AskPassSheetPresenter.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
-#include "Commands/Wiring/QuickLaunchCommands.h"
-#include "Commands/Wiring/TabCommandHooksInstaller.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/WindowManager.h"
@@ -119,29 +105,11 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     hostingNotificationsTimer_.setInterval(hostingNotificationsIntervalSeconds * 1000);
     TarnCliRequest::shared().setWindowManager(&windows_);
     TarnCliRequest::shared().setViews(tarnCliViews());
-    installTabCommandHooks();
-    installRepositoryBrowserHooks();
-    RemoteSheetCommands::installHooks();
-    StashCommands::installHooks();
-    EditRemote::installHooks();
-    installRepositoryMenuCommands();
-    installApplicationSheetCommands();
-    FileHandoffCommands::installFileHandoffCommands();
-    IgnoreCommands::installHooks();
-    installLfsCommands();
-    ShowRepositorySettings::installHooks();
-    ShowRepositoryBenchmark::installHooks();
-    QuickLaunchCommands::installQuickLaunchCommands();
-    ShowRepositoryOverview::installHooks();
     sharedDelegate() = this;
 }
 
 AppDelegate::~AppDelegate() {
     TarnCliRequest::shared().setWindowManager(nullptr);
-    // The window actions it gave handlers go with it, so that a later delegate (or none) finds none.
-    removeLfsCommands();
-    removeRepositoryMenuCommands();
-    removeApplicationSheetCommands();
     if (sharedDelegate() == this)
         sharedDelegate() = nullptr;
 }
@@ -243,8 +211,8 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     if (!menuActions.showQuickOpenWindow)
         menuActions.showQuickOpenWindow = [this] {
             if (TarnWindowController* tab = windows_.currentWindowController();
-                tab && tab->isActionEnabled(TarnWindowController::Action::showQuickOpenWindow))
-                tab->perform(TarnWindowController::Action::showQuickOpenWindow);
+                tab && tab->isActionEnabled(TabAction::showQuickOpenWindow))
+                tab->perform(TabAction::showQuickOpenWindow);
         };
     if (!menuActions.showOpeningError)
         menuActions.showOpeningError = [this](const ResultError& error) { showOpeningError(error); };

@@ -115,7 +115,7 @@ void AppDelegate::handleURLEvent(const std::optional<QString>& link) {
     if (services_.showCloneSheet)
         services_.showCloneSheet(*tab, *address);
     else
-        tab->perform(TarnWindowController::Action::showCloneSheet);
+        tab->perform(TabAction::showCloneSheet);
 }
 
 void AppDelegate::openURLs(const QList<QUrl>& urls) {

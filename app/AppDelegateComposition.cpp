@@ -9,12 +9,15 @@
 #include "Application/RepositoryStatusManager.h"
 #include "Commands/ApplicationSheetCommands.h"
 #include "Commands/CheckForUpdates.h"
+#include "Commands/LfsCommands.h"
+#include "Commands/RepositoryMenuCommands.h"
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
 #include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
+#include "Commands/Wiring/TabCommandsWiring.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Notifications/NotificationViewController.h"
 #include "Controllers/Preferences/PreferencesWindowController.h"
-#include "Controllers/Shared/RepositoryListHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/WindowManager/RepositoryTabList.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
@@ -42,13 +45,16 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
                                                QDBusConnection bus)
     : delegate_(
           std::make_unique<AppDelegate>(windows, defaults, std::move(bus), services(windows, defaults))) {
-    delegate_->applicationWillFinishLaunching();
-    ErrorWindowController::install();
-    // A tab that shows a repository marks it opened in the list that the recent lists read; the list is
-    // saved as the application ends.
-    RepositoryListHooks::shared().repositoryShown = [](const QString& path) {
+    // Every tab the manager makes from now on starts its commands through this table. A tab that shows
+    // a repository marks it opened in the list that the recent lists read; the list is saved as the
+    // application ends.
+    const std::shared_ptr<TabCommands> commands = makeTabCommands();
+    commands->repositoryList.repositoryShown = [](const QString& path) {
         RepositoryManager::shared().markOpened(path);
     };
+    windows.setTabCommands(commands);
+    delegate_->applicationWillFinishLaunching();
+    ErrorWindowController::install();
     AccessibleApplication::install();
     AccessibleNames::install();
     CursorBlinkRest::install();
@@ -63,7 +69,9 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
 }
 
 AppDelegateComposition::~AppDelegateComposition() {
-    RepositoryListHooks::shared().repositoryShown = nullptr;
+    // The hooks the commands installed go with the application, so that a later one (or none) finds none.
+    removeLfsCommands();
+    removeRepositoryMenuCommands();
     delegate_.reset();
     preferencesWindow_.reset();
     updater_.reset();

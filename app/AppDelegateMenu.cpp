@@ -36,7 +36,7 @@
 
 namespace {
 
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 
 constexpr const char* builtProperty = "tarnMainMenu";
 constexpr int gitignoreMissingTag = 40;

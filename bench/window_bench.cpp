@@ -103,7 +103,6 @@ void ensureApplication() {
         QVariantMap defaults;
         defaults.insert(QStringLiteral("disableExternalAvatarService"), true);
         UserDefaults::standard().registerDefaults(defaults);
-        installTabCommandHooks();
         // As the application's start does: until git has said where its system configuration is, every
         // status is read by running git instead of the library.
         GitSystemConfig::refresh();
@@ -131,7 +130,11 @@ std::string history(bool withGraph) {
 struct Windows {
     TabbedWindowHost host;
     std::unique_ptr<WindowManager> manager = std::make_unique<WindowManager>(host, std::nullopt, 3600);
-    Windows() { FsMonitor::setObservers(std::make_shared<RepositoryTabList>(*manager)); }
+    Windows() {
+        // The commands the tabs start, as the application installs them.
+        installTabCommandHooks(manager->tabCommands());
+        FsMonitor::setObservers(std::make_shared<RepositoryTabList>(*manager));
+    }
     ~Windows() {
         for (WindowManager::Window* window : manager->managedWindows()) {
             if (const auto& controller = window->tabRepositoryController())
@@ -432,7 +435,7 @@ void BM_IdleWakeups(benchmark::State& state) {
         });
         // In the commit view the user's last click went into a text field: its cursor blinks.
         if (commitView) {
-            tab->perform(TarnWindowController::Action::showCommitView);
+            tab->perform(TabAction::showCommitView);
             for (QWidget* widget : windows.host.windowOf(*tab)->findChildren<QWidget*>()) {
                 if (widget->isVisible() && widget->focusPolicy() != Qt::NoFocus &&
                     (widget->inherits("QLineEdit") || widget->inherits("QPlainTextEdit")) &&

@@ -9,6 +9,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Shared/RemoteUrlForms.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 
 const Job::Flags kJobFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
 
@@ -276,23 +277,17 @@ std::shared_ptr<AccountsWindowController> ShowAccountsSheetCommand::execute(Tarn
 
 // Installation
 
-void installApplicationSheetCommands() {
-    TarnWindowController::setActionHandler(Action::openRepository, [](TarnWindowController& tab, bool) {
+void installApplicationSheetCommands(TabCommands& commands) {
+    commands.actions.set(Action::openRepository, [](TarnWindowController& tab, bool) {
         ShowOpenRepositorySheetCommand::shared().execute(tab);
     });
-    TarnWindowController::setActionHandler(
+    commands.actions.set(
         Action::showCreateNewRepositorySheet,
         [](TarnWindowController& tab, bool) { ShowCreateRepositorySheetCommand::shared().execute(tab); });
-    TarnWindowController::setActionHandler(Action::showCloneSheet, [](TarnWindowController& tab, bool) {
+    commands.actions.set(Action::showCloneSheet, [](TarnWindowController& tab, bool) {
         ShowCloneSheetCommand::shared().execute(tab);
     });
-    TarnWindowController::setActionHandler(Action::showAccountsSheet, [](TarnWindowController& tab, bool) {
+    commands.actions.set(Action::showAccountsSheet, [](TarnWindowController& tab, bool) {
         ShowAccountsSheetCommand::shared().execute(tab);
     });
-}
-
-void removeApplicationSheetCommands() {
-    for (const Action action : {Action::openRepository, Action::showCreateNewRepositorySheet,
-                                Action::showCloneSheet, Action::showAccountsSheet})
-        TarnWindowController::setActionHandler(action, {});
 }

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+struct TabCommands;
+
 class AccountsWindowController;
 class AlertSheetController;
 class CloneController;
@@ -69,5 +71,4 @@ public:
     std::shared_ptr<AccountsWindowController> execute(TarnWindowController& tab) const;
 };
 
-void installApplicationSheetCommands();
-void removeApplicationSheetCommands();
+void installApplicationSheetCommands(TabCommands& commands);

@@ -4,9 +4,9 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
-#include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/SheetHost.h"
 
 EditRemote& EditRemote::shared() {
@@ -30,10 +30,10 @@ void EditRemote::finishEditRemote(const TarnSheetController& sheet, TabContext& 
     showErrorThenRefresh(repositoryController, sheet.result, Subdomain::remotes | Subdomain::references);
 }
 
-void EditRemote::installHooks() {
+void EditRemote::installHooks(TabCommands& commands) {
     // Over the sheet that asks: a critical sheet of the same tab, so that it shows at once.
-    RemoteSheetHooks::shared().showAddRemoteSheet = [](TabContext& controller, SheetHost& host,
-                                                       std::function<void()> ended) {
+    commands.remoteSheets.showAddRemoteSheet = [](TabContext& controller,
+                                                       SheetHost& host, std::function<void()> ended) {
         auto sheet = std::make_shared<EditRemoteController>(controller.weakHandle(), std::nullopt);
         const std::weak_ptr<TabContext> weak = controller.weakHandle();
         host.showSheet(sheet, true, [weak, ended = std::move(ended)](EditRemoteController& done) {
@@ -44,8 +44,8 @@ void EditRemote::installHooks() {
                 ended();
         });
     };
-    TarnWindowController::setActionHandler(
-        TarnWindowController::Action::showAddRemoteSheet,
+    commands.actions.set(
+        TabAction::showAddRemoteSheet,
         [](TarnWindowController& tab, bool) {
             if (auto* controller = tab.repositoryController())
                 shared().execute(*controller, &tab);
@@ -55,9 +55,4 @@ void EditRemote::installHooks() {
             return controller &&
                    isEnabled(RepositoryCommand::addRemote, RepositoryCommandState::of(*controller));
         });
-}
-
-void EditRemote::removeHooks() {
-    RemoteSheetHooks::shared().showAddRemoteSheet = nullptr;
-    TarnWindowController::setActionHandler(TarnWindowController::Action::showAddRemoteSheet, {});
 }

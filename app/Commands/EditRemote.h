@@ -10,6 +10,8 @@
 
 #include "Models/Remote.h"
 
+struct TabCommands;
+
 class EditRemoteController;
 class TabContext;
 class SheetHost;
@@ -24,6 +26,5 @@ public:
                                                   std::optional<Remote> remote = std::nullopt) const;
     static void finishEditRemote(const TarnSheetController& sheet, TabContext& repositoryController);
 
-    static void installHooks();
-    static void removeHooks();
+    static void installHooks(TabCommands& commands);
 };

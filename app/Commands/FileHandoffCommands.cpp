@@ -7,6 +7,7 @@
 #include "Commands/ExternalEditorCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
@@ -228,14 +229,14 @@ bool openVersion(const GitModule& gitModule, const Sha& sha, const QString& rela
                        : DesktopOpen::openWithDefaultApplication({*saved});
 }
 
-void installFileHandoffCommands() {
-    using Action = TarnWindowController::Action;
-    TarnWindowController::setActionHandler(Action::openRepositoryInTerminal,
+void installFileHandoffCommands(TabCommands& commands) {
+    using Action = TabAction;
+    commands.actions.set(Action::openRepositoryInTerminal,
                                            [](TarnWindowController& tab, bool) {
                                                if (tab.gitModule())
                                                    OpenRepositoryInTerminal::open(tab.gitModule()->path());
                                            });
-    TarnWindowController::setActionHandler(
+    commands.actions.set(
         Action::revealRepositoryInFinder, [](TarnWindowController& tab, bool) {
             if (tab.gitModule())
                 DesktopOpen::revealInFileManager({tab.gitModule()->path()});

@@ -24,6 +24,7 @@
 #include "Models/Sha.h"
 #include "Platform/DesktopOpen.h"
 
+struct TabCommands;
 class TabContext;
 class UserDefaults;
 
@@ -73,6 +74,6 @@ bool open(const GitModule& gitModule, const QStringList& relativePaths,
 bool openVersion(const GitModule& gitModule, const Sha& sha, const QString& relativePath,
                  const std::optional<DesktopApplication>& application = std::nullopt);
 
-void installFileHandoffCommands();
+void installFileHandoffCommands(TabCommands& commands);
 
 } // namespace FileHandoffCommands

@@ -4,6 +4,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Controllers/Sheets/Ignore/AddGitignoreTemplateController.h"
@@ -39,14 +40,14 @@ std::shared_ptr<AddGitignoreTemplateController> showAddGitignoreTemplateSheet(Ta
         std::make_shared<AddGitignoreTemplateController>(controller.gitModule(), untrackedFiles));
 }
 
-void installHooks() {
+void installHooks(TabCommands& commands) {
     RepositoryCommandHooks::shared().addGitignoreTemplate = [](TabContext& tab) {
         showAddGitignoreTemplateSheet(tab, tab.windowSheetHost());
     };
     LocalChangesHooks::shared().showIgnorePatternSheet = [](TabContext& tab, const QString& initialPattern) {
         showAddGitIgnorePatternSheet(tab, tab.windowSheetHost(), initialPattern);
     };
-    TarnWindowController::setActionHandler(TarnWindowController::Action::showAddGitignoreSheet,
+    commands.actions.set(TabAction::showAddGitignoreSheet,
                                            [](TarnWindowController& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    showAddGitignoreTemplateSheet(*controller, &tab);

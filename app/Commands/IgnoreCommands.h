@@ -8,6 +8,8 @@
 
 #include <QString>
 
+struct TabCommands;
+
 class AddGitIgnorePatternController;
 class AddGitignoreTemplateController;
 class TabContext;
@@ -27,6 +29,6 @@ std::shared_ptr<AddGitignoreTemplateController> showAddGitignoreTemplateSheet(Ta
 
 // The notification bar's "Add .gitignore…" and the window's menu item of that name open the template
 // sheet; the local changes' ignore items open the pattern sheet. Once at start-up.
-void installHooks();
+void installHooks(TabCommands& commands);
 
 } // namespace IgnoreCommands

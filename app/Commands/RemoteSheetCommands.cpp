@@ -5,7 +5,9 @@
 #include <QWidget>
 
 #include "Commands/SheetPresentation.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
@@ -301,8 +303,8 @@ void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet, TabContext& r
     finishSheetOperation(sheet, repositoryController, std::nullopt);
 }
 
-bool performTabAction(TarnWindowController& tab, TarnWindowController::Action action, bool quick) {
-    using Action = TarnWindowController::Action;
+bool performTabAction(TarnWindowController& tab, TabAction action, bool quick) {
+    using Action = TabAction;
     if (action != Action::showFetchSheet && action != Action::showPushSheet &&
         action != Action::showPullSheet)
         return false;
@@ -324,7 +326,7 @@ bool performTabAction(TarnWindowController& tab, TarnWindowController::Action ac
     return true;
 }
 
-void installHooks() {
+void installHooks(TabCommands& commands) {
     RepositoryCommandHooks& hooks = RepositoryCommandHooks::shared();
     hooks.push = [](TabContext& tab) { return pushWithoutSheet(tab); };
     hooks.showPushSheet = [](TabContext& tab) { showPushSheet(tab, tab.windowSheetHost()); };
@@ -333,9 +335,9 @@ void installHooks() {
             showPullSheet(tab, tab.windowSheetHost());
     };
     // The window's fetch, pull and push (menu items and toolbar segments) are enabled by these handlers.
-    using Action = TarnWindowController::Action;
+    using Action = TabAction;
     for (const Action action : {Action::showFetchSheet, Action::showPullSheet, Action::showPushSheet}) {
-        TarnWindowController::setActionHandler(action, [action](TarnWindowController& tab, bool quick) {
+        commands.actions.set(action, [action](TarnWindowController& tab, bool quick) {
             performTabAction(tab, action, quick);
         });
     }

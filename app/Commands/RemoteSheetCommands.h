@@ -10,9 +10,11 @@
 #include <optional>
 #include <vector>
 
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Shared/TabAction.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"
+
+struct TabCommands;
 
 class CheckoutAndSyncController;
 class PullWindowController;
@@ -25,6 +27,7 @@ class RemoveRemoteBranchController;
 class TabContext;
 class SheetHost;
 class TarnSheetController;
+class TarnWindowController;
 class UserDefaults;
 
 namespace RemoteSheetCommands {
@@ -95,10 +98,10 @@ void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet, TabContext& r
 // The window's fetch, pull and push actions for the tab: quick tries the fetch, pull or push without a
 // sheet first (the sheet opens only when that declines).
 // True when the action was one of these; the handlers installHooks() installs for them call it.
-bool performTabAction(TarnWindowController& tab, TarnWindowController::Action action, bool quick);
+bool performTabAction(TarnWindowController& tab, TabAction action, bool quick);
 
 // Fills the push entries of RepositoryCommandHooks (the error window's and the commit view's push) and
 // installs the window's fetch, pull and push handlers, which enables those menu items and buttons.
-void installHooks();
+void installHooks(TabCommands& commands);
 
 } // namespace RemoteSheetCommands

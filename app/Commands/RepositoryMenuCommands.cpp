@@ -18,6 +18,7 @@
 #include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
@@ -41,7 +42,7 @@
 
 namespace {
 
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 
 const Job::Flags commandJobFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
 
@@ -94,7 +95,7 @@ TabContext* repositoryControllerOf(const TarnWindowController& tab) {
     return tab.repositoryController();
 }
 
-TarnWindowController::TabActionRule ruleOf(RepositoryCommand command) {
+TabActionRule ruleOf(RepositoryCommand command) {
     return [command](const TarnWindowController& tab) {
         const TabContext* controller = repositoryControllerOf(tab);
         return controller && allowed(*controller, command);
@@ -465,9 +466,9 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
 
 // Installation
 
-void installRepositoryMenuCommands() {
+void installRepositoryMenuCommands(TabCommands& commands) {
     for (const ActionCommand& item : actionCommands()) {
-        TarnWindowController::setActionHandler(
+        commands.actions.set(
             item.action,
             [run = item.run, command = item.command](TarnWindowController& tab, bool) {
                 TabContext* controller = repositoryControllerOf(tab);
@@ -477,7 +478,7 @@ void installRepositoryMenuCommands() {
             ruleOf(item.command));
     }
     // The menu asks for a patch file; a pasted patch comes with its text.
-    TarnWindowController::setActionHandler(
+    commands.actions.set(
         Action::applyPatch,
         [](TarnWindowController& tab, bool) {
             TabContext* controller = repositoryControllerOf(tab);
@@ -502,18 +503,14 @@ void installRepositoryMenuCommands() {
     RepositoryCommandHooks::shared().skipRebaseCommit = [](TabContext& tab, bool nothingToCommit) {
         SkipRebaseCommit::shared().execute(tab, tab.windowSheetHost(), nothingToCommit);
     };
-    installWorkflowCommands();
+    installWorkflowCommands(commands);
     installGitFlowCommands();
 }
 
 void removeRepositoryMenuCommands() {
-    for (const ActionCommand& item : actionCommands())
-        TarnWindowController::setActionHandler(item.action, {});
-    TarnWindowController::setActionHandler(Action::applyPatch, {});
     RepositoryCommandHooks::shared().bisect = nullptr;
     RepositoryCommandHooks::shared().abortConflict = nullptr;
     RepositoryCommandHooks::shared().skipRebaseCommit = nullptr;
     RepositoryCommandHooks::shared().showConflicts = nullptr;
-    removeWorkflowCommands();
     removeGitFlowCommands();
 }

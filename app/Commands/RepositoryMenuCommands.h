@@ -23,6 +23,7 @@
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 
+struct TabCommands;
 class TabContext;
 class SheetHost;
 class TarnSheetController;
@@ -84,5 +85,5 @@ public:
 // The quick-launch entries of the repository commands.
 const QList<CommandDescriptor>& repositoryCommandDescriptors();
 
-void installRepositoryMenuCommands();
+void installRepositoryMenuCommands(TabCommands& commands);
 void removeRepositoryMenuCommands();

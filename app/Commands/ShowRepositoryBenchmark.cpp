@@ -1,6 +1,7 @@
 #include "Commands/ShowRepositoryBenchmark.h"
 
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Benchmark/BenchmarkController.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -20,8 +21,8 @@ std::shared_ptr<BenchmarkController> show(TabContext& controller, SheetHost* hos
     return sheet;
 }
 
-void installHooks() {
-    TarnWindowController::setActionHandler(TarnWindowController::Action::showBenchmarkSheet,
+void installHooks(TabCommands& commands) {
+    commands.actions.set(TabAction::showBenchmarkSheet,
                                            [](TarnWindowController& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    show(*controller, &tab);

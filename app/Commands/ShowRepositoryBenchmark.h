@@ -7,6 +7,8 @@
 
 #include <QString>
 
+struct TabCommands;
+
 class BenchmarkController;
 class TabContext;
 class SheetHost;
@@ -20,6 +22,6 @@ QString commandName();
 std::shared_ptr<BenchmarkController> show(TabContext& controller, SheetHost* host);
 
 // Installs the main window's action.
-void installHooks();
+void installHooks(TabCommands& commands);
 
 } // namespace ShowRepositoryBenchmark

@@ -9,6 +9,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Overview/RepositoryOverviewController.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Statistics/RepositoryStatisticsController.h"
@@ -68,14 +69,14 @@ std::shared_ptr<RepositoryStatisticsController> showRepositoryStatistics(TabCont
     return shown ? sheet : nullptr;
 }
 
-void installHooks() {
-    using Action = TarnWindowController::Action;
-    TarnWindowController::setActionHandler(Action::showRepositoryOverviewSheet,
+void installHooks(TabCommands& commands) {
+    using Action = TabAction;
+    commands.actions.set(Action::showRepositoryOverviewSheet,
                                            [](TarnWindowController& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    showRepositoryOverview(tab, *controller);
                                            });
-    TarnWindowController::setActionHandler(Action::showRepositoryStatisticsSheet,
+    commands.actions.set(Action::showRepositoryStatisticsSheet,
                                            [](TarnWindowController& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    showRepositoryStatistics(*controller, &tab);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+struct TabCommands;
 class TabContext;
 class RepositoryOverviewController;
 class RepositoryStatisticsController;
@@ -18,6 +19,6 @@ RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab, 
 // The sheet when host showed it; withWebView as for the statistics page.
 std::shared_ptr<RepositoryStatisticsController>
 showRepositoryStatistics(TabContext& controller, SheetHost* host, bool withWebView = true);
-void installHooks();
+void installHooks(TabCommands& commands);
 
 } // namespace ShowRepositoryOverview

@@ -3,6 +3,7 @@
 #include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -21,11 +22,11 @@ std::shared_ptr<RepositorySettingsController> showRepositorySettings(TabContext&
     return presentRefreshingSheet(controller, *host, std::move(sheet));
 }
 
-void installHooks() {
+void installHooks(TabCommands& commands) {
     RepositoryCommandHooks::shared().showRepositorySettings = [](TabContext& tab) {
         showRepositorySettings(tab, tab.windowSheetHost());
     };
-    TarnWindowController::setActionHandler(TarnWindowController::Action::showRepositorySettingsSheet,
+    commands.actions.set(TabAction::showRepositorySettingsSheet,
                                            [](TarnWindowController& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    showRepositorySettings(*controller, &tab);

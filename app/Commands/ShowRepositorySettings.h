@@ -7,6 +7,7 @@
 
 #include <memory>
 
+struct TabCommands;
 class TabContext;
 class RepositorySettingsController;
 class SheetHost;
@@ -16,6 +17,6 @@ namespace ShowRepositorySettings {
 std::shared_ptr<RepositorySettingsController> showRepositorySettings(TabContext& controller, SheetHost* host);
 
 // Fills the hook and the menu action. Once at start-up.
-void installHooks();
+void installHooks(TabCommands& commands);
 
 } // namespace ShowRepositorySettings

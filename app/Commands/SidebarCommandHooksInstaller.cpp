@@ -8,7 +8,7 @@
 #include "Commands/StashCommands.h"
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/WorktreeCommands.h"
-#include "Controllers/Repository/SidebarCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Git/Commands/Rebase/RebaseQuickActionPlan.h"
 #include "Models/Reference.h"
@@ -19,9 +19,10 @@
 #include "Models/Submodule.h"
 #include "Models/Worktree.h"
 
-void installSidebarCommandHooks() {
-    SidebarCommandHooks& hooks = SidebarCommandHooks::shared();
-    hooks.mergeBranch = [](TabContext& controller, SheetHost* host, std::shared_ptr<const Branch> source,
+void installSidebarCommandHooks(TabCommands& commands) {
+    SidebarCommandHooks& hooks = commands.sidebar;
+    hooks.mergeBranch = [](TabContext& controller, SheetHost* host,
+                           std::shared_ptr<const Branch> source,
                            std::shared_ptr<const LocalBranch> destination) {
         Merge::shared().execute(controller, host, std::move(source), std::move(destination));
     };

@@ -5,6 +5,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -176,8 +177,8 @@ std::shared_ptr<Job> quickSnapshot(TabContext& controller, UserDefaults* default
                             });
 }
 
-void installHooks() {
-    TarnWindowController::setActionHandler(TarnWindowController::Action::saveStash,
+void installHooks(TabCommands& commands) {
+    commands.actions.set(TabAction::saveStash,
                                            [](TarnWindowController& tab, bool quick) {
                                                auto* controller = tab.repositoryController();
                                                if (!controller)
@@ -187,8 +188,9 @@ void installHooks() {
                                                else
                                                    showCreateStashSheet(*controller, &tab);
                                            });
-    TabCommandHooks& hooks = TabCommandHooks::shared();
-    hooks.applyStash = [](TabContext& controller, SheetHost* host, qsizetype index, bool immediately) {
+    TabCommandHooks& hooks = commands.tab;
+    hooks.applyStash = [](TabContext& controller, SheetHost* host, qsizetype index,
+                          bool immediately) {
         const auto& data = controller.repositoryData();
         if (!data || !data->stashes() || index < 0 ||
             static_cast<size_t>(index) >= data->stashes()->items().size())

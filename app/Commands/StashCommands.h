@@ -13,6 +13,8 @@
 #include "Models/ChangedFile.h"
 #include "Models/Revision.h"
 
+struct TabCommands;
+
 class ApplyStashController;
 class CreatePartialStashController;
 class CreateStashController;
@@ -51,6 +53,6 @@ std::shared_ptr<Job> quickSnapshot(TabContext& controller, UserDefaults* default
 
 // The window's stash action (the sheet, or the quick stash), the toolbar's apply-stash and snapshot
 // items and the local changes lists' partial stash. Main thread, once at start-up; again installs the same.
-void installHooks();
+void installHooks(TabCommands& commands);
 
 } // namespace StashCommands

@@ -4,6 +4,7 @@
 
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/GitFlow/GitFlowDeinitGitCommand.h"
@@ -113,7 +114,7 @@ std::shared_ptr<Job> GitflowDeinit::execute(TabContext& controller) const {
 
 namespace {
 
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 
 TabContext* repositoryOf(const TarnWindowController& tab) {
     return tab.repositoryController();
@@ -161,9 +162,9 @@ const std::vector<WorkflowAction>& workflowActions() {
 
 } // namespace
 
-void installWorkflowCommands() {
+void installWorkflowCommands(TabCommands& commands) {
     for (const WorkflowAction& item : workflowActions()) {
-        TarnWindowController::setActionHandler(
+        commands.actions.set(
             item.action,
             [item](TarnWindowController& tab, bool) {
                 TabContext* controller = repositoryOf(tab);
@@ -175,9 +176,4 @@ void installWorkflowCommands() {
                 return controller && rule(*controller);
             });
     }
-}
-
-void removeWorkflowCommands() {
-    for (const WorkflowAction& item : workflowActions())
-        TarnWindowController::setActionHandler(item.action, {});
 }

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+struct TabCommands;
+
 class Job;
 class TabContext;
 class SheetHost;
@@ -67,5 +69,4 @@ public:
 
 // Installs the main menu's Git LFS and git-flow actions, each enabled exactly while its command can run on
 // the tab; the removal takes them away again.
-void installWorkflowCommands();
-void removeWorkflowCommands();
+void installWorkflowCommands(TabCommands& commands);

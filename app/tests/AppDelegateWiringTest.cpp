@@ -75,7 +75,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tarn::test::waitUntil;
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 
 using tarn::test::findItem;
 

@@ -57,17 +57,14 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/Repository/RepositoryController.h"
-#include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
-#include "Controllers/Shared/RepositoryListHooks.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
-#include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/ErrorSheetProvider.h"
-#include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
@@ -89,7 +86,7 @@
 
 namespace {
 
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 
 // Faults the walk found that are not mended yet; each is reported and must go once it is mended (the
 // walk then fails on an entry that no longer occurs).
@@ -907,8 +904,8 @@ protected:
     }
 
     void checkHookSlots() {
-        const TabCommandHooks& tab = TabCommandHooks::shared();
-        const SidebarCommandHooks& sidebar = SidebarCommandHooks::shared();
+        const TabCommandHooks& tab = controller().commands().tab;
+        const SidebarCommandHooks& sidebar = controller().commands().sidebar;
         const LocalChangesHooks& local = LocalChangesHooks::shared();
         const RepositoryCommandHooks& repository = RepositoryCommandHooks::shared();
         const RepositoryBrowserHooks& browser = RepositoryBrowserHooks::shared();
@@ -972,7 +969,7 @@ protected:
             {"RepositoryCommandHooks::push", bool(repository.push)},
             {"RepositoryCommandHooks::showPushSheet", bool(repository.showPushSheet)},
             {"RepositoryCommandHooks::showRepositorySettings", bool(repository.showRepositorySettings)},
-            {"RemoteSheetHooks::showAddRemoteSheet", bool(RemoteSheetHooks::shared().showAddRemoteSheet)},
+            {"RemoteSheetHooks::showAddRemoteSheet", bool(controller().commands().remoteSheets.showAddRemoteSheet)},
             {"RepositoryBrowserHooks::rescan", bool(browser.rescan)},
             {"RepositoryBrowserHooks::scanFolder", bool(browser.scanFolder)},
             {"RepositoryBrowserHooks::showRescanSheet", bool(browser.showRescanSheet)},
@@ -981,7 +978,7 @@ protected:
              bool(revision.showRevisionInSeparateWindow)},
             {"RevisionWindowHooks::toggleRevisionPopUp", bool(revision.toggleRevisionPopUp)},
             {"RevisionWindowHooks::installFileActions", bool(revision.installFileActions)},
-            {"RepositoryListHooks::repositoryShown", bool(RepositoryListHooks::shared().repositoryShown)},
+            {"RepositoryListHooks::repositoryShown", bool(controller().commands().repositoryList.repositoryShown)},
             {"AppDelegate::Services::hasSourceFolders", bool(services.hasSourceFolders)},
             {"AppDelegate::Services::saveRepositoryList", bool(services.saveRepositoryList)},
             {"AppDelegate::Services::repositoryListProblems", bool(services.repositoryListProblems)},

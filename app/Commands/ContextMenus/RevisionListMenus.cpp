@@ -22,9 +22,9 @@
 #include "Commands/ShowTagDetails.h"
 #include "Commands/StashCommands.h"
 #include "Commands/WorktreeCommands.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Git/Commands/Rebase/RebaseQuickActionPlan.h"
 #include "Models/CollapseState.h"
@@ -601,12 +601,11 @@ void showSidebarMenu(TabViews& controller, const QList<int>& rows, const QPoint&
 void sidebarAddMenuItem(TabViews& controller, int number) {
     using Item = SidebarController::AddMenuItem;
     const auto item = static_cast<Item>(number);
-    using Action = TarnWindowController::Action;
+    using Action = TabAction;
     SheetHost* host = controller.windowSheetHost();
     const auto perform = [&controller](Action action) {
-        auto* tab = dynamic_cast<TarnWindowController*>(controller.windowController());
-        if (tab && tab->isActionEnabled(action))
-            tab->perform(action);
+        if (RepositoryTabHost* tab = controller.windowController())
+            tab->performIfEnabled(action);
     };
     switch (item) {
     case Item::newBranch:
@@ -642,8 +641,8 @@ void sidebarAddMenuItem(TabViews& controller, int number) {
     }
 }
 
-void installHooks() {
-    TabCommandHooks& hooks = TabCommandHooks::shared();
+void installHooks(TabCommands& commands) {
+    TabCommandHooks& hooks = commands.tab;
     hooks.showRevisionListMenu = showRevisionListMenu;
     hooks.showSidebarMenu = showSidebarMenu;
     hooks.sidebarAddMenuItem = sidebarAddMenuItem;

@@ -16,6 +16,7 @@
 #include "Controllers/QuickLaunch/QuickLaunchWindowController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Extensions/Bt/CommitStore.h"
@@ -36,7 +37,7 @@ namespace QuickLaunchCommands {
 
 namespace {
 
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 using Type = CommandDescriptor::ArgumentType;
 
 QPointer<QuickLaunchWindowController>& palette() {
@@ -72,11 +73,12 @@ const QList<CommandDescriptor>& actionDescriptors() {
         QList<CommandDescriptor> list;
         for (const ActionCommand& command : kActionCommands) {
             const Action action = command.action;
-            list.append(
-                {QString::fromUtf8(command.name), {}, [action](const QVariantList&, TabContext* c, bool) {
-                     if (TarnWindowController* tab = tabOf(c); tab && tab->isActionEnabled(action))
-                         tab->perform(action, TarnWindowController::Sender{});
-                 }});
+            list.append({QString::fromUtf8(command.name),
+                         {},
+                         [action](const QVariantList&, TabContext* c, bool) {
+                             if (TarnWindowController* tab = tabOf(c); tab && tab->isActionEnabled(action))
+                                 tab->perform(action, TabActionSender{});
+                         }});
         }
         return list;
     }();
@@ -331,16 +333,11 @@ QuickLaunchWindowController* showQuickLaunch(TarnWindowController& tab, bool sho
     return palette();
 }
 
-void installQuickLaunchCommands() {
-    TarnWindowController::setActionHandler(
+void installQuickLaunchCommands(TabCommands& commands) {
+    commands.actions.set(
         Action::showQuickOpenWindow, [](TarnWindowController& tab, bool) { showQuickLaunch(tab, false); });
-    TarnWindowController::setActionHandler(
+    commands.actions.set(
         Action::showQuickLaunchCheckout, [](TarnWindowController& tab, bool) { showQuickLaunch(tab, true); });
-}
-
-void removeQuickLaunchCommands() {
-    TarnWindowController::setActionHandler(Action::showQuickOpenWindow, {});
-    TarnWindowController::setActionHandler(Action::showQuickLaunchCheckout, {});
 }
 
 } // namespace QuickLaunchCommands

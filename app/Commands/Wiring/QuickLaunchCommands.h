@@ -20,6 +20,8 @@
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 
+struct TabCommands;
+
 class QuickLaunchWindowController;
 class RepositoryData;
 class RepositoryRemotes;
@@ -62,7 +64,6 @@ QuickLaunchWindowController* showQuickLaunch(TarnWindowController& tab, bool sho
 // The palette that is up; null when none.
 QuickLaunchWindowController* currentQuickLaunch();
 
-void installQuickLaunchCommands();
-void removeQuickLaunchCommands();
+void installQuickLaunchCommands(TabCommands& commands);
 
 } // namespace QuickLaunchCommands

@@ -20,6 +20,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Git/Commands/LeanBranching/LeanBranchingSync.h"
 #include "Git/Commands/LeanBranching/SyncState.h"
@@ -28,7 +29,7 @@
 #include "Models/RepositoryData.h"
 #include "Models/SubmoduleStorage.h"
 
-void installTabCommandHooks() {
+void installTabCommandHooks(TabCommands& commands) {
     // An aborted rebase of a sync ends the sync too: its stash comes back, or the error says where it is.
     AbortConflict::afterRebaseAbort() = [](TabContext& controller) {
         const auto module = controller.gitModule();
@@ -65,9 +66,9 @@ void installTabCommandHooks() {
     localChanges.customCommandItems = [](TabContext& tab, const QString& path) {
         return ContextMenus::workingTreeFileCustomCommandItems(ContextMenus::menuContext(tab.views()), path);
     };
-    TabCommandHooks& hooks = TabCommandHooks::shared();
-    ContextMenus::installHooks();
-    installSidebarCommandHooks();
+    TabCommandHooks& hooks = commands.tab;
+    ContextMenus::installHooks(commands);
+    installSidebarCommandHooks(commands);
     hooks.toggleActiveBranchFilter = [](TabContext& controller) {
         ToggleActiveBranchFilter::shared().execute(controller);
     };

@@ -29,6 +29,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Shared/TabColorPaletteView.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/WindowHost.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/SheetMenuLock.h"
@@ -56,34 +57,9 @@
 
 namespace {
 
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 
 const QString tabListCollapsedKey = rawValue(PreferenceKey::tabListSidebarCollapsed);
-
-TarnWindowController::ActionHandler& actionHandler() {
-    static TarnWindowController::ActionHandler handler;
-    return handler;
-}
-
-const std::vector<Action>& everyAction() {
-    static const std::vector<Action> actions = [] {
-        std::vector<Action> all;
-        for (int value = 0; value <= int(Action::showQuickOpenWindow); ++value)
-            all.push_back(Action(value));
-        return all;
-    }();
-    return actions;
-}
-
-std::vector<TarnWindowController::TabActionHandler>& installedHandlers() {
-    static std::vector<TarnWindowController::TabActionHandler> handlers(everyAction().size());
-    return handlers;
-}
-
-std::vector<TarnWindowController::TabActionRule>& installedRules() {
-    static std::vector<TarnWindowController::TabActionRule> rules(everyAction().size());
-    return rules;
-}
 
 // Actions that do nothing unless the tab shows a repository.
 bool needsRepository(Action action) {
@@ -185,21 +161,9 @@ QWidget* paddedSidebar(QWidget* sidebar) {
 
 } // namespace
 
-void TarnWindowController::setActionHandler(ActionHandler handler) {
-    actionHandler() = std::move(handler);
-}
-
-void TarnWindowController::setActionHandler(Action action, TabActionHandler handler, TabActionRule rule) {
-    installedRules()[std::size_t(action)] = handler ? std::move(rule) : TabActionRule();
-    installedHandlers()[std::size_t(action)] = std::move(handler);
-}
-
-const std::vector<Action>& TarnWindowController::allActions() {
-    return everyAction();
-}
-
-TarnWindowController::TarnWindowController()
-    : jobQueue_(JobQueue::create())
+TarnWindowController::TarnWindowController(std::shared_ptr<TabCommands> commands)
+    : commands_(commands ? std::move(commands) : std::make_shared<TabCommands>())
+    , jobQueue_(JobQueue::create())
     , lockTarget_(std::make_shared<TarnWindowController*>(this)) {
     sheetMenuLock_ = std::make_shared<SheetMenuLock>(
         [target = std::weak_ptr<TarnWindowController*>(lockTarget_)](bool enabled) {
@@ -252,7 +216,7 @@ void TarnWindowController::showRepository(std::shared_ptr<const GitModule> modul
     if (gitModule_ && !tabRepositoryController_) {
         view();
         sidebarController_ = std::make_shared<SidebarController>();
-        tabRepositoryController_ = std::make_shared<RepositoryController>(sidebarController_);
+        tabRepositoryController_ = std::make_shared<RepositoryController>(sidebarController_, nullptr, nullptr, commands_);
         sidebarController_->repositoryController = tabRepositoryController_;
         // A submodule's link to its parent repository opens that one in this tab's window manager.
         QPointer<TarnWindowController> self(this);
@@ -268,9 +232,8 @@ void TarnWindowController::showRepository(std::shared_ptr<const GitModule> modul
             [weak = std::weak_ptr<RepositoryController>(tabRepositoryController_)](
                 SidebarController::AddMenuItem item) {
                 const auto controller = weak.lock();
-                const auto& run = TabCommandHooks::shared().sidebarAddMenuItem;
-                if (controller && run)
-                    run(*controller, static_cast<int>(item));
+                if (controller && controller->commands().tab.sidebarAddMenuItem)
+                    controller->commands().tab.sidebarAddMenuItem(*controller, static_cast<int>(item));
             };
         tabRepositoryController_->setWindowController(this);
         repositoryController_ = tabRepositoryController_.get();
@@ -603,7 +566,7 @@ Qt::KeyboardModifiers TarnWindowController::currentModifiers() {
     return QApplication::queryKeyboardModifiers();
 }
 
-bool TarnWindowController::quickFlag(const Sender& sender) {
+bool TarnWindowController::quickFlag(const TabActionSender& sender) {
     if (sender.isAlternate)
         return true;
     return (sender.modifiers & ~Qt::KeypadModifier) == Qt::AltModifier;
@@ -616,11 +579,11 @@ bool TarnWindowController::hasHandler(Action action) const {
 bool TarnWindowController::isActionEnabled(Action action) const {
     if (!hasHandler(action) || (showsRepositoryManager_ && disabledForRepositoryManager(action)))
         return false;
-    const TabActionRule& rule = installedRules()[std::size_t(action)];
+    const TabActionRule& rule = commands_->actions.rule(action);
     return !rule || ownHandler(action) || rule(*this);
 }
 
-void TarnWindowController::perform(Action action, const Sender& sender) {
+void TarnWindowController::perform(Action action, const TabActionSender& sender) {
     if (!isActionEnabled(action))
         return;
     if (needsRepository(action) && !gitModule_)
@@ -629,19 +592,19 @@ void TarnWindowController::perform(Action action, const Sender& sender) {
         handler(*this, isQuickCapable(action) && quickFlag(sender));
 }
 
-TarnWindowController::TabActionHandler TarnWindowController::handlerFor(Action action) const {
+TabActionHandler TarnWindowController::handlerFor(Action action) const {
     if (TabActionHandler own = ownHandler(action))
         return own;
-    if (const TabActionHandler& installed = installedHandlers()[std::size_t(action)])
+    if (const TabActionHandler& installed = commands_->actions.handler(action))
         return installed;
-    if (const ActionHandler& every = actionHandler())
+    if (const TabActionHandlers::EveryAction& every = commands_->actions.everyAction)
         return [every, action](TarnWindowController& tab, bool quick) { every(tab, action, quick); };
     return {};
 }
 
 // The actions the tab carries out itself. An action that needs a command of a higher layer has a handler
 // only while that command is installed, so that its menu item and button are disabled until then.
-TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action action) const {
+TabActionHandler TarnWindowController::ownHandler(Action action) const {
     switch (action) {
     case Action::refresh:
         return [](TarnWindowController& tab, bool) { tab.refreshContent(); };
@@ -704,11 +667,11 @@ TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action a
                 sidebar->selectCurrentBranch();
         };
     case Action::toggleReferenceFilter:
-        if (!TabCommandHooks::shared().toggleActiveBranchFilter)
+        if (!commands_->tab.toggleActiveBranchFilter)
             return {};
         return [](TarnWindowController& tab, bool) {
-            if (tab.tabRepositoryController_ && TabCommandHooks::shared().toggleActiveBranchFilter)
-                TabCommandHooks::shared().toggleActiveBranchFilter(*tab.tabRepositoryController_);
+            if (tab.tabRepositoryController_ && tab.commands_->tab.toggleActiveBranchFilter)
+                tab.commands_->tab.toggleActiveBranchFilter(*tab.tabRepositoryController_);
         };
     case Action::toggleCommitDetailsPaneAction:
         return [](TarnWindowController& tab, bool) {
@@ -728,18 +691,18 @@ TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action a
             tab.showSheet(std::make_shared<ConfigureSshKeysController>(), false);
         };
     case Action::showCreateBranchSheet:
-        if (!TabCommandHooks::shared().showCreateBranchSheet)
+        if (!commands_->tab.showCreateBranchSheet)
             return {};
         return [](TarnWindowController& tab, bool) {
-            if (tab.tabRepositoryController_ && TabCommandHooks::shared().showCreateBranchSheet)
-                TabCommandHooks::shared().showCreateBranchSheet(*tab.tabRepositoryController_, &tab);
+            if (tab.tabRepositoryController_ && tab.commands_->tab.showCreateBranchSheet)
+                tab.commands_->tab.showCreateBranchSheet(*tab.tabRepositoryController_, &tab);
         };
     case Action::showFeedbackSheet:
-        if (!TabCommandHooks::shared().showFeedbackSheet)
+        if (!commands_->tab.showFeedbackSheet)
             return {};
         return [](TarnWindowController& tab, bool) {
-            if (TabCommandHooks::shared().showFeedbackSheet)
-                TabCommandHooks::shared().showFeedbackSheet(tab);
+            if (tab.commands_->tab.showFeedbackSheet)
+                tab.commands_->tab.showFeedbackSheet(tab);
         };
     case Action::paste:
         return [](TarnWindowController& tab, bool) {
@@ -751,7 +714,7 @@ TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action a
         };
     case Action::revealRepositoryInFinder:
         // A command installed for it (one that selects the folder in the file manager) goes first.
-        if (installedHandlers()[std::size_t(action)])
+        if (commands_->actions.handler(action))
             return {};
         return [](TarnWindowController& tab, bool) {
             if (tab.gitModule_)
@@ -767,7 +730,7 @@ void TarnWindowController::pullPushButtonPressed(int segment, Qt::KeyboardModifi
                                          Action::showPushSheet};
     if (segment < 0 || segment > 2)
         return;
-    perform(actions[segment], Sender{false, modifiers});
+    perform(actions[segment], TabActionSender{false, modifiers});
 }
 
 bool TarnWindowController::paste(const QString& text) {
@@ -796,23 +759,23 @@ std::optional<QStringList> TarnWindowController::stashMessages() const {
 }
 
 void TarnWindowController::applyStash(qsizetype index, bool immediately) {
-    if (tabRepositoryController_ && TabCommandHooks::shared().applyStash)
-        TabCommandHooks::shared().applyStash(*tabRepositoryController_, this, index, immediately);
+    if (tabRepositoryController_ && commands_->tab.applyStash)
+        commands_->tab.applyStash(*tabRepositoryController_, this, index, immediately);
 }
 
 void TarnWindowController::saveSnapshot(bool immediately) {
-    if (tabRepositoryController_ && TabCommandHooks::shared().saveSnapshot)
-        TabCommandHooks::shared().saveSnapshot(*tabRepositoryController_, this, immediately);
+    if (tabRepositoryController_ && commands_->tab.saveSnapshot)
+        commands_->tab.saveSnapshot(*tabRepositoryController_, this, immediately);
 }
 
 void TarnWindowController::fillBranchMenu(QMenu& menu) {
-    if (tabRepositoryController_ && TabCommandHooks::shared().fillBranchMenu)
-        TabCommandHooks::shared().fillBranchMenu(*tabRepositoryController_, this, menu);
+    if (tabRepositoryController_ && commands_->tab.fillBranchMenu)
+        commands_->tab.fillBranchMenu(*tabRepositoryController_, this, menu);
 }
 
 void TarnWindowController::fillOpenInMenu(QMenu& menu) {
-    if (tabRepositoryController_ && TabCommandHooks::shared().fillOpenInMenu)
-        TabCommandHooks::shared().fillOpenInMenu(*tabRepositoryController_, menu);
+    if (tabRepositoryController_ && commands_->tab.fillOpenInMenu)
+        commands_->tab.fillOpenInMenu(*tabRepositoryController_, menu);
 }
 
 void TarnWindowController::selectWorkspace(const QString& id, bool inNewWindowUnlessShown) {

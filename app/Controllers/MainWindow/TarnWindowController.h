@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/TabAction.h"
 #include "Controllers/Repository/UpstreamCounts.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/Shared/TabViews.h"
@@ -44,87 +45,19 @@ class SidebarController;
 class TabListSidebar;
 class ToolbarManager;
 class WindowManagerInterface;
+struct TabCommands;
 struct Workspace;
 
 class TarnWindowController : public QObject, public RepositoryTabHost {
 public:
-    // The actions of the tab's menus and toolbar.
-    enum class Action {
-        openRepository,
-        performFindPanelAction,
-        createNewBranch,
-        showFeedbackSheet,
-        showCreateNewRepositorySheet,
-        showCloneSheet,
-        showAccountsSheet,
-        showConfigureSshKeysSheet,
-        pullPushButtonPressed,
-        showFetchSheet,
-        showPullSheet,
-        showPushSheet,
-        saveStash,
-        showCommitView,
-        showAddGitignoreSheet,
-        showAllCommitsView,
-        showAllCommitsCommitDetailsView,
-        showAllCommitsCommitChangesView,
-        showAllCommitsCommitFileTreeView,
-        toggleCommitDetailsPaneAction,
-        showHeadRevision,
-        toggleShowReflogInRevisionList,
-        toggleReferenceFilter,
-        toggleHideTagsInRevisionList,
-        toggleHideStashesInRevisionList,
-        refresh,
-        showQuickLaunchCheckout,
-        showCreateBranchSheet,
-        showCreateTagSheet,
-        showCreateWorktreeSheet,
-        paste,
-        applyPatch,
-        bisectStart,
-        bisectGood,
-        bisectBad,
-        bisectSkip,
-        bisectReset,
-        fastForwardCurrentBranch,
-        showAddRemoteSheet,
-        revealRepositoryInFinder,
-        openRepositoryInTerminal,
-        showRepositorySettingsSheet,
-        showRepositoryStatisticsSheet,
-        showRepositoryOverviewSheet,
-        showBenchmarkSheet,
-        toggleTabSidebar,
-        showLfsFetchSheet,
-        showLfsStatusSheet,
-        showGitflowStartReleaseSheet,
-        gitflowDeinit,
-        showQuickOpenWindow, // the last one: allActions() runs up to it
-    };
-
-    // Who sent an action: a menu item's Alt alternate, and the current keyboard modifiers.
-    struct Sender {
-        bool isAlternate = false;
-        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    };
-
-    // Where the tab's actions go that other parts of the application carry out (commands and sheets);
-    // quick is the Alt variant that acts without a dialog. Installed once by whoever provides them.
-    // The handler of one action, installed by the command that carries it out; an empty one removes it.
-    using TabActionHandler = std::function<void(TarnWindowController& tab, bool quick)>;
-    // Whether the action may run on the tab now (its repository's state); an action without one may run
-    // whenever it has a handler.
-    using TabActionRule = std::function<bool(const TarnWindowController& tab)>;
-    static void setActionHandler(Action action, TabActionHandler handler, TabActionRule rule = {});
-    // A handler of every action that has none of its own (tests record what the tab sends with it).
-    using ActionHandler = std::function<void(TarnWindowController& tab, Action action, bool quick)>;
-    static void setActionHandler(ActionHandler handler);
-    // Every action, in declaration order.
-    static const std::vector<Action>& allActions();
-
-    TarnWindowController();
+    // A tab whose menus, toolbar and panes start the commands of commands (the window manager hands every
+    // tab the application's table); without one, a table of its own with nothing in it.
+    explicit TarnWindowController(std::shared_ptr<TabCommands> commands = nullptr);
     ~TarnWindowController() override;
+
+    // The commands the tab's actions, menus and panes start.
+    TabCommands& commands() const { return *commands_; }
+    const std::shared_ptr<TabCommands>& sharedCommands() const { return commands_; }
 
     // The manager that created the tab; null for a tab made outside a manager.
     WindowManagerInterface* windowManager() const override { return windowManager_; }
@@ -209,14 +142,18 @@ public:
     bool isTabVisible() const override;
 
     // Actions
-    static bool quickFlag(const Sender& sender);
+    static bool quickFlag(const TabActionSender& sender);
     // Whether something carries the action out on this tab: the tab itself, an installed handler of the
     // action, or the handler of every action.
-    bool hasHandler(Action action) const;
+    bool hasHandler(TabAction action) const;
     // Enabled when it has a handler and the tab's content allows it (the repository manager has no
     // repository actions).
-    bool isActionEnabled(Action action) const;
-    void perform(Action action, const Sender& sender = Sender{false, currentModifiers()});
+    bool isActionEnabled(TabAction action) const;
+    void perform(TabAction action, const TabActionSender& sender = TabActionSender{false, currentModifiers()});
+    void performIfEnabled(TabAction action) override {
+        if (isActionEnabled(action))
+            perform(action);
+    }
     // The fetch, pull and push control: segment 0, 1 and 2.
     void pullPushButtonPressed(int segment, Qt::KeyboardModifiers modifiers);
     // Pastes: a patch text (starting with "diff " or "From ") opens the apply-patch sheet; anything else
@@ -243,7 +180,7 @@ public:
     QMenu* tabBarMenu(QWidget* parent);
     // A menu item that performs action on this tab, enabled exactly when the action is, with the action's
     // number as its tab action (UI/MainMenuItems.h).
-    QAction* actionMenuItem(const QString& title, Action action, QObject* parent);
+    QAction* actionMenuItem(const QString& title, TabAction action, QObject* parent);
     // The repository items: terminal, file manager, move to workspace, rename and colour.
     QList<QAction*> tabMenuItems(QMenu* menu);
     // "Move to Workspace" with its submenu; none when there is nowhere to move.
@@ -281,9 +218,10 @@ private:
     void updateView() const;
     void contentDidChange();
     // What the tab does itself for action, or nothing when another part carries it out.
-    TabActionHandler ownHandler(Action action) const;
-    TabActionHandler handlerFor(Action action) const;
+    TabActionHandler ownHandler(TabAction action) const;
+    TabActionHandler handlerFor(TabAction action) const;
 
+    std::shared_ptr<TabCommands> commands_;
     WindowManagerInterface* windowManager_ = nullptr;
     std::optional<QString> pastedPatch_;
     std::shared_ptr<JobQueue> jobQueue_;

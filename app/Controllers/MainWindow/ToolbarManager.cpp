@@ -12,6 +12,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controls/BadgedSegmentedControl.h"
@@ -182,7 +183,7 @@ const QStringList& ToolbarManager::defaultItemIdentifiers() {
 }
 
 QWidget* ToolbarManager::makeItem(const QString& identifier) {
-    using Action = TarnWindowController::Action;
+    using Action = TabAction;
     // Items act on the tab the toolbar serves when they are used, not on the one it served when made.
     auto send = [this](Action action) {
         return [this, action] {
@@ -228,8 +229,8 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
     if (identifier == QLatin1String("statusView")) {
         statusView_ = new RepositoryStatusView();
         statusView_->toggleActiveBranchFilter = [](TabContext& controller) {
-            if (TabCommandHooks::shared().toggleActiveBranchFilter)
-                TabCommandHooks::shared().toggleActiveBranchFilter(controller);
+            if (controller.commands().tab.toggleActiveBranchFilter)
+                controller.commands().tab.toggleActiveBranchFilter(controller);
         };
         statusView_->showQuickLaunchCheckout = send(Action::showQuickLaunchCheckout);
         return statusView_;
@@ -346,7 +347,7 @@ void ToolbarManager::updateWorkspaceTitle() {
 }
 
 void ToolbarManager::updateEnabledStates() {
-    using Action = TarnWindowController::Action;
+    using Action = TabAction;
     const TarnWindowController* controller = tarnWindowController_;
     const bool repository = controller && controller->gitModule() != nullptr;
     if (fetchPullPushControl_) {

@@ -109,16 +109,16 @@ namespace {
 // The open-in menu's own items, with their keys from the one shortcut table.
 struct KeyedItem {
     const char* title;
-    TarnWindowController::Action action;
+    TabAction action;
     KeyShortcuts::Command command;
     // The named image the item shows.
     const char* image;
 };
 
 const KeyedItem openInItems[] = {
-    {"Open in Terminal", TarnWindowController::Action::openRepositoryInTerminal,
+    {"Open in Terminal", TabAction::openRepositoryInTerminal,
      KeyShortcuts::Command::openInTerminal, "TerminalIcon"},
-    {"Open in File Manager", TarnWindowController::Action::revealRepositoryInFinder,
+    {"Open in File Manager", TabAction::revealRepositoryInFinder,
      KeyShortcuts::Command::showInFileManager, "NSFolder"},
 };
 
@@ -145,7 +145,7 @@ void ToolbarManager::bindMenuKeys() {
         auto* shortcut = new QShortcut(toolBar_);
         shortcut->setKeys(KeyShortcuts::keys(keyed.command));
         shortcut->setContext(Qt::WindowShortcut);
-        const TarnWindowController::Action action = keyed.action;
+        const TabAction action = keyed.action;
         connect(shortcut, &QShortcut::activated, this, [this, action] {
             TarnWindowController* controller = tarnWindowController_;
             if (controller && controller->gitModule() && controller->isActionEnabled(action))

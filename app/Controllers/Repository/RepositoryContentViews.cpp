@@ -10,6 +10,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsTooltipController.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controls/ThemedLine.h"
 #include "Controls/Tooltips/MouseTrackingView.h"
@@ -227,9 +228,8 @@ void RepositoryContentViews::wireViews(const RepositoryControllerHandles& tab, U
         };
     views_.revisionListStatusBar_->onClearReferenceFilter = [whole = tab.controller] {
         const auto self = whole.lock();
-        const auto& clear = TabCommandHooks::shared().clearReferenceFilter;
-        if (self && clear)
-            clear(*self);
+        if (self && self->commands().tab.clearReferenceFilter)
+            self->commands().tab.clearReferenceFilter(*self);
     };
     views_.revisionListStatusBar_->onToggleReflogMode = [lifetime, toggle = hooks_.toggleReflogMode] {
         if (const auto alive = lifetime.lock())
@@ -280,18 +280,16 @@ void RepositoryContentViews::wireViews(const RepositoryControllerHandles& tab, U
             if (table && rows.size() == 1 && !table->selectedRowIndexes().contains(rows.front()))
                 table->selectRow(rows.front());
             const auto self = whole.lock();
-            const auto& show = TabCommandHooks::shared().showRevisionListMenu;
-            if (self && show)
-                show(*self, rows, position);
+            if (self && self->commands().tab.showRevisionListMenu)
+                self->commands().tab.showRevisionListMenu(*self, rows, position);
         };
     if (const auto bar = sidebar_.lock()) {
         if (InputEventHandlerOutlineView* outline = bar->outlineView()) {
             outline->onContextMenu = [whole = tab.controller](const QList<int>& rows,
                                                               const QPoint& position) {
                 const auto self = whole.lock();
-                const auto& show = TabCommandHooks::shared().showSidebarMenu;
-                if (self && show)
-                    show(*self, rows, position);
+                if (self && self->commands().tab.showSidebarMenu)
+                    self->commands().tab.showSidebarMenu(*self, rows, position);
             };
             outline->resolveNextTabTarget = commitList;
             outline->resolvePreviousTabTarget = [detailsFileList, commitList]() -> QWidget* {

@@ -14,17 +14,15 @@
 #include "Controllers/Repository/RepositorySettingsUpdates.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Repository/RepositoryTabNames.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Repository/RevisionHistoryLoader.h"
 #include "Controllers/Repository/RevisionListSelection.h"
 #include "Controllers/Repository/RevisionTableKeys.h"
-#include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionGraphTooltipController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
 #include "Controllers/Shared/FileStatusRefresh.h"
-#include "Controllers/Shared/RepositoryListHooks.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
-#include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/Repository/RepositoryPresence.h"
@@ -212,7 +210,7 @@ struct RepositoryController::Collaborators {
         , fileDrop({
               .applyPatch =
                   [&c](const QUrl& patchFile) {
-                      if (const auto& apply = TabCommandHooks::shared().applyPatch)
+                      if (const auto& apply = c.commands().tab.applyPatch)
                           apply(c, patchFile);
                   },
               .windowManager = [&c] { return c.windowManager(); },
@@ -302,10 +300,12 @@ RepositoryController::Collaborators::contentViewsHooks(RepositoryController& c) 
 }
 
 RepositoryController::RepositoryController(std::weak_ptr<SidebarController> sidebar,
-                                           NotificationCenter* center, UserDefaults* defaults)
+                                           NotificationCenter* center, UserDefaults* defaults,
+                                           std::shared_ptr<TabCommands> commands)
     : sidebar(std::move(sidebar))
     , center_(center ? center : &NotificationCenter::defaultCenter())
     , defaults_(defaults)
+    , commands_(commands ? std::move(commands) : std::make_shared<TabCommands>())
     , parts_(std::make_unique<Collaborators>(*this))
     , settings_(parts_->settingsUpdates.settings())
     , views_(parts_->contentViews.views()) {
@@ -453,7 +453,7 @@ void RepositoryController::reloadRevisionList(std::shared_ptr<const RepositoryDa
 
     const GitModule& module = *settings_.gitModule;
     if (!module.parentRepoPath() && !module.worktreeGitDir())
-        if (const auto& shown = RepositoryListHooks::shared().repositoryShown)
+        if (const auto& shown = commands_->repositoryList.repositoryShown)
             shown(module.path());
     if (const auto bar = sidebar.lock()) {
         bar->navigation().updateRepositoryTitle(parentRepositoryName, repositoryName, module.path());
@@ -635,21 +635,19 @@ void installRevisionTableCommands(const std::weak_ptr<RepositoryController>& wea
                                   RevisionTableController& table) {
     table.onShowRemoveStashSheet = [weak](std::vector<std::shared_ptr<const StashRevision>> stashes) {
         const auto controller = weak.lock();
-        const auto& remove = SidebarCommandHooks::shared().removeStashes;
-        if (controller && remove)
-            remove(*controller, controller->windowSheetHost(), std::move(stashes));
+        if (controller && controller->commands().sidebar.removeStashes)
+            controller->commands().sidebar.removeStashes(*controller, controller->windowSheetHost(), std::move(stashes));
     };
     table.onRemoveReferences = [weak](std::vector<std::shared_ptr<const Reference>> references) {
         const auto controller = weak.lock();
-        const auto& remove = SidebarCommandHooks::shared().removeReferences;
-        if (controller && remove && !references.empty())
-            remove(*controller, controller->windowSheetHost(), std::move(references));
+        if (controller && controller->commands().sidebar.removeReferences && !references.empty())
+            controller->commands().sidebar.removeReferences(*controller, controller->windowSheetHost(), std::move(references));
     };
     table.onShowInteractiveRebase = [weak](const RevisionTableController::RebaseRequest& request) {
         const auto controller = weak.lock();
-        const auto& rebase = SidebarCommandHooks::shared().rebaseInteractiveOntoCommit;
-        if (!controller || !rebase)
+        if (!controller || !controller->commands().sidebar.rebaseInteractiveOntoCommit)
             return;
+        const auto& rebase = controller->commands().sidebar.rebaseInteractiveOntoCommit;
         RebaseInteractiveAction::Value action =
             RebaseInteractiveAction::Move{request.sha, request.initialDst};
         if (request.action == RevisionTableController::RebaseRequest::Action::fixup)
@@ -955,7 +953,7 @@ void RepositoryController::expandRevisionRow(int64_t row) {
 }
 
 void RepositoryController::applyStash(const StashRevision& stash) {
-    const auto& apply = TabCommandHooks::shared().applyStash;
+    const auto& apply = commands_->tab.applyStash;
     const auto& stashes = repositoryData_ ? repositoryData_->stashes() : nullptr;
     if (!apply || !stashes)
         return;
@@ -967,12 +965,12 @@ void RepositoryController::applyStash(const StashRevision& stash) {
 }
 
 void RepositoryController::checkoutRevision(const Revision& revision) {
-    if (const auto& show = TabCommandHooks::shared().showCheckoutRevisionSheet)
+    if (const auto& show = commands_->tab.showCheckoutRevisionSheet)
         show(*this, windowSheetHost(), std::make_shared<const Revision>(revision), revision.sha());
 }
 
 void RepositoryController::checkoutBranch(const Reference& branch) {
-    const TabCommandHooks& hooks = TabCommandHooks::shared();
+    const TabCommandHooks& hooks = commands_->tab;
     if (const auto* local = dynamic_cast<const LocalBranch*>(&branch); local && hooks.checkoutBranch)
         hooks.checkoutBranch(*this, windowSheetHost(), *local);
     // A remote branch through the local branch that tracks it, or the track sheet.

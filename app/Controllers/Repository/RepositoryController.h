@@ -68,6 +68,7 @@ class RevisionDetailsController;
 class RevisionStorage;
 class SidebarController;
 class RepositoryTabHost;
+struct TabCommands;
 class StashRevision;
 class UserDefaults;
 class WindowManagerInterface;
@@ -79,9 +80,12 @@ class RepositoryController : public TabViews,
                              protected RepositoryModelState {
 public:
     // The content of a tab whose sidebar is sidebar, before any repository is open (openRepository()).
-    // Notifications go to center (the application's by default); settings are read from defaults.
+    // Notifications go to center (the application's by default); settings are read from defaults; the
+    // panes, menus and sheets start the commands of commands (the tab's; without one, a table of its own
+    // with nothing in it).
     explicit RepositoryController(std::weak_ptr<SidebarController> sidebar = {},
-                                  NotificationCenter* center = nullptr, UserDefaults* defaults = nullptr);
+                                  NotificationCenter* center = nullptr, UserDefaults* defaults = nullptr,
+                                  std::shared_ptr<TabCommands> commands = nullptr);
     // A controller already on gitModule with commitStore, before its first refresh.
     RepositoryController(std::shared_ptr<const GitModule> gitModule, std::shared_ptr<CommitStore> commitStore,
                          NotificationCenter* center = nullptr);
@@ -142,6 +146,7 @@ public:
     // whether the tab is its window's selected tab.
     void setWindowController(RepositoryTabHost* windowController);
     RepositoryTabHost* windowController() const override;
+    TabCommands& commands() const override { return *commands_; }
     std::shared_ptr<JobQueue> jobQueue() const override;
     void showErrorSheet(const ResultError& error) override;
     // When the repository's folder no longer exists: closes the tabs that show it and answers true.
@@ -362,6 +367,7 @@ private:
     bool isWorkingDirectoryDirty_ = false;
     NotificationCenter* center_;
     UserDefaults* defaults_ = nullptr;
+    std::shared_ptr<TabCommands> commands_;
     // The tab takes itself back before it goes away.
     RepositoryTabHost* windowController_ = nullptr;
     // The local-changes view, made on first use; it goes after the collaborators.

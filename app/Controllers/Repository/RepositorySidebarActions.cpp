@@ -1,8 +1,8 @@
 #include "Controllers/Repository/RepositorySidebarActions.h"
 
-#include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Models/Reference.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
@@ -33,7 +33,7 @@ std::shared_ptr<const Branch> copyOf(const Branch& branch) {
 
 // The Delete key's sheets and the double clicks on submodules and worktrees.
 void connectSidebarCommands(SidebarSelection::Actions& actions, const Tab& whole) {
-    const SidebarCommandHooks& hooks = SidebarCommandHooks::shared();
+    const SidebarCommandHooks& hooks = whole.interface->commands().sidebar;
     actions.removeStashes = [whole,
                              &hooks](const std::vector<std::shared_ptr<const StashRevision>>& stashes) {
         onTab(whole, [&](TabContext& c, SheetHost* host) {
@@ -78,7 +78,7 @@ void connectSidebarCommands(SidebarSelection::Actions& actions, const Tab& whole
 // The entries of the list shown after a branch drop, and the rename of a branch dropped on a folder. The
 // sheets get copies of the dropped branches.
 void connectDrops(SidebarDragAndDrop& dragAndDrop, const Tab& whole) {
-    const SidebarCommandHooks& hooks = SidebarCommandHooks::shared();
+    const SidebarCommandHooks& hooks = whole.interface->commands().sidebar;
     SidebarDragAndDrop::Actions& actions = dragAndDrop.actions;
     actions.mergeBranch = [whole, &hooks](const Branch& source, const LocalBranch& destination) {
         onTab(whole, [&](TabContext& c, SheetHost* host) {
@@ -122,15 +122,13 @@ void RepositorySidebarActions::connect(SidebarController& bar, const RepositoryM
     bar.updateReferenceFilter = [whole](ReferenceFilterState filterState, const QString& name,
                                         bool exclusive) {
         const auto self = whole.lock();
-        const auto& update = TabCommandHooks::shared().updateReferenceFilter;
-        if (self && update)
-            update(*self, filterState, name, exclusive);
+        if (self && self->commands().tab.updateReferenceFilter)
+            self->commands().tab.updateReferenceFilter(*self, filterState, name, exclusive);
     };
     bar.pinReference = [whole](const QString& fullReference, bool pin) {
         const auto self = whole.lock();
-        const auto& update = TabCommandHooks::shared().pinReference;
-        if (self && update)
-            update(*self, fullReference, pin);
+        if (self && self->commands().tab.pinReference)
+            self->commands().tab.pinReference(*self, fullReference, pin);
     };
 
     NavigationOutlineViewManager& navigation = bar.navigation();
@@ -201,17 +199,15 @@ void RepositorySidebarActions::connect(SidebarController& bar, const RepositoryM
         };
         actions.trackRemoteBranch = [whole, controller](const RemoteBranch& branch) {
             const auto self = whole.lock();
-            const auto& track = TabCommandHooks::shared().trackRemoteBranch;
-            if (self && track)
-                track(*self, controller->windowSheetHost(), branch);
+            if (self && self->commands().tab.trackRemoteBranch)
+                self->commands().tab.trackRemoteBranch(*self, controller->windowSheetHost(), branch);
         };
         connectSidebarCommands(actions, Tab{whole, controller});
         actions.showCheckoutRevisionSheet = [whole](SheetHost* host, std::shared_ptr<const GitPoint> gitPoint,
                                                     const Sha& sha) {
             const auto self = whole.lock();
-            const auto& show = TabCommandHooks::shared().showCheckoutRevisionSheet;
-            if (self && show)
-                show(*self, host, std::move(gitPoint), sha);
+            if (self && self->commands().tab.showCheckoutRevisionSheet)
+                self->commands().tab.showCheckoutRevisionSheet(*self, host, std::move(gitPoint), sha);
         };
     }
     if (SidebarDragAndDrop* dragAndDrop = bar.dragAndDrop()) {

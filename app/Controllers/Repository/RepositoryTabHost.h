@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "Controllers/Repository/UpstreamCounts.h"
+#include "Controllers/Shared/TabAction.h"
 #include "Controllers/Sheets/SheetHost.h"
 
 class JobQueue;
@@ -60,4 +61,7 @@ public:
     // Adds window to them and answers what takes it out again: the window's close callback, which does
     // nothing once the tab is gone.
     virtual std::function<void()> keepSubWindowUntilClosed(QWidget* window) = 0;
+
+    // Performs action on the tab as its menu item does, when the item is enabled now; nothing otherwise.
+    virtual void performIfEnabled(TabAction action) = 0;
 };

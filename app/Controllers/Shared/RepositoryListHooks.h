@@ -1,8 +1,9 @@
 #pragma once
 
 // What a repository tab tells the user's repository list (Services/RepositoryManager), which is the
-// application's and not the tab's: the application installs the entry once at start-up
-// (AppDelegateComposition); an entry that is not installed does nothing. Main thread.
+// application's and not the tab's: the composition root fills it in the tabs' command table
+// (TabCommands::repositoryList, AppDelegateComposition); an entry that is not filled does nothing. Main
+// thread.
 
 #include <functional>
 
@@ -13,9 +14,4 @@ struct RepositoryListHooks {
     // submodule, not a linked worktree): the list marks it opened now, so that the recent lists (File ▸
     // Open Recent, the repository browser, the command palette) name it.
     std::function<void(const QString& path)> repositoryShown;
-
-    static RepositoryListHooks& shared() {
-        static RepositoryListHooks hooks;
-        return hooks;
-    }
 };

@@ -5,9 +5,9 @@
 // its toolbar), a patch file dropped on the tab, the reference filter that the sidebar's buttons and the
 // commit list's status bar change, the checkout sheet of a tag double-clicked in the sidebar, and the
 // sheets that create, check out and track branches, the stash and the toolbar's branch and open-in menus, and
-// the context menus of the commit list and the sidebar. The
-// application installs the entries once at start-up (Commands/Wiring/TabCommandHooksInstaller.h); an
-// entry that is not installed does nothing. Main thread.
+// the context menus of the commit list and the sidebar. They are part of the tab's command table
+// (TabCommands), which Commands/Wiring/TabCommandHooksInstaller.h fills; an entry that is not filled does
+// nothing. Main thread.
 
 #include <functional>
 #include <memory>
@@ -74,9 +74,4 @@ struct TabCommandHooks {
     std::function<void(TabViews&, const QList<int>& rows, const QPoint& globalPosition)> showSidebarMenu;
     // The item of the sidebar's add menu that was chosen (SidebarController::AddMenuItem as a number).
     std::function<void(TabViews&, int item)> sidebarAddMenuItem;
-
-    static TabCommandHooks& shared() {
-        static TabCommandHooks hooks;
-        return hooks;
-    }
 };

@@ -34,6 +34,7 @@ class RepositoryStatus;
 class RepositoryTabHost;
 class ResultError;
 class SheetHost;
+struct TabCommands;
 class TabViews;
 class UserDefaults;
 
@@ -114,6 +115,8 @@ public:
     // The tab that shows the repository: its sheets and the window manager that holds it; null while the
     // tab is in no window.
     virtual RepositoryTabHost* windowController() const = 0;
+    // The tab's command table: what its panes, menus and sheets start in the commands layer.
+    virtual const TabCommands& commands() const = 0;
     // The job queue of the tab's window; null while the tab is in none.
     virtual std::shared_ptr<JobQueue> jobQueue() const = 0;
     // Shows error as a sheet of the tab's window, when it has one.

@@ -6,6 +6,7 @@
 
 #include "Controllers/MainWindow/TabListSidebarController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/WindowManager/RepositoryTabList.h"
 #include "Controllers/WindowManager/TabbedWindowHost.h"
 #include "Extensions/Bt/FsMonitor.h"
@@ -19,7 +20,8 @@ WindowManager::WindowManager(WindowHost& host, std::optional<QString> sessionFil
     , sessionFilePath_(std::move(sessionFilePath))
     , clock_([] { return QDateTime::currentDateTimeUtc(); })
     , workspaces_(Session::defaultSession().workspaces)
-    , lastWindowFrame_(Session::defaultFrame()) {
+    , lastWindowFrame_(Session::defaultFrame())
+    , tabCommands_(std::make_shared<TabCommands>()) {
     saveAfterTabChange_ = DelayedAction<>::create(tabChangeSaveDelaySeconds, [this](const std::monostate&) {
         if (!managedWindows_.empty() && !closeAllInProgress_)
             saveSession();
@@ -115,7 +117,7 @@ WindowManager::Window& WindowManager::newWindow(std::optional<QRectF> frame) {
 }
 
 WindowManager::Window& WindowManager::createWindowController() {
-    auto window = std::make_shared<Window>();
+    auto window = std::make_shared<Window>(tabCommands_);
     window->setWindowManager(this);
     host_.createWindow(window);
     managedWindows_.push_back(window);

@@ -38,6 +38,7 @@
 
 class GitModule;
 class TarnWindowController;
+struct TabCommands;
 
 // The repositories of a window's tabs in tab order, and which of them is selected.
 struct TabState {
@@ -66,6 +67,11 @@ public:
     static WindowManager& shared();
 
     WindowHost& host() const override { return host_; }
+
+    // The command table that every tab made from now on is given (the composition root fills it; until
+    // then, and for a manager made without one, a table with nothing in it).
+    TabCommands& tabCommands() const { return *tabCommands_; }
+    void setTabCommands(std::shared_ptr<TabCommands> commands) { tabCommands_ = std::move(commands); }
 
     // State
     std::vector<Window*> managedWindows() const override;
@@ -217,6 +223,7 @@ private:
     std::vector<const Window*> lastTabOrderSignature_;
     std::vector<Workspace> workspaces_;
     QRectF lastWindowFrame_;
+    std::shared_ptr<TabCommands> tabCommands_;
     std::unordered_map<const Window*, QString> tabWorkspaceIds_;
     bool needsWorkspaceChangedNotification_ = false;
     std::map<const void*, TabListObserver> tabListObservers_;

@@ -10,6 +10,7 @@
 #include "AppTestSupport.h"
 #include "Commands/ApplicationSheetCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
@@ -48,7 +49,6 @@ protected:
     void TearDown() override {
         EXPECT_TRUE(waitUntil([&] { return !tab_->jobQueue()->hasRunningJobs(); }));
         folderChooser() = saved_;
-        removeApplicationSheetCommands();
         tab_.reset();
         GitRunTest::TearDown();
     }
@@ -184,12 +184,12 @@ TEST_F(ApplicationSheetCommandsTest, ACloneWhoseSubmoduleFailsOpensAndOffersTheS
 }
 
 TEST_F(ApplicationSheetCommandsTest, TheWindowActionsHaveHandlersOnceInstalled) {
-    using Action = TarnWindowController::Action;
+    using Action = TabAction;
     const Action actions[] = {Action::openRepository, Action::showCreateNewRepositorySheet,
                               Action::showCloneSheet};
     for (const Action action : actions)
         EXPECT_FALSE(tab_->isActionEnabled(action)) << int(action);
-    installApplicationSheetCommands();
+    installApplicationSheetCommands(tab_->commands());
     for (const Action action : actions)
         EXPECT_TRUE(tab_->isActionEnabled(action)) << int(action);
     tab_->perform(Action::showCloneSheet);

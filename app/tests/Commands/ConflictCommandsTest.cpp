@@ -10,6 +10,7 @@
 
 #include "Commands/ConflictCommands.h"
 #include "Commands/RepositoryMenuCommands.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryStatus.h"
@@ -168,7 +169,8 @@ TEST_F(AbortConflictTest, FailuresAreShownAndABisectEndsWithoutAQuestion) {
     settle();
     EXPECT_EQ(controller_->errors.size(), 1u);
 
-    installRepositoryMenuCommands();
+    TabCommands commands;
+    installRepositoryMenuCommands(commands);
     git(repo_, {"bisect", "start"});
     git(repo_, {"bisect", "bad"});
     git(repo_, {"bisect", "good", "HEAD~1"});

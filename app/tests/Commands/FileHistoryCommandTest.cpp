@@ -18,7 +18,7 @@
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
-#include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Models/RepositoryFile.h"
@@ -49,7 +49,6 @@ protected:
                 delete window.data();
         Blame::setWindowOpener({});
         LocalChangesHooks::shared().fileHistory = nullptr;
-        TabCommandHooks::shared() = TabCommandHooks{};
         RevisionWindowHooks::shared() = RevisionWindowHooks{};
         RepositoryTabFixture::TearDown();
     }

@@ -8,6 +8,7 @@
 #include "Commands/RepositoryCommandRules.h"
 #include "Commands/RepositoryMenuCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/CheckoutBranchController.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
@@ -20,7 +21,7 @@
 #include "SheetTestSupport.h"
 
 using tarn::test::waitUntil;
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 
 namespace {
 
@@ -151,7 +152,6 @@ TEST_F(RepositoryCommandsTest, EachCommandIsEnabledExactlyInTheStatesItCanActIn)
          {true, false, false, false, false, false, false, false, false}},
     };
 
-    TarnWindowController windowTab;
     const struct {
         Action action;
         C command;
@@ -166,11 +166,11 @@ TEST_F(RepositoryCommandsTest, EachCommandIsEnabledExactlyInTheStatesItCanActIn)
         for (size_t index = 0; index < commands.size(); ++index)
             EXPECT_EQ(isEnabled(commands[index], facts), state.enabled[index]) << "command " << index;
 
+        TarnWindowController windowTab;
         windowTab.setRepositoryController(controller_.get());
-        removeRepositoryMenuCommands();
         for (const auto& item : actions)
             EXPECT_FALSE(windowTab.isActionEnabled(item.action)) << int(item.action);
-        installRepositoryMenuCommands();
+        installRepositoryMenuCommands(windowTab.commands());
         for (const auto& item : actions)
             EXPECT_EQ(windowTab.isActionEnabled(item.action), isEnabled(item.command, facts))
                 << int(item.action);

@@ -14,7 +14,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsWindowController.h"
 #include "Controllers/RevisionDetails/RevisionPopUpWindowController.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
-#include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Platform/UserDefaults.h"
 #include "RepositoryTabFixture.h"
@@ -36,7 +36,6 @@ protected:
         for (const QPointer<QWidget>& window : tab_->subWindowControllers())
             if (window)
                 delete window.data();
-        TabCommandHooks::shared() = TabCommandHooks{};
         RevisionWindowHooks::shared() = RevisionWindowHooks{};
         RepositoryTabFixture::TearDown();
     }

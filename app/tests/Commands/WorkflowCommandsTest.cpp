@@ -11,13 +11,14 @@
 #include "Commands/RepositoryMenuCommands.h"
 #include "Commands/WorkflowCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Jobs/JobQueue.h"
 #include "LoadedRepositorySupport.h"
 #include "SheetTestSupport.h"
 
 namespace {
 
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 
 class WorkflowCommandsTest : public tarn::test::LoadedRepositoryTest {
 protected:
@@ -63,7 +64,7 @@ TEST_F(WorkflowCommandsTest, ItemsAreEnabledExactlyWhileTheirCommandsCanRun) {
     open(repo_);
     TarnWindowController tab;
     tab.setRepositoryController(controller_.get());
-    installRepositoryMenuCommands();
+    installRepositoryMenuCommands(tab.commands());
     const Action sheets[] = {Action::showLfsFetchSheet, Action::showLfsStatusSheet,
                              Action::showGitflowStartReleaseSheet};
     for (const Action action : sheets)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
@@ -102,6 +103,7 @@ public:
     void invalidate(Subdomain) override {}
     void setWorkingDirectoryDirty(bool) override {}
     RepositoryTabHost* windowController() const override { return nullptr; }
+    TabCommands& commands() const override { return *commands_; }
     std::shared_ptr<JobQueue> jobQueue() const override { return nullptr; }
     void showErrorSheet(const ResultError&) override {}
     bool isSelectedTab() const override { return false; }
@@ -150,6 +152,7 @@ public:
     std::vector<bool> revisionListShown;
     std::vector<Sha> selected;
     int commitViewResets = 0;
+    std::shared_ptr<TabCommands> commands_ = std::make_shared<TabCommands>();
 };
 
 } // namespace tarn::test

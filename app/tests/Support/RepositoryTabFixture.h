@@ -33,10 +33,10 @@ protected:
 
     void SetUp() override {
         TwoAppsAndASubmoduleTest::SetUp();
-        // The commands the tabs start, as the application installs them.
-        installTabCommandHooks();
         host_ = std::make_unique<TabbedWindowHost>();
         manager_ = std::make_unique<WindowManager>(*host_, std::nullopt, 3600);
+        // The commands the tabs start, as the application installs them.
+        installTabCommandHooks(manager_->tabCommands());
         FsMonitor::setObservers(std::make_shared<RepositoryTabList>(*manager_));
         // Names given to the tests' repositories go to the repository list; the test leaves it as it
         // found it.

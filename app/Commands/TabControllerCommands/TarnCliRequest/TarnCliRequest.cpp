@@ -80,7 +80,7 @@ void TarnCliRequest::show(TarnWindowController& tab, const CliCommandType& comma
         if (views_.showLocalChanges)
             views_.showLocalChanges(tab);
         else
-            tab.perform(TarnWindowController::Action::showCommitView);
+            tab.perform(TabAction::showCommitView);
         return;
     case CliCommandType::Kind::log:
         if (command.filepath) {
@@ -94,7 +94,7 @@ void TarnCliRequest::show(TarnWindowController& tab, const CliCommandType& comma
         if (views_.showRevisionList)
             views_.showRevisionList(tab);
         else
-            tab.perform(TarnWindowController::Action::showAllCommitsView);
+            tab.perform(TabAction::showAllCommitsView);
         return;
     }
 }

@@ -7,7 +7,7 @@
 
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
-#include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Git/GitConfigFile.h"
 #include "Jobs/JobQueue.h"
@@ -126,9 +126,9 @@ void FetchWindowController::submit() {
 void FetchWindowController::showAddRemoteSheet() {
     const auto controller = repositoryController_.lock();
     SheetHost* host = RemoteSheetSupport::hostOf(*this);
-    const auto& show = RemoteSheetHooks::shared().showAddRemoteSheet;
-    if (!controller || !host || !show)
+    if (!controller || !host || !controller->commands().remoteSheets.showAddRemoteSheet)
         return;
+    const auto& show = controller->commands().remoteSheets.showAddRemoteSheet;
     QPointer<FetchWindowController> self(this);
     std::weak_ptr<TabContext> weakController = controller;
     show(*controller, *host, [self, weakController] {

@@ -7,7 +7,7 @@
 
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/PullSheetModel.h"
-#include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Controls/GitPointView.h"
 #include "Jobs/JobQueue.h"
@@ -191,9 +191,9 @@ void PullWindowController::submit() {
 void PullWindowController::showAddRemoteSheet() {
     const auto controller = repositoryController_.lock();
     SheetHost* host = RemoteSheetSupport::hostOf(*this);
-    const auto& show = RemoteSheetHooks::shared().showAddRemoteSheet;
-    if (!controller || !host || !show)
+    if (!controller || !host || !controller->commands().remoteSheets.showAddRemoteSheet)
         return;
+    const auto& show = controller->commands().remoteSheets.showAddRemoteSheet;
     QPointer<PullWindowController> self(this);
     std::weak_ptr<TabContext> weakController = controller;
     show(*controller, *host, [self, weakController] {

@@ -10,7 +10,7 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/AddCustomPushDestinationController.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
-#include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Jobs/JobQueue.h"
@@ -423,9 +423,9 @@ void PushWindowController::customRefspecSheetEnded(const std::optional<QString>&
 void PushWindowController::showAddRemoteSheet() {
     const auto controller = repositoryController_.lock();
     SheetHost* host = RemoteSheetSupport::hostOf(*this);
-    const auto& show = RemoteSheetHooks::shared().showAddRemoteSheet;
-    if (!controller || !host || !show)
+    if (!controller || !host || !controller->commands().remoteSheets.showAddRemoteSheet)
         return;
+    const auto& show = controller->commands().remoteSheets.showAddRemoteSheet;
     QPointer<PushWindowController> self(this);
     std::weak_ptr<TabContext> weakController = controller;
     show(*controller, *host, [self, weakController] {

@@ -94,7 +94,7 @@ public:
         QWidget* content = controller_->view();
         content->resize(800, 600);
         content->show();
-        ContextMenus::installHooks();
+        ContextMenus::installHooks(controller_->commands());
         return controller_->tableView();
     }
 

@@ -17,6 +17,7 @@
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controls/CommitDescriptionFont.h"
 #include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfig.h"
@@ -66,10 +67,6 @@ protected:
     void TearDown() override {
         RepositoryCommandHooks::shared().push = nullptr;
         RepositoryCommandHooks::shared().showPushSheet = nullptr;
-        // The remote commands' window actions too, which later tests expect to find without a handler.
-        using Action = TarnWindowController::Action;
-        for (const Action action : {Action::showFetchSheet, Action::showPullSheet, Action::showPushSheet})
-            TarnWindowController::setActionHandler(action, TarnWindowController::TabActionHandler());
         LoadedRepositoryTest::TearDown();
         tools_.reset();
     }
@@ -296,7 +293,8 @@ TEST_F(CommitControllerTest, CommitAndPushReachesTheRemote) {
     git(root(), {"init", "-q", "--bare", remote});
     git(repo_, {"remote", "add", "origin", remote});
     git(repo_, {"push", "-q", "-u", "origin", "main"});
-    RemoteSheetCommands::installHooks();
+    TabCommands commands;
+    RemoteSheetCommands::installHooks(commands);
     reload();
     commit().setOptionKeyPressed(true);
     EXPECT_EQ(commit().commitButton()->text(), QString("Commit 1 File and Push"));

@@ -35,6 +35,7 @@
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/FeedbackWindowController.h"
 #include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/TabbedWindowHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
@@ -55,7 +56,7 @@
 namespace {
 
 using Window = WindowManager::Window;
-using Action = TarnWindowController::Action;
+using Action = TabAction;
 
 // The texts of a segment's badge, or none.
 std::optional<QString> badgeText(const BadgedSegmentedControl& control, int segment) {
@@ -85,8 +86,6 @@ class MainWindowTest : public tarn::test::GitFixture {
 protected:
     void SetUp() override {
         GitFixture::SetUp();
-        // The commands the tabs start, as the application installs them.
-        installTabCommandHooks();
         UserDefaults::standard().set(QStringLiteral("tabListSidebarCollapsed"), false);
         // "ahead" tracks origin/main, one commit behind and two ahead; "plain" has no upstream.
         init_repository("origin");
@@ -99,21 +98,18 @@ protected:
         init_repository("plain");
         commit_file("plain", "p.txt", "p\n", "p");
 
-        // Handlers that application delegates of earlier tests installed for the whole process belong to
-        // no window here: every action starts without one.
-        for (Action action : TarnWindowController::allActions())
-            TarnWindowController::setActionHandler(action, {});
         // Names given to the repositories go to the repository list; the test leaves it as it found it.
         savedRepositories_ = RepositoryManager::shared().repositories;
         host_ = std::make_unique<TabbedWindowHost>();
         manager_ =
             std::make_unique<WindowManager>(*host_, QString::fromStdString(path("session.json")), 3600);
+        // The commands the tabs start, as the application installs them.
+        installTabCommandHooks(manager_->tabCommands());
         ahead_ = &open("ahead");
         plain_ = &open("plain");
         settle();
     }
     void TearDown() override {
-        TarnWindowController::setActionHandler({});
         manager_.reset();
         host_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -157,8 +153,8 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
     ASSERT_EQ(counts, "1\t2");
     // Every action has a handler here, as once every command exists (the rule of actions without one is
     // the test of every menu and toolbar action below).
-    const auto handleEveryAction = [] {
-        TarnWindowController::setActionHandler([](TarnWindowController&, Action, bool) {});
+    const auto handleEveryAction = [this] {
+        manager_->tabCommands().actions.everyAction = [](TarnWindowController&, Action, bool) {};
     };
     handleEveryAction();
 
@@ -212,8 +208,9 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
 
     // The buttons act on the current tab.
     std::vector<std::pair<TarnWindowController*, Action>> acted;
-    TarnWindowController::setActionHandler(
-        [&acted](TarnWindowController& tab, Action action, bool) { acted.emplace_back(&tab, action); });
+    manager_->tabCommands().actions.everyAction = [&acted](TarnWindowController& tab, Action action, bool) {
+        acted.emplace_back(&tab, action);
+    };
     auto* stash = toolbar.stashDropdownButton();
     stash->click();
     host_->setSelectedWindow(*plain_);
@@ -241,8 +238,9 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
 
     // The segments send fetch, pull and push; Alt alone makes them quick.
     std::vector<std::pair<Action, bool>> sent;
-    TarnWindowController::setActionHandler(
-        [&sent](TarnWindowController&, Action action, bool quick) { sent.emplace_back(action, quick); });
+    manager_->tabCommands().actions.everyAction = [&sent](TarnWindowController&, Action action, bool quick) {
+        sent.emplace_back(action, quick);
+    };
     ahead_->pullPushButtonPressed(1, Qt::NoModifier);
     ahead_->pullPushButtonPressed(0, Qt::AltModifier);
     ahead_->pullPushButtonPressed(2, Qt::AltModifier | Qt::ShiftModifier);
@@ -326,11 +324,11 @@ TEST_F(MainWindowTest, TheReferenceFilterActionRunsTheInstalledFilterToggle) {
     EXPECT_EQ(controller->worktreeConfig()->filterReferences(), QStringList({"HEAD"}));
     ASSERT_TRUE(tarn::test::waitUntil(idle));
 
-    TabCommandHooks::shared() = TabCommandHooks{};
+    manager_->tabCommands().tab = TabCommandHooks{};
     ahead_->perform(Action::toggleReferenceFilter);
     EXPECT_EQ(controller->worktreeConfig()->filterReferences(), QStringList({"HEAD"}));
 
-    installTabCommandHooks();
+    installTabCommandHooks(manager_->tabCommands());
     ahead_->perform(Action::toggleReferenceFilter);
     EXPECT_TRUE(controller->worktreeConfig()->filterReferences().isEmpty());
     ASSERT_TRUE(tarn::test::waitUntil(idle));
@@ -569,7 +567,7 @@ TEST_F(MainWindowTest, TheToolbarMenusAreBuiltWhenTheyOpen) {
     // The keys that the open-in menu shows work on the window while the menu is closed.
     std::vector<Action> performed;
     for (Action action : {Action::openRepositoryInTerminal, Action::revealRepositoryInFinder})
-        TarnWindowController::setActionHandler(
+        manager_->tabCommands().actions.set(
             action, [&performed, action](TarnWindowController&, bool) { performed.push_back(action); });
     QMenu openIn;
     toolbar.updateOpenInMenu(&openIn);
@@ -636,7 +634,7 @@ TEST_F(MainWindowTest, EveryActionOfTheMenusAndTheToolbarIsEnabledOnlyWithAHandl
     // Every item and control agrees with the tab, and the tab says enabled only with a handler.
     const auto checkEverything = [&](const char* stage) {
         SCOPED_TRACE(stage);
-        for (Action action : TarnWindowController::allActions())
+        for (Action action : allTabActions())
             EXPECT_TRUE(!ahead_->isActionEnabled(action) || ahead_->hasHandler(action)) << int(action);
         mainMenu.updateTabItems(&bar);
         window().toolbarManager()->tabDidChange(*ahead_);
@@ -676,13 +674,13 @@ TEST_F(MainWindowTest, EveryActionOfTheMenusAndTheToolbarIsEnabledOnlyWithAHandl
         SCOPED_TRACE(int(action));
         EXPECT_FALSE(ahead_->isActionEnabled(action));
         std::vector<TarnWindowController*> reached;
-        TarnWindowController::setActionHandler(
+        manager_->tabCommands().actions.set(
             action, [&reached](TarnWindowController& tab, bool) { reached.push_back(&tab); });
         EXPECT_TRUE(ahead_->isActionEnabled(action));
         checkEverything("with its handler");
         ahead_->perform(action, {});
         EXPECT_EQ(reached, std::vector<TarnWindowController*>{ahead_});
-        TarnWindowController::setActionHandler(action, {});
+        manager_->tabCommands().actions.set(action, {});
         EXPECT_FALSE(ahead_->isActionEnabled(action));
     }
     checkEverything("with the handlers gone");

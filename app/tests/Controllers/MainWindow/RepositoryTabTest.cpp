@@ -153,16 +153,16 @@ TEST_F(RepositoryTabTest, ShowCommitDetailsTogglesTheDetailsPane) {
     RepositoryController& content = controller(tab);
     RevisionDetailsController* details = content.revisionDetailsController();
     ASSERT_NE(details, nullptr);
-    ASSERT_TRUE(tab.isActionEnabled(TarnWindowController::Action::toggleCommitDetailsPaneAction));
+    ASSERT_TRUE(tab.isActionEnabled(TabAction::toggleCommitDetailsPaneAction));
     ASSERT_FALSE(details->isContentCollapsed());
     const int shownHeight = content.commitDetailsContainer()->maximumHeight();
 
-    tab.perform(TarnWindowController::Action::toggleCommitDetailsPaneAction);
+    tab.perform(TabAction::toggleCommitDetailsPaneAction);
     EXPECT_TRUE(details->isContentCollapsed());
     EXPECT_TRUE(details->collapseDetailsButton()->isChecked());
     EXPECT_LT(content.commitDetailsContainer()->maximumHeight(), shownHeight);
 
-    tab.perform(TarnWindowController::Action::toggleCommitDetailsPaneAction);
+    tab.perform(TabAction::toggleCommitDetailsPaneAction);
     EXPECT_FALSE(details->isContentCollapsed());
     EXPECT_FALSE(details->collapseDetailsButton()->isChecked());
     EXPECT_EQ(content.commitDetailsContainer()->maximumHeight(), shownHeight);

@@ -12,6 +12,7 @@
 
 #include "Commands/Wiring/QuickLaunchCommands.h"
 #include "Controllers/QuickLaunch/QuickLaunchWindowController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
@@ -41,7 +42,7 @@ protected:
         repo_ = init_repository("repo");
         commit_file(repo_, "a.txt", "one\n", "first");
         git(repo_, {"branch", "feature"});
-        QuickLaunchCommands::installQuickLaunchCommands();
+        QuickLaunchCommands::installQuickLaunchCommands(manager_->tabCommands());
         for (const char* scheme : {"http", "https"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened_, "open");
     }
@@ -50,7 +51,6 @@ protected:
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         if (QuickLaunchWindowController* palette = QuickLaunchCommands::currentQuickLaunch())
             palette->close();
-        QuickLaunchCommands::removeQuickLaunchCommands();
         RepositoryTabFixture::TearDown();
     }
 
@@ -76,8 +76,8 @@ protected:
 
 TEST_F(QuickLaunchWindowControllerTest, TheCheckoutShortcutAsksForABranchAndChecksItOut) {
     Window& tab = open(repo_);
-    ASSERT_TRUE(tab.isActionEnabled(TarnWindowController::Action::showQuickLaunchCheckout));
-    tab.perform(TarnWindowController::Action::showQuickLaunchCheckout);
+    ASSERT_TRUE(tab.isActionEnabled(TabAction::showQuickLaunchCheckout));
+    tab.perform(TabAction::showQuickLaunchCheckout);
     QPointer<QuickLaunchWindowController> palette = QuickLaunchCommands::currentQuickLaunch();
     ASSERT_TRUE(palette);
     ASSERT_TRUE(palette->window()->isVisible());
@@ -100,7 +100,7 @@ TEST_F(QuickLaunchWindowControllerTest, TheCheckoutShortcutAsksForABranchAndChec
 
 TEST_F(QuickLaunchWindowControllerTest, TheCommandListMovesWrapsAndCloses) {
     Window& tab = open(repo_);
-    tab.perform(TarnWindowController::Action::showQuickOpenWindow);
+    tab.perform(TabAction::showQuickOpenWindow);
     QPointer<QuickLaunchWindowController> palette = QuickLaunchCommands::currentQuickLaunch();
     ASSERT_TRUE(palette);
     const QStringList titles = rowTitles(*palette);
@@ -133,10 +133,10 @@ TEST_F(QuickLaunchWindowControllerTest, TheCommandListMovesWrapsAndCloses) {
     EXPECT_TRUE(palette && palette->isVisible());
 
     // The same action again hides the palette; Escape closes a new one.
-    tab.perform(TarnWindowController::Action::showQuickOpenWindow);
+    tab.perform(TabAction::showQuickOpenWindow);
     EXPECT_TRUE(waitUntil([&] { return !palette || !palette->isVisible(); }));
     EXPECT_FALSE(QuickLaunchCommands::currentQuickLaunch());
-    tab.perform(TarnWindowController::Action::showQuickOpenWindow);
+    tab.perform(TabAction::showQuickOpenWindow);
     palette = QuickLaunchCommands::currentQuickLaunch();
     ASSERT_TRUE(palette);
     QTest::keyClick(palette->commandTextField()->queryTextField(), Qt::Key_Escape);
@@ -179,7 +179,7 @@ TEST_F(QuickLaunchWindowControllerTest, RepositoriesOpenInANewTabAndAMissingOneC
     list.repositories.push_back({QString::fromStdString(other), std::nullopt, 1});
     list.repositories.push_back({missing, std::nullopt, 2});
     Window& tab = open(repo_);
-    tab.perform(TarnWindowController::Action::showQuickOpenWindow);
+    tab.perform(TabAction::showQuickOpenWindow);
     QPointer<QuickLaunchWindowController> palette = QuickLaunchCommands::currentQuickLaunch();
     ASSERT_TRUE(palette);
     QTest::keyClicks(palette->commandTextField()->queryTextField(), QStringLiteral("otherproj"));
@@ -192,7 +192,7 @@ TEST_F(QuickLaunchWindowControllerTest, RepositoriesOpenInANewTabAndAMissingOneC
     EXPECT_FALSE(palette && palette->isVisible());
 
     // The missing one: the alert on the tab, and "Remove repository" forgets it for later rescans too.
-    tab.perform(TarnWindowController::Action::showQuickOpenWindow);
+    tab.perform(TabAction::showQuickOpenWindow);
     palette = QuickLaunchCommands::currentQuickLaunch();
     ASSERT_TRUE(palette);
     palette->openRepository({missing, std::nullopt, 2}, false);
@@ -218,7 +218,7 @@ TEST_F(QuickLaunchWindowControllerTest, WithCtrlARepositoryOpensInTheCurrentTab)
     const std::string other = init_repository("elsewhere/another");
     commit_file(other, "o.txt", "o\n", "other");
     Window& tab = open(repo_);
-    tab.perform(TarnWindowController::Action::showQuickOpenWindow);
+    tab.perform(TabAction::showQuickOpenWindow);
     QPointer<QuickLaunchWindowController> palette = QuickLaunchCommands::currentQuickLaunch();
     ASSERT_TRUE(palette);
     palette->openRepository({QString::fromStdString(other), std::nullopt, std::nullopt}, false);
@@ -231,7 +231,7 @@ TEST_F(QuickLaunchWindowControllerTest, WithCtrlARepositoryOpensInTheCurrentTab)
 // A click outside the panel, on the tab's page, closes it.
 TEST_F(QuickLaunchWindowControllerTest, AClickOutsideThePanelClosesIt) {
     Window& tab = open(repo_);
-    tab.perform(TarnWindowController::Action::showQuickOpenWindow);
+    tab.perform(TabAction::showQuickOpenWindow);
     QPointer<QuickLaunchWindowController> palette = QuickLaunchCommands::currentQuickLaunch();
     ASSERT_TRUE(palette);
     QTest::mouseClick(palette->tableView()->viewport(), Qt::LeftButton, {}, QPoint(1, 1));

@@ -10,7 +10,7 @@
 
 #include "Commands/Wiring/TabCommandHooksInstaller.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
-#include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Git/RepositoryConfig.h"
 #include "RepositoryTabFixture.h"
 #include "UI/RevisionList/RevisionListStatusBar.h"
@@ -36,8 +36,6 @@ protected:
         tab_->sidebarController()->view()->show();
     }
     void TearDown() override {
-        // The state the program starts in.
-        TabCommandHooks::shared() = TabCommandHooks{};
         RepositoryTabFixture::TearDown();
     }
 
@@ -71,7 +69,7 @@ protected:
 };
 
 TEST_F(RepositoryContentViewsTest, TheFilterButtonAndTheStatusBarChangeTheFilterThroughTheInstalledCommands) {
-    installTabCommandHooks();
+    installTabCommandHooks(tab_->commands());
     RevisionListStatusBar& bar = *content().revisionListStatusBar();
     ASSERT_EQ(bar.height(), 0);
 
@@ -87,7 +85,7 @@ TEST_F(RepositoryContentViewsTest, TheFilterButtonAndTheStatusBarChangeTheFilter
     EXPECT_EQ(bar.height(), 0);
 
     // Not installed: the button leaves the filter as it is.
-    TabCommandHooks::shared() = TabCommandHooks{};
+    tab_->commands().tab = TabCommandHooks{};
     clickFilterButton(QStringLiteral("Branches > feature"));
     EXPECT_TRUE(filter().isEmpty());
 }
@@ -109,11 +107,11 @@ TEST_F(RepositoryContentViewsTest, TheStatusBarLeavesTheReflogMode) {
 }
 
 TEST_F(RepositoryContentViewsTest, ADoubleClickOnATagOpensTheCheckoutSheetOnTheTab) {
-    TabCommandHooks::shared().showCheckoutRevisionSheet = nullptr; // the tab's fixture installs every hook
+    tab_->commands().tab.showCheckoutRevisionSheet = nullptr; // the tab's fixture installs every hook
     doubleClickTag();
     EXPECT_EQ(tab_->visibleSheetController(), nullptr);
 
-    installTabCommandHooks();
+    installTabCommandHooks(tab_->commands());
     doubleClickTag();
     auto* sheet = dynamic_cast<CheckoutRevisionController*>(tab_->visibleSheetController());
     ASSERT_NE(sheet, nullptr);

@@ -11,6 +11,7 @@
 
 #include "Commands/ApplyPatch.h"
 #include "Commands/RepositoryMenuCommands.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "FileDrags.h"
@@ -173,10 +174,10 @@ TEST_F(RepositoryFileDropTest, TheApplyPatchActionAndAPastedPatchOpenTheSheet) {
     const std::string patch = git(repo_, {"diff"});
     git(repo_, {"checkout", "--quiet", "--", "a.txt"});
     Window& tab = open(repo_);
-    installRepositoryMenuCommands();
-    ASSERT_TRUE(tab.isActionEnabled(TarnWindowController::Action::applyPatch));
+    installRepositoryMenuCommands(tab.commands());
+    ASSERT_TRUE(tab.isActionEnabled(TabAction::applyPatch));
 
-    tab.perform(TarnWindowController::Action::applyPatch);
+    tab.perform(TabAction::applyPatch);
     QPointer<QFileDialog> panel = controller(tab).view()->findChild<QFileDialog*>();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->labelText(QFileDialog::Accept), "Apply Patch");

@@ -17,9 +17,9 @@
 
 #include "Commands/ContextMenus/ContextMenus.h"
 #include "Commands/StashCommands.h"
-#include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
@@ -60,14 +60,12 @@ protected:
         write_file(repo_ + "/a.txt", "stashed\n");
         git(repo_, {"stash", "-q"});
         // The stash commands, as the application installs them with the tab commands.
-        StashCommands::installHooks();
+        StashCommands::installHooks(manager_->tabCommands());
         tab_ = &open(repo_);
         tab_->sidebarController()->view()->resize(300, 700);
         tab_->sidebarController()->view()->show();
     }
     void TearDown() override {
-        TabCommandHooks::shared() = TabCommandHooks{};
-        SidebarCommandHooks::shared() = SidebarCommandHooks{};
         RepositoryTabFixture::TearDown();
     }
 
@@ -187,10 +185,10 @@ TEST_F(RepositorySidebarActionsTest, DoubleClicksCheckOutTrackApplyAndOpen) {
 
 TEST_F(RepositorySidebarActionsTest, TheDeleteKeyOpensTheDeleteSheets) {
     // Not installed: the key is taken and nothing opens.
-    SidebarCommandHooks::shared() = SidebarCommandHooks{};
+    tab_->commands().sidebar = SidebarCommandHooks{};
     EXPECT_TRUE(pressDelete(item(SidebarGroup::branches, QStringLiteral("feature"))));
     EXPECT_EQ(tab_->visibleSheetController(), nullptr);
-    installTabCommandHooks();
+    installTabCommandHooks(tab_->commands());
 
     EXPECT_TRUE(pressDelete(item(SidebarGroup::branches, QStringLiteral("feature"))));
     auto* branch = sheet<RemoveLocalBranchController>();

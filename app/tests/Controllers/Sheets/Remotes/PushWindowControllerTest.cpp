@@ -8,7 +8,7 @@
 #include "Commands/RemoteSheetCommands.h"
 #include "Controllers/Sheets/Remotes/AddCustomPushDestinationController.h"
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
-#include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Jobs/JobQueue.h"
 #include "RemoteSheetTestSupport.h"
 
@@ -209,7 +209,7 @@ TEST_F(PushWindowControllerTest, CustomDestinationIsTypedOnTopAndRemembered) {
 TEST_F(PushWindowControllerTest, AddingARemoteReloadsTheSheet) {
     git("local", {"remote", "remove", "origin"});
     openLocal();
-    RemoteSheetHooks::shared().showAddRemoteSheet = [&](TabContext&, SheetHost&,
+    controller_->commands().remoteSheets.showAddRemoteSheet = [&](TabContext&, SheetHost&,
                                                         std::function<void()> ended) {
         git("local", {"remote", "add", "backup", path("served/remote.git")});
         git("local", {"fetch", "--quiet", "backup"});
@@ -219,7 +219,7 @@ TEST_F(PushWindowControllerTest, AddingARemoteReloadsTheSheet) {
     ASSERT_TRUE(sheet);
     sheet->trackCheckBox->setChecked(false);
     sheet->remotesPopUpButton->activated(0);
-    RemoteSheetHooks::shared() = RemoteSheetHooks();
+    controller_->commands().remoteSheets = RemoteSheetHooks();
     EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "backup");
     EXPECT_TRUE(sheet->remotesView->isHidden());
     EXPECT_TRUE(sheet->submitButton().isEnabled());

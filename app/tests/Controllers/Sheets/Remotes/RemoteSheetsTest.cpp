@@ -9,7 +9,7 @@
 #include "Controllers/Sheets/Remotes/PushTagController.h"
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
-#include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
 #include "Jobs/JobQueue.h"
 #include "RemoteSheetTestSupport.h"
@@ -96,7 +96,7 @@ TEST_F(RemoteSheetsTest, FetchSheetWithoutRemotesOffersToAddOne) {
     git("local", {"remote", "remove", "origin"});
     openLocal();
     int added = 0;
-    RemoteSheetHooks::shared().showAddRemoteSheet = [&](TabContext&, SheetHost&,
+    controller_->commands().remoteSheets.showAddRemoteSheet = [&](TabContext&, SheetHost&,
                                                         std::function<void()> ended) {
         ++added;
         git("local", {"remote", "add", "backup", path("served/remote.git")});
@@ -109,7 +109,7 @@ TEST_F(RemoteSheetsTest, FetchSheetWithoutRemotesOffersToAddOne) {
     EXPECT_EQ(sheet->remotesPopUpButton->itemText(0), QStringLiteral("Add Remote\u2026"));
     EXPECT_FALSE(sheet->submitButton().isEnabled());
     sheet->remotesPopUpButton->activated(0);
-    RemoteSheetHooks::shared() = RemoteSheetHooks();
+    controller_->commands().remoteSheets = RemoteSheetHooks();
     EXPECT_EQ(added, 1);
     ASSERT_EQ(sheet->remotesPopUpButton->count(), 1);
     EXPECT_EQ(sheet->remotesPopUpButton->itemText(0), "backup");

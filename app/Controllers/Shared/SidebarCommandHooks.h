@@ -5,9 +5,9 @@
 // interactive-rebase sheets of a branch dropped on another, the rename sheet of a branch dropped on a
 // folder, the delete sheets of stashes, branches, remote branches and tags (and of a commit's references),
 // the interactive rebase of a commit dropped in the commit list, and opening a submodule or a worktree as
-// a tab. The application installs the
-// entries once at start-up (Commands/SidebarCommandHooksInstaller.h); an entry that is not installed does
-// nothing. Sheets open on host, nothing opens without one. Main thread.
+// a tab. They are part of the tab's command table (TabCommands::sidebar), which
+// Commands/SidebarCommandHooksInstaller.h fills; an entry that is not filled does nothing. Sheets open on
+// host, nothing opens without one. Main thread.
 
 #include <functional>
 #include <memory>
@@ -72,9 +72,4 @@ struct SidebarCommandHooks {
     // Opens the submodule, or the worktree, as a tab of its own.
     std::function<void(TabContext&, const Submodule& submodule)> openSubmodule;
     std::function<void(TabContext&, const Worktree& worktree)> openWorktree;
-
-    static SidebarCommandHooks& shared() {
-        static SidebarCommandHooks hooks;
-        return hooks;
-    }
 };

@@ -1,0 +1,36 @@
+#include "Commands/Wiring/TabCommandsWiring.h"
+
+#include "Commands/ApplicationSheetCommands.h"
+#include "Commands/EditRemote.h"
+#include "Commands/FileHandoffCommands.h"
+#include "Commands/IgnoreCommands.h"
+#include "Commands/LfsCommands.h"
+#include "Commands/RemoteSheetCommands.h"
+#include "Commands/RepositoryMenuCommands.h"
+#include "Commands/ShowRepositoryBenchmark.h"
+#include "Commands/ShowRepositoryOverview.h"
+#include "Commands/ShowRepositorySettings.h"
+#include "Commands/SimpleCommands/RepositoryBrowserHooksInstaller.h"
+#include "Commands/StashCommands.h"
+#include "Commands/Wiring/QuickLaunchCommands.h"
+#include "Commands/Wiring/TabCommandHooksInstaller.h"
+#include "Controllers/Shared/TabCommands.h"
+
+std::shared_ptr<TabCommands> makeTabCommands() {
+    auto commands = std::make_shared<TabCommands>();
+    installTabCommandHooks(*commands);
+    installRepositoryBrowserHooks();
+    RemoteSheetCommands::installHooks(*commands);
+    StashCommands::installHooks(*commands);
+    EditRemote::installHooks(*commands);
+    installRepositoryMenuCommands(*commands);
+    installApplicationSheetCommands(*commands);
+    FileHandoffCommands::installFileHandoffCommands(*commands);
+    IgnoreCommands::installHooks(*commands);
+    installLfsCommands();
+    ShowRepositorySettings::installHooks(*commands);
+    ShowRepositoryBenchmark::installHooks(*commands);
+    QuickLaunchCommands::installQuickLaunchCommands(*commands);
+    ShowRepositoryOverview::installHooks(*commands);
+    return commands;
+}
