@@ -17,7 +17,7 @@
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/Pasteboard.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/RepositoryManager.h"
 #include "UI/FileContent/BinaryContentActions.h"
@@ -25,8 +25,6 @@
 namespace FileHandoffCommands {
 
 namespace {
-
-const QString kRecentPatchDirectory = rawValue(PreferenceKey::recentPatchDirectory);
 
 // Runs body on a job of the tab; a failure goes to the tab's error window while the tab is there.
 std::shared_ptr<Job> scheduleJob(RepositoryControllerInterface& controller, const QString& name,
@@ -100,7 +98,7 @@ QString proposedPatchName(const GitModule& gitModule, const QDateTime& now) {
 }
 
 QString patchDirectory(const UserDefaults& defaults) {
-    if (const auto stored = defaults.stringForKey(kRecentPatchDirectory); stored && !stored->isEmpty())
+    if (const auto stored = defaults.value(Settings::recentPatchDirectory); stored && !stored->isEmpty())
         return *stored;
     return QDir::homePath();
 }
@@ -164,7 +162,7 @@ std::shared_ptr<Job> saveAsPatch(RepositoryControllerInterface& controller, cons
                 return gitFailure(patch.error());
             return WorkingDirectoryPatchGitCommand::write(destination, *patch);
         },
-        [store, folder] { store->set(kRecentPatchDirectory, folder); });
+        [store, folder] { store->set(Settings::recentPatchDirectory, folder); });
 }
 
 std::shared_ptr<Job> openExternalDiff(RepositoryControllerInterface& controller,

@@ -25,7 +25,7 @@
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryStatus.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace RemoteSheetCommands {
@@ -99,8 +99,7 @@ bool pushWithoutSheet(RepositoryControllerInterface& repositoryController) {
     } else {
         return false;
     }
-    const bool allTags =
-        repositoryController.settingsDefaults().boolForKey(rawValue(PreferenceKey::pushSheetPushAllTags));
+    const bool allTags = repositoryController.settingsDefaults().value(Settings::pushSheetPushAllTags);
     PushRequest request = PushSheetModel::request(repositoryController.gitModule(), *remote, branch,
                                                   PushDestination::toUpstream(), true, allTags, false,
                                                   remoteBranches, repositoryController.commitStore().get());
@@ -128,12 +127,11 @@ bool fetchWithoutSheet(RepositoryControllerInterface& repositoryController, std:
         return true;
     const UserDefaults& defaults = repositoryController.settingsDefaults();
     const QString name = remote->name();
-    FetchTarget target = defaults.boolForKey(rawValue(PreferenceKey::fetchSheetFetchAllRemotes))
+    FetchTarget target = defaults.value(Settings::fetchSheetFetchAllRemotes)
                              ? FetchTarget::all()
                              : FetchTarget::ofRemote(std::move(*remote));
-    queue->schedule(RemoteJobs::fetchJob(module, std::move(target),
-                                         defaults.boolForKey(rawValue(PreferenceKey::fetchAllTags)), name,
-                                         repositoryController.weakHandle()));
+    queue->schedule(RemoteJobs::fetchJob(module, std::move(target), defaults.value(Settings::fetchAllTags),
+                                         name, repositoryController.weakHandle()));
     return true;
 }
 
@@ -170,9 +168,9 @@ bool pullWithoutSheet(RepositoryControllerInterface& repositoryController,
     request.remote = std::move(target->remote);
     request.targetBranch = std::move(target->targetBranch);
     request.branchArgument = std::move(target->branchArgument);
-    request.rebase = settings.boolForKey(rawValue(PreferenceKey::pullSheetRebase));
-    request.stashAndReapply = settings.boolForKey(rawValue(PreferenceKey::pullSheetStashAndReapply));
-    request.fetchTags = settings.boolForKey(rawValue(PreferenceKey::fetchAllTags));
+    request.rebase = settings.value(Settings::pullSheetRebase);
+    request.stashAndReapply = settings.value(Settings::pullSheetStashAndReapply);
+    request.fetchTags = settings.value(Settings::fetchAllTags);
     request.hasLocalChanges = status->hasTrackedChanges();
     request.submodules = PullJobs::submodulesToUpdate(repositoryController);
     if (const auto queue = repositoryController.jobQueue())

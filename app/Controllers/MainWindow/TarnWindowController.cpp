@@ -43,7 +43,7 @@
 #include "Models/RepositoryStashes.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/RepositoryManager.h"
 #include "UI/MainMenuItems.h"
@@ -53,8 +53,6 @@
 namespace {
 
 using Action = TarnWindowController::Action;
-
-const QString tabListCollapsedKey = rawValue(PreferenceKey::tabListSidebarCollapsed);
 
 TarnWindowController::ActionHandler& actionHandler() {
     static TarnWindowController::ActionHandler handler;
@@ -204,7 +202,7 @@ TarnWindowController::TarnWindowController()
         });
     tabListVisibilityObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::tabListSidebarVisibilityChanged(), [this](const Notification&) {
-            const bool visible = !UserDefaults::standard().boolForKey(tabListCollapsedKey);
+            const bool visible = !UserDefaults::standard().value(Settings::tabListSidebarCollapsed);
             if (windowManager_ && windowManager_->host().isMainWindow(*this))
                 setTabListSidebarVisible(visible);
             else
@@ -488,7 +486,7 @@ void TarnWindowController::setContent(QWidget* sidebar, QWidget* content) {
     currentContent_ = content;
     sidebar->setMinimumWidth(150);
     content->setMinimumWidth(300);
-    setTabListSidebarVisible(!UserDefaults::standard().boolForKey(tabListCollapsedKey));
+    setTabListSidebarVisible(!UserDefaults::standard().value(Settings::tabListSidebarCollapsed));
 }
 
 void TarnWindowController::setTabListSidebarVisible(bool visible) {
@@ -532,7 +530,7 @@ void TarnWindowController::arrangeSplit(bool tabListVisible) {
     splitView_->setStretchFactor(splitView_->count() - 1, 1);
     const QString name = tabList ? QStringLiteral("RepositoryController_TabListSidebarSplitView")
                                  : QStringLiteral("RepositoryController_SidebarSplitView");
-    const bool saved = UserDefaults::standard().hasValueForKey(ThemedSplitView::autosaveKey(name));
+    const bool saved = UserDefaults::standard().contains(Settings::splitViewSizes(name));
     splitView_->setAutosaveName(name);
     // The first column keeps its width when nothing was saved for the new arrangement.
     if (!saved && firstWidth > 0) {
@@ -547,7 +545,7 @@ void TarnWindowController::arrangeSplit(bool tabListVisible) {
 void TarnWindowController::windowDidBecomeMain() {
     if (needsTabListLayoutRebuild_) {
         needsTabListLayoutRebuild_ = false;
-        setTabListSidebarVisible(!UserDefaults::standard().boolForKey(tabListCollapsedKey));
+        setTabListSidebarVisible(!UserDefaults::standard().value(Settings::tabListSidebarCollapsed));
     }
     if (windowManager_ && windowManager_->host().isVisible(*this))
         refreshContent();
@@ -624,7 +622,8 @@ TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action a
     case Action::toggleTabSidebar:
         return [](TarnWindowController&, bool) {
             UserDefaults& defaults = UserDefaults::standard();
-            defaults.set(tabListCollapsedKey, !defaults.boolForKey(tabListCollapsedKey));
+            defaults.set(Settings::tabListSidebarCollapsed,
+                         !defaults.value(Settings::tabListSidebarCollapsed));
             NotificationCenter::defaultCenter().post(NotificationName::tabListSidebarVisibilityChanged());
         };
     case Action::toggleHideTagsInRevisionList:

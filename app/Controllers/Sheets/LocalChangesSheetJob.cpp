@@ -6,7 +6,7 @@
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 TarnSheetResult localChangesSheetResult(const GitResult<>& result) {
@@ -73,6 +73,6 @@ std::optional<LocalChangesChoice> takeLocalChangesChoice(const LocalChangesOptio
     std::optional<LocalChangesChoice> choice =
         localChangesChoice(view.selectedOption(), isAltKeyAlone(modifiers));
     if (choice)
-        defaults.set(rawValue(PreferenceKey::checkoutStashAndReapply), choice->rememberStashAndReapply);
+        defaults.set(Settings::checkoutStashAndReapply, choice->rememberStashAndReapply);
     return choice;
 }

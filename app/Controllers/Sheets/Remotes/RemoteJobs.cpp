@@ -14,7 +14,7 @@
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace RemoteJobs {
@@ -31,7 +31,7 @@ void fetchRemote(const std::weak_ptr<RepositoryControllerInterface>& weak, const
     const auto queue = controller->jobQueue();
     if (!queue)
         return;
-    const bool tags = controller->settingsDefaults().boolForKey(rawValue(PreferenceKey::fetchAllTags));
+    const bool tags = controller->settingsDefaults().value(Settings::fetchAllTags);
     queue->schedule(
         fetchJob(controller->gitModule(), FetchTarget::ofRemote(remote), tags, remote.name(), weak));
 }

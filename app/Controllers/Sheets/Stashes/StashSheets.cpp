@@ -10,22 +10,15 @@
 #include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
 namespace {
 
-const QString kStageNewFilesKey = rawValue(PreferenceKey::saveStashSheetStageNewFiles);
-const QString kDeleteAfterApplyKey = rawValue(PreferenceKey::deleteStashAfterApply);
-
 // A job's outcome for its sheet: a notice keeps the sheet open with the notice shown and its controls
 // given back; otherwise the sheet ends with success.
 using SheetJobBody = std::function<GitResult<std::optional<QString>>(JobMonitor&)>;
-
-bool flagOr(const UserDefaults& defaults, const QString& key, bool registered) {
-    return defaults.hasValueForKey(key) ? defaults.boolForKey(key) : registered;
-}
 
 // Runs body as the sheet's job with the file-system monitor paused, showing statusText meanwhile. False
 // (controls given back) when the sheet has no job queue.
@@ -101,7 +94,7 @@ void CreateStashController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
     setupStandardLayout();
     submitButton().setText(QStringLiteral("Save Stash"));
-    stageNewFilesCheckbox->setChecked(flagOr(sheetDefaults(defaults_), kStageNewFilesKey, true));
+    stageNewFilesCheckbox->setChecked(sheetDefaults(defaults_).value(Settings::saveStashSheetStageNewFiles));
 }
 
 void CreateStashController::submit() {
@@ -109,7 +102,7 @@ void CreateStashController::submit() {
         return;
     const std::optional<QString> message = StashJobs::optionalMessage(stashMessageTextField->text());
     const bool stageNewFiles = stageNewFilesCheckbox->isChecked();
-    sheetDefaults(defaults_).set(kStageNewFilesKey, stageNewFiles);
+    sheetDefaults(defaults_).set(Settings::saveStashSheetStageNewFiles, stageNewFiles);
     setSubviewsEnabled(contentView(), false);
     scheduleSheetJob(*this, gitModule_, QStringLiteral("Stash local changes"), Job::Flags::logged,
                      QStringLiteral("Stashing..."),
@@ -233,7 +226,7 @@ void ApplyStashController::windowDidLoad() {
     submitButton().setText(QStringLiteral("Apply"));
     gitPointView->setGitPoint(stash_.get());
     deleteAfterApplyWarningIcon->setImageName(Theme::shared().resourceCaution);
-    deleteAfterApplyCheckbox->setChecked(flagOr(sheetDefaults(defaults_), kDeleteAfterApplyKey, false));
+    deleteAfterApplyCheckbox->setChecked(sheetDefaults(defaults_).value(Settings::deleteStashAfterApply));
     deleteAfterApplyWarningIcon->setVisible(deleteAfterApplyCheckbox->isChecked());
     connect(deleteAfterApplyCheckbox, &QCheckBox::toggled, this,
             [this](bool on) { deleteAfterApplyWarningIcon->setVisible(on); });
@@ -243,7 +236,7 @@ void ApplyStashController::submit() {
     if (isOperationInProgress || !stash_)
         return;
     const bool pop = deleteAfterApplyCheckbox->isChecked();
-    sheetDefaults(defaults_).set(kDeleteAfterApplyKey, pop);
+    sheetDefaults(defaults_).set(Settings::deleteStashAfterApply, pop);
     setSubviewsEnabled(contentView(), false);
     scheduleSheetJob(
         *this, gitModule_, StashJobs::applyJobName(*stash_), Job::Flags::logged,
@@ -339,7 +332,7 @@ void SaveSnapshotController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
     setupStandardLayoutWithIcon();
     submitButton().setText(QStringLiteral("Save Snapshot"));
-    stageNewFilesCheckbox->setChecked(flagOr(sheetDefaults(defaults_), kStageNewFilesKey, true));
+    stageNewFilesCheckbox->setChecked(sheetDefaults(defaults_).value(Settings::saveStashSheetStageNewFiles));
 }
 
 void SaveSnapshotController::submit() {
@@ -347,7 +340,7 @@ void SaveSnapshotController::submit() {
         return;
     const std::optional<QString> message = StashJobs::optionalMessage(stashMessageTextField->text());
     const bool stageNewFiles = stageNewFilesCheckbox->isChecked();
-    sheetDefaults(defaults_).set(kStageNewFilesKey, stageNewFiles);
+    sheetDefaults(defaults_).set(Settings::saveStashSheetStageNewFiles, stageNewFiles);
     const QString branch = branchName_ ? branchName_() : QString();
     setSubviewsEnabled(contentView(), false);
     scheduleSheetJob(*this, gitModule_, QStringLiteral("Stash snapshot"), Job::Flags::logged,
