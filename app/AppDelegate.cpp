@@ -23,6 +23,7 @@
 #include "Platform/Keychain.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
+#include "Platform/Settings.h"
 #include "Platform/TarnBus.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
@@ -37,21 +38,16 @@ AppDelegate*& sharedDelegate() {
     return delegate;
 }
 
-const QString migratedToTarn2_15 = rawValue(PreferenceKey::migratedToTarn2_15);
-const QString migratedToTarn2_41 = rawValue(PreferenceKey::migratedToTarn2_41);
-const QString migratedToTarn2_64 = rawValue(PreferenceKey::migratedToTarn2_64);
-
 // Where the AI service's token was kept before it moved to the accounts.
 const QString openAiApiBaseAddress = QStringLiteral("https://api.openai.com/v1");
 
 // The stored choice of git by name, as the start-up banner shows it.
 QString storedGitInstanceName(const UserDefaults& defaults) {
-    switch (defaults.integerForKey(rawValue(PreferenceKey::gitInstanceType))) {
+    switch (defaults.value(Settings::gitInstanceType)) {
     case 0:
         return QStringLiteral("system");
     case 2:
-        return defaults.stringForKey(rawValue(PreferenceKey::customGitInstancePath))
-            .value_or(QStringLiteral("internal"));
+        return defaults.value(Settings::customGitInstancePath).value_or(QStringLiteral("internal"));
     case 3:
         return QStringLiteral("brew");
     default:
@@ -139,7 +135,7 @@ bool AppDelegate::forwardToRunningInstance(QDBusConnection bus, const QStringLis
 }
 
 void AppDelegate::applicationWillFinishLaunching() {
-    defaults_.set(rawValue(PreferenceKey::NSQuitAlwaysKeepsWindows), true);
+    defaults_.set(Settings::NSQuitAlwaysKeepsWindows, true);
     registerAppDefaults(defaults_);
     // git and ssh ask this instance for credentials, tarn_cli and second starts reach it from here on;
     // what arrives before the launch has finished waits for it in the event loop.
@@ -157,26 +153,24 @@ void AppDelegate::applicationWillFinishLaunching() {
 }
 
 void AppDelegate::runMigrations(UserDefaults& defaults) {
-    if (!defaults.boolForKey(migratedToTarn2_15)) {
-        const bool dark = defaults.integerForKey(rawValue(PreferenceKey::appearance)) == 1;
-        defaults.set(rawValue(PreferenceKey::theme),
-                     dark ? QStringLiteral("dark") : QStringLiteral("system"));
-        defaults.set(rawValue(PreferenceKey::fetchAllTags),
-                     defaults.boolForKey(rawValue(PreferenceKey::fetchSheetFetchAllTags)));
-        defaults.set(migratedToTarn2_15, true);
+    if (!defaults.value(Settings::migratedToTarn2_15)) {
+        const bool dark = defaults.value(Settings::appearance) == 1;
+        defaults.set(Settings::theme, dark ? QStringLiteral("dark") : QStringLiteral("system"));
+        defaults.set(Settings::fetchAllTags, defaults.value(Settings::fetchSheetFetchAllTags));
+        defaults.set(Settings::migratedToTarn2_15, true);
     }
-    if (!defaults.boolForKey(migratedToTarn2_41)) {
-        const qint64 count = defaults.integerForKey(rawValue(PreferenceKey::maxCommitCount));
-        defaults.set(rawValue(PreferenceKey::maxCommitCount), std::max<qint64>(count, 100000));
-        defaults.set(migratedToTarn2_41, true);
+    if (!defaults.value(Settings::migratedToTarn2_41)) {
+        const qint64 count = defaults.value(Settings::maxCommitCount);
+        defaults.set(Settings::maxCommitCount, std::max<qint64>(count, 100000));
+        defaults.set(Settings::migratedToTarn2_41, true);
     }
-    if (!defaults.boolForKey(migratedToTarn2_64)) {
-        defaults.removeObjectForKey(rawValue(PreferenceKey::openAiLoggedIn));
+    if (!defaults.value(Settings::migratedToTarn2_64)) {
+        defaults.reset(Settings::openAiLoggedIn);
         const QString service =
             QStringLiteral("tarn:") + openAiApiBaseAddress + QStringLiteral(".generic.accesstoken");
         if (const auto removed = Keychain::remove(service, QStringLiteral("generic")); !removed)
             TARN_LOG_ERROR("Cannot remove the old AI token: {}", removed.error().description());
-        defaults.set(migratedToTarn2_64, true);
+        defaults.set(Settings::migratedToTarn2_64, true);
     }
 }
 
@@ -201,8 +195,7 @@ bool AppDelegate::isNewYearPeriod(int year, const QDate& today) {
 void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     static const QString themes[] = {QStringLiteral("light"), QStringLiteral("dark"),
                                      QStringLiteral("system")};
-    DesktopAppearance::shared().apply(
-        themes[appearanceCode(defaults_.stringForKey(rawValue(PreferenceKey::theme)))]);
+    DesktopAppearance::shared().apply(themes[appearanceCode(defaults_.value(Settings::theme))]);
 
     welcomeCompletedObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::welcomeCompleted(), [this](const Notification&) { welcomeCompleted(); });
@@ -310,14 +303,13 @@ bool AppDelegate::applicationShouldOpenUntitledFile() {
 }
 
 void AppDelegate::applicationDidBecomeActive() {
-    if (!defaults_.boolForKey(rawValue(PreferenceKey::disableAutomaticStatusUpdate)) &&
-        services_.scheduleStatusUpdateIfDue)
+    if (!defaults_.value(Settings::disableAutomaticStatusUpdate) && services_.scheduleStatusUpdateIfDue)
         services_.scheduleStatusUpdateIfDue();
     TarnWindowController* tab = windows_.currentWindowController();
     if (!tab || !tab->gitModule())
         return;
-    const QString done = rawValue(PreferenceKey::congratulationsDone2026);
-    if (!defaults_.boolForKey(done) && isNewYearPeriod(2026, QDate::currentDate())) {
+    const Settings::Setting<bool>& done = Settings::congratulationsDone2026;
+    if (!defaults_.value(done) && isNewYearPeriod(2026, QDate::currentDate())) {
         defaults_.set(done, true);
         if (services_.showNewYearNote)
             services_.showNewYearNote(*tab, 2026);

@@ -61,6 +61,7 @@
 #include "Jobs/JobQueue.h"
 #include "Platform/ProcessMemory.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "bench_support.h"
 
@@ -102,7 +103,7 @@ void ensureApplication() {
         auto* made = new QApplication(argc, argv);
         QVariantMap defaults;
         defaults.insert(QStringLiteral("disableExternalAvatarService"), true);
-        UserDefaults::standard().registerDefaults(defaults);
+        byKey(UserDefaults::standard()).registerDefaults(defaults);
         // As the application's start does: until git has said where its system configuration is, every
         // status is read by running git instead of the library.
         GitSystemConfig::refresh();

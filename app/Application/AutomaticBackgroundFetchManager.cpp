@@ -11,7 +11,7 @@
 #include "Models/RepositoryRemotes.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -38,9 +38,9 @@ void AutomaticBackgroundFetchManager::start() {
 }
 
 void AutomaticBackgroundFetchManager::updateTimerTick() {
-    if (!defaults_.boolForKey(rawValue(PreferenceKey::fetchRemotesAutomatically)))
+    if (!defaults_.value(Settings::fetchRemotesAutomatically))
         return;
-    const bool fetchTags = defaults_.boolForKey(rawValue(PreferenceKey::fetchAllTags));
+    const bool fetchTags = defaults_.value(Settings::fetchAllTags);
     for (const auto& controller : tabs_.repositoryControllers()) {
         const auto gitModule = controller->gitModule();
         if (!gitModule)

@@ -8,7 +8,7 @@
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/MainThread.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 RepositoryStatusManager::RepositoryStatusManager(RepositoryTabs& tabs, UserDefaults& defaults)
@@ -22,7 +22,7 @@ std::shared_ptr<RepositoryStatusManager> RepositoryStatusManager::shared(Reposit
 }
 
 void RepositoryStatusManager::applicationDidBecomeActive() {
-    if (defaults_.boolForKey(rawValue(PreferenceKey::disableAutomaticStatusUpdate)) || !isUpdateDue())
+    if (defaults_.value(Settings::disableAutomaticStatusUpdate) || !isUpdateDue())
         return;
     if (!delayedAction_) {
         std::weak_ptr<RepositoryStatusManager> weak = weak_from_this();
@@ -42,7 +42,7 @@ bool RepositoryStatusManager::isUpdateDue(const QDateTime& now) const {
     if (!lastUpdateTime_)
         return true;
     const double elapsed = static_cast<double>(lastUpdateTime_->msecsTo(now)) / 1000.0;
-    const qint64 interval = defaults_.integerForKey(rawValue(PreferenceKey::automaticStatusUpdateInterval));
+    const qint64 interval = defaults_.value(Settings::automaticStatusUpdateInterval);
     return interval != 0 ? elapsed > static_cast<double>(interval) : elapsed > 60.0;
 }
 

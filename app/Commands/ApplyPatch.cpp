@@ -9,11 +9,10 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Platform/Log.h"
+#include "Platform/Settings.h"
 #include "Services/PreferencesStore.h"
 
 namespace {
-
-const QString recentPatchDirectoryKey = rawValue(PreferenceKey::recentPatchDirectory);
 
 // A patch file chosen or dropped: its folder is where the next file dialog starts.
 std::shared_ptr<ApplyPatchController> showSheet(TabContext& controller, const QString& patchPath,
@@ -43,7 +42,7 @@ ApplyPatch::execute(TabContext& controller, const std::optional<QUrl>& patchFile
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setLabelText(QFileDialog::Accept, QStringLiteral("Apply Patch"));
-    const std::optional<QString> recent = defaults.stringForKey(recentPatchDirectoryKey);
+    const std::optional<QString> recent = defaults.value(Settings::recentPatchDirectory);
     panel->setDirectory(recent ? *recent : QDir::homePath());
     const std::weak_ptr<TabContext> weakController = controller.weakHandle();
     QObject::connect(panel, &QFileDialog::fileSelected, panel,

@@ -11,7 +11,7 @@
 #include "Models/GitModule.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/ToolProcess.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Diff/DiffTextView.h"
@@ -178,7 +178,7 @@ namespace OpenRepositoryInTerminal {
 
 bool open(const QString& folder, const UserDefaults& defaults) {
     const TerminalClients::TerminalLaunch launch =
-        TerminalClients::launch(defaults.integerForKey(rawValue(PreferenceKey::terminalClient)), folder);
+        TerminalClients::launch(defaults.value(Settings::terminalClient), folder);
     return start(launch.program, launch.arguments, launch.workingDirectory);
 }
 

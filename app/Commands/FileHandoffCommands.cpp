@@ -18,7 +18,7 @@
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/Pasteboard.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/RepositoryManager.h"
 #include "UI/FileContent/BinaryContentActions.h"
@@ -26,8 +26,6 @@
 namespace FileHandoffCommands {
 
 namespace {
-
-const QString kRecentPatchDirectory = rawValue(PreferenceKey::recentPatchDirectory);
 
 // Runs body on a job of the tab; a failure goes to the tab's error window while the tab is there.
 std::shared_ptr<Job> scheduleJob(TabContext& controller, const QString& name,
@@ -101,7 +99,7 @@ QString proposedPatchName(const GitModule& gitModule, const QDateTime& now) {
 }
 
 QString patchDirectory(const UserDefaults& defaults) {
-    if (const auto stored = defaults.stringForKey(kRecentPatchDirectory); stored && !stored->isEmpty())
+    if (const auto stored = defaults.value(Settings::recentPatchDirectory); stored && !stored->isEmpty())
         return *stored;
     return QDir::homePath();
 }
@@ -165,7 +163,7 @@ std::shared_ptr<Job> saveAsPatch(TabContext& controller, const Files& files, boo
                 return gitFailure(patch.error());
             return WorkingDirectoryPatchGitCommand::write(destination, *patch);
         },
-        [store, folder] { store->set(kRecentPatchDirectory, folder); });
+        [store, folder] { store->set(Settings::recentPatchDirectory, folder); });
 }
 
 std::shared_ptr<Job> openExternalDiff(TabContext& controller, OpenExternalDiff::ExternalDiffTarget target) {

@@ -27,7 +27,7 @@
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryStatus.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace RemoteSheetCommands {
@@ -95,8 +95,7 @@ bool pushWithoutSheet(TabContext& repositoryController) {
     } else {
         return false;
     }
-    const bool allTags =
-        repositoryController.settingsDefaults().boolForKey(rawValue(PreferenceKey::pushSheetPushAllTags));
+    const bool allTags = repositoryController.settingsDefaults().value(Settings::pushSheetPushAllTags);
     PushRequest request = PushSheetModel::request(repositoryController.gitModule(), *remote, branch,
                                                   PushDestination::toUpstream(), true, allTags, false,
                                                   remoteBranches, repositoryController.commitStore().get());
@@ -124,12 +123,11 @@ bool fetchWithoutSheet(TabContext& repositoryController, std::optional<Remote> r
         return true;
     const UserDefaults& defaults = repositoryController.settingsDefaults();
     const QString name = remote->name();
-    FetchTarget target = defaults.boolForKey(rawValue(PreferenceKey::fetchSheetFetchAllRemotes))
+    FetchTarget target = defaults.value(Settings::fetchSheetFetchAllRemotes)
                              ? FetchTarget::all()
                              : FetchTarget::ofRemote(std::move(*remote));
-    queue->schedule(RemoteJobs::fetchJob(module, std::move(target),
-                                         defaults.boolForKey(rawValue(PreferenceKey::fetchAllTags)), name,
-                                         repositoryController.weakHandle()));
+    queue->schedule(RemoteJobs::fetchJob(module, std::move(target), defaults.value(Settings::fetchAllTags),
+                                         name, repositoryController.weakHandle()));
     return true;
 }
 
@@ -165,9 +163,9 @@ bool pullWithoutSheet(TabContext& repositoryController, std::shared_ptr<const Re
     request.remote = std::move(target->remote);
     request.targetBranch = std::move(target->targetBranch);
     request.branchArgument = std::move(target->branchArgument);
-    request.rebase = settings.boolForKey(rawValue(PreferenceKey::pullSheetRebase));
-    request.stashAndReapply = settings.boolForKey(rawValue(PreferenceKey::pullSheetStashAndReapply));
-    request.fetchTags = settings.boolForKey(rawValue(PreferenceKey::fetchAllTags));
+    request.rebase = settings.value(Settings::pullSheetRebase);
+    request.stashAndReapply = settings.value(Settings::pullSheetStashAndReapply);
+    request.fetchTags = settings.value(Settings::fetchAllTags);
     request.hasLocalChanges = status->hasTrackedChanges();
     request.submodules = PullJobs::submodulesToUpdate(repositoryController);
     if (const auto queue = repositoryController.jobQueue())

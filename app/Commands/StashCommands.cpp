@@ -19,7 +19,7 @@
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/MainThread.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace StashCommands {
@@ -43,8 +43,7 @@ QString headName(const TabContext& controller) {
 
 bool stageNewFiles(UserDefaults* defaults) {
     const UserDefaults& store = sheetDefaults(defaults);
-    const QString key = rawValue(PreferenceKey::saveStashSheetStageNewFiles);
-    return store.hasValueForKey(key) ? store.boolForKey(key) : true;
+    return store.value(Settings::saveStashSheetStageNewFiles);
 }
 
 // A quick job of the tab: body on the job's thread with the file-system monitor paused; on the main thread

@@ -11,16 +11,12 @@
 
 #include "Controls/CommitDescriptionFont.h"
 #include "Extensions/Foundation/TextWrapping.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/SpellChecker.h"
 #include "Services/Theme.h"
 
 namespace {
-
-qint64 integerOr(const UserDefaults& defaults, const QString& key, qint64 fallback) {
-    return defaults.hasValueForKey(key) ? defaults.integerForKey(key) : fallback;
-}
 
 qsizetype graphemeCount(const QString& text) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -86,8 +82,7 @@ CommitHeaderTextView::CommitHeaderTextView(QWidget* parent, UserDefaults* defaul
 }
 
 void CommitHeaderTextView::applySpellCheckingSetting() {
-    const QString key = rawValue(PreferenceKey::enableCommitSpellChecking);
-    setContinuousSpellCheckingEnabled(!defaults_->hasValueForKey(key) || defaults_->boolForKey(key));
+    setContinuousSpellCheckingEnabled(defaults_->value(Settings::enableCommitSpellChecking));
 }
 
 void CommitHeaderTextView::setString(const QString& text) {
@@ -97,8 +92,8 @@ void CommitHeaderTextView::setString(const QString& text) {
 }
 
 CommitHeaderTextView::SubjectLimits CommitHeaderTextView::subjectLimits(const UserDefaults& defaults) {
-    return {integerOr(defaults, rawValue(PreferenceKey::commitSubjectLimitLow), 50),
-            integerOr(defaults, rawValue(PreferenceKey::commitSubjectLimitHigh), 70)};
+    return {defaults.value(Settings::commitSubjectLimitLow),
+            defaults.value(Settings::commitSubjectLimitHigh)};
 }
 
 void CommitHeaderTextView::updateCharacterCount() {
@@ -240,7 +235,7 @@ CommitDescriptionTextView::CommitDescriptionTextView(QWidget* parent)
 }
 
 void CommitDescriptionTextView::applyPageGuideLinePosition(const UserDefaults& defaults) {
-    pageGuideLinePosition = int(defaults.integerForKey(rawValue(PreferenceKey::pageGuideLinePosition)));
+    pageGuideLinePosition = int(defaults.value(Settings::pageGuideLinePosition));
     viewport()->update();
 }
 

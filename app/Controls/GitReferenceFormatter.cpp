@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 std::optional<QString> GitReferenceFormatter::stringForObjectValue(const QVariant& objectValue) const {
@@ -13,10 +13,9 @@ std::optional<QString> GitReferenceFormatter::stringForObjectValue(const QVarian
 
 QString GitReferenceFormatter::format(const QString& text) const {
     const UserDefaults& defaults = defaults_ ? *defaults_ : UserDefaults::standard();
-    const QChar space =
-        defaults.stringForKey(rawValue(PreferenceKey::spaceCharacter)) == QLatin1String("underscore")
-            ? QLatin1Char('_')
-            : QLatin1Char('-');
+    const QChar space = defaults.value(Settings::spaceCharacter) == QLatin1String("underscore")
+                            ? QLatin1Char('_')
+                            : QLatin1Char('-');
     QString result = text;
     result.replace(QLatin1Char(' '), space);
     // Before the colon rule, so that "a://b" becomes "a/b" and not "a-//b".

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QVariantList>
 
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
@@ -20,15 +21,11 @@ QColor ThemedSplitView::dividerColor() const {
     return Theme::shared().separatorColor.resolve(this);
 }
 
-QString ThemedSplitView::autosaveKey(const QString& name) {
-    return QStringLiteral("NSSplitView Subview Frames ") + name;
-}
-
 void ThemedSplitView::setAutosaveName(const QString& name) {
     autosaveName_ = name;
     if (name.isEmpty())
         return;
-    const std::optional<QVariantList> stored = defaults_->arrayForKey(autosaveKey(name));
+    const std::optional<QVariantList> stored = defaults_->value(Settings::splitViewSizes(name));
     if (!stored || stored->size() != count())
         return;
     QList<int> sizes;
@@ -48,7 +45,7 @@ void ThemedSplitView::saveSizes() {
     QVariantList stored;
     for (int size : sizes())
         stored.append(static_cast<qint64>(size));
-    defaults_->set(autosaveKey(autosaveName_), stored);
+    defaults_->set(Settings::splitViewSizes(autosaveName_), stored);
 }
 
 QSplitterHandle* ThemedSplitView::createHandle() {

@@ -25,7 +25,6 @@ public:
     const QString& autosaveName() const { return autosaveName_; }
     // Restores the sizes saved under the name, if there are as many as the splitter has panes now.
     void setAutosaveName(const QString& name);
-    static QString autosaveKey(const QString& name);
 
 protected:
     QSplitterHandle* createHandle() override;

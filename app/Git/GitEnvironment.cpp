@@ -19,7 +19,7 @@
 #include "Git/GitSystemConfigFile.h"
 #include "Platform/BundleResources.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Utils/StringUtilities.h"
 
@@ -35,7 +35,7 @@ const QStringList kTraceVariables = {QStringLiteral("GIT_TRACE"), QStringLiteral
 const QString kBrewPathPrefix = QStringLiteral("/home/linuxbrew/.linuxbrew/bin:/usr/local/bin:");
 
 bool verboseGitOutput() {
-    return gitPreferences().boolForKey(rawValue(PreferenceKey::verboseGitOutput));
+    return gitPreferences().value(Settings::verboseGitOutput);
 }
 
 QString pathText(EnvPathMode mode) {
@@ -130,10 +130,7 @@ EnvPathMode envPathModeFrom(qint64 stored) {
 }
 
 EnvPathMode envPathModeFromDefaults(UserDefaults& defaults) {
-    const QString key = rawValue(PreferenceKey::envPathMode);
-    if (!defaults.hasValueForKey(key))
-        return EnvPathMode::brewAndParent;
-    return envPathModeFrom(defaults.integerForKey(key));
+    return envPathModeFrom(defaults.value(Settings::envPathMode));
 }
 
 UserDefaults& gitPreferences() {
@@ -250,8 +247,7 @@ std::optional<QString> gitSshCommand() {
     QString options;
     if (verboseGitOutput())
         options += QStringLiteral(" -vvv");
-    const QStringList keys =
-        gitPreferences().stringArrayForKey(rawValue(PreferenceKey::sshKeys)).value_or(QStringList());
+    const QStringList keys = gitPreferences().value(Settings::sshKeys).value_or(QStringList());
     if (!keys.isEmpty()) {
         QString keyText;
         for (const QString& key : keys)

@@ -11,13 +11,10 @@
 #include "Git/GitConsts.h"
 #include "Platform/BundleResources.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
-
-const QString kInstanceTypeKey = rawValue(PreferenceKey::gitInstanceType);
-const QString kCustomPathKey = rawValue(PreferenceKey::customGitInstancePath);
 
 // The executable with symbolic links resolved, two levels up: the installation prefix.
 QString installationPrefix(const QString& executable) {
@@ -111,13 +108,13 @@ bool GitInstanceType::isUsable() const {
 }
 
 GitInstanceType gitInstance(UserDefaults& defaults) {
-    const qint64 stored = defaults.integerForKey(kInstanceTypeKey);
+    const qint64 stored = defaults.value(Settings::gitInstanceType);
     std::optional<GitInstanceType> missing;
     switch (stored) {
     case 0:
         return GitInstanceType::system();
     case 2: {
-        const QString path = defaults.stringForKey(kCustomPathKey).value_or(QString());
+        const QString path = defaults.value(Settings::customGitInstancePath).value_or(QString());
         if (!path.isEmpty() && QFileInfo::exists(path))
             return GitInstanceType::custom(path);
         missing = GitInstanceType::custom(path);
@@ -133,24 +130,24 @@ GitInstanceType gitInstance(UserDefaults& defaults) {
     }
     TARN_LOG_WARNING("Git at '{}' does not exist; using Tarn's git", missing->gitPath());
     setGitInstance(defaults, GitInstanceType::local());
-    defaults.removeObjectForKey(kCustomPathKey);
+    defaults.reset(Settings::customGitInstancePath);
     return GitInstanceType::local();
 }
 
 void setGitInstance(UserDefaults& defaults, const GitInstanceType& instance) {
     switch (instance.kind()) {
     case GitInstanceType::Kind::local:
-        defaults.set(kInstanceTypeKey, 1);
+        defaults.set(Settings::gitInstanceType, 1);
         break;
     case GitInstanceType::Kind::system:
-        defaults.set(kInstanceTypeKey, 0);
+        defaults.set(Settings::gitInstanceType, 0);
         break;
     case GitInstanceType::Kind::brew:
-        defaults.set(kInstanceTypeKey, 3);
+        defaults.set(Settings::gitInstanceType, 3);
         break;
     case GitInstanceType::Kind::custom:
-        defaults.set(kInstanceTypeKey, 2);
-        defaults.set(kCustomPathKey, instance.path());
+        defaults.set(Settings::gitInstanceType, 2);
+        defaults.set(Settings::customGitInstancePath, instance.path());
         break;
     }
 }

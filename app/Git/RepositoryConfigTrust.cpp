@@ -17,19 +17,18 @@
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Platform/Log.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace RepositoryConfigTrust {
 
 namespace {
 
-const QString answersKey = QStringLiteral("repositoryConfigurationTrust");
-const QString sharedCommandsKey = QStringLiteral("sharedCustomCommandsTrust");
-
 // A yes or no kept per repository (its common git directory) in a dictionary of the preferences.
-std::optional<bool> storedAnswer(const UserDefaults& preferences, const QString& key,
+std::optional<bool> storedAnswer(const UserDefaults& preferences,
+                                 const Settings::OptionalSetting<QVariantMap>& setting,
                                  const GitModule& gitModule) {
-    const std::optional<QVariantMap> answers = preferences.dictionaryForKey(key);
+    const std::optional<QVariantMap> answers = preferences.value(setting);
     if (!answers)
         return std::nullopt;
     const QVariant stored = answers->value(gitModule.commonGitDir());
@@ -38,10 +37,11 @@ std::optional<bool> storedAnswer(const UserDefaults& preferences, const QString&
     return stored.toBool();
 }
 
-void storeAnswer(UserDefaults& preferences, const QString& key, const GitModule& gitModule, bool yes) {
-    QVariantMap answers = preferences.dictionaryForKey(key).value_or(QVariantMap());
+void storeAnswer(UserDefaults& preferences, const Settings::OptionalSetting<QVariantMap>& setting,
+                 const GitModule& gitModule, bool yes) {
+    QVariantMap answers = preferences.value(setting).value_or(QVariantMap());
     answers.insert(gitModule.commonGitDir(), yes);
-    preferences.set(key, answers);
+    preferences.set(setting, answers);
 }
 
 // A key split as git writes it: section, subsection (empty when there is none), name.
@@ -737,14 +737,15 @@ QList<std::pair<QString, QString>> environment(const std::vector<Override>& over
 }
 
 std::optional<Answer> answer(const UserDefaults& preferences, const GitModule& gitModule) {
-    const std::optional<bool> stored = storedAnswer(preferences, answersKey, gitModule);
+    const std::optional<bool> stored =
+        storedAnswer(preferences, Settings::repositoryConfigurationTrust, gitModule);
     if (!stored)
         return std::nullopt;
     return *stored ? Answer::trusted : Answer::notTrusted;
 }
 
 void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer answer) {
-    storeAnswer(preferences, answersKey, gitModule, answer == Answer::trusted);
+    storeAnswer(preferences, Settings::repositoryConfigurationTrust, gitModule, answer == Answer::trusted);
     TARN_LOG_INFO("The configuration of {} is {}", gitModule.commonGitDir(),
                   answer == Answer::trusted ? "trusted" : "not trusted");
 }
@@ -752,7 +753,7 @@ void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer ans
 // The shared commands that the user trusted in the module's repository, each named by commandKey; none for
 // no answer (or one kept as a single hash for the whole file, before trust was given per command).
 QStringList trustedSharedCommands(const UserDefaults& preferences, const GitModule& gitModule) {
-    const std::optional<QVariantMap> answers = preferences.dictionaryForKey(sharedCommandsKey);
+    const std::optional<QVariantMap> answers = preferences.value(Settings::sharedCustomCommandsTrust);
     if (!answers)
         return {};
     const QVariant stored = answers->value(gitModule.commonGitDir());
@@ -785,9 +786,9 @@ void trustSharedCommand(UserDefaults& preferences, const GitModule& gitModule, c
     const QString key = commandKey(fileHash, commandName);
     if (!trusted.contains(key))
         trusted.push_back(key);
-    QVariantMap answers = preferences.dictionaryForKey(sharedCommandsKey).value_or(QVariantMap());
+    QVariantMap answers = preferences.value(Settings::sharedCustomCommandsTrust).value_or(QVariantMap());
     answers.insert(gitModule.commonGitDir(), trusted);
-    preferences.set(sharedCommandsKey, answers);
+    preferences.set(Settings::sharedCustomCommandsTrust, answers);
     TARN_LOG_INFO("The shared custom command '{}' of {} is trusted", commandName, gitModule.commonGitDir());
 }
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 RepositoryWorktrees::RepositoryWorktrees(std::optional<Worktree> primaryWorktree, std::vector<Worktree> items)
@@ -27,5 +27,5 @@ bool RepositoryWorktrees::isVisible() const {
 bool RepositoryWorktrees::isVisible(const UserDefaults& defaults) const {
     if (primaryWorktree_ || !items_.empty())
         return true;
-    return defaults.boolForKey(rawValue(PreferenceKey::showWorktrees));
+    return defaults.value(Settings::showWorktrees);
 }

@@ -10,6 +10,7 @@
 
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
+#include "Platform/Settings.h"
 
 using nlohmann::json;
 
@@ -207,6 +208,26 @@ void UserDefaults::registerDefaults(const QVariantMap& defaults) {
         else
             TARN_LOG_ERROR("default for '{}' has a type that user defaults cannot hold", it.key());
     }
+}
+
+void UserDefaults::registerSettingDefaults() {
+    QVariantMap registration;
+    for (const auto& [key, value] : Settings::registeredSettings())
+        registration.insert(key, value);
+    registerDefaults(registration);
+}
+
+bool UserDefaults::value(const Settings::Setting<bool>& setting) const {
+    return hasValueForKey(setting.key) ? boolForKey(setting.key) : setting.defaultValue;
+}
+
+qint64 UserDefaults::value(const Settings::Setting<qint64>& setting) const {
+    const qint64 stored = hasValueForKey(setting.key) ? integerForKey(setting.key) : setting.defaultValue;
+    return std::clamp(stored, setting.minimum, setting.maximum);
+}
+
+QString UserDefaults::value(const Settings::Setting<QString>& setting) const {
+    return stringForKey(setting.key).value_or(setting.defaultValue);
 }
 
 std::optional<json> UserDefaults::lookup(const QString& key) const {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 #include <QDateTime>
 #include <QString>
@@ -19,6 +20,8 @@
 #include <QVariantMap>
 
 #include <nlohmann/json.hpp>
+
+#include "Platform/Setting.h"
 
 class UserDefaults {
 public:
@@ -36,6 +39,45 @@ public:
     static QString standardFilePath();
 
     QString filePath() const { return filePath_; }
+
+    // Registers the built-in defaults of Settings::registeredSettings() (in memory only; values the user
+    // stored win).
+    void registerSettingDefaults();
+
+    // A declared setting (Platform/Settings.h): the user's value, else a registered default, else the
+    // declared default; numbers are clamped into the setting's range. The usual conversions between
+    // numbers, booleans and their texts apply; a stored value that does not convert reads as false or 0.
+    bool value(const Settings::Setting<bool>& setting) const;
+    qint64 value(const Settings::Setting<qint64>& setting) const;
+    QString value(const Settings::Setting<QString>& setting) const;
+    // A setting without a default: absent when nothing is stored, or when the stored value is not of the
+    // setting's type (a string array only when every element is a string).
+    template <typename T> std::optional<T> value(const Settings::OptionalSetting<T>& setting) const;
+    // Whether the store itself answers for the setting: a value of any type is stored, or a default is
+    // registered (a declared default alone does not count).
+    template <typename Declared> bool contains(const Declared& setting) const {
+        return hasValueForKey(setting.key);
+    }
+
+    // Stores the user's value of a setting.
+    template <typename T>
+    void set(const Settings::Setting<T>& setting, const std::type_identity_t<T>& value) {
+        set(setting.key, QVariant::fromValue(value));
+    }
+    template <typename T>
+    void set(const Settings::OptionalSetting<T>& setting, const std::type_identity_t<T>& value) {
+        set(setting.key, QVariant::fromValue(value));
+    }
+    // Removes the user's value: the setting reads as its default, or as absent, again.
+    template <typename Declared> void reset(const Declared& setting) { removeObjectForKey(setting.key); }
+
+    // Waits until every change made so far is in the file; false when the last write failed.
+    bool synchronize();
+
+private:
+    // The store by raw key, for Platform's own parts (the registration of defaults, the tests of the store
+    // through UserDefaultsByKey): everything else reads and writes declared settings only.
+    friend class UserDefaultsByKey;
 
     // Adds to the registered defaults (kept in memory, never written); later registrations of a key win.
     void registerDefaults(const QVariantMap& defaults);
@@ -63,10 +105,6 @@ public:
     bool set(const QString& key, const QVariant& value);
     void removeObjectForKey(const QString& key);
 
-    // Waits until every change made so far is in the file; false when the last write failed.
-    bool synchronize();
-
-private:
     std::optional<nlohmann::json> lookup(const QString& key) const;
     void changedLocked();
     void writerLoop();
@@ -83,3 +121,28 @@ private:
     std::condition_variable written_;
     std::thread writer_;
 };
+
+template <typename T>
+std::optional<T> UserDefaults::value(const Settings::OptionalSetting<T>& setting) const {
+    if constexpr (std::is_same_v<T, QVariant>) {
+        const QVariant stored = objectForKey(setting.key);
+        return stored.isValid() ? std::optional<QVariant>(stored) : std::nullopt;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return hasValueForKey(setting.key) ? std::optional<bool>(boolForKey(setting.key)) : std::nullopt;
+    } else if constexpr (std::is_same_v<T, qint64>) {
+        return hasValueForKey(setting.key) ? std::optional<qint64>(integerForKey(setting.key)) : std::nullopt;
+    } else if constexpr (std::is_same_v<T, double>) {
+        return hasValueForKey(setting.key) ? std::optional<double>(doubleForKey(setting.key)) : std::nullopt;
+    } else if constexpr (std::is_same_v<T, QString>) {
+        return stringForKey(setting.key);
+    } else if constexpr (std::is_same_v<T, QStringList>) {
+        return stringArrayForKey(setting.key);
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        return dateForKey(setting.key);
+    } else if constexpr (std::is_same_v<T, QVariantList>) {
+        return arrayForKey(setting.key);
+    } else {
+        static_assert(std::is_same_v<T, QVariantMap>, "a setting holds one of the store's types");
+        return dictionaryForKey(setting.key);
+    }
+}

@@ -4,7 +4,7 @@
 
 #include "Platform/DesktopApplications.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -364,7 +364,7 @@ TerminalLaunch launch(qint64 terminalClient, const QString& folder) {
 }
 
 QString terminalApplication(const UserDefaults& defaults) {
-    const auto found = findTerminal(defaults.integerForKey(rawValue(PreferenceKey::terminalClient)));
+    const auto found = findTerminal(defaults.value(Settings::terminalClient));
     return found ? found->second : QStringLiteral("x-terminal-emulator");
 }
 

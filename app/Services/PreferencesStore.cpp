@@ -1,4 +1,5 @@
 #include "Services/PreferencesStore.h"
+#include "Platform/Settings.h"
 
 #include <cmath>
 #include <optional>
@@ -23,46 +24,42 @@ QFont fixedWidthFont(double pointSize) {
     return font;
 }
 
-MergeTool readTool(const UserDefaults& defaults, PreferenceKey codeKey, PreferenceKey pathKey,
-                   PreferenceKey argumentsKey) {
-    return MergeTool::fromPreferenceIndex(defaults.integerForKey(rawValue(codeKey)),
-                                          defaults.stringForKey(rawValue(pathKey)),
-                                          defaults.stringArrayForKey(rawValue(argumentsKey)));
+// The settings of one external tool: its code in the tool table, and the path and arguments of a custom one.
+struct ToolSettings {
+    const Settings::Setting<qint64>& code;
+    const Settings::OptionalSetting<QString>& path;
+    const Settings::OptionalSetting<QStringList>& arguments;
+};
+
+const ToolSettings kMergeTool{Settings::mergeTool, Settings::externalMergeToolCustomPath,
+                              Settings::externalMergeToolCustomArguments};
+const ToolSettings kDiffTool{Settings::externalDiffTool, Settings::externalDiffToolCustomPath,
+                             Settings::externalDiffToolCustomArguments};
+
+MergeTool readTool(const UserDefaults& defaults, const ToolSettings& tool) {
+    return MergeTool::fromPreferenceIndex(defaults.value(tool.code), defaults.value(tool.path),
+                                          defaults.value(tool.arguments));
 }
 
-void storeTool(UserDefaults& defaults, const MergeTool& tool, PreferenceKey codeKey, PreferenceKey pathKey,
-               PreferenceKey argumentsKey) {
-    store(static_cast<qint64>(tool.preferenceIndex()), codeKey, defaults);
+void storeTool(UserDefaults& defaults, const MergeTool& tool, const ToolSettings& settings) {
+    defaults.set(settings.code, static_cast<qint64>(tool.preferenceIndex()));
     if (tool.kind() == MergeTool::Kind::custom) {
-        store(tool.path(), pathKey, defaults);
-        store(tool.arguments(), argumentsKey, defaults);
+        defaults.set(settings.path, tool.path());
+        defaults.set(settings.arguments, tool.arguments());
     } else {
-        store(QVariant(), pathKey, defaults);
-        store(QVariant(), argumentsKey, defaults);
+        defaults.reset(settings.path);
+        defaults.reset(settings.arguments);
     }
 }
 
 } // namespace
 
 const std::vector<std::pair<QString, QVariant>>& registeredAppDefaults() {
-    static const std::vector<std::pair<QString, QVariant>> defaults = [] {
-        std::vector<std::pair<QString, QVariant>> list;
-        for (const auto& [key, value] : registeredPreferenceDefaults())
-            list.emplace_back(rawValue(key), value);
-        return list;
-    }();
-    return defaults;
+    return Settings::registeredSettings();
 }
 
 void registerAppDefaults(UserDefaults& defaults) {
-    QVariantMap registration;
-    for (const auto& [key, value] : registeredAppDefaults())
-        registration.insert(key, value);
-    defaults.registerDefaults(registration);
-}
-
-void store(const QVariant& value, PreferenceKey key, UserDefaults& defaults) {
-    defaults.set(rawValue(key), value);
+    defaults.registerSettingDefaults();
 }
 
 bool isInstalledFontFamily(const QString& family) {
@@ -109,8 +106,8 @@ std::optional<QFont> fontNamed(const QString& name) {
 } // namespace
 
 QFont readDiffFont(const UserDefaults& defaults) {
-    if (const std::optional<QString> name = defaults.stringForKey(rawValue(PreferenceKey::diffFontName))) {
-        double size = static_cast<float>(defaults.doubleForKey(rawValue(PreferenceKey::diffFontSize)));
+    if (const std::optional<QString> name = defaults.value(Settings::diffFontName)) {
+        double size = static_cast<float>(defaults.value(Settings::diffFontSize).value_or(0.0));
         // A size the font cannot have counts as unset, as 0 does.
         if (size == 0.0 || !std::isfinite(size) || size < 0.0 || size > 1000.0)
             size = kDefaultDiffFontSize;
@@ -135,42 +132,41 @@ QFont diffFont(UserDefaults& defaults) {
 }
 
 void setDiffFont(const QFont& font, UserDefaults& defaults) {
-    store(diffFontFullName(font), PreferenceKey::diffFontName, defaults);
-    store(font.pointSizeF(), PreferenceKey::diffFontSize, defaults);
+    defaults.set(Settings::diffFontName, diffFontFullName(font));
+    defaults.set(Settings::diffFontSize, font.pointSizeF());
     diffFontCache() = font;
 }
 
 MergeTool mergeTool(const UserDefaults& defaults) {
-    return readTool(defaults, PreferenceKey::mergeTool, PreferenceKey::externalMergeToolCustomPath,
-                    PreferenceKey::externalMergeToolCustomArguments);
+    return readTool(defaults, kMergeTool);
 }
 
 void setMergeTool(const MergeTool& tool, UserDefaults& defaults) {
-    storeTool(defaults, tool, PreferenceKey::mergeTool, PreferenceKey::externalMergeToolCustomPath,
-              PreferenceKey::externalMergeToolCustomArguments);
+    storeTool(defaults, tool, kMergeTool);
 }
 
 MergeTool diffTool(const UserDefaults& defaults) {
-    return readTool(defaults, PreferenceKey::externalDiffTool, PreferenceKey::externalDiffToolCustomPath,
-                    PreferenceKey::externalDiffToolCustomArguments);
+    return readTool(defaults, kDiffTool);
 }
 
 void setDiffTool(const MergeTool& tool, UserDefaults& defaults) {
-    storeTool(defaults, tool, PreferenceKey::externalDiffTool, PreferenceKey::externalDiffToolCustomPath,
-              PreferenceKey::externalDiffToolCustomArguments);
+    storeTool(defaults, tool, kDiffTool);
 }
 
 std::optional<QList<ExpandedOutlineViewItem>> expandedRepositoryManagerItems(const UserDefaults& defaults) {
     return ExpandedOutlineViewItem::items(
-        defaults.objectForKey(rawValue(PreferenceKey::expandedRepositoryManagerItems)));
+        defaults.value(Settings::expandedRepositoryManagerItems).value_or(QVariant()));
 }
 
 void setRecentPatchDirectory(const std::optional<QString>& path, UserDefaults& defaults) {
-    store(path ? QVariant(*path) : QVariant(), PreferenceKey::recentPatchDirectory, defaults);
+    if (path)
+        defaults.set(Settings::recentPatchDirectory, *path);
+    else
+        defaults.reset(Settings::recentPatchDirectory);
 }
 
 std::optional<bool> enableRemoteServiceNotifications(const UserDefaults& defaults) {
-    const QVariant value = defaults.objectForKey(rawValue(PreferenceKey::enableRemoteServiceNotifications));
+    const QVariant value = defaults.value(Settings::enableRemoteServiceNotifications).value_or(QVariant());
     if (value.typeId() != QMetaType::Bool)
         return std::nullopt;
     return value.toBool();

@@ -1,10 +1,10 @@
 #pragma once
 
 // The application's settings on top of UserDefaults: the registration of the built-in defaults that
-// PreferenceKey declares, typed writes, and the typed accessors of the settings that are more than one
-// plain value (the diff font, the external diff and merge tools, the repository browser's expanded items,
-// the last patch folder, the legacy notification switch). Plain settings are read directly with
-// UserDefaults' reads by PreferenceKey.
+// Platform/Settings.h declares, and the accessors of the settings that are more than one plain value (the
+// diff font, the external diff and merge tools, the repository browser's expanded items, the last patch
+// folder, the legacy notification switch). Plain settings are read directly with UserDefaults::value of
+// their declaration in Platform/Settings.h.
 
 #include <optional>
 #include <utility>
@@ -16,7 +16,7 @@
 #include <QVariant>
 
 #include "Models/ExpandedOutlineViewItem.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/AppearanceType.h"
 #include "Services/MergeTool.h"
@@ -26,9 +26,6 @@ const std::vector<std::pair<QString, QVariant>>& registeredAppDefaults();
 // Registers them on defaults (in memory only; values the user stored win). Once per launch, before any
 // window exists.
 void registerAppDefaults(UserDefaults& defaults = UserDefaults::standard());
-
-// Stores value under key; an invalid QVariant removes the key.
-void store(const QVariant& value, PreferenceKey key, UserDefaults& defaults = UserDefaults::standard());
 
 // The font of the diff and text-content views; never fails. The first read is kept for the whole run
 // and only setDiffFont() changes it. Use on the main thread.

@@ -17,8 +17,8 @@
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
 #include "Platform/PrivateTemporaryDirectory.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -226,8 +226,8 @@ QStringList RepositoryManager::normalizeSourceDirs(const QStringList& paths) {
 GitResult<RepositoryManager::Legacy> RepositoryManager::loadLegacy(const QString& legacyFilePath) {
     Legacy legacy;
     const UserDefaults& defaults = UserDefaults::standard();
-    if (defaults.hasValueForKey(rawValue(PreferenceKey::repositoryManagerScanDepth))) {
-        const qint64 depth = defaults.integerForKey(rawValue(PreferenceKey::repositoryManagerScanDepth));
+    if (defaults.contains(Settings::repositoryManagerScanDepth)) {
+        const qint64 depth = defaults.value(Settings::repositoryManagerScanDepth);
         // A depth the new file cannot hold keeps the default.
         if (depth >= 0 && depth <= 255)
             legacy.scanDepth = static_cast<uint8_t>(depth);
@@ -282,8 +282,7 @@ GitResult<RepositoryManager::Legacy> RepositoryManager::loadLegacy(const QString
         }
         legacy.repositories.push_back(std::move(repository));
     }
-    if (const std::optional<QString> source =
-            defaults.stringForKey(rawValue(PreferenceKey::defaultSourceFolder)))
+    if (const std::optional<QString> source = defaults.value(Settings::defaultSourceFolder))
         legacy.sourceDirs = {*source};
     return legacy;
 }

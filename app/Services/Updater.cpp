@@ -10,21 +10,13 @@
 #include <QNetworkRequest>
 
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
 #include "Services/UpdateFeed.h"
 
 namespace {
 
-const QString kChannelKey = rawValue(PreferenceKey::applicationUpdateChannel);
-const QString kAutomaticChecksKey = QStringLiteral("updateAutomaticallyChecks");
-const QString kAutomaticDownloadsKey = QStringLiteral("updateAutomaticallyDownloads");
-const QString kIntervalKey = QStringLiteral("updateCheckInterval");
-const QString kLastCheckKey = QStringLiteral("updateLastCheckDate");
-const QString kFeedKey = QStringLiteral("updateFeedURL");
-
-constexpr qint64 kDay = 86400;
 // Automatic checks come at most hourly, whatever the stored interval says, and the timer looks at the
 // settings again at least that often.
 constexpr qint64 kHour = 3600;
@@ -61,45 +53,45 @@ Updater::~Updater() {
 }
 
 bool Updater::automaticallyChecksForUpdates() const {
-    return defaults_.boolForKey(kAutomaticChecksKey);
+    return defaults_.value(Settings::updateAutomaticallyChecks);
 }
 
 void Updater::setAutomaticallyChecksForUpdates(bool value) {
-    defaults_.set(kAutomaticChecksKey, value);
+    defaults_.set(Settings::updateAutomaticallyChecks, value);
 }
 
 bool Updater::automaticallyDownloadsUpdates() const {
-    return defaults_.boolForKey(kAutomaticDownloadsKey);
+    return defaults_.value(Settings::updateAutomaticallyDownloads);
 }
 
 void Updater::setAutomaticallyDownloadsUpdates(bool value) {
-    defaults_.set(kAutomaticDownloadsKey, value);
+    defaults_.set(Settings::updateAutomaticallyDownloads, value);
 }
 
 qint64 Updater::updateCheckInterval() const {
-    return defaults_.hasValueForKey(kIntervalKey) ? defaults_.integerForKey(kIntervalKey) : kDay;
+    return defaults_.value(Settings::updateCheckInterval);
 }
 
 void Updater::setUpdateCheckInterval(qint64 seconds) {
-    defaults_.set(kIntervalKey, seconds);
+    defaults_.set(Settings::updateCheckInterval, seconds);
 }
 
 std::optional<QDateTime> Updater::lastUpdateCheckDate() const {
-    return defaults_.dateForKey(kLastCheckKey);
+    return defaults_.value(Settings::updateLastCheckDate);
 }
 
 ApplicationUpdateChannel Updater::channel() const {
-    return defaults_.integerForKey(kChannelKey) == 1 ? ApplicationUpdateChannel::stable
-                                                     : ApplicationUpdateChannel::develop;
+    return defaults_.value(Settings::applicationUpdateChannel) == 1 ? ApplicationUpdateChannel::stable
+                                                                    : ApplicationUpdateChannel::develop;
 }
 
 void Updater::setChannel(ApplicationUpdateChannel channel) {
-    defaults_.set(kChannelKey, static_cast<qint64>(channel));
+    defaults_.set(Settings::applicationUpdateChannel, static_cast<qint64>(channel));
     TARN_LOG_INFO("Application Update Channel Changed: {}", caseName(channel));
 }
 
 std::optional<QUrl> Updater::feedUrl() const {
-    const std::optional<QString> server = defaults_.stringForKey(kFeedKey);
+    const std::optional<QString> server = defaults_.value(Settings::updateFeedURL);
     if (!server || server->trimmed().isEmpty())
         return std::nullopt;
     QUrl url(server->trimmed());
@@ -145,7 +137,7 @@ void Updater::finishCheck(QNetworkReply& reply) {
     result.runningVersion = QCoreApplication::applicationVersion();
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QByteArray body = finishedReplyBody(reply);
-    defaults_.set(kLastCheckKey, QDateTime::currentDateTimeUtc());
+    defaults_.set(Settings::updateLastCheckDate, QDateTime::currentDateTimeUtc());
     if (!status.isValid()) {
         result.error = QStringLiteral("The update server cannot be reached: ") + reply.errorString();
     } else if (status.toInt() != 200) {

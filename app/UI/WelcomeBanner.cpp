@@ -8,7 +8,7 @@
 #include <QRandomGenerator>
 
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "UI/Consts.h"
 
 namespace {
@@ -297,9 +297,8 @@ QString text(int index, const WelcomeValues& values) {
 }
 
 QString updateChannelName(const UserDefaults& defaults) {
-    return defaults.integerForKey(rawValue(PreferenceKey::applicationUpdateChannel)) == 1
-               ? QStringLiteral("stable")
-               : QStringLiteral("develop");
+    return defaults.value(Settings::applicationUpdateChannel) == 1 ? QStringLiteral("stable")
+                                                                   : QStringLiteral("develop");
 }
 
 WelcomeValues currentValues(const QString& gitInstance, const UserDefaults& defaults) {

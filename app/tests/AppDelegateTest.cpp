@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "Application/TarnApplication.h"
@@ -33,8 +32,10 @@
 #include "Models/GitModule.h"
 #include "Platform/TarnApplicationChannel.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "PrivateSessionBus.h"
 #include "SheetTestSupport.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -46,29 +47,29 @@ protected:
 
 TEST_F(AppDelegateDefaultsTest, MigrationsRunOnceAndSetTheirGuards) {
     AppDelegate::runMigrations(defaults_);
-    EXPECT_EQ(defaults_.stringForKey(QStringLiteral("theme")), QStringLiteral("system"));
-    EXPECT_EQ(defaults_.integerForKey(QStringLiteral("maxCommitCount")), 100000);
+    EXPECT_EQ(byKey(defaults_).stringForKey(QStringLiteral("theme")), QStringLiteral("system"));
+    EXPECT_EQ(byKey(defaults_).integerForKey(QStringLiteral("maxCommitCount")), 100000);
     for (const char* guard : {"migratedToTarn2_15", "migratedToTarn2_41", "migratedToTarn2_64"})
-        EXPECT_TRUE(defaults_.boolForKey(QString::fromUtf8(guard))) << guard;
+        EXPECT_TRUE(byKey(defaults_).boolForKey(QString::fromUtf8(guard))) << guard;
 
     // A guard set means the migration never runs again.
-    defaults_.set(QStringLiteral("theme"), QStringLiteral("light"));
-    defaults_.set(QStringLiteral("maxCommitCount"), 5000);
+    byKey(defaults_).set(QStringLiteral("theme"), QStringLiteral("light"));
+    byKey(defaults_).set(QStringLiteral("maxCommitCount"), 5000);
     AppDelegate::runMigrations(defaults_);
-    EXPECT_EQ(defaults_.stringForKey(QStringLiteral("theme")), QStringLiteral("light"));
-    EXPECT_EQ(defaults_.integerForKey(QStringLiteral("maxCommitCount")), 5000);
+    EXPECT_EQ(byKey(defaults_).stringForKey(QStringLiteral("theme")), QStringLiteral("light"));
+    EXPECT_EQ(byKey(defaults_).integerForKey(QStringLiteral("maxCommitCount")), 5000);
 }
 
 TEST_F(AppDelegateDefaultsTest, MigrationsCarryTheOldSettingsOver) {
-    defaults_.set(QStringLiteral("appearance"), 1);
-    defaults_.set(QStringLiteral("fetchSheetFetchAllTags"), true);
-    defaults_.set(QStringLiteral("maxCommitCount"), 250000);
-    defaults_.set(QStringLiteral("openAiLoggedIn"), true);
+    byKey(defaults_).set(QStringLiteral("appearance"), 1);
+    byKey(defaults_).set(QStringLiteral("fetchSheetFetchAllTags"), true);
+    byKey(defaults_).set(QStringLiteral("maxCommitCount"), 250000);
+    byKey(defaults_).set(QStringLiteral("openAiLoggedIn"), true);
     AppDelegate::runMigrations(defaults_);
-    EXPECT_EQ(defaults_.stringForKey(QStringLiteral("theme")), QStringLiteral("dark"));
-    EXPECT_TRUE(defaults_.boolForKey(QStringLiteral("fetchAllTags")));
-    EXPECT_EQ(defaults_.integerForKey(QStringLiteral("maxCommitCount")), 250000);
-    EXPECT_FALSE(defaults_.hasValueForKey(QStringLiteral("openAiLoggedIn")));
+    EXPECT_EQ(byKey(defaults_).stringForKey(QStringLiteral("theme")), QStringLiteral("dark"));
+    EXPECT_TRUE(byKey(defaults_).boolForKey(QStringLiteral("fetchAllTags")));
+    EXPECT_EQ(byKey(defaults_).integerForKey(QStringLiteral("maxCommitCount")), 250000);
+    EXPECT_FALSE(byKey(defaults_).hasValueForKey(QStringLiteral("openAiLoggedIn")));
 }
 
 TEST(AppDelegateTest, StoredThemeGivesTheAppearance) {
@@ -169,8 +170,8 @@ TEST_F(AppDelegateLaunchTest, FirstLaunchMigratesTakesTheWelcomePathAndThenTheRe
     services.showWelcomeWindow = [&] { ++welcomeShown; };
     delegate_ = std::make_unique<AppDelegate>(*manager_, *defaults_, bus_.connection(), services);
     delegate_->applicationWillFinishLaunching();
-    EXPECT_TRUE(defaults_->boolForKey(QStringLiteral("migratedToTarn2_64")));
-    EXPECT_TRUE(defaults_->boolForKey(QStringLiteral("NSQuitAlwaysKeepsWindows")));
+    EXPECT_TRUE(byKey(*defaults_).boolForKey(QStringLiteral("migratedToTarn2_64")));
+    EXPECT_TRUE(byKey(*defaults_).boolForKey(QStringLiteral("NSQuitAlwaysKeepsWindows")));
 
     const QString request = repository_ + QStringLiteral("#!_sep_w!#/usr/bin/tarn#!_sep_!#status");
     delegate_->applicationDidFinishLaunching({QStringLiteral("Tarn"), request});

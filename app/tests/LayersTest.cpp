@@ -85,6 +85,8 @@ struct Sources {
     // The same sources with the library's names (bt_ functions and types' fields aside) that their code
     // uses, comments and literals left out.
     std::map<std::string, std::set<std::string>> libraryNames;
+    // The same sources' string-keyed reads and writes of the user's settings (settingsByKeyIn).
+    std::map<std::string, std::vector<std::string>> settingsByKey;
 };
 
 // The text without its comments and its string and character literals (raw ones too), each replaced by a
@@ -146,6 +148,22 @@ std::set<std::string> libraryNamesIn(const std::string& code) {
     return names;
 }
 
+// The reads and writes of the user's settings by a raw key in code: the store's string-keyed accessors
+// (private to Platform/), its raw-key door for tests (UserDefaultsByKey, byKey), and a set( whose first
+// argument is a text (a literal, left as a space by codeOf, or a QString made on the spot). A declared
+// setting is read and written as value(Settings::name) and set(Settings::name, ...).
+std::vector<std::string> settingsByKeyIn(const std::string& code) {
+    static const std::regex access{
+        R"re(\b(boolForKey|integerForKey|doubleForKey|stringForKey|dateForKey|arrayForKey|stringArrayForKey|)re"
+        R"re(dictionaryForKey|objectForKey|hasValueForKey|removeObjectForKey|registerDefaults|UserDefaultsByKey|)re"
+        R"re(byKey)\s*\(|\bUserDefaultsByKey\b|(\.|->)\s*set\s*\(\s*(QStringLiteral|QLatin1String|QString\b|,))re"};
+    std::vector<std::string> found;
+    for (auto match = std::sregex_iterator(code.begin(), code.end(), access); match != std::sregex_iterator();
+         ++match)
+        found.push_back(match->str());
+    return found;
+}
+
 Sources readSources() {
     Sources sources;
     const std::set<std::string> library = libraryHeaders();
@@ -180,7 +198,9 @@ Sources readSources() {
             else if (library.contains(header))
                 fromLibrary.push_back(header);
         }
-        sources.libraryNames[relative.generic_string()] = libraryNamesIn(codeOf(text));
+        const std::string code = codeOf(text);
+        sources.libraryNames[relative.generic_string()] = libraryNamesIn(code);
+        sources.settingsByKey[relative.generic_string()] = settingsByKeyIn(code);
     }
     return sources;
 }
@@ -281,6 +301,42 @@ TEST(LayersTest, LibraryNamesAreFoundInCodeOnly) {
     };
     for (const auto& testCase : cases)
         EXPECT_EQ(libraryNamesIn(codeOf(testCase.text)), testCase.names) << testCase.text;
+}
+
+TEST(LayersTest, SettingsAreReadAndWrittenByTheirDeclarationOnly) {
+    // Outside Platform/ a setting is reached through its one declaration in Platform/Settings.h, so that
+    // its key, type, default and range cannot drift apart between readers.
+    std::vector<std::string> offenders;
+    for (const auto& [file, found] : sources().settingsByKey) {
+        if (layerOf(file) == "Platform")
+            continue;
+        for (const std::string& access : found)
+            offenders.push_back(file + ": " + access);
+    }
+    for (const auto& [file, included] : sources().includes) {
+        if (layerOf(file) != "Platform" &&
+            std::find(included.begin(), included.end(), "Platform/UserDefaultsByKey.h") != included.end())
+            offenders.push_back(file + " includes Platform/UserDefaultsByKey.h");
+    }
+    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
+}
+
+TEST(LayersTest, StringKeyedSettingsAreFoundInCodeOnly) {
+    const std::vector<std::pair<std::string, size_t>> cases{
+        {R"c(defaults.boolForKey(QStringLiteral("x"));)c", 1},
+        {R"c(UserDefaults::standard().integerForKey(key) + 1;)c", 1},
+        {R"c(defaults_->removeObjectForKey(name); defaults.hasValueForKey(name);)c", 2},
+        {R"c(defaults.set(QStringLiteral("x"), true);)c", 1},
+        {R"c(defaults->set("x", 1);)c", 1},
+        {R"c(store.set(QString::fromLatin1(key), value);)c", 1},
+        {R"c(byKey(defaults).set(key, value);)c", 1},
+        {R"c(defaults.value(Settings::contextSize); defaults.set(Settings::contextSize, 3);)c", 0},
+        {R"c(FindBar::commandForKey(event, true); label.setText(QStringLiteral("x"));)c", 0},
+        {R"c(// defaults.boolForKey("x") was the old way)c", 0},
+        {R"c(const char* help = "call boolForKey(key)";)c", 0},
+    };
+    for (const auto& [text, count] : cases)
+        EXPECT_EQ(settingsByKeyIn(codeOf(text)).size(), count) << text;
 }
 
 TEST(LayersTest, NoIncludeLoop) {

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "Jobs/JobQueue.h"
+#include "Platform/Settings.h"
 #include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/Hosting/HostingEndpoints.h"
 #include "Services/RepositoryManager.h"
 #include "Support/IsolatedProfile.h"
@@ -45,15 +47,15 @@ int main(int argc, char** argv) {
     // No test reaches an outside service: every hosting and avatar address answers from a closed local
     // port unless a test points it at a server of its own (registered defaults are never written).
     QVariantMap nowhere;
-    for (const char* key : {HostingEndpoints::gitHubApiKey, HostingEndpoints::gitHubWebKey,
-                            HostingEndpoints::gitLabApiKey, HostingEndpoints::gitLabWebKey,
-                            HostingEndpoints::bitbucketApiKey, HostingEndpoints::bitbucketWebKey,
-                            HostingEndpoints::gitHubAvatarKey, HostingEndpoints::gravatarKey})
-        nowhere.insert(QString::fromLatin1(key), QStringLiteral("http://127.0.0.1:9"));
+    for (const QString& key : {Settings::hostingGitHubApiUrl.key, Settings::hostingGitHubWebUrl.key,
+                               Settings::hostingGitLabApiUrl.key, Settings::hostingGitLabWebUrl.key,
+                               Settings::hostingBitbucketApiUrl.key, Settings::hostingBitbucketWebUrl.key,
+                               Settings::hostingGitHubAvatarUrl.key, Settings::hostingGravatarUrl.key})
+        nowhere.insert(key, QStringLiteral("http://127.0.0.1:9"));
     // Views that show avatars draw the placeholder instead of asking the closed port, so that no request
     // is still open when the program ends; the avatar tests turn the service on with defaults of their own.
     nowhere.insert(QStringLiteral("disableExternalAvatarService"), true);
-    UserDefaults::standard().registerDefaults(nowhere);
+    byKey(UserDefaults::standard()).registerDefaults(nowhere);
     // The application's repository list is read once and then kept in the file it came from: its file
     // lies in the program's folders, not in those of the first test that would read it, which go with
     // that test, so that the list is saved in every test.

@@ -16,10 +16,10 @@
 #include "Commands/ClipboardCommands.h"
 #include "Commands/CreatePullRequest.h"
 #include "Commands/RemoteSheetCommands.h"
-#include "Commands/RepositoryMenuCommands.h"
 #include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
+#include "Commands/RepositoryMenuCommands.h"
 #include "Commands/RunCustomCommand.h"
 #include "Commands/ShowAiCodeReview.h"
 #include "Commands/WorkflowCommands.h"
@@ -40,7 +40,7 @@
 #include "Models/RepositoryWorktrees.h"
 #include "Models/UpstreamStatusCache.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace ContextMenus {
@@ -324,7 +324,7 @@ MenuModel pullRequestItem(const MenuContext& context, const std::shared_ptr<cons
 
 PullRequestPush pullRequestPush(bool setUpstream, const UserDefaults& defaults) {
     PullRequestPush push;
-    push.pushAllTags = defaults.boolForKey(rawValue(PreferenceKey::pushSheetPushAllTags));
+    push.pushAllTags = defaults.value(Settings::pushSheetPushAllTags);
     push.setUpstream = setUpstream;
     return push;
 }

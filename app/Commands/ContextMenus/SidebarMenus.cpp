@@ -37,7 +37,7 @@
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 #include "UI/Sidebar/SidebarController.h"
@@ -507,16 +507,16 @@ MenuModel worktreeMenu(const MenuContext& context, const std::vector<Worktree>& 
 
 namespace {
 
-QString sortKey(SortedGroup group) {
+const Settings::Setting<qint64>& sortOrderSetting(SortedGroup group) {
     switch (group) {
     case SortedGroup::localBranches:
-        return rawValue(PreferenceKey::localBranchSortOrder);
+        return Settings::localBranchSortOrder;
     case SortedGroup::remoteBranches:
-        return rawValue(PreferenceKey::remoteBranchSortOrder);
+        return Settings::remoteBranchSortOrder;
     case SortedGroup::tags:
-        return rawValue(PreferenceKey::tagSortOrder);
+        return Settings::tagSortOrder;
     }
-    return {};
+    return Settings::localBranchSortOrder;
 }
 
 MenuModel sortItems(const MenuContext& context, SortedGroup group, const QString& header) {
@@ -547,12 +547,12 @@ MenuModel sortItems(const MenuContext& context, SortedGroup group, const QString
 } // namespace
 
 int storedSortOrder(const UserDefaults& defaults, SortedGroup group) {
-    const qint64 value = defaults.integerForKey(sortKey(group));
+    const qint64 value = defaults.value(sortOrderSetting(group));
     return value >= 0 && value <= 4 ? static_cast<int>(value) : 0;
 }
 
 void storeSortOrder(UserDefaults& defaults, SortedGroup group, int value) {
-    defaults.set(sortKey(group), QVariant::fromValue<qint64>(value));
+    defaults.set(sortOrderSetting(group), value);
     NotificationCenter::defaultCenter().post(NotificationName::referenceSortOrderChanged());
 }
 

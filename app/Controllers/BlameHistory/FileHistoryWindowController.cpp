@@ -19,7 +19,7 @@
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/AvatarManager.h"
 #include "Services/Theme.h"
@@ -336,10 +336,9 @@ void FileHistoryWindowController::showDiff(int tabWidth, bool loadLargeFiles) {
         return;
     }
     const auto target = FileHistoryModel::diffTarget(selectedRevisions_);
-    const qint64 storedContext = defaults_.integerForKey(rawValue(PreferenceKey::contextSize));
-    const int contextSize = storedContext < 1 ? 1 : static_cast<int>(std::min<qint64>(storedContext, 100000));
-    const bool ignoreWhitespaces = defaults_.boolForKey(rawValue(PreferenceKey::diffIgnoreWhitespaces));
-    const bool entireFile = defaults_.boolForKey(rawValue(PreferenceKey::diffShowEntireFile));
+    const int contextSize = static_cast<int>(defaults_.value(Settings::contextSize));
+    const bool ignoreWhitespaces = defaults_.value(Settings::diffIgnoreWhitespaces);
+    const bool entireFile = defaults_.value(Settings::diffShowEntireFile);
     const QPointer<FileHistoryWindowController> self(this);
     auto job =
         Job::create(QStringLiteral("Load diff for history"), Job::Flags(),

@@ -22,7 +22,7 @@
 #include "Models/RepositoryStatus.h"
 #include "Models/SubmoduleStorage.h"
 #include "Platform/MainThread.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 
@@ -326,8 +326,7 @@ CommitAreaRules::Input CommitController::commitAreaInput() const {
     input.subject = editors_.subject();
     input.optionKeyPressed = optionKeyPressed_;
     if (controller)
-        input.pushAutomatically =
-            controller->settingsDefaults().boolForKey(rawValue(PreferenceKey::pushAutomacicallyOnCommit));
+        input.pushAutomatically = controller->settingsDefaults().value(Settings::pushAutomacicallyOnCommit);
     if (controller && controller->repositoryData()) {
         const auto& references = controller->repositoryData()->references();
         input.detachedHeadWithCommit =

@@ -15,7 +15,7 @@
 #include "Models/RepositoryStatus.h"
 #include "Models/SubmoduleStorage.h"
 #include "Platform/MainThread.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -28,10 +28,8 @@ constexpr Job::Flags kCommitJobFlags{7};
 SubmodulesToUpdate submodulesToUpdate(const CommitControllerHost& controller) {
     SubmodulesToUpdate submodules;
     const UserDefaults& defaults = controller.settingsDefaults();
-    const QString updateKey = rawValue(PreferenceKey::updateSubmodulesOnCheckout);
     const auto data = controller.repositoryData();
-    if ((defaults.hasValueForKey(updateKey) && !defaults.boolForKey(updateKey)) || !data ||
-        !data->submodules())
+    if (!defaults.value(Settings::updateSubmodulesOnCheckout) || !data || !data->submodules())
         return submodules;
     const auto status = controller.repositoryStatus();
     for (const Submodule& submodule : data->submodules()->items()) {

@@ -7,6 +7,7 @@
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Git/RepositorySettings.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 FileListLayoutMenu::FileListLayoutMenu(Hooks hooks, UserDefaults* defaults, NotificationCenter* center)
@@ -56,8 +57,7 @@ void FileListLayoutMenu::addLayoutItems(QMenu& menu, UserDefaults& defaults, Not
         auto* item = new MenuItemWithActionHandler(
             QString::fromLatin1(text), true, QString(),
             [defaults = &defaults, center = &center, mode = mode] {
-                defaults->set(ChangedFileOutlineView::layoutDefaultsKey(),
-                              ChangedFileOutlineView::rawValue(mode));
+                defaults->set(Settings::fileListLayout, ChangedFileOutlineView::rawValue(mode));
                 center->post(StageFileViewController::layoutChangedNotification());
             },
             &menu);

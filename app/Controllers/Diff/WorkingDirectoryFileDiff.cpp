@@ -4,17 +4,16 @@
 
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Models/RevisionErrors.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace WorkingDirectoryFileDiff {
 
 Settings Settings::read(const UserDefaults& defaults) {
     Settings settings;
-    settings.contextSize = static_cast<int>(
-        std::clamp<qint64>(defaults.integerForKey(rawValue(PreferenceKey::contextSize)), 1, 1 << 20));
-    settings.ignoreWhitespaces = defaults.boolForKey(rawValue(PreferenceKey::diffIgnoreWhitespaces));
-    settings.showEntireFile = defaults.boolForKey(rawValue(PreferenceKey::diffShowEntireFile));
+    settings.contextSize = static_cast<int>(defaults.value(::Settings::contextSize));
+    settings.ignoreWhitespaces = defaults.value(::Settings::diffIgnoreWhitespaces);
+    settings.showEntireFile = defaults.value(::Settings::diffShowEntireFile);
     return settings;
 }
 

@@ -19,7 +19,7 @@
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controls/ColorLabelView.h"
 #include "Models/GitModule.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -355,9 +355,8 @@ TabListSidebarController::TabColorState
 TabListSidebarController::tabColor(const TarnWindowController& controller) {
     if (!controller.gitModule())
         return {};
-    const bool dirty =
-        controller.isWorkingDirectoryDirty() &&
-        !UserDefaults::standard().boolForKey(rawValue(PreferenceKey::disableAutomaticStatusUpdate));
+    const bool dirty = controller.isWorkingDirectoryDirty() &&
+                       !UserDefaults::standard().value(Settings::disableAutomaticStatusUpdate);
     return TabColorState{tabColorDrawingColor(tabColorOfFolder(controller.gitModule()->path())), dirty};
 }
 

@@ -48,7 +48,7 @@
 #include "Models/RepositoryStashes.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/RepositoryManager.h"
 #include "UI/MainMenuItems.h"
@@ -59,7 +59,6 @@ namespace {
 
 using Action = TabAction;
 
-const QString tabListCollapsedKey = rawValue(PreferenceKey::tabListSidebarCollapsed);
 
 // Actions that do nothing unless the tab shows a repository.
 bool needsRepository(Action action) {
@@ -172,7 +171,7 @@ TarnWindowController::TarnWindowController(std::shared_ptr<TabCommands> commands
         });
     tabListVisibilityObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::tabListSidebarVisibilityChanged(), [this](const Notification&) {
-            const bool visible = !UserDefaults::standard().boolForKey(tabListCollapsedKey);
+            const bool visible = !UserDefaults::standard().value(Settings::tabListSidebarCollapsed);
             if (windowManager_ && windowManager_->host().isMainWindow(*this))
                 setTabListSidebarVisible(visible);
             else
@@ -475,7 +474,7 @@ void TarnWindowController::setContent(QWidget* sidebar, QWidget* content) {
     currentContent_ = content;
     sidebar->setMinimumWidth(150);
     content->setMinimumWidth(300);
-    setTabListSidebarVisible(!UserDefaults::standard().boolForKey(tabListCollapsedKey));
+    setTabListSidebarVisible(!UserDefaults::standard().value(Settings::tabListSidebarCollapsed));
 }
 
 void TarnWindowController::setTabListSidebarVisible(bool visible) {
@@ -519,7 +518,7 @@ void TarnWindowController::arrangeSplit(bool tabListVisible) {
     splitView_->setStretchFactor(splitView_->count() - 1, 1);
     const QString name = tabList ? QStringLiteral("RepositoryController_TabListSidebarSplitView")
                                  : QStringLiteral("RepositoryController_SidebarSplitView");
-    const bool saved = UserDefaults::standard().hasValueForKey(ThemedSplitView::autosaveKey(name));
+    const bool saved = UserDefaults::standard().contains(Settings::splitViewSizes(name));
     splitView_->setAutosaveName(name);
     // The first column keeps its width when nothing was saved for the new arrangement.
     if (!saved && firstWidth > 0) {
@@ -534,7 +533,7 @@ void TarnWindowController::arrangeSplit(bool tabListVisible) {
 void TarnWindowController::windowDidBecomeMain() {
     if (needsTabListLayoutRebuild_) {
         needsTabListLayoutRebuild_ = false;
-        setTabListSidebarVisible(!UserDefaults::standard().boolForKey(tabListCollapsedKey));
+        setTabListSidebarVisible(!UserDefaults::standard().value(Settings::tabListSidebarCollapsed));
     }
     if (windowManager_ && windowManager_->host().isVisible(*this))
         refreshContent();
@@ -611,7 +610,8 @@ TabActionHandler TarnWindowController::ownHandler(Action action) const {
     case Action::toggleTabSidebar:
         return [](TarnWindowController&, bool) {
             UserDefaults& defaults = UserDefaults::standard();
-            defaults.set(tabListCollapsedKey, !defaults.boolForKey(tabListCollapsedKey));
+            defaults.set(Settings::tabListSidebarCollapsed,
+                         !defaults.value(Settings::tabListSidebarCollapsed));
             NotificationCenter::defaultCenter().post(NotificationName::tabListSidebarVisibilityChanged());
         };
     case Action::toggleHideTagsInRevisionList:

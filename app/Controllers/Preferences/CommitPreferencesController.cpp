@@ -6,18 +6,9 @@
 
 #include "Platform/NamedImage.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
-
-namespace {
-
-const QString kSpellCheckingKey = rawValue(PreferenceKey::enableCommitSpellChecking);
-const QString kPageGuideKey = rawValue(PreferenceKey::pageGuideLinePosition);
-const QString kLowKey = rawValue(PreferenceKey::commitSubjectLimitLow);
-const QString kHighKey = rawValue(PreferenceKey::commitSubjectLimitHigh);
-
-} // namespace
 
 CommitPreferencesController::CommitPreferencesController(UserDefaults& defaults, QWidget* parent)
     : PreferencePane(defaults, parent) {
@@ -47,13 +38,15 @@ CommitPreferencesController::CommitPreferencesController(UserDefaults& defaults,
     column->addLayout(form);
     column->addStretch();
 
-    enableCommitSpellCheckingCheckBox->setChecked(userDefaults.boolForKey(kSpellCheckingKey));
-    commitSubjectLowLimitTextField->setText(QString::number(userDefaults.integerForKey(kLowKey)));
-    commitSubjectHighLimitTextField->setText(QString::number(userDefaults.integerForKey(kHighKey)));
+    enableCommitSpellCheckingCheckBox->setChecked(userDefaults.value(Settings::enableCommitSpellChecking));
+    commitSubjectLowLimitTextField->setText(
+        QString::number(userDefaults.value(Settings::commitSubjectLimitLow)));
+    commitSubjectHighLimitTextField->setText(
+        QString::number(userDefaults.value(Settings::commitSubjectLimitHigh)));
     updatePageGuideControls();
 
     connect(enableCommitSpellCheckingCheckBox, &QCheckBox::clicked, this, [this](bool on) {
-        userDefaults.set(kSpellCheckingKey, on);
+        userDefaults.set(Settings::enableCommitSpellChecking, on);
         NotificationCenter::defaultCenter().post(QStringLiteral("enableCommitSpellCheckingChanged"));
     });
     connect(pageGuideAtColumnCheckbox, &QCheckBox::clicked, this, [this] {
@@ -61,14 +54,15 @@ CommitPreferencesController::CommitPreferencesController(UserDefaults& defaults,
         updatePageGuideControls();
     });
     connect(pageGuideAtColumnTextField, &QLineEdit::textEdited, this, [this] { storePageGuidePosition(); });
-    const auto limitField = [this](QLineEdit* field, const QString& key, qint64 fallback) {
-        connect(field, &QLineEdit::textEdited, this, [this, key, fallback](const QString& text) {
-            userDefaults.set(key, number(text).value_or(fallback));
+    // A text that is not a number stores the limit's default.
+    const auto limitField = [this](QLineEdit* field, const Settings::Setting<qint64>& limit) {
+        connect(field, &QLineEdit::textEdited, this, [this, &limit](const QString& text) {
+            userDefaults.set(limit, number(text).value_or(limit.defaultValue));
             NotificationCenter::defaultCenter().post(QStringLiteral("commitSubjectLimitChanged"));
         });
     };
-    limitField(commitSubjectLowLimitTextField, kLowKey, 50);
-    limitField(commitSubjectHighLimitTextField, kHighKey, 70);
+    limitField(commitSubjectLowLimitTextField, Settings::commitSubjectLimitLow);
+    limitField(commitSubjectHighLimitTextField, Settings::commitSubjectLimitHigh);
 }
 
 QIcon CommitPreferencesController::preferencesIcon() const {
@@ -90,7 +84,7 @@ std::optional<qint64> CommitPreferencesController::number(const QString& text) {
 }
 
 void CommitPreferencesController::updatePageGuideControls() {
-    const qint64 column = userDefaults.integerForKey(kPageGuideKey);
+    const qint64 column = userDefaults.value(Settings::pageGuideLinePosition);
     pageGuideAtColumnCheckbox->setChecked(column >= 1);
     pageGuideAtColumnTextField->setText(column >= 1 ? QString::number(column) : QStringLiteral("70"));
 }
@@ -98,6 +92,6 @@ void CommitPreferencesController::updatePageGuideControls() {
 void CommitPreferencesController::storePageGuidePosition() {
     const qint64 column =
         pageGuideAtColumnCheckbox->isChecked() ? number(pageGuideAtColumnTextField->text()).value_or(0) : 0;
-    userDefaults.set(kPageGuideKey, column);
+    userDefaults.set(Settings::pageGuideLinePosition, column);
     NotificationCenter::defaultCenter().post(QStringLiteral("pageGuideLinePositionChanged"));
 }

@@ -20,6 +20,7 @@
 #include "Platform/DesktopAppearance.h"
 #include "Platform/NamedImage.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
 #include "Services/RepositoryManager.h"
@@ -41,10 +42,6 @@ const char* const kDiffExample = "diff --git tarnSrcPrefix/hello.c tarnDstPrefix
 
 // The preview's tabs are four spaces wide.
 constexpr int kPreviewTabWidth = 4;
-
-const QString kThemeKey = rawValue(PreferenceKey::theme);
-const QString kSpaceCharacterKey = rawValue(PreferenceKey::spaceCharacter);
-const QString kTopologicalKey = rawValue(PreferenceKey::useTopologicalCommitOrder);
 
 } // namespace
 
@@ -112,10 +109,11 @@ GeneralPreferencesController::GeneralPreferencesController(UserDefaults& default
     order->addWidget(dateOrderRadioButton);
     order->addStretch();
     form->addRow(QStringLiteral("Commit order:"), order);
-    (userDefaults.boolForKey(kTopologicalKey) ? topologicalOrderRadioButton : dateOrderRadioButton)
+    (userDefaults.value(Settings::useTopologicalCommitOrder) ? topologicalOrderRadioButton
+                                                             : dateOrderRadioButton)
         ->setChecked(true);
     connect(topologicalOrderRadioButton, &QRadioButton::toggled, this, [this](bool on) {
-        userDefaults.set(kTopologicalKey, on);
+        userDefaults.set(Settings::useTopologicalCommitOrder, on);
         NotificationCenter::defaultCenter().post(QStringLiteral("revisionOrderingChanged"));
     });
 
@@ -123,14 +121,14 @@ GeneralPreferencesController::GeneralPreferencesController(UserDefaults& default
     appearancePopUpButton->addItem(QStringLiteral("System"), QStringLiteral("system"));
     appearancePopUpButton->addItem(QStringLiteral("Light"), QStringLiteral("light"));
     appearancePopUpButton->addItem(QStringLiteral("Dark"), QStringLiteral("dark"));
-    const QString theme = userDefaults.stringForKey(kThemeKey).value_or(QString());
+    const QString theme = userDefaults.value(Settings::theme).value_or(QString());
     appearancePopUpButton->setCurrentIndex(theme == QStringLiteral("light")  ? 1
                                            : theme == QStringLiteral("dark") ? 2
                                                                              : 0);
     form->addRow(QStringLiteral("Appearance:"), appearancePopUpButton);
     connect(appearancePopUpButton, &QComboBox::activated, this, [this](int index) {
         const QString value = appearancePopUpButton->itemData(index).toString();
-        userDefaults.set(kThemeKey, value);
+        userDefaults.set(Settings::theme, value);
         DesktopAppearance::shared().apply(value);
     });
 
@@ -138,43 +136,43 @@ GeneralPreferencesController::GeneralPreferencesController(UserDefaults& default
     spaceCharacterPopUpButton->addItem(QStringLiteral("Hyphen (-)"), QStringLiteral("hyphen"));
     spaceCharacterPopUpButton->addItem(QStringLiteral("Underscore (_)"), QStringLiteral("underscore"));
     spaceCharacterPopUpButton->setCurrentIndex(
-        userDefaults.stringForKey(kSpaceCharacterKey) == QStringLiteral("underscore") ? 1 : 0);
+        userDefaults.value(Settings::spaceCharacter) == QStringLiteral("underscore") ? 1 : 0);
     form->addRow(QStringLiteral("Space in new branch names:"), spaceCharacterPopUpButton);
     connect(spaceCharacterPopUpButton, &QComboBox::activated, this, [this](int index) {
-        userDefaults.set(kSpaceCharacterKey, spaceCharacterPopUpButton->itemData(index).toString());
+        userDefaults.set(Settings::spaceCharacter, spaceCharacterPopUpButton->itemData(index).toString());
     });
 
     auto* boxes = new QGroupBox(QStringLiteral("Behaviour"), this);
     auto* boxesColumn = new QVBoxLayout(boxes);
     column->addWidget(boxes);
-    const auto add = [&](const QString& title, PreferenceKey key, bool inverted, const char* notification) {
-        QCheckBox* box = addCheckBox(title, rawValue(key), inverted,
+    const auto add = [&](const QString& title, const Settings::Setting<bool>& setting, bool inverted,
+                         const char* notification) {
+        QCheckBox* box = addCheckBox(title, setting, inverted,
                                      notification ? QString::fromLatin1(notification) : QString());
         boxesColumn->addWidget(box);
         return box;
     };
     pushAutomaticallyOnCommitCheckbox =
-        add(QStringLiteral("Push automatically after commit"), PreferenceKey::pushAutomacicallyOnCommit,
-            false, "pushAutomaticallyOnCommitChanged");
+        add(QStringLiteral("Push automatically after commit"), Settings::pushAutomacicallyOnCommit, false,
+            "pushAutomaticallyOnCommitChanged");
     fetchRemotesAutomaticallyCheckbox = add(QStringLiteral("Fetch remotes automatically"),
-                                            PreferenceKey::fetchRemotesAutomatically, false, nullptr);
-    fetchAllTagsCheckbox = add(QStringLiteral("Fetch all tags"), PreferenceKey::fetchAllTags, false, nullptr);
+                                            Settings::fetchRemotesAutomatically, false, nullptr);
+    fetchAllTagsCheckbox = add(QStringLiteral("Fetch all tags"), Settings::fetchAllTags, false, nullptr);
     updateRepoStatusAutomaticallyCheckbox =
-        add(QStringLiteral("Update repository status automatically"),
-            PreferenceKey::disableAutomaticStatusUpdate, true, "updateRepoStatusAutomaticallyChanged");
+        add(QStringLiteral("Update repository status automatically"), Settings::disableAutomaticStatusUpdate,
+            true, "updateRepoStatusAutomaticallyChanged");
     updateSubmodulesAutomaticallyCheckbox = add(QStringLiteral("Update submodules on checkout"),
-                                                PreferenceKey::updateSubmodulesOnCheckout, false, nullptr);
+                                                Settings::updateSubmodulesOnCheckout, false, nullptr);
     rememberCreateBranchDialogStateCheckBox =
         add(QStringLiteral("Remember the checkout choice of new branches"),
-            PreferenceKey::createBranchSheetCheckoutDontRemember, true, nullptr);
-    compactBranchLabelsCheckbox =
-        add(QStringLiteral("Compact branch labels"), PreferenceKey::compactBranchLabels, false,
-            "compactBranchLabelsChanged");
+            Settings::createBranchSheetCheckoutDontRemember, true, nullptr);
+    compactBranchLabelsCheckbox = add(QStringLiteral("Compact branch labels"), Settings::compactBranchLabels,
+                                      false, "compactBranchLabelsChanged");
     disableSyntaxHighlightingCheckBox =
-        add(QStringLiteral("Disable syntax highlighting"), PreferenceKey::disableSyntaxHighlighting, false,
+        add(QStringLiteral("Disable syntax highlighting"), Settings::disableSyntaxHighlighting, false,
             "diffDisableSyntaxHighlightingChanged");
-    showChangeMarksCheckBox = add(QStringLiteral("Show change marks in diffs"),
-                                  PreferenceKey::diffShowChangeMarks, false, "diffShowChangeMarksChanged");
+    showChangeMarksCheckBox = add(QStringLiteral("Show change marks in diffs"), Settings::diffShowChangeMarks,
+                                  false, "diffShowChangeMarksChanged");
 
     auto* fontRow = new QHBoxLayout;
     fontTextField = new QLineEdit(this);
@@ -202,13 +200,14 @@ QIcon GeneralPreferencesController::preferencesIcon() const {
     return NamedImage::image(Theme::shared().resourceStatusIcon);
 }
 
-QCheckBox* GeneralPreferencesController::addCheckBox(const QString& title, const QString& key, bool inverted,
+QCheckBox* GeneralPreferencesController::addCheckBox(const QString& title,
+                                                     const Settings::Setting<bool>& setting, bool inverted,
                                                      const QString& notification) {
     auto* box = new QCheckBox(title, this);
-    box->setObjectName(key);
-    box->setChecked(userDefaults.boolForKey(key) != inverted);
-    connect(box, &QCheckBox::toggled, this, [this, key, inverted, notification](bool on) {
-        userDefaults.set(key, on != inverted);
+    box->setObjectName(setting.key);
+    box->setChecked(userDefaults.value(setting) != inverted);
+    connect(box, &QCheckBox::toggled, this, [this, &setting, inverted, notification](bool on) {
+        userDefaults.set(setting, on != inverted);
         if (!notification.isEmpty())
             NotificationCenter::defaultCenter().post(notification);
     });

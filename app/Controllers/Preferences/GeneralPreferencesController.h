@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include "Controllers/Preferences/PreferencePane.h"
+#include "Platform/Settings.h"
 #include "UI/Diff/DiffTextView.h"
 
 class RepositoryManager;
@@ -91,7 +92,7 @@ private:
     void storeSourceDirChange(const std::optional<QString>& removed, const std::optional<QString>& added,
                               const QString& recent);
     void updateFontAndPreview();
-    QCheckBox* addCheckBox(const QString& title, const QString& key, bool inverted,
+    QCheckBox* addCheckBox(const QString& title, const Settings::Setting<bool>& setting, bool inverted,
                            const QString& notification);
 
     RepositoryManager& repositories_;

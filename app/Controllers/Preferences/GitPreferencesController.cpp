@@ -9,13 +9,12 @@
 #include "Git/GitSystemConfig.h"
 #include "Platform/BackgroundWork.h"
 #include "Platform/NamedImage.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
 namespace {
 
-const QString kVerboseKey = rawValue(PreferenceKey::verboseGitOutput);
 constexpr int kCustomItemRole = Qt::UserRole + 1;
 
 } // namespace
@@ -77,7 +76,7 @@ GitPreferencesController::GitPreferencesController(UserDefaults& defaults, QWidg
         GitPreferencesModel::storeEnvPathMode(userDefaults, envPathPopUpButton->itemData(index).toLongLong());
     });
     connect(verboseGitOutputCheckBox, &QCheckBox::clicked, this,
-            [this](bool on) { userDefaults.set(kVerboseKey, on); });
+            [this](bool on) { userDefaults.set(Settings::verboseGitOutput, on); });
 
     const auto writer = [this](bool name) {
         QPointer<GitPreferencesController> pane(this);
@@ -138,7 +137,7 @@ void GitPreferencesController::viewWillAppear() {
         });
     reloadGitInstances();
     reloadEnvPathModes();
-    verboseGitOutputCheckBox->setChecked(userDefaults.boolForKey(kVerboseKey));
+    verboseGitOutputCheckBox->setChecked(userDefaults.value(Settings::verboseGitOutput));
 }
 
 void GitPreferencesController::reloadGitInstances() {

@@ -5,14 +5,12 @@
 #include "Git/Commands/Config/GetGitVersionGitCommand.h"
 #include "Git/Commands/Config/GlobalGitConfig.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace GitPreferencesModel {
 
 namespace {
-
-const QString kEnvPathModeKey = rawValue(PreferenceKey::envPathMode);
 
 std::optional<QString> versionOf(const GitInstanceType& instance, std::chrono::milliseconds limit) {
     if (!QFileInfo(instance.gitPath()).isFile())
@@ -78,15 +76,15 @@ std::vector<EnvPathModeChoice> envPathModeChoices(const std::optional<QString>& 
 }
 
 qint64 storedEnvPathMode(const UserDefaults& defaults) {
-    const qint64 stored = defaults.integerForKey(kEnvPathModeKey);
+    const qint64 stored = defaults.value(Settings::envPathMode);
     return stored >= 0 && stored <= 2 ? stored : 1;
 }
 
 void storeEnvPathMode(UserDefaults& defaults, qint64 mode) {
     if (mode == 1)
-        defaults.removeObjectForKey(kEnvPathModeKey);
+        defaults.reset(Settings::envPathMode);
     else
-        defaults.set(kEnvPathModeKey, mode);
+        defaults.set(Settings::envPathMode, mode);
 }
 
 GlobalIdentity readGlobalIdentity(std::chrono::milliseconds limit) {

@@ -17,15 +17,13 @@
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/ExternalRepositoryEditor.h"
 #include "Services/PreferencesStore.h"
 
 namespace {
 
-const QString kTerminalKey = rawValue(PreferenceKey::terminalClient);
-const QString kBugtrackerKey = rawValue(PreferenceKey::showBugtrackerHyperlinks);
-const QString kAvatarKey = rawValue(PreferenceKey::disableExternalAvatarService);
 constexpr int kToolRole = Qt::UserRole + 1;
 
 QIcon iconOf(const std::optional<QString>& name) {
@@ -111,7 +109,7 @@ IntegrationPreferencesController::IntegrationPreferencesController(UserDefaults&
     connect(terminalClientPopUpButton, &QComboBox::activated, this, [this] {
         const qint64 value = selectedTerminalIndex();
         if (value >= 0 && value <= 5)
-            userDefaults.set(kTerminalKey, value);
+            userDefaults.set(Settings::terminalClient, value);
     });
     const auto editorChanged = [this](QComboBox* popUp, const QString& scheme) {
         connect(popUp, &QComboBox::activated, this, [popUp, scheme](int index) {
@@ -154,11 +152,11 @@ IntegrationPreferencesController::IntegrationPreferencesController(UserDefaults&
     connect(installTarnCliButton, &QPushButton::clicked, this, [this] { installTarnCli(); });
     connect(uninstallTarnCliButton, &QPushButton::clicked, this, [this] { uninstallTarnCli(); });
     connect(showBugtrackerHyperlinksCheckbox, &QCheckBox::clicked, this, [this](bool on) {
-        userDefaults.set(kBugtrackerKey, on);
+        userDefaults.set(Settings::showBugtrackerHyperlinks, on);
         NotificationCenter::defaultCenter().post(QStringLiteral("showBugtrackerHyperlinksChanged"));
     });
     connect(useExternalAvatarServiceCheckbox, &QCheckBox::clicked, this, [this](bool on) {
-        userDefaults.set(kAvatarKey, !on);
+        userDefaults.set(Settings::disableExternalAvatarService, !on);
         NotificationCenter::defaultCenter().post(QStringLiteral("showBugtrackerHyperlinksChanged"));
     });
     connect(editAiCodeReviewRequestButton, &QPushButton::clicked, this,
@@ -184,8 +182,8 @@ void IntegrationPreferencesController::refresh() {
     buildToolMenu(false);
     fillEditorMenu(QStringLiteral("x-github-client"), defaultGitHubEditorPopUpButton);
     fillEditorMenu(QStringLiteral("sourcetree"), defaultBitbucketEditorPopUpButton);
-    showBugtrackerHyperlinksCheckbox->setChecked(userDefaults.boolForKey(kBugtrackerKey));
-    useExternalAvatarServiceCheckbox->setChecked(!userDefaults.boolForKey(kAvatarKey));
+    showBugtrackerHyperlinksCheckbox->setChecked(userDefaults.value(Settings::showBugtrackerHyperlinks));
+    useExternalAvatarServiceCheckbox->setChecked(!userDefaults.value(Settings::disableExternalAvatarService));
     updateAiRequestToolTips();
     aiAgentIntegrationLabel->setToolTip(IntegrationPreferencesModel::aiAgentsToolTip());
 }
@@ -246,7 +244,7 @@ void IntegrationPreferencesController::uninstallTarnCli() {
 }
 
 void IntegrationPreferencesController::buildTerminalMenu() {
-    const auto menu = IntegrationPreferencesModel::terminalMenu(userDefaults.integerForKey(kTerminalKey),
+    const auto menu = IntegrationPreferencesModel::terminalMenu(userDefaults.value(Settings::terminalClient),
                                                                 isTerminalInstalled);
     terminalClientPopUpButton->clear();
     for (const auto& item : menu.items) {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/AiAgent.h"
 
@@ -61,9 +61,9 @@ ToolMenu toolMenu(bool isMerge, const MergeTool& stored,
     return menu;
 }
 
-QString aiRequestKey(AiRequest request) {
-    return rawValue(request == AiRequest::codeReview ? PreferenceKey::aiCodeReviewRequest
-                                                     : PreferenceKey::aiCommitMessageRequest);
+const Settings::OptionalSetting<QString>& aiRequestSetting(AiRequest request) {
+    return request == AiRequest::codeReview ? Settings::aiCodeReviewRequest
+                                            : Settings::aiCommitMessageRequest;
 }
 
 QString defaultAiRequest(AiRequest request) {
@@ -78,14 +78,14 @@ QString aiRequestVariables(AiRequest request) {
 }
 
 QString currentAiRequest(const UserDefaults& defaults, AiRequest request) {
-    return defaults.stringForKey(aiRequestKey(request)).value_or(defaultAiRequest(request));
+    return defaults.value(aiRequestSetting(request)).value_or(defaultAiRequest(request));
 }
 
 void storeAiRequest(UserDefaults& defaults, AiRequest request, const QString& text) {
     if (text == defaultAiRequest(request))
-        defaults.removeObjectForKey(aiRequestKey(request));
+        defaults.reset(aiRequestSetting(request));
     else
-        defaults.set(aiRequestKey(request), text);
+        defaults.set(aiRequestSetting(request), text);
 }
 
 QString cliInstalledText(qint64 version) {

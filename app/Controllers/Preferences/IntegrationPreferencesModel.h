@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "Platform/Settings.h"
 #include "Services/MergeTool.h"
 
 class UserDefaults;
@@ -54,7 +55,8 @@ ToolMenu toolMenu(bool isMerge, const MergeTool& stored,
 
 // The two AI request templates.
 enum class AiRequest { codeReview, commitMessage };
-QString aiRequestKey(AiRequest request);
+// The setting that keeps the user's template; absent means the built-in one (defaultAiRequest).
+const Settings::OptionalSetting<QString>& aiRequestSetting(AiRequest request);
 QString defaultAiRequest(AiRequest request);
 // The editor's line of variables.
 QString aiRequestVariables(AiRequest request);

@@ -27,7 +27,7 @@
 #include "Models/RepositoryReferences.h"
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 #include "Utils/DelayedAction.h"
@@ -464,7 +464,7 @@ bool QuickLaunchWindowController::handleSettingsCommand(const QString& text) {
         TARN_LOG_ERROR("unsupported command '{}'", parts[0]);
         return false;
     }
-    if (parts[1] != rawValue(PreferenceKey::maxCommitCount)) {
+    if (parts[1] != Settings::maxCommitCount.key) {
         TARN_LOG_ERROR("unsupported subcommand '{}'", parts[1]);
         return false;
     }
@@ -480,7 +480,7 @@ bool QuickLaunchWindowController::handleSettingsCommand(const QString& text) {
         TARN_LOG_ERROR("Cannot parse integer value in '{}'", number);
         return false;
     }
-    UserDefaults::standard().set(rawValue(PreferenceKey::maxCommitCount), qint64(value));
+    UserDefaults::standard().set(Settings::maxCommitCount, qint64(value));
     TARN_LOG_INFO("Changed settings maxCommitCount={}", value);
     return true;
 }

@@ -3,14 +3,13 @@
 #include <QVBoxLayout>
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Sidebar/SidebarController.h"
 
 namespace {
 
 const QString contentSplitViewAutosaveName = QStringLiteral("RepositoryController_ContentSplitView");
-const QString revisionDetailsPaneCollapsedKey = rawValue(PreferenceKey::revisionDetailsPaneCollapsed);
 
 void selectEntry(const std::weak_ptr<SidebarController>& sidebar, NavigationOutlineViewManager::Entry entry) {
     if (const auto strong = sidebar.lock())
@@ -98,7 +97,7 @@ void RepositoryContentNavigation::setRevisionDetailsCollapsed(bool collapsed) {
     // A collapsed pane's divider position is not kept; expanding puts the kept one back.
     if (views_.contentSplitView_)
         views_.contentSplitView_->setAutosaveName(collapsed ? QString() : contentSplitViewAutosaveName);
-    hooks_.userDefaults().set(revisionDetailsPaneCollapsedKey, collapsed);
+    hooks_.userDefaults().set(Settings::revisionDetailsPaneCollapsed, collapsed);
 }
 
 void RepositoryContentNavigation::showFindPanel() {

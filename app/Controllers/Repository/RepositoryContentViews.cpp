@@ -14,6 +14,7 @@
 #include "Controllers/Shared/TabViews.h"
 #include "Controls/ThemedLine.h"
 #include "Controls/Tooltips/MouseTrackingView.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableController.h"
@@ -125,8 +126,7 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
     // The list keeps its height when the tab grows; the details take the rest.
     views_.contentSplitView_->setStretchFactor(0, 0);
     views_.contentSplitView_->setStretchFactor(1, 1);
-    const bool sizesSaved =
-        UserDefaults::standard().hasValueForKey(ThemedSplitView::autosaveKey(contentSplitViewName));
+    const bool sizesSaved = UserDefaults::standard().contains(Settings::splitViewSizes(contentSplitViewName));
     views_.contentSplitView_->setAutosaveName(contentSplitViewName);
     if (!sizesSaved) {
         // Until the user moves the divider the list has the larger part, and both grow with the tab.

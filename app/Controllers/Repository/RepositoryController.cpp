@@ -36,7 +36,7 @@
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Pasteboard.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/RepositoryManager.h"
 #include "UI/NotificationNames.h"
@@ -467,7 +467,7 @@ void RepositoryController::reloadRevisionList(std::shared_ptr<const RepositoryDa
 void RepositoryController::setWorkingDirectoryDirty(bool dirty) {
     const bool changed = dirty != isWorkingDirectoryDirty_;
     isWorkingDirectoryDirty_ = dirty;
-    if (!defaults().boolForKey(rawValue(PreferenceKey::disableAutomaticStatusUpdate)))
+    if (!defaults().value(Settings::disableAutomaticStatusUpdate))
         updateTabDirtyIndicator();
     if (changed && windowController_)
         windowController_->setWorkingDirectoryDirty(dirty);
@@ -476,9 +476,8 @@ void RepositoryController::setWorkingDirectoryDirty(bool dirty) {
 
 void RepositoryController::updateTabDirtyIndicator() {
     if (windowController_)
-        windowController_->updateTabColorLabel(
-            isWorkingDirectoryDirty_ &&
-            !defaults().boolForKey(rawValue(PreferenceKey::disableAutomaticStatusUpdate)));
+        windowController_->updateTabColorLabel(isWorkingDirectoryDirty_ &&
+                                               !defaults().value(Settings::disableAutomaticStatusUpdate));
 }
 
 void RepositoryController::updatePullPushBadges() {
@@ -744,7 +743,7 @@ std::vector<SubmoduleUpdateEntry> RepositoryController::submodulesToUpdateOnChec
     if (!repositoryData_ || !repositoryStatus_)
         return emptySubmoduleUpdateList();
     const std::vector<Submodule>& submodules = repositoryData_->submodules()->items();
-    if (submodules.empty() || !defaults().boolForKey(rawValue(PreferenceKey::updateSubmodulesOnCheckout)))
+    if (submodules.empty() || !defaults().value(Settings::updateSubmodulesOnCheckout))
         return emptySubmoduleUpdateList();
     auto changed = [&](const QString& path) {
         auto inList = [&](const RepositoryStatus::ChangedFiles& files) {

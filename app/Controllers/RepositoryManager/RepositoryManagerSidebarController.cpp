@@ -25,6 +25,7 @@
 #include "Models/ExpandedOutlineViewItem.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
 #include "UI/NotificationNames.h"
@@ -34,7 +35,6 @@ namespace {
 using Item = RepositoryManagerItem;
 
 constexpr int itemRole = Qt::UserRole + 1;
-const QString expandedKey = rawValue(PreferenceKey::expandedRepositoryManagerItems);
 
 QString homeFolder() {
     return QDir::homePath();
@@ -415,7 +415,8 @@ void RepositoryManagerSidebarController::saveExpandedState() const {
         if (row->isExpanded())
             expanded.push_back({itemOf(row)->title, expandedOf(*row)});
     }
-    UserDefaults::standard().set(expandedKey, ExpandedOutlineViewItem::propertyList(expanded));
+    UserDefaults::standard().set(Settings::expandedRepositoryManagerItems,
+                                 ExpandedOutlineViewItem::propertyList(expanded));
 }
 
 void RepositoryManagerSidebarController::restoreExpandedState() {

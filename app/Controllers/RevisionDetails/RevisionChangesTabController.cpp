@@ -19,7 +19,7 @@
 #include "Platform/DesktopOpen.h"
 #include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Diff/DiffChangeNavigation.h"
 #include "UI/Diff/DiffTextView.h"
@@ -266,13 +266,11 @@ void RevisionChangesTabController::loadSelectedDiff(bool loadLargeFiles) {
     const std::shared_ptr<JobQueue> queue = host_.queue();
     if (!queue)
         return;
-    const int contextSize =
-        static_cast<int>(std::max<qint64>(1, defaults_.integerForKey(rawValue(PreferenceKey::contextSize))));
-    const bool ignoreWhitespaces = defaults_.boolForKey(rawValue(PreferenceKey::diffIgnoreWhitespaces));
-    const bool entireFile =
-        defaults_.boolForKey(rawValue(mode_ == RevisionDetailsControllerMode::detachedWindow
-                                          ? PreferenceKey::separateRevisionDiffShowEntireFile
-                                          : PreferenceKey::diffShowEntireFile));
+    const int contextSize = static_cast<int>(defaults_.value(Settings::contextSize));
+    const bool ignoreWhitespaces = defaults_.value(Settings::diffIgnoreWhitespaces);
+    const bool entireFile = defaults_.value(mode_ == RevisionDetailsControllerMode::detachedWindow
+                                                ? Settings::separateRevisionDiffShowEntireFile
+                                                : Settings::diffShowEntireFile);
     const int tabWidth = host_.tabWidth ? host_.tabWidth() : 4;
     const std::weak_ptr<int> alive = lifetime_;
     auto job =

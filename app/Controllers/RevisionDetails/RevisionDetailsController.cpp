@@ -20,15 +20,12 @@
 #include "Models/SubmoduleStorage.h"
 #include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/NotificationNames.h"
 
 namespace {
-
-const QString activeTabKey = rawValue(PreferenceKey::revisionDetailsActiveTab);
-const QString collapsedKey = rawValue(PreferenceKey::revisionDetailsPaneCollapsed);
 
 // The error as the notice names it: its case, then the values it carries, texts in double quotes.
 QString noticeText(const ResultError& error) {
@@ -267,7 +264,7 @@ void RevisionDetailsController::setupViews() {
         files->fileActions = changesTab_.get();
     }
     restoreActiveTab();
-    if (mode == Mode::mainWindow && defaults_.boolForKey(collapsedKey)) {
+    if (mode == Mode::mainWindow && defaults_.value(Settings::revisionDetailsPaneCollapsed)) {
         setContentCollapsed(true);
         if (host.setRevisionDetailsCollapsed)
             host.setRevisionDetailsCollapsed(true);
@@ -322,7 +319,7 @@ bool RevisionDetailsController::isShowingNotice() const {
 }
 
 void RevisionDetailsController::restoreActiveTab() {
-    const qint64 stored = defaults_.integerForKey(activeTabKey);
+    const qint64 stored = defaults_.value(Settings::revisionDetailsActiveTab);
     showTab(stored == changesTabIndex || stored == fileTreeTabIndex ? static_cast<int>(stored)
                                                                     : commitTabIndex);
 }
@@ -333,7 +330,7 @@ void RevisionDetailsController::selectTab(int index) {
         tabButtons_[static_cast<size_t>(button)]->setChecked(button == index);
     if (tabView_)
         tabView_->setCurrentIndex(index);
-    defaults_.set(activeTabKey, index);
+    defaults_.set(Settings::revisionDetailsActiveTab, index);
 }
 
 void RevisionDetailsController::activateChangesTab() {

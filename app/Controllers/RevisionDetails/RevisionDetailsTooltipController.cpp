@@ -12,7 +12,7 @@
 #include "Git/Commands/Revision/LoadRevisions.h"
 #include "Models/BugtrackerLinks.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "UI/RevisionDetails/ReferencePanelView.h"
@@ -128,8 +128,7 @@ void RevisionDetailsTooltipController::update() {
             setLinkedText(*view, shown, font, Theme::shared().labelColor.resolve(view), links);
     };
     showSubject({});
-    issueLinks_.load(data->bugtrackers(),
-                     UserDefaults::standard().boolForKey(rawValue(PreferenceKey::showBugtrackerHyperlinks)),
+    issueLinks_.load(data->bugtrackers(), UserDefaults::standard().value(Settings::showBugtrackerHyperlinks),
                      {shown}, [showSubject](const IssueLinksLoader::Links& links) { showSubject(links[0]); });
     subjectTextViewWidth = std::max(minimumSubjectWidth, measureWidth(shown, font));
     layoutViews();

@@ -5,7 +5,7 @@
 
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 RevisionSummaryChangedFiles::RevisionSummaryChangedFiles(const RevisionDetailsHost& host,
@@ -72,9 +72,8 @@ std::optional<FileDiffView::Content>
 RevisionSummaryChangedFiles::diffContent(const std::shared_ptr<const ChangedFile>& file, bool loadLargeFiles) {
     if (!gitModule_ || !sha_ || !file)
         return std::nullopt;
-    const int contextSize =
-        static_cast<int>(std::max<qint64>(1, defaults_.integerForKey(rawValue(PreferenceKey::contextSize))));
-    const bool ignoreWhitespaces = defaults_.boolForKey(rawValue(PreferenceKey::diffIgnoreWhitespaces));
+    const int contextSize = static_cast<int>(defaults_.value(Settings::contextSize));
+    const bool ignoreWhitespaces = defaults_.value(Settings::diffIgnoreWhitespaces);
     return GetRevisionFileChangesGitCommand::execute(gitModule_, RevisionDiffTarget::Revision(*sha_), file,
                                                      contextSize, ignoreWhitespaces, false, *monitor_,
                                                      loadLargeFiles);

@@ -25,7 +25,7 @@
 #include "Models/RepositoryStashes.h"
 #include "Models/RepositoryUrlBuilder.h"
 #include "Platform/NamedImage.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "Services/ThemeImages.h"
@@ -276,7 +276,7 @@ void RevisionSummaryTabController::showMessage(const QString& text) {
     }
     const auto data = host_.data();
     issueLinks_.load(data ? data->bugtrackers() : nullptr,
-                     defaults_.boolForKey(rawValue(PreferenceKey::showBugtrackerHyperlinks)),
+                     defaults_.value(Settings::showBugtrackerHyperlinks),
                      {message.subject, message.description},
                      [this, message, hasDescription](const IssueLinksLoader::Links& links) {
                          subjectTextView->setHtml(highlightedHtml(message.subject, links[0]));

@@ -10,7 +10,7 @@
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Models/BugtrackerLinks.h"
 #include "Models/DiffContent.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
@@ -139,9 +139,8 @@ void RevisionsHeaderController::fill(Row& row, const Revision& revision, const s
             setLinkedText(*view, text, headerFont(), Theme::shared().labelColor.resolve(view), links);
     };
     showText({});
-    row.issueLinks.load(
-        bugtrackers, UserDefaults::standard().boolForKey(rawValue(PreferenceKey::showBugtrackerHyperlinks)),
-        {text}, [showText](const IssueLinksLoader::Links& links) { showText(links[0]); });
+    row.issueLinks.load(bugtrackers, UserDefaults::standard().value(Settings::showBugtrackerHyperlinks),
+                        {text}, [showText](const IssueLinksLoader::Links& links) { showText(links[0]); });
     row.headerTextView->setToolTip(header.message.trimmed());
     row.shaLabel->show();
     row.shaLabel->setText(rowShaText(revision.sha()));

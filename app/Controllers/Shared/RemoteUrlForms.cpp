@@ -13,14 +13,13 @@
 #include "Models/GitArguments.h"
 #include "Models/RepositoryUrl.h"
 #include "Models/RepositoryUrlBuilder.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/RepositoryManager.h"
 
 namespace RemoteUrlForms {
 
 namespace {
-
-const QString kRecentCloneDirectoriesKey = QStringLiteral("recentCloneDirectories");
 
 QString trimmed(const QString& text) {
     return text.trimmed();
@@ -119,7 +118,7 @@ ConnectionTestOutcome connectionTestOutcome(const GitResult<>& result) {
 }
 
 QStringList recentCloneDirectories(const UserDefaults& defaults) {
-    return defaults.stringArrayForKey(kRecentCloneDirectoriesKey).value_or(QStringList());
+    return defaults.value(Settings::recentCloneDirectories).value_or(QStringList());
 }
 
 void addRecentCloneDirectory(UserDefaults& defaults, const QString& path) {
@@ -128,7 +127,7 @@ void addRecentCloneDirectory(UserDefaults& defaults, const QString& path) {
     recent.prepend(path);
     while (recent.size() > maximumRecentCloneDirectories)
         recent.removeLast();
-    defaults.set(kRecentCloneDirectoriesKey, recent);
+    defaults.set(Settings::recentCloneDirectories, recent);
 }
 
 QString defaultCloneDirectory() {

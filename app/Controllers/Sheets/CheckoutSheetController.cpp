@@ -5,7 +5,7 @@
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
 #include "Models/ReferenceNameRules.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 void completeWithBranchFolders(AutoCompleteTextField& field, const RepositoryReferences& references) {
@@ -62,8 +62,7 @@ void CheckoutSheetController::loadLocalBranches(AutoCompleteTextField* completio
 }
 
 void CheckoutSheetController::fillLocalChangesRow() {
-    localChangesOptionsView->preselect(
-        sheetDefaults(defaults).boolForKey(rawValue(PreferenceKey::checkoutStashAndReapply)));
+    localChangesOptionsView->preselect(sheetDefaults(defaults).value(Settings::checkoutStashAndReapply));
     localChangesOptionsView->setVisible(workingDirectoryIsDirty);
 }
 

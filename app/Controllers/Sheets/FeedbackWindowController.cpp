@@ -16,14 +16,9 @@
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Platform/BundleResources.h"
 #include "Platform/Log.h"
+#include "Platform/Settings.h"
 #include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
-
-const QString FeedbackWindowController::serverAddressKey = QStringLiteral("feedbackServerAddress");
-const QString FeedbackWindowController::defaultServerAddress = QStringLiteral("https://tarn.oskelo.com");
-const QString FeedbackWindowController::tokenKey = QStringLiteral("feedbackToken");
-const QString FeedbackWindowController::defaultToken = QStringLiteral("1E8B7484-845B-450A-8160-B8FA188CECED");
-const QString FeedbackWindowController::lastEmailKey = QStringLiteral("lastFeedbackEmail");
 
 namespace {
 
@@ -66,7 +61,7 @@ FeedbackWindowController::~FeedbackWindowController() {
 }
 
 QString FeedbackWindowController::feedbackEndpoint(const UserDefaults& defaults) {
-    QString server = defaults.stringForKey(serverAddressKey).value_or(defaultServerAddress);
+    QString server = defaults.value(Settings::feedbackServerAddress);
     while (server.endsWith(QLatin1Char('/')))
         server.chop(1);
     return server + QStringLiteral("/feedback");
@@ -128,7 +123,7 @@ void FeedbackWindowController::windowDidLoad() {
     descriptionTextField->setText(start.descr.value_or(QString()));
     detailsTextView->setPlainText(start.details.value_or(QString()));
     emailTextField->setText(start.email ? *start.email
-                                        : defaults_.stringForKey(lastEmailKey).value_or(QString()));
+                                        : defaults_.value(Settings::lastFeedbackEmail).value_or(QString()));
 
     updateSubmitButtonOn(descriptionTextField, &QLineEdit::textChanged);
     updateSubmitButtonOn(emailTextField, &QLineEdit::textChanged);
@@ -153,7 +148,7 @@ FeedbackWindowController::createFeedbackRequest(const QString& endpoint) const {
     FeedbackRequest feedback;
     try {
         const nlohmann::json body{
-            {"token", defaults_.stringForKey(tokenKey).value_or(defaultToken).toStdString()},
+            {"token", defaults_.value(Settings::feedbackToken).toStdString()},
             {"userEmail", emailTextField->text().toStdString()},
             {"description", (descriptionPrefix + descriptionTextField->text()).toStdString()},
             {"details", details.toStdString()},
@@ -193,7 +188,7 @@ void FeedbackWindowController::submit() {
 }
 
 void FeedbackWindowController::handleReply(const QByteArray& data, const std::optional<QString>& error) {
-    defaults_.set(lastEmailKey, emailTextField->text());
+    defaults_.set(Settings::lastFeedbackEmail, emailTextField->text());
     setSending(false);
 
     if (data.isEmpty())

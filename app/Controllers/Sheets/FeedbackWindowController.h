@@ -39,13 +39,6 @@ public:
         std::optional<QString> email;
     };
 
-    // The settings and their built-in values.
-    static const QString serverAddressKey;
-    static const QString defaultServerAddress;
-    static const QString tokenKey;
-    static const QString defaultToken;
-    static const QString lastEmailKey;
-
     // A request ready to send: its address, method, headers and time-out, and its body.
     struct FeedbackRequest {
         QNetworkRequest request;

@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/LocalChangesSheetJob.h"
 
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 TarnSheetResult localChangesSheetResult(const GitResult<>& result) {
@@ -23,6 +23,6 @@ std::optional<LocalChangesChoice> takeLocalChangesChoice(const LocalChangesOptio
     std::optional<LocalChangesChoice> choice =
         localChangesChoice(view.selectedOption(), isAltKeyAlone(modifiers));
     if (choice)
-        defaults.set(rawValue(PreferenceKey::checkoutStashAndReapply), choice->rememberStashAndReapply);
+        defaults.set(Settings::checkoutStashAndReapply, choice->rememberStashAndReapply);
     return choice;
 }

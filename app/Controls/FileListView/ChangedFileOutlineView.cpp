@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include "Platform/DesktopAppearance.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
@@ -31,14 +32,10 @@ ChangedFileOutlineView::layoutModeFromRawValue(const QString& rawValue) {
 }
 
 ChangedFileOutlineView::LayoutMode ChangedFileOutlineView::storedLayoutMode(const UserDefaults& defaults) {
-    const std::optional<QString> stored = defaults.stringForKey(layoutDefaultsKey());
+    const std::optional<QString> stored = defaults.value(Settings::fileListLayout);
     if (!stored)
         return LayoutMode::tree;
     return layoutModeFromRawValue(*stored).value_or(LayoutMode::tree);
-}
-
-QString ChangedFileOutlineView::columnsDefaultsKey(const QString& autosaveName) {
-    return QStringLiteral("NSTableView Columns ") + autosaveName;
 }
 
 ChangedFileOutlineView::ChangedFileOutlineView(QWidget* parent, UserDefaults* defaults)
@@ -91,7 +88,8 @@ void ChangedFileOutlineView::setAutosaveTableColumns(bool on) {
 void ChangedFileOutlineView::applySavedColumnWidths() {
     if (!autosaveColumns_ || autosaveName_.isEmpty())
         return;
-    const std::optional<QVariantList> widths = defaults_->arrayForKey(columnsDefaultsKey(autosaveName_));
+    const std::optional<QVariantList> widths =
+        defaults_->value(Settings::fileListColumnWidths(autosaveName_));
     applyingWidths_ = true;
     if ((!widths || widths->isEmpty()) && header()->count() > 1) {
         // Nothing saved yet: names and folders share the width.
@@ -120,7 +118,7 @@ void ChangedFileOutlineView::columnResized(int logicalIndex, int /*oldSize*/, in
     QVariantList widths;
     for (int column = 0; column + 1 < header()->count(); ++column)
         widths.push_back(static_cast<qint64>(header()->sectionSize(column)));
-    defaults_->set(columnsDefaultsKey(autosaveName_), widths);
+    defaults_->set(Settings::fileListColumnWidths(autosaveName_), widths);
     if (onColumnResized)
         onColumnResized();
 }

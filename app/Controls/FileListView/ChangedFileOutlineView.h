@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "Controls/InputEventHandlerOutlineView.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 
 class UserDefaults;
 
@@ -26,10 +26,7 @@ public:
     static std::optional<LayoutMode> layoutModeFromRawValue(const QString& rawValue);
     // The layout the user chose ("fileListLayout" in defaults); the tree when it is missing or unknown.
     static LayoutMode storedLayoutMode(const UserDefaults& defaults);
-    static QString layoutDefaultsKey() { return ::rawValue(PreferenceKey::fileListLayout); }
     static QString combinedModeAutosaveName() { return QStringLiteral("FileListOutlineView_CombinedMode"); }
-    // The key the column widths of name are kept under.
-    static QString columnsDefaultsKey(const QString& autosaveName);
 
     // defaults: where column widths are kept; the application's store when null.
     explicit ChangedFileOutlineView(QWidget* parent = nullptr, UserDefaults* defaults = nullptr);

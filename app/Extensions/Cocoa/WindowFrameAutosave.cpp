@@ -3,17 +3,18 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 void saveWindowFrame(const QWidget& window, UserDefaults& defaults, const QString& name) {
     const QRect frame = window.geometry();
     defaults.set(
-        name,
+        Settings::windowFrame(name),
         QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
 }
 
 std::optional<QRect> savedWindowFrame(const UserDefaults& defaults, const QString& name) {
-    const std::optional<QString> text = defaults.stringForKey(name);
+    const std::optional<QString> text = defaults.value(Settings::windowFrame(name));
     if (!text)
         return std::nullopt;
     const QStringList parts = text->split(QLatin1Char(' '), Qt::SkipEmptyParts);

@@ -6,7 +6,7 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/FolderConsts.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/BitbucketServerService.h"
 #include "Services/Hosting/BitbucketService.h"
@@ -17,8 +17,6 @@
 #include "Services/Hosting/ServiceCredentials.h"
 
 namespace {
-
-const QString kLegacyNotificationsKey = rawValue(PreferenceKey::enableRemoteServiceNotifications);
 
 bool reportsNotifications(RemoteType type) {
     return type == RemoteType::gitea || type == RemoteType::gitHub || type == RemoteType::gitHubEnterprise;
@@ -163,10 +161,11 @@ std::shared_ptr<Account> accountFromJson(const nlohmann::json& value, UserDefaul
         if (enable) {
             fields.enableNotifications = *enable;
         } else {
-            const QVariant legacy = store.objectForKey(kLegacyNotificationsKey);
+            const QVariant legacy =
+                store.value(Settings::enableRemoteServiceNotifications).value_or(QVariant());
             fields.enableNotifications = legacy.typeId() == QMetaType::Bool && legacy.toBool();
         }
-        store.removeObjectForKey(kLegacyNotificationsKey);
+        store.reset(Settings::enableRemoteServiceNotifications);
     } else {
         fields.enableNotifications = enable.value_or(false);
     }

@@ -17,7 +17,7 @@
 
 #include "Platform/NamedImage.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
 #include "Services/DesignConsts.h"
@@ -29,7 +29,6 @@ namespace {
 
 constexpr double kCornerRadius = 10;
 constexpr int kFontPixelSize = 44;
-const QString kDisableExternalAvatarService = rawValue(PreferenceKey::disableExternalAvatarService);
 
 // Empty or only white space and line breaks (asked on every painted row, so without a copy).
 bool isBlank(const QString& text) {
@@ -154,7 +153,7 @@ QString AvatarManager::gitHubNoReplySender() {
 }
 
 bool AvatarManager::externalServiceDisabled() const {
-    return (defaults_ ? *defaults_ : UserDefaults::standard()).boolForKey(kDisableExternalAvatarService);
+    return (defaults_ ? *defaults_ : UserDefaults::standard()).value(Settings::disableExternalAvatarService);
 }
 
 const AvatarManager::Entry* AvatarManager::cachedEntry(const UserIdentity& identity) {

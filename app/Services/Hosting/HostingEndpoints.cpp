@@ -1,24 +1,27 @@
 #include "Services/Hosting/HostingEndpoints.h"
 
 #include "Models/HostingServiceConsts.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
 
 // The given store's value, else the standard store's, else fallback.
-QString setting(UserDefaults* defaults, const char* key, const QString& fallback) {
+QString overriddenValue(UserDefaults* defaults, const Settings::OptionalSetting<QString>& setting,
+                        const QString& fallback) {
     for (UserDefaults* store : {defaults, &UserDefaults::standard()}) {
         if (!store)
             continue;
-        const std::optional<QString> value = store->stringForKey(QString::fromLatin1(key));
+        const std::optional<QString> value = store->value(setting);
         if (value && !value->trimmed().isEmpty())
             return value->trimmed();
     }
     return fallback;
 }
 
-QUrl address(UserDefaults* defaults, const char* key, const QUrl& fallback) {
-    const QString text = setting(defaults, key, {});
+QUrl address(UserDefaults* defaults, const Settings::OptionalSetting<QString>& setting,
+             const QUrl& fallback) {
+    const QString text = overriddenValue(defaults, setting, {});
     return text.isEmpty() ? fallback : QUrl(text);
 }
 
@@ -27,46 +30,50 @@ QUrl address(UserDefaults* defaults, const char* key, const QUrl& fallback) {
 namespace HostingEndpoints {
 
 QUrl gitHubApi(UserDefaults* defaults) {
-    return address(defaults, gitHubApiKey, Consts::Services::Api::gitHubApiUrl());
+    return address(defaults, Settings::hostingGitHubApiUrl, Consts::Services::Api::gitHubApiUrl());
 }
 QUrl gitHubWeb(UserDefaults* defaults) {
-    return address(defaults, gitHubWebKey, Consts::Services::gitHubWebUrl());
+    return address(defaults, Settings::hostingGitHubWebUrl, Consts::Services::gitHubWebUrl());
 }
 QUrl gitLabApi(UserDefaults* defaults) {
-    return address(defaults, gitLabApiKey, Consts::Services::Api::gitLabApiUrl());
+    return address(defaults, Settings::hostingGitLabApiUrl, Consts::Services::Api::gitLabApiUrl());
 }
 QUrl gitLabWeb(UserDefaults* defaults) {
-    return address(defaults, gitLabWebKey, Consts::Services::gitLabWebUrl());
+    return address(defaults, Settings::hostingGitLabWebUrl, Consts::Services::gitLabWebUrl());
 }
 QUrl bitbucketApi(UserDefaults* defaults) {
-    return address(defaults, bitbucketApiKey, Consts::Services::Api::bitbucketApiUrl());
+    return address(defaults, Settings::hostingBitbucketApiUrl, Consts::Services::Api::bitbucketApiUrl());
 }
 QUrl bitbucketWeb(UserDefaults* defaults) {
-    return address(defaults, bitbucketWebKey, Consts::Services::bitbucketWebUrl());
+    return address(defaults, Settings::hostingBitbucketWebUrl, Consts::Services::bitbucketWebUrl());
 }
 QString gitHubAvatarServer(UserDefaults* defaults) {
-    return setting(defaults, gitHubAvatarKey, QStringLiteral("https://avatars.githubusercontent.com"));
+    return overriddenValue(defaults, Settings::hostingGitHubAvatarUrl,
+                           QStringLiteral("https://avatars.githubusercontent.com"));
 }
 QString gravatarServer(UserDefaults* defaults) {
-    return setting(defaults, gravatarKey, QStringLiteral("https://www.gravatar.com"));
+    return overriddenValue(defaults, Settings::hostingGravatarUrl,
+                           QStringLiteral("https://www.gravatar.com"));
 }
 QString gitHubNoReplyDomain(UserDefaults* defaults) {
-    return setting(defaults, gitHubNoReplyDomainKey, QStringLiteral("users.noreply.github.com"));
+    return overriddenValue(defaults, Settings::hostingGitHubNoReplyDomain,
+                           QStringLiteral("users.noreply.github.com"));
 }
 QString gitHubNoReplySender(UserDefaults* defaults) {
-    return setting(defaults, gitHubNoReplySenderKey, QStringLiteral("noreply@github.com"));
+    return overriddenValue(defaults, Settings::hostingGitHubNoReplySender,
+                           QStringLiteral("noreply@github.com"));
 }
 QString gitHubClientId(UserDefaults* defaults) {
-    return setting(defaults, gitHubClientIdKey, {});
+    return overriddenValue(defaults, Settings::hostingGitHubClientId, {});
 }
 QString gitHubClientSecret(UserDefaults* defaults) {
-    return setting(defaults, gitHubClientSecretKey, {});
+    return overriddenValue(defaults, Settings::hostingGitHubClientSecret, {});
 }
 QString bitbucketConsumerKey(UserDefaults* defaults) {
-    return setting(defaults, bitbucketConsumerKeyKey, {});
+    return overriddenValue(defaults, Settings::hostingBitbucketConsumerKey, {});
 }
 QString bitbucketConsumerSecret(UserDefaults* defaults) {
-    return setting(defaults, bitbucketConsumerSecretKey, {});
+    return overriddenValue(defaults, Settings::hostingBitbucketConsumerSecret, {});
 }
 
 QUrl cloudBitbucket() {

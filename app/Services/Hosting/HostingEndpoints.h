@@ -12,22 +12,6 @@ class UserDefaults;
 
 namespace HostingEndpoints {
 
-// Setting keys.
-inline constexpr const char* gitHubApiKey = "hostingGitHubApiUrl";
-inline constexpr const char* gitHubWebKey = "hostingGitHubWebUrl";
-inline constexpr const char* gitLabApiKey = "hostingGitLabApiUrl";
-inline constexpr const char* gitLabWebKey = "hostingGitLabWebUrl";
-inline constexpr const char* bitbucketApiKey = "hostingBitbucketApiUrl";
-inline constexpr const char* bitbucketWebKey = "hostingBitbucketWebUrl";
-inline constexpr const char* gitHubAvatarKey = "hostingGitHubAvatarUrl";
-inline constexpr const char* gravatarKey = "hostingGravatarUrl";
-inline constexpr const char* gitHubNoReplyDomainKey = "hostingGitHubNoReplyDomain";
-inline constexpr const char* gitHubNoReplySenderKey = "hostingGitHubNoReplySender";
-inline constexpr const char* gitHubClientIdKey = "hostingGitHubClientId";
-inline constexpr const char* gitHubClientSecretKey = "hostingGitHubClientSecret";
-inline constexpr const char* bitbucketConsumerKeyKey = "hostingBitbucketConsumerKey";
-inline constexpr const char* bitbucketConsumerSecretKey = "hostingBitbucketConsumerSecret";
-
 // Read from defaults, then from the application's standard defaults, then the built-in value.
 QUrl gitHubApi(UserDefaults* defaults = nullptr);
 QUrl gitHubWeb(UserDefaults* defaults = nullptr);

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 #include "Jobs/JobQueue.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/DesignConsts.h"
 #include "Services/OutputColoring.h"
@@ -30,11 +30,6 @@
 #include "UI/ActivityManager/ActivityManagerTableModel.h"
 
 namespace {
-
-const QString& viewModeKey() {
-    static const QString key = rawValue(PreferenceKey::activityManagerViewMode);
-    return key;
-}
 
 constexpr int kRowHeight = 46;
 constexpr int minimumJobListWidth = 220;
@@ -178,7 +173,7 @@ void ActivityManagerController::viewDidLoad() {
     connect(viewModeSegmentedControl, &QButtonGroup::idClicked, this,
             &ActivityManagerController::modeChanged);
 
-    qint64 mode = defaults_.integerForKey(viewModeKey());
+    qint64 mode = defaults_.value(Settings::activityManagerViewMode);
     if (mode < everyJob || mode > backgroundJobs)
         mode = allJobs;
     selectSegment(static_cast<int>(mode));
@@ -227,7 +222,7 @@ ActivityManagerTableCellView* ActivityManagerController::cellView(int row) const
 void ActivityManagerController::modeChanged() {
     const int mode = selectedViewMode();
     if (mode != everyJob)
-        defaults_.set(viewModeKey(), static_cast<qint64>(mode));
+        defaults_.set(Settings::activityManagerViewMode, static_cast<qint64>(mode));
     userJobsVersion_ = 0;
     refresh(false);
     selectFirstRow();

@@ -24,6 +24,7 @@
 #include "Extensions/Bt/SyntaxHighlight.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
 #include "Services/Theme.h"
@@ -329,7 +330,7 @@ double CodeTextView::lineHeight() const {
 }
 
 void CodeTextView::highlight(const QString& path, const std::optional<std::vector<CharRange>>& ranges) {
-    if (UserDefaults::standard().boolForKey(rawValue(PreferenceKey::disableSyntaxHighlighting)))
+    if (UserDefaults::standard().value(Settings::disableSyntaxHighlighting))
         return;
     const uint64_t generation = ++syntaxGeneration_;
     syntaxPending_ = true;

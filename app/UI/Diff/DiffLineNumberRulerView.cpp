@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "UI/NotificationNames.h"
@@ -13,7 +13,7 @@
 namespace {
 
 bool changeMarksDefault() {
-    return UserDefaults::standard().boolForKey(rawValue(PreferenceKey::diffShowChangeMarks));
+    return UserDefaults::standard().value(Settings::diffShowChangeMarks);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/DiffTextAttributes.h"
 #include "Services/Theme.h"
@@ -236,8 +236,7 @@ void DiffTextView::updateSyntaxHighlighting() {
     const std::optional<QString>& path = diff->oldFilepath() ? diff->oldFilepath() : diff->newFilepath();
     if (!path)
         return;
-    if (UserDefaults::standard().boolForKey(rawValue(PreferenceKey::disableSyntaxHighlighting)) ||
-        diff->isMinified()) {
+    if (UserDefaults::standard().value(Settings::disableSyntaxHighlighting) || diff->isMinified()) {
         clearSyntaxHighlighting();
         return;
     }

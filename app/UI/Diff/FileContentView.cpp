@@ -7,6 +7,7 @@
 
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
 #include "UI/FileContent/BinaryFileContentView.h"
@@ -22,7 +23,7 @@ TextContentView::TextContentView(QWidget* parent)
     codeTextView->setAccessibleName(QStringLiteral("File Content"));
     codeTextView->setup();
     codeTextView->contextMenuDelegate = this;
-    const bool wraps = UserDefaults::standard().boolForKey(rawValue(PreferenceKey::diffWordWrapKey));
+    const bool wraps = UserDefaults::standard().value(Settings::diffWordWrapKey);
     codeTextView->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     NotificationCenter& center = NotificationCenter::defaultCenter();
     observers_.push_back(center.addObserver(NotificationName::diffFontChanged(), [this](const Notification&) {
@@ -48,7 +49,7 @@ void TextContentView::show(std::shared_ptr<const TextContent> content, int tabWi
 void TextContentView::diffDisableSyntaxHighlightingChanged() {
     if (!content_)
         return;
-    if (UserDefaults::standard().boolForKey(rawValue(PreferenceKey::disableSyntaxHighlighting)))
+    if (UserDefaults::standard().value(Settings::disableSyntaxHighlighting))
         codeTextView->clearSyntaxHighlighting();
     else
         codeTextView->highlight(content_->path());

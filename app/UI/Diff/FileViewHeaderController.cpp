@@ -10,18 +10,8 @@
 
 #include "Controls/FileTypeIconService.h"
 #include "Controls/FilepathLabel.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "UI/NotificationNames.h"
-
-namespace {
-
-const QString kIgnoreWhitespaces = rawValue(PreferenceKey::diffIgnoreWhitespaces);
-const QString kShowHiddenSymbols = rawValue(PreferenceKey::diffShowHiddenSymbols);
-const QString kWordWrap = rawValue(PreferenceKey::diffWordWrapKey);
-const QString kContextSize = rawValue(PreferenceKey::contextSize);
-const QString kHighlightPixels = rawValue(PreferenceKey::imageDiffHighlightPixels);
-
-} // namespace
 
 void tintToggle(QToolButton* button) {
     if (!button)
@@ -120,19 +110,18 @@ void FileViewHeaderController::observe() {
 }
 
 bool FileViewHeaderController::isSideBySideLayout() const {
-    return TextDiffView::layoutMode(target,
-                                    userDefaults_.integerForKey(TextDiffView::layoutModeKey(target))) ==
+    return TextDiffView::layoutMode(target, userDefaults_.value(TextDiffView::layoutModeSetting(target))) ==
            TextDiffView::LayoutMode::sideBySide;
 }
 
-std::optional<QString> FileViewHeaderController::entireFileKey() const {
+const Settings::Setting<bool>* FileViewHeaderController::entireFileSetting() const {
     switch (target) {
     case TextDiffView::Target::hunkHistory:
-        return std::nullopt;
+        return nullptr;
     case TextDiffView::Target::separateRevision:
-        return rawValue(PreferenceKey::separateRevisionDiffShowEntireFile);
+        return &Settings::separateRevisionDiffShowEntireFile;
     default:
-        return rawValue(PreferenceKey::diffShowEntireFile);
+        return &Settings::diffShowEntireFile;
     }
 }
 
@@ -154,7 +143,7 @@ void FileViewHeaderController::updateIgnoreWhitespacesButton() {
     if (!view_)
         return;
     if (!updateIgnoreWhitespacesUpdating_)
-        ignoreWhitespacesToggleButton->setChecked(userDefaults_.boolForKey(kIgnoreWhitespaces));
+        ignoreWhitespacesToggleButton->setChecked(userDefaults_.value(Settings::diffIgnoreWhitespaces));
     tintToggle(ignoreWhitespacesToggleButton);
 }
 
@@ -162,7 +151,7 @@ void FileViewHeaderController::updateShowHiddenSymbolsButton() {
     if (!view_)
         return;
     if (!showHiddenSymbolsUpdating_)
-        showHiddenSymbolsToggleButton->setChecked(userDefaults_.boolForKey(kShowHiddenSymbols));
+        showHiddenSymbolsToggleButton->setChecked(userDefaults_.value(Settings::diffShowHiddenSymbols));
     tintToggle(showHiddenSymbolsToggleButton);
 }
 
@@ -172,7 +161,7 @@ void FileViewHeaderController::updateWordWrapButton() {
     if (!wordWrapToggleButtonUpdating_) {
         // Side by side, lines stand against lines and never wrap.
         const bool sideBySide = isSideBySideLayout();
-        wordWrapToggleButton->setChecked(!sideBySide && userDefaults_.boolForKey(kWordWrap));
+        wordWrapToggleButton->setChecked(!sideBySide && userDefaults_.value(Settings::diffWordWrapKey));
         wordWrapToggleButton->setEnabled(!sideBySide);
     }
     tintToggle(wordWrapToggleButton);
@@ -189,14 +178,14 @@ void FileViewHeaderController::updateLayoutModeButton() {
 void FileViewHeaderController::updateContextSizeButtons() {
     if (!view_)
         return;
-    const std::optional<QString> key = entireFileKey();
-    if (!key) {
+    const Settings::Setting<bool>* setting = entireFileSetting();
+    if (!setting) {
         for (QToolButton* button :
              {decreaseVisibleLinesButton, increaseVisibleLinesButton, showEntireFileToggleButton})
             button->setEnabled(false);
         return;
     }
-    const bool entireFile = userDefaults_.boolForKey(*key);
+    const bool entireFile = userDefaults_.value(*setting);
     showEntireFileToggleButton->setEnabled(true);
     decreaseVisibleLinesButton->setEnabled(!entireFile);
     increaseVisibleLinesButton->setEnabled(!entireFile);
@@ -211,7 +200,7 @@ void FileViewHeaderController::updateHighlightPixelsButton() {
         return;
     highlightPixelsToggleButton->setEnabled(highlightPixelsToggleButtonEnabled);
     highlightPixelsToggleButton->setChecked(highlightPixelsToggleButtonEnabled &&
-                                            userDefaults_.boolForKey(kHighlightPixels));
+                                            userDefaults_.value(Settings::imageDiffHighlightPixels));
     tintToggle(highlightPixelsToggleButton);
 }
 
@@ -258,11 +247,11 @@ void FileViewHeaderController::nextButtonClicked() {
         host->child()->goToNextChange();
 }
 
-void FileViewHeaderController::toggled(QToolButton* button, const QString& key, const QString& name,
-                                       bool* updating) {
+void FileViewHeaderController::toggled(QToolButton* button, const Settings::Setting<bool>& setting,
+                                       const QString& name, bool* updating) {
     const bool on = button->isChecked();
     tintToggle(button);
-    userDefaults_.set(key, on);
+    userDefaults_.set(setting, on);
     if (updating)
         *updating = true;
     notificationCenter_.post(name, nullptr, on);
@@ -271,32 +260,32 @@ void FileViewHeaderController::toggled(QToolButton* button, const QString& key, 
 }
 
 void FileViewHeaderController::ignoreWhitespacesToggleButtonClicked() {
-    toggled(ignoreWhitespacesToggleButton, kIgnoreWhitespaces,
+    toggled(ignoreWhitespacesToggleButton, Settings::diffIgnoreWhitespaces,
             NotificationName::diffIgnoreWhitespacesChanged(), &updateIgnoreWhitespacesUpdating_);
 }
 
 void FileViewHeaderController::showHiddenSymbolsToggleButtonClicked() {
-    toggled(showHiddenSymbolsToggleButton, kShowHiddenSymbols,
+    toggled(showHiddenSymbolsToggleButton, Settings::diffShowHiddenSymbols,
             NotificationName::diffShowHiddenSymbolsChanged(), &showHiddenSymbolsUpdating_);
 }
 
 void FileViewHeaderController::wordWrapToggleButtonClicked() {
-    toggled(wordWrapToggleButton, kWordWrap, NotificationName::diffTextViewWordWrapChanged(),
+    toggled(wordWrapToggleButton, Settings::diffWordWrapKey, NotificationName::diffTextViewWordWrapChanged(),
             &wordWrapToggleButtonUpdating_);
 }
 
 void FileViewHeaderController::highlightPixelsToggleButtonClicked() {
-    toggled(highlightPixelsToggleButton, kHighlightPixels,
+    toggled(highlightPixelsToggleButton, Settings::imageDiffHighlightPixels,
             NotificationName::imageDiffHighlightPixelsChanged(), nullptr);
 }
 
 void FileViewHeaderController::showEntireFileToggleButtonClicked() {
     tintToggle(showEntireFileToggleButton);
-    const std::optional<QString> key = entireFileKey();
-    if (!key)
+    const Settings::Setting<bool>* setting = entireFileSetting();
+    if (!setting)
         return;
     const bool on = showEntireFileToggleButton->isChecked();
-    userDefaults_.set(*key, on);
+    userDefaults_.set(*setting, on);
     diffContextSizeButtonsUpdating_ = true;
     notificationCenter_.post(NotificationName::diffContextSizeChanged(), nullptr, on);
     diffContextSizeButtonsUpdating_ = false;
@@ -305,16 +294,16 @@ void FileViewHeaderController::showEntireFileToggleButtonClicked() {
 void FileViewHeaderController::diffLayoutModeToggleButtonClicked() {
     const bool on = diffLayoutModeToggleButton->isChecked();
     tintToggle(diffLayoutModeToggleButton);
-    userDefaults_.set(TextDiffView::layoutModeKey(target), on ? 1 : 0);
+    userDefaults_.set(TextDiffView::layoutModeSetting(target), on ? 1 : 0);
     diffLayoutModeToggleButtonUpdating_ = true;
     notificationCenter_.post(NotificationName::diffLayoutModeChanged(), nullptr, on);
     diffLayoutModeToggleButtonUpdating_ = false;
 }
 
 void FileViewHeaderController::changeContextSize(int step) {
-    // A stored value below 1 counts as 1 before the step.
-    const qint64 size = std::max<qint64>(userDefaults_.integerForKey(kContextSize), 1) + step;
-    userDefaults_.set(kContextSize, size);
+    // The step goes from the size as every diff reads it (clamped into the setting's range).
+    const qint64 size = userDefaults_.value(Settings::contextSize) + step;
+    userDefaults_.set(Settings::contextSize, size);
     notificationCenter_.post(NotificationName::diffContextSizeChanged(), nullptr, size);
 }
 

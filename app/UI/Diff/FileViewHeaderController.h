@@ -51,7 +51,8 @@ public:
     // Whether the target's stored layout is side by side.
     bool isSideBySideLayout() const;
     // The target's entire-file key; none for the history of chosen lines, which has none.
-    std::optional<QString> entireFileKey() const;
+    // The show-entire-file setting of the header's target; none for targets without the choice.
+    const Settings::Setting<bool>* entireFileSetting() const;
 
     // Bring the controls up to date after the owner changed the fields: mode; target (layout and
     // context buttons); the file fields; the highlight field.
@@ -95,8 +96,9 @@ public:
 private:
     void build();
     void observe();
-    // Stores the toggle's state under key and posts name with it, with updating set meanwhile.
-    void toggled(QToolButton* button, const QString& key, const QString& name, bool* updating);
+    // Stores the toggle's state in setting and posts name with it, with updating set meanwhile.
+    void toggled(QToolButton* button, const Settings::Setting<bool>& setting, const QString& name,
+                 bool* updating);
     void changeContextSize(int step);
 
     NotificationCenter& notificationCenter_;

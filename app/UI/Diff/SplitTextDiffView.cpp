@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
 #include "UI/Diff/DiffChangeNavigation.h"
@@ -65,7 +66,7 @@ void SplitTextDiffView::goToPreviousChange() {
 }
 
 void SplitTextDiffView::applyWordWrap() {
-    const bool wraps = UserDefaults::standard().boolForKey(rawValue(PreferenceKey::diffWordWrapKey));
+    const bool wraps = UserDefaults::standard().value(Settings::diffWordWrapKey);
     textView_->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     if (heightChanged)
         heightChanged();

@@ -3,28 +3,28 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/SideBySideTextDiffView.h"
 #include "UI/Diff/SplitTextDiffView.h"
 #include "UI/NotificationNames.h"
 
-QString TextDiffView::layoutModeKey(Target target) {
+const Settings::Setting<qint64>& TextDiffView::layoutModeSetting(Target target) {
     switch (target) {
     case Target::revision:
-        return rawValue(PreferenceKey::revisionDiffLayoutMode);
+        return Settings::revisionDiffLayoutMode;
     case Target::separateRevision:
-        return rawValue(PreferenceKey::separateRevisionDiffLayoutMode);
+        return Settings::separateRevisionDiffLayoutMode;
     case Target::commit:
-        return rawValue(PreferenceKey::commitDiffLayoutMode);
+        return Settings::commitDiffLayoutMode;
     case Target::popup:
-        return rawValue(PreferenceKey::popupDiffLayoutMode);
+        return Settings::popupDiffLayoutMode;
     case Target::history:
     case Target::hunkHistory:
-        return rawValue(PreferenceKey::historyDiffLayoutMode);
+        return Settings::historyDiffLayoutMode;
     }
-    return rawValue(PreferenceKey::revisionDiffLayoutMode);
+    return Settings::revisionDiffLayoutMode;
 }
 
 TextDiffView::LayoutMode TextDiffView::layoutMode(Target target, qint64 storedValue) {
@@ -35,7 +35,7 @@ TextDiffView::LayoutMode TextDiffView::layoutMode(Target target, qint64 storedVa
 }
 
 TextDiffView::LayoutMode TextDiffView::storedLayoutMode(Target target) {
-    return layoutMode(target, UserDefaults::standard().integerForKey(layoutModeKey(target)));
+    return layoutMode(target, UserDefaults::standard().value(layoutModeSetting(target)));
 }
 
 TextDiffView::TextDiffView(Target target, bool hasVerticalScroller, QWidget* parent)

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "Platform/NotificationCenter.h"
+#include "Platform/Setting.h"
 #include "UI/Diff/TextDiffViewSubview.h"
 
 class TextDiffView : public QWidget, public FileDiffViewSubview {
@@ -38,7 +39,7 @@ public:
 
     // The user-defaults key of target's layout, and the layout a stored value (a missing one reads as 0)
     // means there.
-    static QString layoutModeKey(Target target);
+    static const Settings::Setting<qint64>& layoutModeSetting(Target target);
     static LayoutMode layoutMode(Target target, qint64 storedValue);
     // The layout stored for target now.
     static LayoutMode storedLayoutMode(Target target);

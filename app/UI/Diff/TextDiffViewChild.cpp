@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QMenu>
 
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
 #include "UI/Diff/DiffTextView.h"
@@ -52,7 +53,7 @@ void TextDiffViewChild::observeSettings() {
 }
 
 void TextDiffViewChild::applyShowHiddenSymbols() {
-    const bool shows = UserDefaults::standard().boolForKey(rawValue(PreferenceKey::diffShowHiddenSymbols));
+    const bool shows = UserDefaults::standard().value(Settings::diffShowHiddenSymbols);
     for (DiffTextView* textView : textViews())
         textView->setShowsInvisibles(shows);
 }

@@ -14,7 +14,7 @@
 
 #include "Controls/FileTypeIconService.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/FileContent/ImageDiff.h"
 #include "UI/FileContent/ImageViews.h"
@@ -22,8 +22,6 @@
 #include "Utils/ByteCountFormatter.h"
 
 namespace {
-
-const QString kHighlightPixels = rawValue(PreferenceKey::imageDiffHighlightPixels);
 
 QString sizeText(int64_t size) {
     const uint32_t units = size <= 1023 ? ByteCountFormatter::useBytes : ByteCountFormatter::useAll;
@@ -112,7 +110,7 @@ BinaryContentView::BinaryContentView(QWidget* parent)
 BinaryContentView::~BinaryContentView() = default;
 
 void BinaryContentView::readHighlightSetting() {
-    highlightImageDiff = UserDefaults::standard().boolForKey(kHighlightPixels);
+    highlightImageDiff = UserDefaults::standard().value(Settings::imageDiffHighlightPixels);
     imageView->highlightDiff = highlightImageDiff;
     imageView->update();
 }

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/FileContent/ImageViews.h"
 #include "UI/NotificationNames.h"
@@ -79,8 +79,7 @@ ImageComparisonView::ImageComparisonView(QWidget* parent)
 }
 
 void ImageComparisonView::reloadHighlightSetting() {
-    highlightImageDiff =
-        UserDefaults::standard().boolForKey(rawValue(PreferenceKey::imageDiffHighlightPixels));
+    highlightImageDiff = UserDefaults::standard().value(Settings::imageDiffHighlightPixels);
     overlayImageView->highlightDiff = highlightImageDiff;
     overlayImageView->update();
 }

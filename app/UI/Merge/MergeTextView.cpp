@@ -12,7 +12,7 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "UI/Merge/MergeDocumentSchemeView.h"
@@ -155,7 +155,7 @@ void MergeTextView::updateSyntaxHighlighting() {
     if (!mergeConflictView_)
         return;
     if (mode_ != MergeConflictPart::merged && mergeConflictView_->mergeConflict &&
-        !UserDefaults::standard().boolForKey(rawValue(PreferenceKey::disableSyntaxHighlighting)))
+        !UserDefaults::standard().value(Settings::disableSyntaxHighlighting))
         highlight(mergeConflictView_->mergeConflict->filepath);
     else
         clearSyntaxHighlighting();

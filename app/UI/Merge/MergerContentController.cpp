@@ -10,6 +10,7 @@
 
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -138,7 +139,7 @@ MergerContentController::MergerContentController(QWidget* parent)
     connect(layoutButton_, &QPushButton::clicked, this, [this] { switchLayout(); });
 
     setTabWidth(tabWidth_);
-    orientation_ = UserDefaults::standard().integerForKey(layoutOrientationKey()) == 1
+    orientation_ = UserDefaults::standard().value(Settings::mergerLayoutOrientation) == 1
                        ? MergerLayoutOrientation::vertical
                        : MergerLayoutOrientation::horizontal;
     applyLayoutOrientation();
@@ -447,10 +448,11 @@ void MergerContentController::nextChunk(bool forward) {
 
 void MergerContentController::switchLayout() {
     UserDefaults& defaults = UserDefaults::standard();
-    orientation_ = defaults.integerForKey(layoutOrientationKey()) == 1 ? MergerLayoutOrientation::horizontal
-                                                                       : MergerLayoutOrientation::vertical;
+    orientation_ = defaults.value(Settings::mergerLayoutOrientation) == 1
+                       ? MergerLayoutOrientation::horizontal
+                       : MergerLayoutOrientation::vertical;
     applyLayoutOrientation();
-    defaults.set(layoutOrientationKey(), static_cast<qint64>(orientation_));
+    defaults.set(Settings::mergerLayoutOrientation, static_cast<qint64>(orientation_));
 }
 
 void MergerContentController::applyLayoutOrientation() {

@@ -26,7 +26,7 @@
 #include "Git/Merge/MergeConflict.h"
 #include "Git/Merge/MergeConflictView.h"
 #include "Models/RepositoryState.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "UI/Diff/FileMergeView.h"
 #include "UI/Merge/MergeTextView.h"
 #include "UI/Merge/MergerSelectAllCheckbox.h"
@@ -39,8 +39,6 @@ class MergerContentController : public QWidget,
                                 public MergeTextEditDelegate,
                                 public MergerSelectAllCheckboxDelegate {
 public:
-    static QString layoutOrientationKey() { return rawValue(PreferenceKey::mergerLayoutOrientation); }
-
     explicit MergerContentController(QWidget* parent = nullptr);
     ~MergerContentController() override;
 

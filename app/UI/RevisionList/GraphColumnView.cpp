@@ -11,6 +11,7 @@
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Models/Reference.h"
 #include "Platform/NamedImage.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/DesignConsts.h"
 #include "Services/PreferencesStore.h"
@@ -231,8 +232,7 @@ std::shared_ptr<const Branch> GraphColumnView::Hit::branch() const {
 
 GraphColumnView::Options GraphColumnView::Options::current() {
     Options options;
-    options.compactBranchLabels =
-        UserDefaults::standard().boolForKey(rawValue(PreferenceKey::compactBranchLabels));
+    options.compactBranchLabels = UserDefaults::standard().value(Settings::compactBranchLabels);
     options.palette = QGuiApplication::palette();
     return options;
 }

@@ -16,7 +16,7 @@
 #include "Models/RepositoryStatus.h"
 #include "Models/StashMessage.h"
 #include "Platform/NamedImage.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "UI/NotificationNames.h"
@@ -367,11 +367,10 @@ void SidebarController::rebuildItems(const std::shared_ptr<const RepositoryData>
             groupItem(group)->children().clear();
 
         const SidebarSortOrder localOrder =
-            SidebarSortOrder::fromDefaults(*defaults_, rawValue(PreferenceKey::localBranchSortOrder));
+            SidebarSortOrder::fromDefaults(*defaults_, Settings::localBranchSortOrder);
         const SidebarSortOrder remoteOrder =
-            SidebarSortOrder::fromDefaults(*defaults_, rawValue(PreferenceKey::remoteBranchSortOrder));
-        const SidebarSortOrder tagOrder =
-            SidebarSortOrder::fromDefaults(*defaults_, rawValue(PreferenceKey::tagSortOrder));
+            SidebarSortOrder::fromDefaults(*defaults_, Settings::remoteBranchSortOrder);
+        const SidebarSortOrder tagOrder = SidebarSortOrder::fromDefaults(*defaults_, Settings::tagSortOrder);
         buildReferences(localOrder, remoteOrder, tagOrder);
 
         buildWorktrees();

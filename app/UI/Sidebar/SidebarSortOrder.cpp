@@ -10,8 +10,9 @@ int compareSidebarTitles(const QString& left, const QString& right) {
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-SidebarSortOrder SidebarSortOrder::fromDefaults(const UserDefaults& defaults, const QString& key) {
-    return SidebarSortOrder(defaults.integerForKey(key));
+SidebarSortOrder SidebarSortOrder::fromDefaults(const UserDefaults& defaults,
+                                                const Settings::Setting<qint64>& setting) {
+    return SidebarSortOrder(defaults.value(setting));
 }
 
 bool SidebarSortOrder::sortsBefore(const SidebarItem& a, const SidebarItem& b) const {

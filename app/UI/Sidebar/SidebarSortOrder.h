@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "Platform/Setting.h"
 #include "UI/Sidebar/SidebarItems.h"
 
 class UserDefaults;
@@ -28,7 +29,8 @@ public:
         : value_(value) {}
 
     // The order stored under key, with the registered default when nothing is stored.
-    static SidebarSortOrder fromDefaults(const UserDefaults& defaults, const QString& key);
+    static SidebarSortOrder fromDefaults(const UserDefaults& defaults,
+                                         const Settings::Setting<qint64>& setting);
 
     // Whether an item a already in place sorts before a new item b.
     bool sortsBefore(const SidebarItem& a, const SidebarItem& b) const;

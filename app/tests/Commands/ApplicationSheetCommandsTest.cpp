@@ -19,6 +19,7 @@
 #include "Jobs/JobQueue.h"
 #include "Models/GitModule.h"
 #include "Platform/MainThread.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "SheetTestSupport.h"
 #include <QRegularExpression>
 
@@ -139,7 +140,7 @@ TEST_F(ApplicationSheetCommandsTest, ACloneWhoseSubmoduleFailsOpensAndOffersTheS
     git("app", {"commit", "--quiet", "-m", "Add lib"});
     git(root(), {"clone", "-q", "--bare", path("app"), path("served/app.git")});
     fs::rename(path("served/lib.git"), path("served/lib-away.git"));
-    defaults().set(QStringLiteral("updateSubmodulesOnCheckout"), true);
+    byKey(defaults()).set(QStringLiteral("updateSubmodulesOnCheckout"), true);
 
     const auto sheet = ShowCloneSheetCommand::shared().execute(
         *tab_, QStringLiteral("file://") + qpath("served/app.git"), &defaults());

@@ -16,6 +16,7 @@
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "FakeHttpServer.h"
 #include "Platform/DesktopStandIn.h"
+#include "Platform/UserDefaultsByKey.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(CheckForUpdatesTest, WithAFeedTheItemReadsTheChannelsFeedAndShowsWhatItFo
     Window& tab = open("repo");
     EXPECT_FALSE(checkItem(tab).isEnabled());
 
-    applicationDefaults_->set(QStringLiteral("updateFeedURL"), server_.url().toString());
+    byKey(*applicationDefaults_).set(QStringLiteral("updateFeedURL"), server_.url().toString());
     server_.respond([](const HttpRequest& request) {
         return HttpResponse{200, {}, feedOffering(request.path.endsWith("-stable.xml") ? "2.5" : "2.6.1")};
     });
@@ -101,7 +102,7 @@ TEST_F(CheckForUpdatesTest, WithAFeedTheItemReadsTheChannelsFeedAndShowsWhatItFo
     EXPECT_EQ(opened_, QStringList{"https://example.com/tarn/2.6.1"});
 
     server_.clear();
-    applicationDefaults_->set(QStringLiteral("applicationUpdateChannel"), qint64(1));
+    byKey(*applicationDefaults_).set(QStringLiteral("applicationUpdateChannel"), qint64(1));
     alert = check(tab);
     ASSERT_TRUE(alert);
     ASSERT_EQ(server_.requests().size(), 1u);

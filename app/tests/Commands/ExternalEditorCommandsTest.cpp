@@ -9,6 +9,7 @@
 #include "Commands/ExternalEditorCommands.h"
 #include "GitRunSupport.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "ToolEnvironment.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(ExternalEditorCommandsTest, TerminalsOpenInTheFolder) {
         std::filesystem::remove_all(path("records"));
         for (const std::string& name : entry.installed)
             standIn(environment, name);
-        defaults().set(QStringLiteral("terminalClient"), QVariant::fromValue(entry.client));
+        byKey(defaults()).set(QStringLiteral("terminalClient"), QVariant::fromValue(entry.client));
         ASSERT_TRUE(OpenRepositoryInTerminal::open(QString::fromStdString(folder), defaults()));
         std::vector<std::string> expected{folder};
         expected.insert(expected.end(), entry.arguments.begin(), entry.arguments.end());

@@ -10,6 +10,7 @@
 #include "AppTestSupport.h"
 #include "Commands/FileHandoffCommands.h"
 #include "Jobs/JobQueue.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RepositoryTabFixture.h"
 #include "UI/FileContent/BinaryContentActions.h"
 
@@ -79,9 +80,9 @@ TEST_F(FileHandoffCommandsTest, APatchRemembersItsFolder) {
     answer = qpath("patches/mine.patch");
     auto job = FileHandoffCommands::saveAsPatch(tab, {changed, changed}, false, defaults());
     ASSERT_TRUE(finished(job, tab));
-    EXPECT_TRUE(
-        tarn::test::waitUntil([&] { return defaults().stringForKey("recentPatchDirectory").has_value(); }));
-    EXPECT_EQ(defaults().stringForKey("recentPatchDirectory"), qpath("patches"));
+    EXPECT_TRUE(tarn::test::waitUntil(
+        [&] { return byKey(defaults()).stringForKey("recentPatchDirectory").has_value(); }));
+    EXPECT_EQ(byKey(defaults()).stringForKey("recentPatchDirectory"), qpath("patches"));
     EXPECT_EQ(FileHandoffCommands::patchDirectory(defaults()), qpath("patches"));
     EXPECT_EQ(git_result("clean", {"apply", "--check", path("patches/mine.patch")}).exit_code, 0);
     EXPECT_EQ(QString::fromStdString(read_file("patches/mine.patch")).count("diff --git"), 1);

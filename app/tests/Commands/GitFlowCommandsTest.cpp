@@ -16,6 +16,7 @@
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryData.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "SheetTestSupport.h"
 
 using tarn::test::waitUntil;
@@ -246,8 +247,8 @@ TEST_F(GitFlowCommandsTest, FinishSheetsListTheirKindAndRunWithTheChosenOptions)
     EXPECT_EQ(git(repo_, {"rev-parse", "--abbrev-ref", "HEAD"}), "develop\n");
     EXPECT_NE(git(repo_, {"log", "--format=%s", "-1"}).find("Feature work"), std::string::npos);
     EXPECT_EQ(git(repo_, {"branch", "--list", "feature/a2", "--format=%(refname:short)"}), "feature/a2\n");
-    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("gitFlowFinishFeatureRebase")));
-    EXPECT_FALSE(defaults().boolForKey(QStringLiteral("gitFlowFinishFeatureDeleteBranches")));
+    EXPECT_TRUE(byKey(defaults()).boolForKey(QStringLiteral("gitFlowFinishFeatureRebase")));
+    EXPECT_FALSE(byKey(defaults()).boolForKey(QStringLiteral("gitFlowFinishFeatureDeleteBranches")));
 
     // The next feature sheet remembers; a branch that is not listed leaves the first one chosen.
     sheet = GitflowFinishFeature::shared().execute(*controller_, *localBranch("main"), tab_.get());

@@ -16,6 +16,7 @@
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "SidebarMenuChoice.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "WidgetTestSupport.h"
@@ -40,7 +41,7 @@ protected:
         git("local", {"branch", "--quiet", "--track", "topic", "origin/topic"});
     }
     void TearDown() override {
-        UserDefaults::standard().removeObjectForKey(QStringLiteral("pushSheetPushAllTags"));
+        byKey(UserDefaults::standard()).removeObjectForKey(QStringLiteral("pushSheetPushAllTags"));
         ComposedApplicationTest::TearDown();
     }
 
@@ -87,7 +88,7 @@ TEST_F(QuickRemoteCommandsInTheApplicationTest, AltPushOfANewBranchGoesToTheOnly
     git("local", {"checkout", "--quiet", "-b", "feature"});
     const std::string feature = commit_file("local", "f.txt", "f\n", "Feature");
     git("local", {"tag", "v1", "main"});
-    UserDefaults::standard().set(QStringLiteral("pushSheetPushAllTags"), true);
+    byKey(UserDefaults::standard()).set(QStringLiteral("pushSheetPushAllTags"), true);
     Window& tab = openLocal();
 
     QWidget* window = &mainWindow(tab);

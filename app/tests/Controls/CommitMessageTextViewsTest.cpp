@@ -11,6 +11,7 @@
 
 #include "Controls/CommitMessageTextViews.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/SpellChecker.h"
 #include "Services/Theme.h"
 
@@ -52,7 +53,7 @@ TEST_F(CommitMessageTextViewsTest, CounterShowsTheCharactersLeft) {
     EXPECT_FALSE(subject.characterCountTextField()->isVisible());
 
     // A changed limit counts at the next update.
-    defaults.set("commitSubjectLimitLow", qint64(10));
+    byKey(defaults).set("commitSubjectLimitLow", qint64(10));
     subject.setString(QString(12, QLatin1Char('y')));
     EXPECT_EQ(subject.characterCountTextField()->text(), QString("-2"));
     EXPECT_EQ(subject.characterCountTextField()->toolTip(),

@@ -7,6 +7,7 @@
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ TEST_F(ReferenceNameControlsTest, FormatterRewritesWhatCannotStandInAName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        defaults_.set(QStringLiteral("spaceCharacter"),
-                      c.setting ? QVariant(QString::fromUtf8(c.setting)) : QVariant());
+        byKey(defaults_).set(QStringLiteral("spaceCharacter"),
+                             c.setting ? QVariant(QString::fromUtf8(c.setting)) : QVariant());
         EXPECT_EQ(formatter.stringForObjectValue(QString::fromUtf8(c.text)), QString::fromUtf8(c.formatted));
     }
     EXPECT_EQ(formatter.stringForObjectValue(QVariant(42)), std::nullopt);

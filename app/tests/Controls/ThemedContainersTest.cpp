@@ -13,7 +13,9 @@
 #include "Controls/ThemedSplitView.h"
 #include "Controls/ThemedView.h"
 #include "Platform/DesktopAppearance.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/Theme.h"
 #include "WidgetEvents.h"
 
@@ -97,7 +99,7 @@ TEST(ThemedContainers, LabelsTakeTheThemeColours) {
 TEST(ThemedSplitView, KeepsThePanesSizesUnderItsAutosaveName) {
     QTemporaryDir folder;
     UserDefaults defaults(folder.filePath("defaults.json"));
-    const QString key = ThemedSplitView::autosaveKey("details");
+    const QString key = Settings::splitViewSizes("details").key;
     EXPECT_EQ(key, "NSSplitView Subview Frames details");
     {
         ThemedSplitView split(Qt::Vertical, nullptr, &defaults);
@@ -121,7 +123,7 @@ TEST(ThemedSplitView, KeepsThePanesSizesUnderItsAutosaveName) {
         events.move(handle, grab + QPoint(0, 30), Qt::LeftButton);
         events.release(handle, grab + QPoint(0, 30));
         EXPECT_EQ(split.sizes(), (QList<int>{130, 170}));
-        EXPECT_EQ(defaults.arrayForKey(key), (QVariantList{qint64(130), qint64(170)}));
+        EXPECT_EQ(byKey(defaults).arrayForKey(key), (QVariantList{qint64(130), qint64(170)}));
     }
     ThemedSplitView restored(Qt::Vertical, nullptr, &defaults);
     restored.addWidget(new QWidget);

@@ -12,6 +12,7 @@
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
 #include "GitRunSupport.h"
+#include "Platform/UserDefaultsByKey.h"
 
 namespace {
 
@@ -107,13 +108,13 @@ TEST_F(GitEnvironmentTest, EveryChildGetsTheGitEnvironment) {
 TEST_F(GitEnvironmentTest, VerboseOutputAndKeysAddTracesAndAnSshCommand) {
     installPrintingGit();
     EXPECT_FALSE(gitSshCommand());
-    defaults().set("verboseGitOutput", true);
+    byKey(defaults()).set("verboseGitOutput", true);
     EXPECT_EQ(gitSshCommand(), "ssh -vvv");
-    defaults().set("sshKeys", QStringList{"/keys/one", "/keys/it's a key"});
+    byKey(defaults()).set("sshKeys", QStringList{"/keys/one", "/keys/it's a key"});
     EXPECT_EQ(gitSshCommand(), "ssh -vvv -i '/keys/one' -i '/keys/it'\\''s a key' -F '/dev/null'");
-    defaults().set("verboseGitOutput", false);
+    byKey(defaults()).set("verboseGitOutput", false);
     EXPECT_EQ(gitSshCommand(), "ssh -i '/keys/one' -i '/keys/it'\\''s a key' -F '/dev/null'");
-    defaults().set("verboseGitOutput", true);
+    byKey(defaults()).set("verboseGitOutput", true);
 
     // An extra PATH wins in the whole environment, but the computed one wins in the pairs.
     const GitRequest request = gitRequestOutsideRepository({}, {.env = EnvPairs{{"PATH", "/extra/bin"}}});
@@ -141,7 +142,7 @@ TEST_F(GitEnvironmentTest, KeyFilesReachSshWhateverTheirNames) {
     const ScopedVariable pathVariable("PATH", searchPath.c_str());
     const ScopedVariable ssh("GIT_SSH_COMMAND", nullptr);
     const QString oddKey = qpath("keys/it's my key");
-    defaults().set("sshKeys", QStringList{oddKey, qpath("keys/plain")});
+    byKey(defaults()).set("sshKeys", QStringList{oddKey, qpath("keys/plain")});
 
     const GitRequest request =
         gitRequestInFolder(qpath(""), QStringList{"ls-remote", "ssh://git@example.invalid/r.git"});
@@ -161,7 +162,7 @@ TEST_F(GitEnvironmentTest, TheSshCommandGivesTheShellEachKeyPathAsOneArgument) {
     };
     for (const QStringList& keys : cases) {
         SCOPED_TRACE(keys.join('|').toStdString());
-        defaults().set("sshKeys", keys);
+        byKey(defaults()).set("sshKeys", keys);
         const std::optional<QString> command = gitSshCommand();
         ASSERT_TRUE(command);
         // As git runs it, with "ssh" a shell function that prints its arguments one per line.
@@ -192,7 +193,7 @@ TEST_F(GitEnvironmentTest, TheSystemGitGetsNoExecPathOrTemplates) {
 
 TEST_F(GitEnvironmentTest, InstanceComesFromThePreferences) {
     EXPECT_EQ(gitInstance(defaults()), GitInstanceType::system());
-    defaults().set("gitInstanceType", 7);
+    byKey(defaults()).set("gitInstanceType", 7);
     EXPECT_EQ(gitInstance(defaults()), GitInstanceType::local());
     const QString chosen = installPrintingGit();
     EXPECT_EQ(gitInstance(defaults()), GitInstanceType::custom(chosen));
@@ -202,13 +203,13 @@ TEST_F(GitEnvironmentTest, InstanceComesFromThePreferences) {
     std::filesystem::remove(chosen.toStdString());
     tarn::test::LogCapture log;
     EXPECT_EQ(gitInstance(defaults()), GitInstanceType::local());
-    EXPECT_EQ(defaults().integerForKey("gitInstanceType"), 1);
-    EXPECT_FALSE(defaults().stringForKey("customGitInstancePath"));
+    EXPECT_EQ(byKey(defaults()).integerForKey("gitInstanceType"), 1);
+    EXPECT_FALSE(byKey(defaults()).stringForKey("customGitInstancePath"));
     EXPECT_EQ(log.linesContaining("does not exist").size(), 1u);
     EXPECT_EQ(envPathModeFromDefaults(defaults()), EnvPathMode::brewAndParent);
-    defaults().set("envPathMode", 0);
+    byKey(defaults()).set("envPathMode", 0);
     EXPECT_EQ(envPathModeFromDefaults(defaults()), EnvPathMode::parent);
-    defaults().set("envPathMode", 5);
+    byKey(defaults()).set("envPathMode", 5);
     EXPECT_EQ(envPathModeFromDefaults(defaults()), EnvPathMode::brewAndParent);
 }
 

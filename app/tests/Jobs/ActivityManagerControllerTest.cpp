@@ -29,14 +29,15 @@
 #include <thread>
 
 #include "AppTestSupport.h"
+#include "Controllers/Repository/RepositoryStatusView.h"
 #include "FifoTestSupport.h"
 #include "Git/ChildProcess.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/RepositoryConfigTrust.h"
-#include "GitRunSupport.h"
-#include "Controllers/Repository/RepositoryStatusView.h"
 #include "GitOutputSample.h"
+#include "GitRunSupport.h"
 #include "Jobs/JobQueue.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
 #include "Services/OutputColoring.h"
 #include "Services/PreferencesStore.h"
@@ -200,7 +201,7 @@ protected:
 };
 
 TEST_F(ActivityManagerTest, JobsOfTheQueueAppearAsRowsWithNamesProgressAndStates) {
-    defaults().set("activityManagerViewMode", qint64(ActivityManagerController::allJobs));
+    byKey(defaults()).set("activityManagerViewMode", qint64(ActivityManagerController::allJobs));
     finishedJob("Fetch origin", kBackgroundFetch,
                 [](JobMonitor& monitor) { monitor.setSucceeded("everything is up to date"); });
     finishedJob("Commit", kCommand, [](JobMonitor& monitor) { monitor.setSucceeded("Committed"); });
@@ -261,11 +262,13 @@ TEST_F(ActivityManagerTest, JobsOfTheQueueAppearAsRowsWithNamesProgressAndStates
 
     segment(*window, ActivityManagerController::userJobs)->click();
     EXPECT_EQ(names(*window), (std::vector<QString>{"Pull", "Push", "Commit"}));
-    EXPECT_EQ(defaults().integerForKey("activityManagerViewMode"), ActivityManagerController::userJobs);
+    EXPECT_EQ(byKey(defaults()).integerForKey("activityManagerViewMode"),
+              ActivityManagerController::userJobs);
     segment(*window, ActivityManagerController::backgroundJobs)->click();
     EXPECT_EQ(names(*window), (std::vector<QString>{"Fetch origin"}));
     EXPECT_EQ(window->selectedJobNameLabel->text(), "Fetch origin");
-    EXPECT_EQ(defaults().integerForKey("activityManagerViewMode"), ActivityManagerController::backgroundJobs);
+    EXPECT_EQ(byKey(defaults()).integerForKey("activityManagerViewMode"),
+              ActivityManagerController::backgroundJobs);
 }
 
 TEST_F(ActivityManagerTest, NewJobsAppearAtTheTopAndRowsFollowTheirJobs) {
@@ -314,12 +317,12 @@ TEST_F(ActivityManagerTest, TheStoredViewModeSelectsTheSegment) {
         {3, ActivityManagerController::backgroundJobs, {"Fetch origin"}},
     };
     for (const auto& test : cases) {
-        defaults().set("activityManagerViewMode", test.stored);
+        byKey(defaults()).set("activityManagerViewMode", test.stored);
         const auto window = controller();
         EXPECT_EQ(window->viewModeSegmentedControl->checkedId(), test.checked) << test.stored;
         EXPECT_EQ(names(*window), test.listed) << test.stored;
     }
-    defaults().removeObjectForKey("activityManagerViewMode");
+    byKey(defaults()).removeObjectForKey("activityManagerViewMode");
     EXPECT_EQ(controller()->viewModeSegmentedControl->checkedId(), ActivityManagerController::userJobs);
 }
 
@@ -611,7 +614,7 @@ TEST_F(ActivityManagerTest, Screenshot) {
         monitor.update(62, "Receiving objects: 62%", JobMonitorState::inProgress);
     });
 
-    defaults().set("activityManagerViewMode", qint64(ActivityManagerController::allJobs));
+    byKey(defaults()).set("activityManagerViewMode", qint64(ActivityManagerController::allJobs));
     const auto window = controller();
     window->resize(1100, 520);
     window->show();

@@ -2,6 +2,7 @@
 
 #include "Models/RepositoryWorktrees.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,14 @@ TEST(RepositoryWorktreesTest, LaterWorktreesTakeASharedHeadInTheLookup) {
 TEST(RepositoryWorktreesTest, VisibleWithAnyWorktreeElseAsTheUserDefaultSays) {
     QTemporaryDir folder;
     UserDefaults defaults(folder.filePath("defaults.json"));
-    defaults.registerDefaults({{"showWorktrees", false}});
+    byKey(defaults).registerDefaults({{"showWorktrees", false}});
     const Worktree primary("/repo", kMain, true, true);
 
     EXPECT_FALSE(RepositoryWorktrees::empty()->isVisible(defaults));
     EXPECT_TRUE(RepositoryWorktrees(primary, {}).isVisible(defaults));
     EXPECT_TRUE(
         RepositoryWorktrees(std::nullopt, {Worktree("/wt", kMain, false, false)}).isVisible(defaults));
-    defaults.set("showWorktrees", true);
+    byKey(defaults).set("showWorktrees", true);
     EXPECT_TRUE(RepositoryWorktrees::empty()->isVisible(defaults));
 }
 

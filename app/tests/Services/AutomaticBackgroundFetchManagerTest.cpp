@@ -7,6 +7,7 @@
 #include "Controllers/WindowManager/RepositoryTabs.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RefreshControllerSupport.h"
 
 using tarn::test::TestRepositoryController;
@@ -67,7 +68,7 @@ protected:
         manager_->setPauseMonitor([this](std::shared_ptr<const GitModule> module) {
             return std::make_unique<FsMonitor::PauseGuard>(monitor_, std::move(module));
         });
-        defaults().set(QStringLiteral("fetchRemotesAutomatically"), true);
+        byKey(defaults()).set(QStringLiteral("fetchRemotesAutomatically"), true);
     }
     void TearDown() override {
         EXPECT_TRUE(waitUntil([&] { return !controller_->jobQueue()->hasRunningJobs(); }));
@@ -111,7 +112,7 @@ TEST_F(AutomaticBackgroundFetchManagerTest, BackgroundTabIsNotRefreshed) {
 }
 
 TEST_F(AutomaticBackgroundFetchManagerTest, SwitchedOffTickDoesNothing) {
-    defaults().set(QStringLiteral("fetchRemotesAutomatically"), false);
+    byKey(defaults()).set(QStringLiteral("fetchRemotesAutomatically"), false);
     tarn::test::LogCapture log;
     manager_->updateTimerTick();
     EXPECT_TRUE(log.linesContaining("Automatically fetching").empty());

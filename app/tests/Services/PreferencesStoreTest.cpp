@@ -6,7 +6,9 @@
 
 #include "AppTestSupport.h"
 #include "IsolatedProfile.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/PreferencesStore.h"
 
 namespace {
@@ -110,12 +112,12 @@ TEST_F(PreferencesStoreTest, AFreshProfileReadsEveryRegisteredDefaultWithItsType
         const Registered& row = kRegistered[index];
         SCOPED_TRACE(row.key);
         EXPECT_EQ(registeredAppDefaults()[index].first, row.key) << "registration order";
-        const QVariant value = defaults.objectForKey(row.key);
+        const QVariant value = byKey(defaults).objectForKey(row.key);
         ASSERT_EQ(value.typeId(), row.type);
         if (row.type == QMetaType::Bool)
-            EXPECT_EQ(defaults.boolForKey(row.key), row.value != 0);
+            EXPECT_EQ(byKey(defaults).boolForKey(row.key), row.value != 0);
         else
-            EXPECT_EQ(defaults.integerForKey(row.key), row.value);
+            EXPECT_EQ(byKey(defaults).integerForKey(row.key), row.value);
     }
     // Registration is kept in memory only.
     EXPECT_TRUE(defaults.synchronize());
@@ -123,38 +125,38 @@ TEST_F(PreferencesStoreTest, AFreshProfileReadsEveryRegisteredDefaultWithItsType
 }
 
 TEST_F(PreferencesStoreTest, StoredValuesWinOverDefaultsAndWrongTypesReadAsTheirFallback) {
-    defaults.set("maxCommitCount", 500);
-    defaults.set("useTopologicalCommitOrder", false);
-    EXPECT_EQ(defaults.integerForKey("maxCommitCount"), 500);
-    EXPECT_FALSE(defaults.boolForKey("useTopologicalCommitOrder"));
+    byKey(defaults).set("maxCommitCount", 500);
+    byKey(defaults).set("useTopologicalCommitOrder", false);
+    EXPECT_EQ(byKey(defaults).integerForKey("maxCommitCount"), 500);
+    EXPECT_FALSE(byKey(defaults).boolForKey("useTopologicalCommitOrder"));
 
     // A stored value of the wrong type replaces the default; typed reads convert what they can.
-    defaults.set("contextSize", QString("7"));
-    defaults.set("commitSubjectLimitLow", QString("many"));
-    defaults.set("fetchAllTags", QVariantList{1});
-    EXPECT_EQ(defaults.integerForKey("contextSize"), 7);
-    EXPECT_EQ(defaults.integerForKey("commitSubjectLimitLow"), 0);
-    EXPECT_FALSE(defaults.boolForKey("fetchAllTags"));
+    byKey(defaults).set("contextSize", QString("7"));
+    byKey(defaults).set("commitSubjectLimitLow", QString("many"));
+    byKey(defaults).set("fetchAllTags", QVariantList{1});
+    EXPECT_EQ(byKey(defaults).integerForKey("contextSize"), 7);
+    EXPECT_EQ(byKey(defaults).integerForKey("commitSubjectLimitLow"), 0);
+    EXPECT_FALSE(byKey(defaults).boolForKey("fetchAllTags"));
 
-    defaults.removeObjectForKey("maxCommitCount");
-    EXPECT_EQ(defaults.integerForKey("maxCommitCount"), 100000);
+    byKey(defaults).removeObjectForKey("maxCommitCount");
+    EXPECT_EQ(byKey(defaults).integerForKey("maxCommitCount"), 100000);
 }
 
-TEST_F(PreferencesStoreTest, PreferenceKeysAreTheStoredKeysAndTheOnesWithoutDefaultsAreNotRegistered) {
-    // Every setting the application reads or writes: the 72 with a default and 23 without.
-    ASSERT_EQ(allPreferenceKeys().size(), 95u);
-    EXPECT_EQ(rawValue(PreferenceKey::activityManagerViewMode), "activityManagerViewMode");
-    EXPECT_EQ(rawValue(PreferenceKey::migratedToTarn2_15), "migratedToTarn2_15");
-    EXPECT_EQ(rawValue(PreferenceKey::verboseGitOutput), "verboseGitOutput");
+TEST_F(PreferencesStoreTest, DeclaredSettingsAreTheStoredKeysAndOnlyTheRegisteredOnesAnswerTheRawStore) {
+    // Every fixed setting the application reads or writes: the 72 registered and 48 more.
+    ASSERT_EQ(Settings::declaredSettings().size(), 120u);
+    EXPECT_EQ(Settings::activityManagerViewMode.key, "activityManagerViewMode");
+    EXPECT_EQ(Settings::migratedToTarn2_15.key, "migratedToTarn2_15");
+    EXPECT_EQ(Settings::verboseGitOutput.key, "verboseGitOutput");
     std::set<QString> registered;
     for (const auto& [key, value] : registeredAppDefaults())
         registered.insert(key);
     std::set<QString> unregistered;
     std::set<QString> seen;
-    for (PreferenceKey key : allPreferenceKeys()) {
-        EXPECT_TRUE(seen.insert(rawValue(key)).second) << rawValue(key).toStdString();
-        if (!registered.contains(rawValue(key)))
-            unregistered.insert(rawValue(key));
+    for (const Settings::Declared& setting : Settings::declaredSettings()) {
+        EXPECT_TRUE(seen.insert(setting.key).second) << setting.key.toStdString();
+        if (!registered.contains(setting.key))
+            unregistered.insert(setting.key);
     }
     const std::set<QString> expected{"aiCommitMessageRequest",
                                      "aiCodeReviewRequest",
@@ -178,33 +180,64 @@ TEST_F(PreferencesStoreTest, PreferenceKeysAreTheStoredKeysAndTheOnesWithoutDefa
                                      "openAiLoggedIn",
                                      "pageGuideLinePosition",
                                      "supportEmailAddress",
-                                     "NSQuitAlwaysKeepsWindows"};
+                                     "NSQuitAlwaysKeepsWindows",
+                                     "updateAutomaticallyChecks",
+                                     "updateAutomaticallyDownloads",
+                                     "updateCheckInterval",
+                                     "updateLastCheckDate",
+                                     "updateFeedURL",
+                                     "feedbackServerAddress",
+                                     "feedbackToken",
+                                     "lastFeedbackEmail",
+                                     "recentCloneDirectories",
+                                     "repositoryConfigurationTrust",
+                                     "sharedCustomCommandsTrust",
+                                     "hostingGitHubApiUrl",
+                                     "hostingGitHubWebUrl",
+                                     "hostingGitLabApiUrl",
+                                     "hostingGitLabWebUrl",
+                                     "hostingBitbucketApiUrl",
+                                     "hostingBitbucketWebUrl",
+                                     "hostingGitHubAvatarUrl",
+                                     "hostingGravatarUrl",
+                                     "hostingGitHubNoReplyDomain",
+                                     "hostingGitHubNoReplySender",
+                                     "hostingGitHubClientId",
+                                     "hostingGitHubClientSecret",
+                                     "hostingBitbucketConsumerKey",
+                                     "hostingBitbucketConsumerSecret"};
     EXPECT_EQ(unregistered, expected);
 }
 
-// A fresh profile answers every typed key with the default declared beside it, under its stored key.
-TEST_F(PreferencesStoreTest, EveryTypedKeyReadsItsDeclaredDefaultAndItsStoredKey) {
-    for (PreferenceKey key : allPreferenceKeys()) {
-        SCOPED_TRACE(rawValue(key).toStdString());
-        EXPECT_EQ(defaults.objectForKey(rawValue(key)), defaultValue(key));
-        EXPECT_EQ(defaults.hasValueForKey(rawValue(key)), defaultValue(key).isValid());
+// A fresh profile answers every registered setting with the default declared beside it, under its stored
+// key, and the raw store knows nothing of the others.
+TEST_F(PreferencesStoreTest, EveryRegisteredSettingReadsItsDeclaredDefaultUnderItsStoredKey) {
+    std::set<QString> registered;
+    for (const auto& [key, value] : registeredAppDefaults())
+        registered.insert(key);
+    for (const Settings::Declared& setting : Settings::declaredSettings()) {
+        SCOPED_TRACE(setting.key.toStdString());
+        const bool isRegistered = registered.contains(setting.key);
+        EXPECT_EQ(byKey(defaults).objectForKey(setting.key),
+                  isRegistered ? setting.defaultValue : QVariant());
+        EXPECT_EQ(byKey(defaults).hasValueForKey(setting.key), isRegistered);
     }
-    EXPECT_EQ(rawValue(PreferenceKey::showWorktrees), QStringLiteral("showWorktrees"));
-    store(qint64(9), PreferenceKey::contextSize, defaults);
-    EXPECT_EQ(defaults.integerForKey(QStringLiteral("contextSize")), 9);
-    store(QVariant(), PreferenceKey::contextSize, defaults);
-    EXPECT_EQ(defaults.integerForKey(rawValue(PreferenceKey::contextSize)), 3);
+    EXPECT_EQ(Settings::showWorktrees.key, QStringLiteral("showWorktrees"));
+    defaults.set(Settings::contextSize, 9);
+    EXPECT_EQ(byKey(defaults).integerForKey(QStringLiteral("contextSize")), 9);
+    defaults.reset(Settings::contextSize);
+    EXPECT_EQ(byKey(defaults).integerForKey(Settings::contextSize.key), 3);
 }
 
 TEST_F(PreferencesStoreTest, StoreWritesUnderTheKeyAndNoneRemoves) {
-    store(QString("/tmp/patches"), PreferenceKey::recentPatchDirectory, defaults);
-    EXPECT_EQ(defaults.stringForKey("recentPatchDirectory"), "/tmp/patches");
+    defaults.set(Settings::recentPatchDirectory, QString("/tmp/patches"));
+    EXPECT_EQ(byKey(defaults).stringForKey("recentPatchDirectory"), "/tmp/patches");
     setRecentPatchDirectory(std::nullopt, defaults);
-    EXPECT_FALSE(defaults.hasValueForKey("recentPatchDirectory"));
+    EXPECT_FALSE(byKey(defaults).hasValueForKey("recentPatchDirectory"));
     setRecentPatchDirectory(QString("/srv/p"), defaults);
-    EXPECT_EQ(defaults.stringForKey("recentPatchDirectory"), "/srv/p");
-    store(QVariant(), PreferenceKey::recentPatchDirectory, defaults);
-    EXPECT_FALSE(defaults.hasValueForKey("recentPatchDirectory"));
+    EXPECT_EQ(byKey(defaults).stringForKey("recentPatchDirectory"), "/srv/p");
+    defaults.reset(Settings::recentPatchDirectory);
+    EXPECT_FALSE(byKey(defaults).hasValueForKey("recentPatchDirectory"));
 }
 
 TEST_F(PreferencesStoreTest, MergeAndDiffToolsReadTheirCodeTable) {
@@ -236,36 +269,37 @@ TEST_F(PreferencesStoreTest, MergeAndDiffToolsReadTheirCodeTable) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.code);
-        defaults.set("mergeTool", test.code);
-        defaults.set("externalMergeToolCustomPath", test.withPath ? QVariant("/opt/tool") : QVariant());
-        defaults.set("externalMergeToolCustomArguments",
-                     test.withArguments ? QVariant(QStringList{"$LOCAL", "$REMOTE"}) : QVariant());
+        byKey(defaults).set("mergeTool", test.code);
+        byKey(defaults).set("externalMergeToolCustomPath",
+                            test.withPath ? QVariant("/opt/tool") : QVariant());
+        byKey(defaults).set("externalMergeToolCustomArguments",
+                            test.withArguments ? QVariant(QStringList{"$LOCAL", "$REMOTE"}) : QVariant());
         EXPECT_EQ(mergeTool(defaults).kind(), test.kind);
         EXPECT_EQ(diffTool(defaults).kind(), MergeTool::Kind::fileMerge);
     }
     // Arguments that are not all texts count as missing.
-    defaults.set("externalMergeToolCustomArguments", QVariantList{"-a", 3});
+    byKey(defaults).set("externalMergeToolCustomArguments", QVariantList{"-a", 3});
     EXPECT_EQ(mergeTool(defaults).kind(), MergeTool::Kind::fileMerge);
 
     setDiffTool(MergeTool(MergeTool::Kind::kaleidoscope4), defaults);
-    EXPECT_EQ(defaults.objectForKey("externalDiffTool"), QVariant(qint64(13)));
+    EXPECT_EQ(byKey(defaults).objectForKey("externalDiffTool"), QVariant(qint64(13)));
     setDiffTool(MergeTool::custom("/usr/bin/meld", {"$LOCAL", "$REMOTE"}), defaults);
-    EXPECT_EQ(defaults.integerForKey("externalDiffTool"), 8);
+    EXPECT_EQ(byKey(defaults).integerForKey("externalDiffTool"), 8);
     EXPECT_EQ(diffTool(defaults), MergeTool::custom("/usr/bin/meld", {"$LOCAL", "$REMOTE"}));
     EXPECT_EQ(diffTool(defaults).displayName(), "Custom (/usr/bin/meld)");
     setDiffTool(MergeTool(MergeTool::Kind::bc), defaults);
-    EXPECT_FALSE(defaults.hasValueForKey("externalDiffToolCustomPath"));
-    EXPECT_FALSE(defaults.hasValueForKey("externalDiffToolCustomArguments"));
+    EXPECT_FALSE(byKey(defaults).hasValueForKey("externalDiffToolCustomPath"));
+    EXPECT_FALSE(byKey(defaults).hasValueForKey("externalDiffToolCustomArguments"));
     EXPECT_EQ(diffTool(defaults).displayName(), "Beyond Compare");
     EXPECT_EQ(diffTool(defaults).bundleIdentifier(), "com.ScooterSoftware.BeyondCompare");
 }
 
 TEST_F(PreferencesStoreTest, ExpandedItemsSkipUnusableEntriesAndKeepTheirSiblings) {
     EXPECT_FALSE(expandedRepositoryManagerItems(defaults));
-    defaults.set("expandedRepositoryManagerItems", QString("not a list"));
+    byKey(defaults).set("expandedRepositoryManagerItems", QString("not a list"));
     EXPECT_FALSE(expandedRepositoryManagerItems(defaults));
-    defaults.set("expandedRepositoryManagerItems",
-                 QVariantList{QVariantMap{{"title", "a"}, {"children", QVariantList{}}}, 5});
+    byKey(defaults).set("expandedRepositoryManagerItems",
+                        QVariantList{QVariantMap{{"title", "a"}, {"children", QVariantList{}}}, 5});
     EXPECT_FALSE(expandedRepositoryManagerItems(defaults)) << "not every element is a dictionary";
 
     const QVariantList stored{
@@ -278,13 +312,13 @@ TEST_F(PreferencesStoreTest, ExpandedItemsSkipUnusableEntriesAndKeepTheirSibling
         QVariantMap{{"title", "children not dictionaries"}, {"children", QVariantList{"x"}}},
         QVariantMap{{"title", "Home"}, {"children", QVariantList{}}},
     };
-    defaults.set("expandedRepositoryManagerItems", stored);
+    byKey(defaults).set("expandedRepositoryManagerItems", stored);
     const auto items = expandedRepositoryManagerItems(defaults);
     ASSERT_TRUE(items);
     const QList<ExpandedOutlineViewItem> expected{{"Work", {{"tarn", {}}}}, {"Home", {}}};
     EXPECT_EQ(*items, expected);
 
-    defaults.set("expandedRepositoryManagerItems", ExpandedOutlineViewItem::propertyList(expected));
+    byKey(defaults).set("expandedRepositoryManagerItems", ExpandedOutlineViewItem::propertyList(expected));
     EXPECT_EQ(expandedRepositoryManagerItems(defaults), expected);
     const QVariantMap first = ExpandedOutlineViewItem::propertyList(expected).first().toMap();
     EXPECT_EQ(first.keys(), QStringList({"children", "title"}));
@@ -292,9 +326,9 @@ TEST_F(PreferencesStoreTest, ExpandedItemsSkipUnusableEntriesAndKeepTheirSibling
 
 TEST_F(PreferencesStoreTest, RemoteServiceNotificationsSwitchIsOnlyABoolean) {
     EXPECT_EQ(enableRemoteServiceNotifications(defaults), std::nullopt);
-    defaults.set("enableRemoteServiceNotifications", 1);
+    byKey(defaults).set("enableRemoteServiceNotifications", 1);
     EXPECT_EQ(enableRemoteServiceNotifications(defaults), std::nullopt);
-    defaults.set("enableRemoteServiceNotifications", false);
+    byKey(defaults).set("enableRemoteServiceNotifications", false);
     EXPECT_EQ(enableRemoteServiceNotifications(defaults), false);
 }
 
@@ -303,22 +337,22 @@ TEST_F(PreferencesStoreTest, DiffFontFallsBackToTheFixedWidthFontAt11Points) {
     EXPECT_EQ(readDiffFont(defaults).family(), fixedFamily);
     EXPECT_EQ(readDiffFont(defaults).pointSizeF(), 11.0);
 
-    defaults.set("diffFontName", QString("No Such Font Family 7"));
-    defaults.set("diffFontSize", 15.0);
+    byKey(defaults).set("diffFontName", QString("No Such Font Family 7"));
+    byKey(defaults).set("diffFontSize", 15.0);
     EXPECT_EQ(readDiffFont(defaults).family(), fixedFamily);
     EXPECT_EQ(readDiffFont(defaults).pointSizeF(), 11.0);
 
     const QStringList families = QFontDatabase::families();
     ASSERT_FALSE(families.isEmpty());
-    defaults.set("diffFontName", families.first());
-    defaults.set("diffFontSize", 0.0);
+    byKey(defaults).set("diffFontName", families.first());
+    byKey(defaults).set("diffFontSize", 0.0);
     EXPECT_EQ(readDiffFont(defaults).family(), families.first());
     EXPECT_EQ(readDiffFont(defaults).pointSizeF(), 11.0);
-    defaults.set("diffFontSize", 14.0);
+    byKey(defaults).set("diffFontSize", 14.0);
     EXPECT_EQ(readDiffFont(defaults).pointSizeF(), 14.0);
-    defaults.set("diffFontSize", QString("huge"));
+    byKey(defaults).set("diffFontSize", QString("huge"));
     EXPECT_EQ(readDiffFont(defaults).pointSizeF(), 11.0);
-    defaults.set("diffFontSize", -3.0);
+    byKey(defaults).set("diffFontSize", -3.0);
     EXPECT_EQ(readDiffFont(defaults).pointSizeF(), 11.0);
 }
 
@@ -326,11 +360,11 @@ TEST_F(PreferencesStoreTest, TheDiffFontIsKeptUntilItIsSetAgain) {
     QFont chosen = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     chosen.setPointSizeF(13.0);
     setDiffFont(chosen, defaults);
-    EXPECT_EQ(defaults.stringForKey("diffFontName"), chosen.family());
-    EXPECT_EQ(defaults.objectForKey("diffFontSize"), QVariant(13.0));
+    EXPECT_EQ(byKey(defaults).stringForKey("diffFontName"), chosen.family());
+    EXPECT_EQ(byKey(defaults).objectForKey("diffFontSize"), QVariant(13.0));
     EXPECT_EQ(diffFont(defaults), chosen);
     // Written by other means, the keys show only at the next launch.
-    defaults.set("diffFontSize", 20.0);
+    byKey(defaults).set("diffFontSize", 20.0);
     EXPECT_EQ(diffFont(defaults).pointSizeF(), 13.0);
 }
 
@@ -348,7 +382,7 @@ TEST_F(PreferencesStoreTest, TheDiffFontsNameCarriesItsStyle) {
                              Case{family, family, ""},
                              Case{family + " Heavy", fixedFamily, ""}}) {
         SCOPED_TRACE(test.name.toStdString());
-        defaults.set("diffFontName", test.name);
+        byKey(defaults).set("diffFontName", test.name);
         const QFont font = readDiffFont(defaults);
         EXPECT_EQ(font.family(), test.family);
         EXPECT_EQ(font.styleName(), test.style);

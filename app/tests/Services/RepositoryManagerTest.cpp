@@ -11,6 +11,7 @@
 #include "AppTestSupport.h"
 #include "FifoTestSupport.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/RepositoryManager.h"
 
 namespace {
@@ -206,8 +207,8 @@ TEST_F(RepositoryListFileTest, TheListRoundTripsThroughTheFile) {
 TEST_F(RepositoryListFileTest, TheOlderJsonListIsMigratedOnceAndKeptInPlace) {
     const QString legacy = folder.filePath(QStringLiteral("repositories.json"));
     UserDefaults& defaults = UserDefaults::standard();
-    defaults.set(QStringLiteral("repositoryManagerScanDepth"), 3);
-    defaults.set(QStringLiteral("defaultSourceFolder"), QStringLiteral("/src"));
+    byKey(defaults).set(QStringLiteral("repositoryManagerScanDepth"), 3);
+    byKey(defaults).set(QStringLiteral("defaultSourceFolder"), QStringLiteral("/src"));
     const QByteArray json = R"({"repositories": [
         {"id": 1, "path": "/src/app/", "name": "app", "lastAccessTime": 1700000000.75},
         {"id": 2, "parentId": 1, "path": "/src/lib", "name": "Library"},
@@ -234,8 +235,8 @@ TEST_F(RepositoryListFileTest, TheOlderJsonListIsMigratedOnceAndKeptInPlace) {
     RepositoryManager again(file(), legacy);
     again.load();
     EXPECT_EQ(again.repositories.size(), 3u);
-    defaults.removeObjectForKey(QStringLiteral("repositoryManagerScanDepth"));
-    defaults.removeObjectForKey(QStringLiteral("defaultSourceFolder"));
+    byKey(defaults).removeObjectForKey(QStringLiteral("repositoryManagerScanDepth"));
+    byKey(defaults).removeObjectForKey(QStringLiteral("defaultSourceFolder"));
 }
 
 TEST_F(RepositoryListFileTest, ABrokenOrMissingOlderListLeavesTheListEmpty) {

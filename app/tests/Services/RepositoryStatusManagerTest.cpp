@@ -6,6 +6,7 @@
 #include "Git/Commands/RepositoryStatus/IsRepositoryDirtyGitCommand.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RefreshControllerSupport.h"
 
 using tarn::test::TestRepositoryController;
@@ -75,7 +76,7 @@ TEST_F(RepositoryStatusManagerTest, UpdateIsDueAfterTheInterval) {
         {0, 59, false}, {0, 61, true}, {300, 299, false}, {300, 301, true}, {60, 61, true},
     };
     for (const auto& [interval, seconds, due] : cases) {
-        defaults().set(QStringLiteral("automaticStatusUpdateInterval"), interval);
+        byKey(defaults()).set(QStringLiteral("automaticStatusUpdateInterval"), interval);
         EXPECT_EQ(manager->isUpdateDue(last.addSecs(seconds)), due) << interval << " " << seconds;
     }
 }
@@ -83,12 +84,12 @@ TEST_F(RepositoryStatusManagerTest, UpdateIsDueAfterTheInterval) {
 TEST_F(RepositoryStatusManagerTest, DisabledUpdateSchedulesNothing) {
     FakeTabs tabs;
     const auto manager = std::make_shared<RepositoryStatusManager>(tabs, defaults());
-    defaults().set(QStringLiteral("disableAutomaticStatusUpdate"), true);
+    byKey(defaults()).set(QStringLiteral("disableAutomaticStatusUpdate"), true);
     manager->applicationDidBecomeActive();
     EXPECT_FALSE(manager->delayedAction() && manager->delayedAction()->isPending());
     EXPECT_FALSE(manager->lastUpdateTime());
 
-    defaults().set(QStringLiteral("disableAutomaticStatusUpdate"), false);
+    byKey(defaults()).set(QStringLiteral("disableAutomaticStatusUpdate"), false);
     manager->applicationDidBecomeActive();
     ASSERT_TRUE(manager->delayedAction());
     EXPECT_TRUE(manager->delayedAction()->isPending());

@@ -8,6 +8,7 @@
 #include "AppTestSupport.h"
 #include "FakeHttpServer.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/Updater.h"
 
 namespace {
@@ -31,7 +32,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         savedVersion_ = QCoreApplication::applicationVersion();
         QCoreApplication::setApplicationVersion(QStringLiteral("2.5.0"));
-        defaults_.set(QStringLiteral("updateFeedURL"), server_.url().toString());
+        byKey(defaults_).set(QStringLiteral("updateFeedURL"), server_.url().toString());
     }
     void TearDown() override { QCoreApplication::setApplicationVersion(savedVersion_); }
 
@@ -109,7 +110,7 @@ TEST_F(UpdaterTest, TheNewestReleaseOfTheFeedAgainstTheRunningVersion) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         server_.clear();
-        defaults_.removeObjectForKey(QStringLiteral("updateLastCheckDate"));
+        byKey(defaults_).removeObjectForKey(QStringLiteral("updateLastCheckDate"));
         server_.respond([&row](const HttpRequest&) { return HttpResponse{row.status, {}, row.body}; });
         Updater updater(defaults_);
         const UpdateCheckResult result = check(updater);
@@ -144,11 +145,11 @@ TEST_F(UpdaterTest, AnAutomaticCheckIsDueOnlyWithAFeedAndAfterTheInterval) {
                 {-7200, 86400, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.secondsAgo);
-        defaults_.set(QStringLiteral("updateLastCheckDate"), now.addSecs(-row.secondsAgo));
+        byKey(defaults_).set(QStringLiteral("updateLastCheckDate"), now.addSecs(-row.secondsAgo));
         updater.setUpdateCheckInterval(row.interval);
         EXPECT_EQ(updater.isAutomaticCheckDue(now), row.due);
     }
-    defaults_.removeObjectForKey(QStringLiteral("updateFeedURL"));
+    byKey(defaults_).removeObjectForKey(QStringLiteral("updateFeedURL"));
     EXPECT_FALSE(updater.isAutomaticCheckDue(now));
     std::optional<UpdateCheckResult> found;
     updater.checkForUpdates([&](const UpdateCheckResult& result) { found = result; });

@@ -14,6 +14,7 @@
 #include "IsolatedProfile.h"
 #include "Platform/FolderConsts.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/PreferencesStore.h"
 #include "UI/Consts.h"
 #include "UI/LogDestinations.h"
@@ -229,7 +230,7 @@ TEST(WelcomeBannerTest, TheUpdateChannelIsStableOnlyForOne) {
     EXPECT_EQ(WelcomeBanner::updateChannelName(defaults), "develop");
     registerAppDefaults(defaults);
     EXPECT_EQ(WelcomeBanner::updateChannelName(defaults), "develop");
-    defaults.set("applicationUpdateChannel", 1);
+    byKey(defaults).set("applicationUpdateChannel", 1);
     EXPECT_EQ(WelcomeBanner::updateChannelName(defaults), "stable");
     const WelcomeValues values = WelcomeBanner::currentValues("brew", defaults);
     EXPECT_EQ(values.gitInstance, "brew");

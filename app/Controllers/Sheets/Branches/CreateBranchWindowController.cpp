@@ -3,7 +3,7 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Branches/NewBranchName.h"
 #include "Git/Commands/Operations/BranchSwitchOperations.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 std::optional<QString>& CreateBranchWindowController::unsubmittedBranchName() {
@@ -33,8 +33,7 @@ void CreateBranchWindowController::windowDidLoad() {
         return;
     }
     gitPointView->setGitPoint(gitPoint.get());
-    checkoutCheckbox->setChecked(
-        sheetDefaults(defaults).boolForKey(rawValue(PreferenceKey::createBranchSheetCheckout)));
+    checkoutCheckbox->setChecked(sheetDefaults(defaults).value(Settings::createBranchSheetCheckout));
     fillLocalChangesRow();
     updateLocalChangesOptions();
     loadLocalBranches(branchNameTextField);
@@ -70,8 +69,8 @@ void CreateBranchWindowController::submit() {
     if (isOperationInProgress || !isValid())
         return;
     UserDefaults& store = sheetDefaults(defaults);
-    if (!store.boolForKey(rawValue(PreferenceKey::createBranchSheetCheckoutDontRemember)))
-        store.set(rawValue(PreferenceKey::createBranchSheetCheckout), checkoutCheckbox->isChecked());
+    if (!store.value(Settings::createBranchSheetCheckoutDontRemember))
+        store.set(Settings::createBranchSheetCheckout, checkoutCheckbox->isChecked());
     const QString name = branchNameTextField->text();
     if (name.trimmed().isEmpty())
         return;

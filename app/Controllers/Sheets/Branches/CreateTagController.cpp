@@ -6,14 +6,12 @@
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
 #include "Models/ReferenceNameRules.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 using namespace BranchReferenceOperations;
 
-namespace {
-const QString kPushKey = rawValue(PreferenceKey::createTagSheetPush);
-}
+namespace {}
 
 CreateTagController::CreateTagController(std::shared_ptr<const GitModule> gitModule,
                                          std::shared_ptr<const GitPoint> gitPoint,
@@ -58,7 +56,7 @@ void CreateTagController::windowDidLoad() {
     tagNameTextField->setAutoCompleteProvider(
         ReferenceNameAutoCompleteProvider::makeAutoCompleteSource({tags_.begin(), tags_.end()}));
     pushCheckbox->setText(remotes_.empty() ? QStringLiteral("Push") : QStringLiteral("Push to all remotes"));
-    pushCheckbox->setChecked(sheetDefaults(defaults_).boolForKey(kPushKey));
+    pushCheckbox->setChecked(sheetDefaults(defaults_).value(Settings::createTagSheetPush));
     updateSubmitButton();
     updateSubmitTitle();
 }
@@ -109,7 +107,7 @@ void CreateTagController::submit() {
         return;
     const QString message = tagMessageTextView->toPlainText();
     const bool push = pushCheckbox->isChecked();
-    sheetDefaults(defaults_).set(kPushKey, push);
+    sheetDefaults(defaults_).set(Settings::createTagSheetPush, push);
     const CreateTagRequest request{tagNameTextField->text(),
                                    message.isEmpty() ? std::nullopt : std::optional(message),
                                    target(),

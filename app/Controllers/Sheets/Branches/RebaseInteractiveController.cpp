@@ -29,7 +29,7 @@
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Models/Reference.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
@@ -37,8 +37,6 @@ namespace {
 
 constexpr int minimumDetailsHeight = 160;
 
-const QString kUpdateRefsKey = rawValue(PreferenceKey::interactiveRebaseUpdateRefs);
-const QString kBackupKey = rawValue(PreferenceKey::createInteractiveRabaseBackup);
 constexpr int kSquashTypeRole = Qt::UserRole + 1;
 
 const QStringList& commandTitles() {
@@ -254,8 +252,8 @@ void RebaseInteractiveController::windowDidLoad() {
     }
     submitButton().setText(QStringLiteral("Rebase"));
     UserDefaults& defaults = sheetDefaults(nullptr);
-    updateRefsCheckbox->setChecked(defaults.boolForKey(kUpdateRefsKey));
-    createBackupCheckBox->setChecked(defaults.boolForKey(kBackupKey));
+    updateRefsCheckbox->setChecked(defaults.value(Settings::interactiveRebaseUpdateRefs));
+    createBackupCheckBox->setChecked(defaults.value(Settings::createInteractiveRabaseBackup));
     connect(updateRefsCheckbox, &QCheckBox::toggled, this, [this] { reloadTodoList(true); });
     connect(todoTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         for (int row = 0; row < todoTableView->rowCount(); ++row)
@@ -547,8 +545,8 @@ void RebaseInteractiveController::submit() {
     if (!run_->isLoaded() || run_->isSubmitted())
         return;
     UserDefaults& defaults = sheetDefaults(nullptr);
-    defaults.set(kUpdateRefsKey, updateRefsCheckbox->isChecked());
-    defaults.set(kBackupKey, createBackupCheckBox->isChecked());
+    defaults.set(Settings::interactiveRebaseUpdateRefs, updateRefsCheckbox->isChecked());
+    defaults.set(Settings::createInteractiveRabaseBackup, createBackupCheckBox->isChecked());
     run_->submit(updateRefsCheckbox->isChecked(), createBackupCheckBox->isChecked());
     setStatus(SheetStatus::inProgress, QStringLiteral("Rebasing\u2026"));
     setSubviewsEnabled(contentView(), false);

@@ -36,7 +36,7 @@
 #include "Models/HostingServiceConsts.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/KeychainManager.h"
 #include "Services/OutputColoring.h"
@@ -52,7 +52,7 @@ const QString kContactSupport = QStringLiteral("Please contact Tarn support");
 // own.
 QString supportEmailAddress() {
     return UserDefaults::standard()
-        .stringForKey(rawValue(PreferenceKey::supportEmailAddress))
+        .value(Settings::supportEmailAddress)
         .value_or(QStringLiteral("support@tarn.oskelo.com"));
 }
 // The fix jobs are logged, shown in the status bar and prominent.
@@ -683,7 +683,7 @@ void ErrorWindowController::firstButtonClicked() {
     case Fix::switchToTarnGit: {
         UserDefaults& defaults = gitPreferences();
         setGitInstance(defaults, GitInstanceType::local());
-        defaults.removeObjectForKey(rawValue(PreferenceKey::customGitInstancePath));
+        defaults.reset(Settings::customGitInstancePath);
         TARN_LOG_INFO("Git instance changed to internal '{}'", GitInstanceType::internalGitPath());
         GitSystemConfig::refresh();
         endSheet(TarnSheetResult::success());

@@ -8,16 +8,8 @@
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
 #include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/GitFlow/FinishGitFlowHotfixGitCommand.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
-
-namespace {
-
-const QString deleteKey = rawValue(PreferenceKey::gitFlowFinishFeatureDeleteBranches);
-const QString rebaseKey = rawValue(PreferenceKey::gitFlowFinishFeatureRebase);
-const QString noFastForwardKey = rawValue(PreferenceKey::gitFlowFinishFeatureNoFastForward);
-
-} // namespace
 
 GitFlowFinishController::GitFlowFinishController(GitFlowBranchKind kind,
                                                  std::shared_ptr<const GitModule> gitModule,
@@ -80,9 +72,9 @@ QString GitFlowFinishController::flowName(const QString& branchName) const {
 void GitFlowFinishController::refreshContent(bool) {
     if (kind == GitFlowBranchKind::feature && deleteBranchesCheckbox) {
         const UserDefaults& store = sheetDefaults(defaults);
-        deleteBranchesCheckbox->setChecked(store.boolForKey(deleteKey));
-        rebaseCheckbox->setChecked(store.boolForKey(rebaseKey));
-        noFastForwardCheckbox->setChecked(store.boolForKey(noFastForwardKey));
+        deleteBranchesCheckbox->setChecked(store.value(Settings::gitFlowFinishFeatureDeleteBranches));
+        rebaseCheckbox->setChecked(store.value(Settings::gitFlowFinishFeatureRebase));
+        noFastForwardCheckbox->setChecked(store.value(Settings::gitFlowFinishFeatureNoFastForward));
     }
     if (!gitflowBranchesPopUpButton)
         return;
@@ -125,9 +117,9 @@ void GitFlowFinishController::submit() {
         const bool rebase = rebaseCheckbox->isChecked();
         const bool noFastForward = noFastForwardCheckbox->isChecked();
         UserDefaults& store = sheetDefaults(defaults);
-        store.set(rebaseKey, rebase);
-        store.set(deleteKey, deleteBranch);
-        store.set(noFastForwardKey, noFastForward);
+        store.set(Settings::gitFlowFinishFeatureRebase, rebase);
+        store.set(Settings::gitFlowFinishFeatureDeleteBranches, deleteBranch);
+        store.set(Settings::gitFlowFinishFeatureNoFastForward, noFastForward);
         run = [module = gitModule_, name, rebase, deleteBranch, noFastForward](JobMonitor& monitor) {
             return FinishGitFlowFeatureGitCommand::execute(*module, name, rebase, deleteBranch, noFastForward,
                                                            monitor);

@@ -8,7 +8,7 @@
 #include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/CherryPickTestGitCommand.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 QWidget* CherryPickController::loadWindow() {
@@ -53,7 +53,7 @@ void CherryPickController::windowDidLoad() {
     messageLabel->setText(QStringLiteral("Cherry Pick"));
     informativeLabel->setText(QStringLiteral("Apply the changes of the commits onto the current branch"));
     appendOriginShaCheckbox->setChecked(
-        sheetDefaults(defaults).boolForKey(rawValue(PreferenceKey::cherryPickSheetAppendOriginSha)));
+        sheetDefaults(defaults).value(Settings::cherryPickSheetAppendOriginSha));
     parentPopUpButton->setVisible(false);
     parentCommitLabel->setVisible(false);
     if (revisions.size() == 1) {
@@ -114,7 +114,7 @@ void CherryPickController::submit() {
         return;
     const bool commit = commitChangesCheckbox->isChecked();
     const bool appendOrigin = appendOriginShaCheckbox->isChecked();
-    sheetDefaults(defaults).set(rawValue(PreferenceKey::cherryPickSheetAppendOriginSha), appendOrigin);
+    sheetDefaults(defaults).set(Settings::cherryPickSheetAppendOriginSha, appendOrigin);
     submitted_ = true;
     runSheetJob(
         *this, gitModule,

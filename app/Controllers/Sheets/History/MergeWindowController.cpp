@@ -5,7 +5,7 @@
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Controllers/Sheets/SheetJob.h"
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 QWidget* MergeWindowController::loadWindow() {
@@ -42,8 +42,8 @@ void MergeWindowController::windowDidLoad() {
         setStatus(SheetStatus::warning, QStringLiteral("Merge will cause conflicts"));
     else if (trial && *trial == MergeTestGitCommand::TestResult::success)
         setStatus(SheetStatus::success, QStringLiteral("Merge can be done without conflicts"));
-    const std::optional<MergeType> stored = HistoryOperations::mergeTypeFromRawValue(
-        sheetDefaults(defaults).integerForKey(rawValue(PreferenceKey::mergeType)));
+    const std::optional<MergeType> stored =
+        HistoryOperations::mergeTypeFromRawValue(sheetDefaults(defaults).value(Settings::mergeType));
     optionsPopUpButton->setCurrentIndex(HistoryOperations::rawValue(stored.value_or(MergeType::fastForward)));
 }
 
@@ -54,8 +54,7 @@ void MergeWindowController::submit() {
         HistoryOperations::mergeTypeFromRawValue(optionsPopUpButton->currentIndex());
     if (!type)
         return;
-    sheetDefaults(defaults).set(rawValue(PreferenceKey::mergeType),
-                                static_cast<qint64>(HistoryOperations::rawValue(*type)));
+    sheetDefaults(defaults).set(Settings::mergeType, static_cast<qint64>(HistoryOperations::rawValue(*type)));
     // One sheet merges once: a second click while the job runs must not start a second merge.
     submitted_ = type;
     runSheetJob(*this, gitModule,

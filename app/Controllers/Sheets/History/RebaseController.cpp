@@ -11,7 +11,7 @@
 #include "Git/Commands/Rebase/RebaseTestGitCommand.h"
 #include "Models/Revision.h"
 #include "Platform/NamedImage.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
@@ -72,10 +72,8 @@ void RebaseController::windowDidLoad() {
     submitButton().setText(QStringLiteral("Rebase"));
     currentGitPointView->setGitPoint(srcBranch.get());
     anotherGitPointView->setGitPoint(rebaseOn.get());
-    updateRefsCheckbox->setChecked(
-        sheetDefaults(defaults).boolForKey(rawValue(PreferenceKey::rebaseSheetUpdateRefs)));
-    stashAndReapplyCheckbox->setChecked(
-        sheetDefaults(defaults).boolForKey(rawValue(PreferenceKey::rebaseSheetAutostash)));
+    updateRefsCheckbox->setChecked(sheetDefaults(defaults).value(Settings::rebaseSheetUpdateRefs));
+    stashAndReapplyCheckbox->setChecked(sheetDefaults(defaults).value(Settings::rebaseSheetAutostash));
     const QString onto = ontoArgument(*rebaseOn);
     if (commitStore) {
         const auto trial = RebaseTestGitCommand::execute(*gitModule, *srcBranch, onto, *commitStore);
@@ -115,9 +113,8 @@ void RebaseController::submit() {
         return;
     const bool updateRefs = !localBranches_.empty() && updateRefsCheckbox->isChecked();
     const bool autostash = stashAndReapplyCheckbox->isChecked();
-    sheetDefaults(defaults).set(rawValue(PreferenceKey::rebaseSheetUpdateRefs),
-                                updateRefsCheckbox->isChecked());
-    sheetDefaults(defaults).set(rawValue(PreferenceKey::rebaseSheetAutostash), autostash);
+    sheetDefaults(defaults).set(Settings::rebaseSheetUpdateRefs, updateRefsCheckbox->isChecked());
+    sheetDefaults(defaults).set(Settings::rebaseSheetAutostash, autostash);
     submitted_ = true;
     const CheckoutStashMode mode =
         autostash && workingDirectoryIsDirty ? CheckoutStashMode::stashFirst : CheckoutStashMode::noStash;

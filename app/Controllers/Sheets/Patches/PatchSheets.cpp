@@ -11,12 +11,12 @@
 #include "Git/Commands/Log/GetRevisionsForPatchGitCommand.h"
 #include "Git/Commands/Operations/PatchOperations.h"
 #include "Git/Commands/Patch/ExportPatchGitCommand.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
 
 namespace {
 
-const QString kRecentPatchDirectoryKey = rawValue(PreferenceKey::recentPatchDirectory);
 const Job::Flags kAfterSheetFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
 
 } // namespace
@@ -75,7 +75,7 @@ void SaveAsPatchController::submit() {
     if (isOperationInProgress || !gitModule_ || !dstRevision_)
         return;
     UserDefaults& defaults = sheetDefaults(defaults_);
-    const std::optional<QString> recent = defaults.stringForKey(kRecentPatchDirectoryKey);
+    const std::optional<QString> recent = defaults.value(Settings::recentPatchDirectory);
     const QString start = (recent ? *recent : QDir::homePath()) + '/' + suggestedFileName();
     std::optional<QString> chosen;
     if (chooseFile) {
@@ -162,7 +162,7 @@ void ApplyPatchController::windowDidLoad() {
     connect(pathTextField, &QLineEdit::textEdited, this, [this] { pathChanged(); });
     connect(selectPatchFileButton, &QPushButton::clicked, this, [this] {
         const std::optional<QString> recent =
-            defaults_ ? defaults_->stringForKey(kRecentPatchDirectoryKey) : std::nullopt;
+            defaults_ ? defaults_->value(Settings::recentPatchDirectory) : std::nullopt;
         const QString chosen =
             QFileDialog::getOpenFileName(window(), QStringLiteral("Apply Patch"), recent.value_or(QString()));
         if (chosen.isEmpty())

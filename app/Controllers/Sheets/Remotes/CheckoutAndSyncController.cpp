@@ -1,14 +1,8 @@
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
-
-namespace {
-
-const QString kStashKey = rawValue(PreferenceKey::checkoutAndSyncSheetStashAndReapply);
-
-} // namespace
 
 QWidget* CheckoutAndSyncController::loadWindow() {
     const BranchSheetFrame frame = makeCheckoutFrame(QStringLiteral("CheckoutAndSyncSheet"), 560);
@@ -36,7 +30,8 @@ void CheckoutAndSyncController::windowDidLoad() {
     titleTextField->setText(QStringLiteral("Checkout Branch"));
     descriptionTextField->setText(QStringLiteral("Switch to '") + local + QStringLiteral("' branch"));
     gitPointView->setGitPoint(localBranch.get());
-    stashAndReapplyCheckbox->setChecked(sheetDefaults(defaults).boolForKey(kStashKey));
+    stashAndReapplyCheckbox->setChecked(
+        sheetDefaults(defaults).value(Settings::checkoutAndSyncSheetStashAndReapply));
     actionTypePopUpButton->setCurrentIndex(0);
     submitButton().setText(QStringLiteral("Checkout"));
 }
@@ -56,7 +51,7 @@ void CheckoutAndSyncController::submit() {
     if (!gitModule || !localBranch || !remoteBranch || !commitStore || isOperationInProgress)
         return;
     const bool stash = stashAndReapplyCheckbox->isChecked();
-    sheetDefaults(defaults).set(kStashKey, stash);
+    sheetDefaults(defaults).set(Settings::checkoutAndSyncSheetStashAndReapply, stash);
     CheckoutAndSync::Request request;
     request.gitModule = gitModule;
     request.localBranch = localBranch;

@@ -27,7 +27,7 @@
 #include "Models/RepositoryUrl.h"
 #include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "Services/ThemeImages.h"
@@ -299,7 +299,7 @@ void CloneController::submit() {
         return;
     const QString url = repositoryUrlTextField->text().trimmed();
     const QString destination = repositoryPathTextField->text();
-    const bool submodules = defaults_.boolForKey(rawValue(PreferenceKey::updateSubmodulesOnCheckout));
+    const bool submodules = defaults_.value(Settings::updateSubmodulesOnCheckout);
     RemoteUrlForms::addRecentCloneDirectory(defaults_, destination);
     // The clone outlives the sheet: its end goes to whoever opened it.
     queue->schedule(

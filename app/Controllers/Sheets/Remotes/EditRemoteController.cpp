@@ -22,7 +22,7 @@
 #include "Jobs/JobQueue.h"
 #include "Models/AccountManager.h"
 #include "Models/RepositoryRemotes.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
@@ -261,7 +261,7 @@ void EditRemoteController::fetchAddedRemote() {
         return;
     const QString name = remoteNameTextField->text().trimmed();
     const Remote added(name, RepositoryUrl(remoteUrlTextField->text().trimmed()));
-    const bool tags = controller->settingsDefaults().boolForKey(rawValue(PreferenceKey::fetchAllTags));
+    const bool tags = controller->settingsDefaults().value(Settings::fetchAllTags);
     queue->schedule(RemoteJobs::fetchJob(controller->gitModule(), FetchTarget::ofRemote(added), tags, name,
                                          repositoryController_));
 }

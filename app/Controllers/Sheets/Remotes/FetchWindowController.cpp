@@ -11,18 +11,12 @@
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Git/GitConfigFile.h"
 #include "Jobs/JobQueue.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
-namespace {
-
-const QString kFetchAllRemotesKey = rawValue(PreferenceKey::fetchSheetFetchAllRemotes);
-const QString kFetchAllTagsKey = rawValue(PreferenceKey::fetchAllTags);
-
-} // namespace
-
-FetchWindowController::FetchWindowController(std::weak_ptr<TabContext> repositoryController,
-                                             std::optional<Remote> remote, UserDefaults* defaults)
+FetchWindowController::FetchWindowController(
+    std::weak_ptr<TabContext> repositoryController, std::optional<Remote> remote,
+    UserDefaults* defaults)
     : repositoryController_(std::move(repositoryController))
     , remote_(std::move(remote))
     , defaults_(defaults ? *defaults : UserDefaults::standard()) {}
@@ -82,7 +76,7 @@ void FetchWindowController::loadRemotes() {
         updateSubmitButton();
         return;
     }
-    fetchAllRemotesCheckbox->setChecked(defaults_.boolForKey(kFetchAllRemotesKey));
+    fetchAllRemotesCheckbox->setChecked(defaults_.value(Settings::fetchSheetFetchAllRemotes));
     remotes = (*read)->items();
     RemoteSheetSupport::fillRemotes(*remotesPopUpButton, remotes);
     if (remotes.empty()) {
@@ -115,8 +109,8 @@ void FetchWindowController::submit() {
         return;
     const bool all = fetchAllRemotesCheckbox->isChecked();
     const FetchTarget target = all ? FetchTarget::all() : FetchTarget::ofRemote(remote);
-    defaults_.set(kFetchAllRemotesKey, all);
-    const bool tags = defaults_.boolForKey(kFetchAllTagsKey);
+    defaults_.set(Settings::fetchSheetFetchAllRemotes, all);
+    const bool tags = defaults_.value(Settings::fetchAllTags);
     if (const std::shared_ptr<JobQueue> queue = controller->jobQueue())
         queue->schedule(
             RemoteJobs::fetchJob(controller->gitModule(), target, tags, remote.name(), controller));

@@ -14,14 +14,10 @@
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryStatus.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
-
-const QString kRebaseKey = rawValue(PreferenceKey::pullSheetRebase);
-const QString kStashKey = rawValue(PreferenceKey::pullSheetStashAndReapply);
-const QString kFetchAllTagsKey = rawValue(PreferenceKey::fetchAllTags);
 
 std::optional<size_t> indexIn(const QComboBox* box, size_t count) {
     const int index = box ? box->currentIndex() : -1;
@@ -98,8 +94,8 @@ void PullWindowController::reload(bool keepingInput) {
     }
     remotesPopUpButton->clear();
     if (!keepingInput) {
-        rebaseCheckBox->setChecked(defaults_.boolForKey(kRebaseKey));
-        stashAndReapplyCheckBox->setChecked(defaults_.boolForKey(kStashKey));
+        rebaseCheckBox->setChecked(defaults_.value(Settings::pullSheetRebase));
+        stashAndReapplyCheckBox->setChecked(defaults_.value(Settings::pullSheetStashAndReapply));
     }
     GitResult<PushSheetModel::Contents> read =
         PushSheetModel::read(*controller->gitModule(), *controller->commitStore());
@@ -170,7 +166,7 @@ std::optional<PullRequest> PullWindowController::request() const {
         references ? references->activeBranch().get() : nullptr, request.targetBranch);
     request.rebase = rebaseCheckBox->isChecked();
     request.stashAndReapply = stashAndReapplyCheckBox->isChecked();
-    request.fetchTags = defaults_.boolForKey(kFetchAllTagsKey);
+    request.fetchTags = defaults_.value(Settings::fetchAllTags);
     request.hasLocalChanges = controller->repositoryStatus()->hasTrackedChanges();
     request.submodules = PullJobs::submodulesToUpdate(*controller);
     return request;
@@ -180,8 +176,8 @@ void PullWindowController::submit() {
     std::optional<PullRequest> pull = request();
     if (!pull)
         return;
-    defaults_.set(kRebaseKey, pull->rebase);
-    defaults_.set(kStashKey, pull->stashAndReapply);
+    defaults_.set(Settings::pullSheetRebase, pull->rebase);
+    defaults_.set(Settings::pullSheetStashAndReapply, pull->stashAndReapply);
     const auto controller = repositoryController_.lock();
     if (const std::shared_ptr<JobQueue> queue = controller->jobQueue())
         queue->schedule(PullJobs::pullJob(std::move(*pull), controller));

@@ -16,12 +16,10 @@
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/SubmoduleStorage.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
-
-const QString kPushAllTagsKey = rawValue(PreferenceKey::pushSheetPushAllTags);
 
 const QString kForcePushTooltip =
     QStringLiteral("Overwrite the remote branch even if it's not an ancestor of the local branch.\n"
@@ -201,7 +199,7 @@ void PushWindowController::reloadData() {
     branchesPopUpButton->clear();
     remotesPopUpButton->clear();
     trackCheckBox->setChecked(true);
-    pushAllTagsCheckBox->setChecked(defaults_.boolForKey(kPushAllTagsKey));
+    pushAllTagsCheckBox->setChecked(defaults_.value(Settings::pushSheetPushAllTags));
     forcePushCheckBox->setChecked(false);
 
     remotes = std::move(contents->remotes);
@@ -371,7 +369,7 @@ void PushWindowController::submit() {
     if (!controller || !controller->gitModule())
         return;
     const bool allTags = isOn(pushAllTagsCheckBox);
-    defaults_.set(kPushAllTagsKey, allTags);
+    defaults_.set(Settings::pushSheetPushAllTags, allTags);
     if (remotes.size() >= 2) {
         const QString name = remote->name();
         controller->updateRepositoryConfig([name](RepositoryConfig::Fields fields) {

@@ -9,7 +9,7 @@
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 namespace RemoteJobs {
@@ -26,7 +26,7 @@ void fetchRemote(const std::weak_ptr<TabContext>& weak, const Remote& remote) {
     const auto queue = controller->jobQueue();
     if (!queue)
         return;
-    const bool tags = controller->settingsDefaults().boolForKey(rawValue(PreferenceKey::fetchAllTags));
+    const bool tags = controller->settingsDefaults().value(Settings::fetchAllTags);
     queue->schedule(
         fetchJob(controller->gitModule(), FetchTarget::ofRemote(remote), tags, remote.name(), weak));
 }

@@ -20,7 +20,7 @@
 #include "Git/RepositorySettings.h"
 #include "Models/BugtrackerLinks.h"
 #include "Models/HostingServiceConsts.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "UI/FileContent/FallbackView.h"
@@ -33,7 +33,7 @@ const QString BugtrackerRulesViewController::defaultSampleMessage =
 namespace {
 
 bool linksShown() {
-    return UserDefaults::standard().boolForKey(rawValue(PreferenceKey::showBugtrackerHyperlinks));
+    return UserDefaults::standard().value(Settings::showBugtrackerHyperlinks);
 }
 
 // A notice laid over its parent, following its size.

@@ -9,10 +9,8 @@
 #include "Git/Commands/SshKeys/GetLocalSshKeysGitCommand.h"
 #include "Git/Commands/SshKeys/ValidateSshKeyShellCommand.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
-
-const QString ConfigureSshKeysModel::sshKeysKey = rawValue(PreferenceKey::sshKeys);
 
 SshKeyDetails SshKeyDetails::from(const SshKey& key, bool isActive) {
     const QString fingerprint = SshKey::fingerprint(key.rawPublicKey);
@@ -51,7 +49,7 @@ std::vector<ResultError> ConfigureSshKeysModel::reloadKeys() {
             rows.push_back(SshKeyDetails::from(key, false));
     }
     std::vector<ResultError> problems;
-    for (const QString& path : defaults_.stringArrayForKey(sshKeysKey).value_or(QStringList())) {
+    for (const QString& path : defaults_.value(Settings::sshKeys).value_or(QStringList())) {
         const auto found = std::find_if(rows.begin(), rows.end(),
                                         [&](const SshKeyDetails& row) { return row.keyFilePath == path; });
         if (found != rows.end()) {
@@ -143,10 +141,10 @@ std::optional<size_t> ConfigureSshKeysModel::addExistingKey(const QString& publi
     const QString keyPath = chosen.suffix() == QLatin1String("pub")
                                 ? chosen.absolutePath() + '/' + chosen.completeBaseName()
                                 : chosen.absoluteFilePath();
-    QStringList stored = defaults_.stringArrayForKey(sshKeysKey).value_or(QStringList());
+    QStringList stored = defaults_.value(Settings::sshKeys).value_or(QStringList());
     if (!stored.contains(keyPath)) {
         stored.append(keyPath);
-        defaults_.set(sshKeysKey, stored);
+        defaults_.set(Settings::sshKeys, stored);
     }
     problems = reloadKeepingTicks(keyPath);
     return rowOf(keyPath);
@@ -158,5 +156,5 @@ void ConfigureSshKeysModel::submit() {
         if (row.isActive)
             paths.append(row.keyFilePath);
     }
-    defaults_.set(sshKeysKey, paths);
+    defaults_.set(Settings::sshKeys, paths);
 }

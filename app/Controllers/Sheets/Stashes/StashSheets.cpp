@@ -9,17 +9,12 @@
 #include "Controls/FileTypeIconService.h"
 #include "Git/Commands/Operations/StashOperations.h"
 #include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
 namespace {
 
-const QString kStageNewFilesKey = rawValue(PreferenceKey::saveStashSheetStageNewFiles);
-const QString kDeleteAfterApplyKey = rawValue(PreferenceKey::deleteStashAfterApply);
-
-bool flagOr(const UserDefaults& defaults, const QString& key, bool registered) {
-    return defaults.hasValueForKey(key) ? defaults.boolForKey(key) : registered;
 }
 
 QLineEdit* addField(QVBoxLayout* rows, QWidget* window, const QString& label) {
@@ -58,7 +53,7 @@ void CreateStashController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
     setupStandardLayout();
     submitButton().setText(QStringLiteral("Save Stash"));
-    stageNewFilesCheckbox->setChecked(flagOr(sheetDefaults(defaults_), kStageNewFilesKey, true));
+    stageNewFilesCheckbox->setChecked(sheetDefaults(defaults_).value(Settings::saveStashSheetStageNewFiles));
 }
 
 void CreateStashController::submit() {
@@ -66,7 +61,7 @@ void CreateStashController::submit() {
         return;
     const std::optional<QString> message = StashSheetSupport::optionalMessage(stashMessageTextField->text());
     const bool stageNewFiles = stageNewFilesCheckbox->isChecked();
-    sheetDefaults(defaults_).set(kStageNewFilesKey, stageNewFiles);
+    sheetDefaults(defaults_).set(Settings::saveStashSheetStageNewFiles, stageNewFiles);
     runSheetJob(*this, gitModule_,
                 {.title = QStringLiteral("Stash local changes"),
                  .flags = Job::Flags::logged,
@@ -194,7 +189,7 @@ void ApplyStashController::windowDidLoad() {
     submitButton().setText(QStringLiteral("Apply"));
     gitPointView->setGitPoint(stash_.get());
     deleteAfterApplyWarningIcon->setImageName(Theme::shared().resourceCaution);
-    deleteAfterApplyCheckbox->setChecked(flagOr(sheetDefaults(defaults_), kDeleteAfterApplyKey, false));
+    deleteAfterApplyCheckbox->setChecked(sheetDefaults(defaults_).value(Settings::deleteStashAfterApply));
     deleteAfterApplyWarningIcon->setVisible(deleteAfterApplyCheckbox->isChecked());
     connect(deleteAfterApplyCheckbox, &QCheckBox::toggled, this,
             [this](bool on) { deleteAfterApplyWarningIcon->setVisible(on); });
@@ -204,7 +199,7 @@ void ApplyStashController::submit() {
     if (isOperationInProgress || !stash_)
         return;
     const bool pop = deleteAfterApplyCheckbox->isChecked();
-    sheetDefaults(defaults_).set(kDeleteAfterApplyKey, pop);
+    sheetDefaults(defaults_).set(Settings::deleteStashAfterApply, pop);
     runSheetJob(*this, gitModule_,
                 {.title = StashSheetSupport::applyJobName(*stash_),
                  .flags = Job::Flags::logged,
@@ -304,7 +299,7 @@ void SaveSnapshotController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
     setupStandardLayoutWithIcon();
     submitButton().setText(QStringLiteral("Save Snapshot"));
-    stageNewFilesCheckbox->setChecked(flagOr(sheetDefaults(defaults_), kStageNewFilesKey, true));
+    stageNewFilesCheckbox->setChecked(sheetDefaults(defaults_).value(Settings::saveStashSheetStageNewFiles));
 }
 
 void SaveSnapshotController::submit() {
@@ -312,7 +307,7 @@ void SaveSnapshotController::submit() {
         return;
     const std::optional<QString> message = StashSheetSupport::optionalMessage(stashMessageTextField->text());
     const bool stageNewFiles = stageNewFilesCheckbox->isChecked();
-    sheetDefaults(defaults_).set(kStageNewFilesKey, stageNewFiles);
+    sheetDefaults(defaults_).set(Settings::saveStashSheetStageNewFiles, stageNewFiles);
     const QString branch = branchName_ ? branchName_() : QString();
     runSheetJob(*this, gitModule_,
                 {.title = QStringLiteral("Stash snapshot"),

@@ -12,7 +12,7 @@
 #include "Git/GitConfigFile.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Utils/StringUtilities.h"
 
@@ -25,8 +25,7 @@ QString seconds(double value) {
 }
 
 bool topologicalOrder(const UserDefaults& defaults) {
-    const QString key = rawValue(PreferenceKey::useTopologicalCommitOrder);
-    return defaults.hasValueForKey(key) ? defaults.boolForKey(key) : true;
+    return defaults.value(Settings::useTopologicalCommitOrder);
 }
 
 template <typename T> GitResult<> succeeded(const GitResult<T>& result) {

@@ -15,7 +15,7 @@
 #include "Git/Commands/Worktrees/GetWorktreesGitCommand.h"
 #include "Git/GitConfigFile.h"
 #include "Platform/Log.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 
 namespace {
 
@@ -201,7 +201,7 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         } else {
             worktrees = *read;
             if (!worktrees->items().empty())
-                defaults.set(rawValue(PreferenceKey::showWorktrees), true);
+                defaults.set(Settings::showWorktrees, true);
         }
     }
 
@@ -227,8 +227,7 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
                                        ? previous->gitLfsInitialized()
                                        : isGitLfsPrePushHook(prePushHook);
 
-    const QString topoKey = rawValue(PreferenceKey::useTopologicalCommitOrder);
-    const bool topoOrder = defaults.hasValueForKey(topoKey) ? defaults.boolForKey(topoKey) : true;
+    const bool topoOrder = defaults.value(Settings::useTopologicalCommitOrder);
     const QDateTime now = QDateTime::currentDateTime();
 
     // A snapshot handed out while its history was loading is never the last word.

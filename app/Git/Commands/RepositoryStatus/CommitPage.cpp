@@ -2,7 +2,7 @@
 
 #include "Extensions/Stopwatch.h"
 #include "Git/Commands/Revision/CreateCommitIteratorGitCommand.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 #include <mutex>
@@ -36,8 +36,7 @@ int64_t CommitPageLoading::batchCount(int64_t maxCommitCount) {
 }
 
 int64_t CommitPageLoading::maxCommitCount(const UserDefaults& defaults) {
-    const QString key = rawValue(PreferenceKey::maxCommitCount);
-    return defaults.hasValueForKey(key) ? defaults.integerForKey(key) : defaultMaxCommitCount;
+    return defaults.value(Settings::maxCommitCount);
 }
 
 std::vector<OidHandle> CommitPageLoading::targetHandles(const std::vector<OidHandle>& requiredHandles,

@@ -29,6 +29,7 @@
 #include "Models/UpstreamStatusCache.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "ToolEnvironment.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableView.h"
@@ -915,7 +916,7 @@ TEST_F(ContextMenusTest, PushAndCreatePullRequestPushesTagsOnlyWhenThePushSheetL
     } cases[] = {{"proposal", false, ""}, {"second", true, "annotated-tag\nlocal-tag\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.branch);
-        UserDefaults::standard().set(QStringLiteral("pushSheetPushAllTags"), c.pushAllTags);
+        byKey(UserDefaults::standard()).set(QStringLiteral("pushSheetPushAllTags"), c.pushAllTags);
         const auto branch = local(QString::fromLatin1(c.branch));
         ASSERT_TRUE(branch);
         const QUrl page(QStringLiteral("https://example.com/compare/") + QString::fromLatin1(c.branch));
@@ -932,7 +933,7 @@ TEST_F(ContextMenusTest, PushAndCreatePullRequestPushesTagsOnlyWhenThePushSheetL
         EXPECT_EQ(git(repo_, {"rev-parse", "--abbrev-ref", std::string(c.branch) + "@{upstream}"}),
                   std::string("origin/") + c.branch + "\n");
     }
-    UserDefaults::standard().removeObjectForKey(QStringLiteral("pushSheetPushAllTags"));
+    byKey(UserDefaults::standard()).removeObjectForKey(QStringLiteral("pushSheetPushAllTags"));
 }
 
 // The pin button acts on what it shows: two quick clicks before the refresh arrives leave nothing pinned,
@@ -1166,8 +1167,8 @@ TEST_F(ContextMenusTest, RemoteAndTagMenus) {
 // The group headers: new items and the sort orders, whose choice is stored and announced.
 TEST_F(ContextMenusTest, GroupMenusAndSortOrders) {
     open(repo_);
-    defaults().set(QStringLiteral("localBranchSortOrder"), QVariant::fromValue<qint64>(7));
-    defaults().set(QStringLiteral("tagSortOrder"), QVariant::fromValue<qint64>(1));
+    byKey(defaults()).set(QStringLiteral("localBranchSortOrder"), QVariant::fromValue<qint64>(7));
+    byKey(defaults()).set(QStringLiteral("tagSortOrder"), QVariant::fromValue<qint64>(1));
     auto group = [&](SidebarGroup g) { return ContextMenus::dump(*ContextMenus::groupMenu(context(), g)); };
     EXPECT_EQ(
         group(SidebarGroup::branches).toStdString(),
@@ -1190,7 +1191,7 @@ TEST_F(ContextMenusTest, GroupMenusAndSortOrders) {
     const MenuEntry* backward = findMenuEntry(remotes, QStringLiteral("Alphabetically backward"));
     ASSERT_TRUE(backward && backward->action);
     backward->action();
-    EXPECT_EQ(defaults().integerForKey(QStringLiteral("remoteBranchSortOrder")), 3);
+    EXPECT_EQ(byKey(defaults()).integerForKey(QStringLiteral("remoteBranchSortOrder")), 3);
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(ContextMenus::storedSortOrder(defaults(), ContextMenus::SortedGroup::remoteBranches), 3);
 }

@@ -17,7 +17,9 @@
 #include "AppTestSupport.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
 #include "Controllers/Sheets/FeedbackWindowController.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
 #include "SheetTestSupport.h"
 
@@ -119,7 +121,7 @@ protected:
 
 TEST_F(FeedbackWindowTest, SendsOneJsonPostAndEndsOnSuccess) {
     OneReplyServer server(R"({"success":"true"})");
-    defaults_.set(FeedbackWindowController::serverAddressKey, server.address());
+    byKey(defaults_).set(Settings::feedbackServerAddress.key, server.address());
     FeedbackWindowController& sheet = openSheet();
     fill(sheet, QStringLiteral("It crashes"), QStringLiteral("When I click\nthe button"),
          QStringLiteral(" jo@example.com"));
@@ -142,7 +144,7 @@ TEST_F(FeedbackWindowTest, SendsOneJsonPostAndEndsOnSuccess) {
     const nlohmann::json body = nlohmann::json::parse(request->body.toStdString(), nullptr, false);
     ASSERT_TRUE(body.is_object()) << request->body.toStdString();
     EXPECT_EQ(body.size(), 4u);
-    EXPECT_EQ(body.value("token", ""), FeedbackWindowController::defaultToken.toStdString());
+    EXPECT_EQ(body.value("token", ""), Settings::feedbackToken.defaultValue.toStdString());
     EXPECT_EQ(body.value("userEmail", ""), " jo@example.com");
     EXPECT_EQ(body.value("description", ""), "Linux: It crashes");
     const QString footer = FeedbackWindowController::detailsFooter();
@@ -153,7 +155,7 @@ TEST_F(FeedbackWindowTest, SendsOneJsonPostAndEndsOnSuccess) {
 
     // Sent: the texts are forgotten, the address is remembered.
     EXPECT_FALSE(command_.incompletedSession.has_value());
-    EXPECT_EQ(defaults_.stringForKey(FeedbackWindowController::lastEmailKey),
+    EXPECT_EQ(byKey(defaults_).stringForKey(Settings::lastFeedbackEmail.key),
               QStringLiteral(" jo@example.com"));
     FeedbackWindowController& next = openSheet();
     EXPECT_TRUE(next.descriptionTextField->text().isEmpty());
@@ -187,7 +189,7 @@ TEST_F(FeedbackWindowTest, AnyOtherReplyKeepsTheSheetOpenWithItsTexts) {
             ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
             address = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
         }
-        defaults_.set(FeedbackWindowController::serverAddressKey, address);
+        byKey(defaults_).set(Settings::feedbackServerAddress.key, address);
         FeedbackWindowController& sheet = openSheet();
         // Every row after the first starts with the texts of the sheet cancelled before it.
         if (&row != &cases[0]) {
@@ -204,7 +206,7 @@ TEST_F(FeedbackWindowTest, AnyOtherReplyKeepsTheSheetOpenWithItsTexts) {
         EXPECT_TRUE(sheet.submitButton().isEnabled());
         EXPECT_FALSE(sheet.busyProgressIndicator->isAnimating());
         EXPECT_EQ(sheet.detailsTextView->toPlainText(), QStringLiteral("Details"));
-        EXPECT_EQ(defaults_.stringForKey(FeedbackWindowController::lastEmailKey),
+        EXPECT_EQ(byKey(defaults_).stringForKey(Settings::lastFeedbackEmail.key),
                   QStringLiteral("jo@example.com"));
         if (*row.warning) {
             EXPECT_FALSE(log.linesContaining(row.warning).empty());
@@ -242,7 +244,7 @@ TEST_F(FeedbackWindowTest, SubmitNeedsDescriptionAndDetails) {
 }
 
 TEST_F(FeedbackWindowTest, OpeningFillsTheFieldsFromTheKeptTextsOrTheLastAddress) {
-    defaults_.set(FeedbackWindowController::lastEmailKey, QStringLiteral("last@example.com"));
+    byKey(defaults_).set(Settings::lastFeedbackEmail.key, QStringLiteral("last@example.com"));
     struct Case {
         std::optional<ShowFeedbackSheetCommand::IncompleteFeedbackSession> session;
         QString description;
@@ -272,7 +274,7 @@ TEST_F(FeedbackWindowTest, OpeningFillsTheFieldsFromTheKeptTextsOrTheLastAddress
     }
     // A sheet cancelled untouched keeps its (empty) texts, not nothing.
     command_.incompletedSession.reset();
-    defaults_.removeObjectForKey(FeedbackWindowController::lastEmailKey);
+    byKey(defaults_).removeObjectForKey(Settings::lastFeedbackEmail.key);
     openSheet().cancel();
     ASSERT_TRUE(command_.incompletedSession.has_value());
     EXPECT_EQ(command_.incompletedSession->descr, QString());
@@ -283,18 +285,18 @@ TEST_F(FeedbackWindowTest, OpeningFillsTheFieldsFromTheKeptTextsOrTheLastAddress
 TEST_F(FeedbackWindowTest, SettingsNameTheServiceAndTheIdentifier) {
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
-            .match(FeedbackWindowController::defaultToken)
+            .match(Settings::feedbackToken.defaultValue)
             .hasMatch());
     EXPECT_EQ(FeedbackWindowController::feedbackEndpoint(defaults_),
-              FeedbackWindowController::defaultServerAddress + QStringLiteral("/feedback"));
-    EXPECT_TRUE(FeedbackWindowController::defaultServerAddress.startsWith(QStringLiteral("https://")));
-    defaults_.set(FeedbackWindowController::serverAddressKey,
-                  QStringLiteral("https://feedback.example.org/"));
+              Settings::feedbackServerAddress.defaultValue + QStringLiteral("/feedback"));
+    EXPECT_TRUE(Settings::feedbackServerAddress.defaultValue.startsWith(QStringLiteral("https://")));
+    byKey(defaults_).set(Settings::feedbackServerAddress.key,
+                         QStringLiteral("https://feedback.example.org/"));
     EXPECT_EQ(FeedbackWindowController::feedbackEndpoint(defaults_),
               QStringLiteral("https://feedback.example.org/feedback"));
 
     const QString token = QStringLiteral("00000000-1111-2222-3333-444444444444");
-    defaults_.set(FeedbackWindowController::tokenKey, token);
+    byKey(defaults_).set(Settings::feedbackToken.key, token);
     FeedbackWindowController& sheet = openSheet();
     fill(sheet, QStringLiteral("Broken"), QStringLiteral("Details"), QString());
     const auto feedback =
@@ -323,7 +325,7 @@ TEST_F(FeedbackWindowTest, SettingsNameTheServiceAndTheIdentifier) {
         EXPECT_EQ(sheet.createFeedbackRequest(QString::fromUtf8(row.endpoint)).has_value(), row.accepted);
     }
     // An endpoint that is refused sends nothing and leaves the sheet as it was.
-    defaults_.set(FeedbackWindowController::serverAddressKey, QStringLiteral("http://feedback.example.org"));
+    byKey(defaults_).set(Settings::feedbackServerAddress.key, QStringLiteral("http://feedback.example.org"));
     sheet.submit();
     EXPECT_FALSE(sheet.isSending());
     EXPECT_TRUE(sheet.submitButton().isEnabled());

@@ -15,6 +15,8 @@
 #include "Git/RepositorySettings.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
+#include "Platform/UserDefaultsByKey.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ TEST_F(FileListLayoutMenuTest, TheCheckedLayoutFollowsTheStoredDefault) {
                           {QStringLiteral("list"), "View as List"},
                           {QStringLiteral("combinedList"), "View as Combined List"}};
     for (const Case& c : cases) {
-        defaults().set(ChangedFileOutlineView::layoutDefaultsKey(), c.stored);
+        byKey(defaults()).set(Settings::fileListLayout.key, c.stored);
         std::vector<std::string> expected = {"View as Tree",          "View as List",
                                              "View as Combined List", "-",
                                              "Hide Untracked Files",  "Show Ignored Files"};
@@ -93,8 +95,7 @@ TEST_F(FileListLayoutMenuTest, ChoosingALayoutStoresItAndTellsEveryList) {
     const ObserverToken token = center_.addObserver(StageFileViewController::layoutChangedNotification(),
                                                     [&](const Notification&) { ++heard; });
     choose(QStringLiteral("View as Combined List"));
-    EXPECT_EQ(defaults().stringForKey(ChangedFileOutlineView::layoutDefaultsKey()),
-              QStringLiteral("combinedList"));
+    EXPECT_EQ(byKey(defaults()).stringForKey(Settings::fileListLayout.key), QStringLiteral("combinedList"));
     EXPECT_EQ(heard, 1);
 }
 

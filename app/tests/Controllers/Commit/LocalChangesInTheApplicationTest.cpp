@@ -24,8 +24,8 @@
 #include <gtest/gtest.h>
 
 #include "ComposedApplication.h"
-#include "Controllers/Commit/CommitController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
+#include "Controllers/Commit/CommitController.h"
 #include "Controllers/Commit/LocalChangesDiffController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
@@ -39,6 +39,7 @@
 #include "Models/GitModule.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "UI/Diff/CodeTextView.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/FileDiffView.h"
@@ -470,7 +471,7 @@ TEST_F(LocalChangesInTheApplicationTest, TheDiffHeadersTogglesReadTheShownFileAg
     UserDefaults& defaults = UserDefaults::standard();
     const auto restore = qScopeGuard([&] {
         for (const char* key : {"contextSize", "diffIgnoreWhitespaces", "diffShowEntireFile"})
-            defaults.removeObjectForKey(QString::fromLatin1(key));
+            byKey(defaults).removeObjectForKey(QString::fromLatin1(key));
     });
     FileListView& list = unstagedList(commit);
     LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();

@@ -22,7 +22,9 @@
 #include "Git/GitRequestFactory.h"
 #include "GitRunSupport.h"
 #include "Platform/PrivateTemporaryDirectory.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "WidgetEvents.h"
 #include "WidgetTestSupport.h"
 
@@ -343,7 +345,7 @@ TEST_F(StageFileViewControllerTest, AThousandAndOneFilesStayEqualToGitInEveryLay
         files["d" + std::to_string(i % 10) + "/f" + std::to_string(i) + ".txt"] = "x\n";
     makeRepository(files, "for f in d*/f*.txt; do echo y >> \"$f\"; done");
     for (const Mode mode : {Mode::tree, Mode::list, Mode::combinedList}) {
-        defaults().set(ChangedFileOutlineView::layoutDefaultsKey(), ChangedFileOutlineView::rawValue(mode));
+        byKey(defaults()).set(Settings::fileListLayout.key, ChangedFileOutlineView::rawValue(mode));
         controller_->applyLayout();
         for (const size_t count : {size_t(1000), size_t(1001)}) {
             const Files all = unstagedList().dataSource()->changedFiles();
@@ -677,7 +679,7 @@ TEST_F(StageFileViewControllerTest, TheLayoutNotificationReshapesBothListsAndEac
     const std::pair<Mode, const char*> layouts[] = {
         {Mode::tree, "tree"}, {Mode::list, "list"}, {Mode::combinedList, "combined"}};
     for (const auto& [mode, name] : layouts) {
-        defaults().set(ChangedFileOutlineView::layoutDefaultsKey(), ChangedFileOutlineView::rawValue(mode));
+        byKey(defaults()).set(Settings::fileListLayout.key, ChangedFileOutlineView::rawValue(mode));
         center_->post(StageFileViewController::layoutChangedNotification());
         for (FileListView* list : {&unstagedList(), &stagedList()}) {
             EXPECT_EQ(list->outlineView()->layoutMode(), mode) << name;

@@ -48,6 +48,7 @@
 #include "ManyLanesHistory.h"
 #include "Models/GitModule.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
 #include "Services/RepositoryManager.h"
 #include "UI/MainMenuItems.h"
@@ -86,7 +87,7 @@ class MainWindowTest : public tarn::test::GitFixture {
 protected:
     void SetUp() override {
         GitFixture::SetUp();
-        UserDefaults::standard().set(QStringLiteral("tabListSidebarCollapsed"), false);
+        byKey(UserDefaults::standard()).set(QStringLiteral("tabListSidebarCollapsed"), false);
         // "ahead" tracks origin/main, one commit behind and two ahead; "plain" has no upstream.
         init_repository("origin");
         commit_file("origin", "one.txt", "1\n", "one");

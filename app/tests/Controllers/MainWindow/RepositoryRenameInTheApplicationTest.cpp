@@ -14,6 +14,8 @@
 #include "ComposedApplication.h"
 #include "Controllers/MainWindow/TabListSidebarController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
+#include "Platform/Settings.h"
+#include "Platform/UserDefaults.h"
 #include "UI/Sidebar/NavigationOutlineViewManager.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/WindowManager/DetachableTabBar.h"
@@ -25,9 +27,16 @@ using tarn::test::waitUntil;
 
 class RepositoryRenameInTheApplicationTest : public tarn::test::ComposedApplicationTest {
 protected:
+    // The tests read titles off the tab list, which shows only while it is not collapsed (collapsed is the
+    // declared default).
+    void SetUp() override {
+        UserDefaults::standard().set(Settings::tabListSidebarCollapsed, false);
+        ComposedApplicationTest::SetUp();
+    }
     void TearDown() override {
         endRescans();
         ComposedApplicationTest::TearDown();
+        UserDefaults::standard().reset(Settings::tabListSidebarCollapsed);
     }
     QString tabTitle(const Window& tab) {
         QCoreApplication::processEvents();

@@ -16,6 +16,7 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/Preferences/GeneralPreferencesController.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/PreferencesStore.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"
@@ -72,7 +73,7 @@ TEST_F(GeneralPreferencesInTheApplicationTest, TheChosenFontKeepsItsStyleAndTheP
     ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
 
-    EXPECT_EQ(applicationDefaults_->stringForKey("diffFontName"), family + " Bold");
+    EXPECT_EQ(byKey(*applicationDefaults_).stringForKey("diffFontName"), family + " Bold");
     EXPECT_EQ(pane->fontTextField->text(), family + " Bold - 14.0");
     EXPECT_TRUE(preview->font().bold());
     // The next launch reads the same face from the stored keys.

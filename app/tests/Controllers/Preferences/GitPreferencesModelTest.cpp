@@ -8,6 +8,7 @@
 #include "Controllers/Preferences/GitPreferencesModel.h"
 #include "GitRunSupport.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/PreferencesStore.h"
 #include "TextPrinting.h"
 
@@ -91,14 +92,14 @@ TEST_F(GitPreferencesModelTest, PathModesAreStoredWithTheDefaultAsNoKey) {
     const std::pair<qint64, bool> stores[] = {{0, true}, {2, true}, {1, false}};
     for (const auto& [mode, kept] : stores) {
         GitPreferencesModel::storeEnvPathMode(defaults(), mode);
-        EXPECT_EQ(defaults().objectForKey("envPathMode").isValid(), kept) << mode;
+        EXPECT_EQ(byKey(defaults()).objectForKey("envPathMode").isValid(), kept) << mode;
     }
     // With the registered default, the removed key reads as the default mode.
     registerAppDefaults(defaults());
     EXPECT_EQ(GitPreferencesModel::storedEnvPathMode(defaults()), 1);
     GitPreferencesModel::storeEnvPathMode(defaults(), 2);
     EXPECT_EQ(GitPreferencesModel::storedEnvPathMode(defaults()), 2);
-    defaults().set("envPathMode", qint64(7));
+    byKey(defaults()).set("envPathMode", qint64(7));
     EXPECT_EQ(GitPreferencesModel::storedEnvPathMode(defaults()), 1);
 }
 

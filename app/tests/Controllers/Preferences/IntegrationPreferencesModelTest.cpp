@@ -7,6 +7,7 @@
 
 #include "Controllers/Preferences/IntegrationPreferencesModel.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "TextPrinting.h"
 
 namespace {
@@ -83,11 +84,11 @@ TEST(IntegrationPreferencesModelTest, TheDefaultRequestTextIsNeverKept) {
               "Review changes in ${target}. Do not fetch.");
     EXPECT_EQ(IPM::defaultAiRequest(AiRequest::commitMessage).count(u'\n'), 5);
     IPM::storeAiRequest(defaults, AiRequest::codeReview, "Review changes in ${target}.");
-    EXPECT_EQ(defaults.stringForKey("aiCodeReviewRequest"), QString("Review changes in ${target}."));
+    EXPECT_EQ(byKey(defaults).stringForKey("aiCodeReviewRequest"), QString("Review changes in ${target}."));
     IPM::storeAiRequest(defaults, AiRequest::codeReview, IPM::defaultAiRequest(AiRequest::codeReview));
-    EXPECT_FALSE(defaults.hasValueForKey("aiCodeReviewRequest"));
+    EXPECT_FALSE(byKey(defaults).hasValueForKey("aiCodeReviewRequest"));
     IPM::storeAiRequest(defaults, AiRequest::commitMessage, QString());
-    EXPECT_EQ(defaults.stringForKey("aiCommitMessageRequest"), QString(""));
+    EXPECT_EQ(byKey(defaults).stringForKey("aiCommitMessageRequest"), QString(""));
     EXPECT_EQ(IPM::cliInstalledText(7), "Tarn CLI v7 installed.");
 }
 

@@ -24,6 +24,7 @@
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
 #include "Services/Hosting/AvatarManager.h"
 #include "Services/PreferencesStore.h"
@@ -86,38 +87,38 @@ TEST_F(PreferencesPanesTest, GeneralCheckBoxesReadAndWriteTheirKeys) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key.toStdString());
         // The box shows the registered default.
-        EXPECT_EQ(row.box->isChecked(), defaults().boolForKey(row.key) != row.inverted);
+        EXPECT_EQ(row.box->isChecked(), byKey(defaults()).boolForKey(row.key) != row.inverted);
         const auto posted =
             record({row.notification.isEmpty() ? QStringLiteral("unused") : row.notification});
         const bool before = row.box->isChecked();
         row.box->click();
-        EXPECT_EQ(defaults().boolForKey(row.key), !before != row.inverted);
+        EXPECT_EQ(byKey(defaults()).boolForKey(row.key), !before != row.inverted);
         EXPECT_EQ(posted->size(), row.notification.isEmpty() ? 0 : 1);
         row.box->click();
-        EXPECT_EQ(defaults().boolForKey(row.key), before != row.inverted);
+        EXPECT_EQ(byKey(defaults()).boolForKey(row.key), before != row.inverted);
         tokens_.clear();
     }
     // A pane made on the stored values shows them.
-    defaults().set("fetchAllTags", true);
-    defaults().set("disableAutomaticStatusUpdate", true);
+    byKey(defaults()).set("fetchAllTags", true);
+    byKey(defaults()).set("disableAutomaticStatusUpdate", true);
     GeneralPreferencesController again(defaults(), *repositories_);
     EXPECT_TRUE(again.fetchAllTagsCheckbox->isChecked());
     EXPECT_FALSE(again.updateRepoStatusAutomaticallyCheckbox->isChecked());
 }
 
 TEST_F(PreferencesPanesTest, GeneralMenusAndOrder) {
-    defaults().set("theme", QString("purple"));
-    defaults().set("spaceCharacter", QString("underscore"));
+    byKey(defaults()).set("theme", QString("purple"));
+    byKey(defaults()).set("spaceCharacter", QString("underscore"));
     GeneralPreferencesController pane(defaults(), *repositories_);
     EXPECT_EQ(pane.appearancePopUpButton->currentIndex(), 0);
     EXPECT_EQ(pane.spaceCharacterPopUpButton->currentIndex(), 1);
     pane.spaceCharacterPopUpButton->setCurrentIndex(0);
     emit pane.spaceCharacterPopUpButton->activated(0);
-    EXPECT_EQ(defaults().stringForKey("spaceCharacter"), QString("hyphen"));
+    EXPECT_EQ(byKey(defaults()).stringForKey("spaceCharacter"), QString("hyphen"));
     const auto posted = record({"revisionOrderingChanged"});
-    const bool topological = defaults().boolForKey("useTopologicalCommitOrder");
+    const bool topological = byKey(defaults()).boolForKey("useTopologicalCommitOrder");
     (topological ? pane.dateOrderRadioButton : pane.topologicalOrderRadioButton)->click();
-    EXPECT_EQ(defaults().boolForKey("useTopologicalCommitOrder"), !topological);
+    EXPECT_EQ(byKey(defaults()).boolForKey("useTopologicalCommitOrder"), !topological);
     EXPECT_FALSE(posted->isEmpty());
 }
 
@@ -188,18 +189,18 @@ TEST_F(PreferencesPanesTest, CommitFieldsStoreNumbersOrTheirFallbacks) {
         QTest::keyClicks(row.field, row.typed);
         if (row.typed.isEmpty())
             emit row.field->textEdited(QString());
-        EXPECT_EQ(defaults().integerForKey(row.key), row.stored);
+        EXPECT_EQ(byKey(defaults()).integerForKey(row.key), row.stored);
         EXPECT_EQ(row.field->text(), row.typed);
     }
     EXPECT_FALSE(posted->isEmpty());
     pane.pageGuideAtColumnCheckbox->click();
-    EXPECT_EQ(defaults().integerForKey("pageGuideLinePosition"), 80);
+    EXPECT_EQ(byKey(defaults()).integerForKey("pageGuideLinePosition"), 80);
     pane.pageGuideAtColumnTextField->clear();
     QTest::keyClicks(pane.pageGuideAtColumnTextField, "12a");
-    EXPECT_EQ(defaults().integerForKey("pageGuideLinePosition"), 0);
+    EXPECT_EQ(byKey(defaults()).integerForKey("pageGuideLinePosition"), 0);
     pane.enableCommitSpellCheckingCheckBox->click();
-    EXPECT_FALSE(defaults().boolForKey("enableCommitSpellChecking"));
-    defaults().set("pageGuideLinePosition", qint64(80));
+    EXPECT_FALSE(byKey(defaults()).boolForKey("enableCommitSpellChecking"));
+    byKey(defaults()).set("pageGuideLinePosition", qint64(80));
     CommitPreferencesController again(defaults());
     EXPECT_TRUE(again.pageGuideAtColumnCheckbox->isChecked());
     EXPECT_EQ(again.pageGuideAtColumnTextField->text(), "80");
@@ -216,8 +217,8 @@ TEST_F(PreferencesPanesTest, UpdatesReadAndWriteTheUpdatersSettings) {
                                           pane.updateIntervalPopUpButton};
     for (const QWidget* control : automaticControls)
         EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
-    defaults().set("updateFeedURL", QString("https://updates.example.com/tarn"));
-    defaults().set("updateLastCheckDate", QDateTime::fromString("2026-03-04T05:06:00Z", Qt::ISODate));
+    byKey(defaults()).set("updateFeedURL", QString("https://updates.example.com/tarn"));
+    byKey(defaults()).set("updateLastCheckDate", QDateTime::fromString("2026-03-04T05:06:00Z", Qt::ISODate));
     pane.show();
     for (const QWidget* control : automaticControls)
         EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
@@ -234,13 +235,13 @@ TEST_F(PreferencesPanesTest, UpdatesReadAndWriteTheUpdatersSettings) {
     EXPECT_EQ(updater.updateCheckInterval(), 3600);
     pane.updateChannelPopUpButton->setCurrentIndex(0);
     emit pane.updateChannelPopUpButton->activated(0);
-    EXPECT_EQ(defaults().integerForKey("applicationUpdateChannel"), 1);
+    EXPECT_EQ(byKey(defaults()).integerForKey("applicationUpdateChannel"), 1);
     // Only a named server gives a feed.
-    defaults().set("updateFeedURL", QString("https://updates.example.com/tarn/"));
+    byKey(defaults()).set("updateFeedURL", QString("https://updates.example.com/tarn/"));
     EXPECT_EQ(updater.feedUrl(), QUrl("https://updates.example.com/tarn/update/feed-stable.xml"));
-    defaults().set("applicationUpdateChannel", qint64(9));
+    byKey(defaults()).set("applicationUpdateChannel", qint64(9));
     EXPECT_EQ(updater.feedUrl(), QUrl("https://updates.example.com/tarn/update/feed.xml"));
-    defaults().set("updateFeedURL", QString("file:///etc/passwd"));
+    byKey(defaults()).set("updateFeedURL", QString("file:///etc/passwd"));
     EXPECT_EQ(updater.feedUrl(), std::nullopt);
     const std::pair<qint64, qint64> intervals[] = {{600, 3600},         {3600, 3600}, {43200, 86400},
                                                    {14 * 86400, 86400}, {-1, 86400},  {604800, 604800}};
@@ -249,17 +250,17 @@ TEST_F(PreferencesPanesTest, UpdatesReadAndWriteTheUpdatersSettings) {
 }
 
 TEST_F(PreferencesPanesTest, IntegrationMenusAndCheckBoxes) {
-    defaults().set("terminalClient", qint64(4));
+    byKey(defaults()).set("terminalClient", qint64(4));
     IntegrationPreferencesController pane(defaults());
     pane.isTerminalInstalled = [](qint64 code) { return code == 0 || code == 3; };
     pane.isToolInstalled = [](const MergeTool& tool) { return tool.kind() == MergeTool::Kind::meld; };
     pane.buildTerminalMenu();
     // Warp is missing: the desktop terminal is selected, the stored value stays.
     EXPECT_EQ(pane.selectedTerminalIndex(), 0);
-    EXPECT_EQ(defaults().integerForKey("terminalClient"), 4);
+    EXPECT_EQ(byKey(defaults()).integerForKey("terminalClient"), 4);
     pane.terminalClientPopUpButton->setCurrentIndex(3);
     emit pane.terminalClientPopUpButton->activated(3);
-    EXPECT_EQ(defaults().integerForKey("terminalClient"), 3);
+    EXPECT_EQ(byKey(defaults()).integerForKey("terminalClient"), 3);
 
     setDiffTool(MergeTool::custom(qpath("mytool"), {"$LOCAL"}), defaults());
     write_file("mytool", "#!/bin/sh\n");
@@ -273,10 +274,10 @@ TEST_F(PreferencesPanesTest, IntegrationMenusAndCheckBoxes) {
 
     const auto posted = record({"showBugtrackerHyperlinksChanged"});
     pane.useExternalAvatarServiceCheckbox->click();
-    EXPECT_TRUE(defaults().boolForKey("disableExternalAvatarService"));
+    EXPECT_TRUE(byKey(defaults()).boolForKey("disableExternalAvatarService"));
     const bool links = pane.showBugtrackerHyperlinksCheckbox->isChecked();
     pane.showBugtrackerHyperlinksCheckbox->click();
-    EXPECT_EQ(defaults().boolForKey("showBugtrackerHyperlinks"), !links);
+    EXPECT_EQ(byKey(defaults()).boolForKey("showBugtrackerHyperlinks"), !links);
     EXPECT_EQ(posted->size(), 2);
     EXPECT_EQ(pane.editAiCodeReviewRequestButton->toolTip(), "Review changes in ${target}. Do not fetch.");
     EXPECT_EQ(pane.aiAgentIntegrationLabel->toolTip(), "Tarn looks for AI Agents at:\n"

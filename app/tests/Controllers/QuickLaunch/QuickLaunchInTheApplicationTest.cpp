@@ -10,8 +10,9 @@
 #include "Commands/Wiring/QuickLaunchCommands.h"
 #include "ComposedApplication.h"
 #include "Controllers/QuickLaunch/QuickLaunchWindowController.h"
-#include "Platform/PreferenceKey.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 
 namespace {
 
@@ -21,17 +22,17 @@ class QuickLaunchInTheApplicationTest : public tarn::test::ComposedApplicationTe
 protected:
     void SetUp() override {
         ComposedApplicationTest::SetUp();
-        saved_ = UserDefaults::standard().objectForKey(key());
+        saved_ = byKey(UserDefaults::standard()).objectForKey(key());
     }
     void TearDown() override {
         // The setting is the whole program's; later tests keep the one they had.
         if (saved_.isValid())
-            UserDefaults::standard().set(key(), saved_);
+            byKey(UserDefaults::standard()).set(key(), saved_);
         else
-            UserDefaults::standard().removeObjectForKey(key());
+            byKey(UserDefaults::standard()).removeObjectForKey(key());
         ComposedApplicationTest::TearDown();
     }
-    static QString key() { return rawValue(PreferenceKey::maxCommitCount); }
+    static QString key() { return Settings::maxCommitCount.key; }
 
     QVariant saved_;
 };
@@ -47,7 +48,7 @@ TEST_F(QuickLaunchInTheApplicationTest, TheSettingsCommandNeedsNoRowForReturn) {
     Window& tab = open("repo");
     for (const Case& item : cases) {
         SCOPED_TRACE(item.query);
-        UserDefaults::standard().set(key(), qint64(100000));
+        byKey(UserDefaults::standard()).set(key(), qint64(100000));
         QAction* palette =
             tarn::test::findItem(*mainWindow(tab).menuBar(), QStringLiteral("Command Palette…"));
         ASSERT_TRUE(palette);
@@ -58,7 +59,7 @@ TEST_F(QuickLaunchInTheApplicationTest, TheSettingsCommandNeedsNoRowForReturn) {
         ASSERT_TRUE(waitUntil([&] { return shown->commandProvider().items().isEmpty(); }));
         ASSERT_EQ(shown->selectedRow(), -1);
         QTest::keyClick(shown->commandTextField()->queryTextField(), Qt::Key_Return);
-        EXPECT_EQ(UserDefaults::standard().integerForKey(key()), item.carriedOut ? 5000 : 100000);
+        EXPECT_EQ(byKey(UserDefaults::standard()).integerForKey(key()), item.carriedOut ? 5000 : 100000);
         if (item.carriedOut) {
             EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }));
         } else {

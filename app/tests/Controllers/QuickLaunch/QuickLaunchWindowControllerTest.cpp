@@ -17,6 +17,7 @@
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RepositoryTabFixture.h"
 #include "Services/RepositoryManager.h"
 
@@ -149,7 +150,7 @@ TEST_F(QuickLaunchWindowControllerTest, SettingsCommandStoresTheMaximumCommitCou
         bool valid;
         qint64 stored;
     };
-    UserDefaults::standard().set(QStringLiteral("maxCommitCount"), qint64(100000));
+    byKey(UserDefaults::standard()).set(QStringLiteral("maxCommitCount"), qint64(100000));
     const Case cases[] = {
         {"settings maxCommitCount 5000", true, 5000},
         {"settings maxCommitCount -1", true, -1},
@@ -164,7 +165,8 @@ TEST_F(QuickLaunchWindowControllerTest, SettingsCommandStoresTheMaximumCommitCou
         SCOPED_TRACE(item.text);
         EXPECT_EQ(QuickLaunchWindowController::handleSettingsCommand(QString::fromUtf8(item.text)),
                   item.valid);
-        EXPECT_EQ(UserDefaults::standard().integerForKey(QStringLiteral("maxCommitCount")), item.stored);
+        EXPECT_EQ(byKey(UserDefaults::standard()).integerForKey(QStringLiteral("maxCommitCount")),
+                  item.stored);
     }
 }
 
@@ -252,7 +254,7 @@ TEST_F(QuickLaunchWindowControllerTest, APullRequestFromABranchThatIsAheadPushes
     git(repo_, {"branch", "--set-upstream-to", "origin/main", "main"});
     const std::string ahead = commit_file(repo_, "b.txt", "two\n", "second");
     git(repo_, {"tag", "v2"});
-    UserDefaults::standard().set(QStringLiteral("pushSheetPushAllTags"), true);
+    byKey(UserDefaults::standard()).set(QStringLiteral("pushSheetPushAllTags"), true);
     Window& tab = open(repo_);
     const auto data = controller(tab).repositoryData();
     QList<CommandDescriptor> descriptors = QuickLaunchCommands::builtInCommands(data.get(), &tab);
@@ -277,7 +279,7 @@ TEST_F(QuickLaunchWindowControllerTest, APullRequestFromABranchThatIsAheadPushes
     pushed.pop_back();
     EXPECT_EQ(pushed, ahead);
     EXPECT_EQ(git(bare, {"tag", "--list"}), "v2\n");
-    UserDefaults::standard().removeObjectForKey(QStringLiteral("pushSheetPushAllTags"));
+    byKey(UserDefaults::standard()).removeObjectForKey(QStringLiteral("pushSheetPushAllTags"));
     EXPECT_TRUE(waitUntil([&] { return loaded(tab); }));
 
     // Up to date now: the page opens at once, without a job.

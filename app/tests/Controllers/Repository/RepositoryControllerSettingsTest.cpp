@@ -12,6 +12,8 @@
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/Settings.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RefreshControllerSupport.h"
 
 using tarn::test::TestRepositoryController;
@@ -228,8 +230,9 @@ TEST_F(RepositoryControllerSettingsTest, SubmodulesToUpdateFollowTheSettingAndTh
     refreshAndWait();
     ASSERT_TRUE(controller_->repositoryStatus());
 
+    defaults().set(Settings::updateSubmodulesOnCheckout, false);
     EXPECT_TRUE(controller_->submodulesToUpdateOnCheckout().empty());
-    defaults().set(QStringLiteral("updateSubmodulesOnCheckout"), true);
+    defaults().set(Settings::updateSubmodulesOnCheckout, true);
     EXPECT_EQ(controller_->submodulesToUpdateOnCheckout(),
               (std::vector<SubmoduleUpdateEntry>{{QStringLiteral("lib"), true, true}}));
 }

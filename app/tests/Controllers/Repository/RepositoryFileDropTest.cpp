@@ -15,6 +15,7 @@
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "FileDrags.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RepositoryTabFixture.h"
 #include "Services/PreferencesStore.h"
 #include "SheetTestSupport.h"
@@ -130,7 +131,8 @@ TEST_F(RepositoryFileDropTest, APatchFileIsAppliedToTheWorkingTree) {
     EXPECT_EQ(status(), "M  b.txt\n");
     EXPECT_TRUE(errors.provider->sheets.empty());
     // The next file dialog starts where the dropped patch was.
-    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("recentPatchDirectory")), qpath(""));
+    EXPECT_EQ(byKey(UserDefaults::standard()).stringForKey(QStringLiteral("recentPatchDirectory")),
+              qpath(""));
 
     git(repo_, {"reset", "--quiet", "--hard"});
     write_file("broken.patch", "this is no patch\n");
@@ -164,7 +166,7 @@ TEST_F(RepositoryFileDropTest, WithoutAFileTheApplyPatchCommandAsksForOne) {
     EXPECT_TRUE(!panel || panel->isHidden());
     applyThroughSheet(tab, qpath("patches/four.patch"));
     EXPECT_EQ(status(), "M  a.txt\n");
-    EXPECT_EQ(defaults().stringForKey(QStringLiteral("recentPatchDirectory")), qpath("patches"));
+    EXPECT_EQ(byKey(defaults()).stringForKey(QStringLiteral("recentPatchDirectory")), qpath("patches"));
 }
 
 // The main window's apply-patch action asks for a file, and a pasted patch opens the sheet with its text,

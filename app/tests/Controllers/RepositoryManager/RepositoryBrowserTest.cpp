@@ -31,6 +31,7 @@
 #include "GitRunSupport.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
 #include "SheetTestSupport.h"
 #include "UI/FileContent/FallbackView.h"
@@ -114,10 +115,10 @@ class RepositoryBrowserTest : public tarn::test::GitRunTest {
 protected:
     void SetUp() override {
         GitRunTest::SetUp();
-        UserDefaults::standard().removeObjectForKey(QStringLiteral("expandedRepositoryManagerItems"));
+        byKey(UserDefaults::standard()).removeObjectForKey(QStringLiteral("expandedRepositoryManagerItems"));
     }
     void TearDown() override {
-        UserDefaults::standard().removeObjectForKey(QStringLiteral("expandedRepositoryManagerItems"));
+        byKey(UserDefaults::standard()).removeObjectForKey(QStringLiteral("expandedRepositoryManagerItems"));
         GitRunTest::TearDown();
     }
 

@@ -14,6 +14,7 @@
 #include "Controls/CommitDescriptionFont.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/Reference.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RevisionDetailsFixture.h"
 #include "Screenshot.h"
 #include "WidgetEvents.h"
@@ -52,7 +53,7 @@ protected:
 };
 
 TEST_F(RevisionDetailsControllerTest, AMergeCommitShowsItsRecordBadgesAndParents) {
-    defaults().set("revisionDetailsActiveTab", 0);
+    byKey(defaults()).set("revisionDetailsActiveTab", 0);
     auto pane = makePane(RevisionDetailsControllerMode::mainWindow);
     showAndWait(*pane, std::make_shared<RevisionDiffTarget::Revision>(sha("merge")));
     ASSERT_TRUE(pane->fullRevisionDetails());
@@ -112,8 +113,8 @@ TEST_F(RevisionDetailsControllerTest, TheRepositorysIssueRulesLinkTheMessage) {
     waitForIdle();
     ASSERT_TRUE(controller_->repositoryData()->bugtrackers());
     ASSERT_EQ(controller_->repositoryData()->bugtrackers()->bugtrackers().size(), 1u);
-    defaults().set("showBugtrackerHyperlinks", true);
-    defaults().set("revisionDetailsActiveTab", 0);
+    byKey(defaults()).set("showBugtrackerHyperlinks", true);
+    byKey(defaults()).set("revisionDetailsActiveTab", 0);
     auto pane = makePane(RevisionDetailsControllerMode::mainWindow);
     showAndWait(*pane, std::make_shared<RevisionDiffTarget::Revision>(sha("second")));
     RevisionSummaryTabController& summary = pane->summaryTab();
@@ -126,7 +127,7 @@ TEST_F(RevisionDetailsControllerTest, TheRepositorysIssueRulesLinkTheMessage) {
 }
 
 TEST_F(RevisionDetailsControllerTest, AMessageSearchHighlightsItsMatchesUntilItCloses) {
-    defaults().set("revisionDetailsActiveTab", 0);
+    byKey(defaults()).set("revisionDetailsActiveTab", 0);
     auto pane = makePane(RevisionDetailsControllerMode::mainWindow);
     showAndWait(*pane, std::make_shared<RevisionDiffTarget::Revision>(sha("second")));
     RevisionSummaryTabController& summary = pane->summaryTab();
@@ -143,7 +144,7 @@ TEST_F(RevisionDetailsControllerTest, AMessageSearchHighlightsItsMatchesUntilItC
 }
 
 TEST_F(RevisionDetailsControllerTest, TheChangesTabReadsTheSelectedFilesDiffInAJob) {
-    defaults().set("revisionDetailsActiveTab", 1);
+    byKey(defaults()).set("revisionDetailsActiveTab", 1);
     auto pane = makePane(RevisionDetailsControllerMode::mainWindow);
     showAndWait(*pane, std::make_shared<RevisionDiffTarget::Revision>(sha("second")));
     RevisionChangesTabController& changes = pane->changesTab();
@@ -175,12 +176,12 @@ TEST_F(RevisionDetailsControllerTest, TheChangesTabReadsTheSelectedFilesDiffInAJ
     EXPECT_TRUE(tarn::test::waitUntil([&] { return changes.fileListView()->numberOfRows() == 2; }));
 
     // A range goes to the changes tab with the range's files.
-    defaults().set("revisionDetailsActiveTab", 0);
+    byKey(defaults()).set("revisionDetailsActiveTab", 0);
     auto rangePane = makePane(RevisionDetailsControllerMode::mainWindow);
     showAndWait(*rangePane, std::make_shared<RevisionDiffTarget::Range>(sha("merge"), sha("root")));
     EXPECT_EQ(rangePane->activeTabIndex(), RevisionDetailsController::changesTabIndex);
     EXPECT_FALSE(rangePane->tabButton(RevisionDetailsController::commitTabIndex)->isEnabled());
-    EXPECT_EQ(defaults().integerForKey("revisionDetailsActiveTab"), 1);
+    EXPECT_EQ(byKey(defaults()).integerForKey("revisionDetailsActiveTab"), 1);
     EXPECT_EQ(rangePane->headerHeight(), 52);
     EXPECT_TRUE(rangePane->isSwapButtonShown());
     EXPECT_EQ(
@@ -223,7 +224,7 @@ TEST_F(RevisionDetailsControllerTest, SeveralCommitsAndMissingCommitsShowANotice
 }
 
 TEST_F(RevisionDetailsControllerTest, ModesPlaceTheHeaderAndTheCollapseButton) {
-    defaults().set("revisionDetailsPaneCollapsed", true);
+    byKey(defaults()).set("revisionDetailsPaneCollapsed", true);
     auto main = makePane(RevisionDetailsControllerMode::mainWindow);
     EXPECT_TRUE(main->isContentCollapsed());
     EXPECT_EQ(collapsedReports_, std::vector<bool>{true});
@@ -247,7 +248,7 @@ TEST_F(RevisionDetailsControllerTest, ModesPlaceTheHeaderAndTheCollapseButton) {
     EXPECT_TRUE(detached->showRevisionInSeparateWindowButton()->isHidden());
     for (int index = 0; index < 3; ++index)
         EXPECT_EQ(detached->commitDetailsTabView()->widget(index)->objectName(), QString::number(index + 1));
-    defaults().set("revisionDetailsActiveTab", 7);
+    byKey(defaults()).set("revisionDetailsActiveTab", 7);
     auto rebase = makePane(RevisionDetailsControllerMode::interactiveRebase);
     EXPECT_FALSE(rebase->isContentCollapsed());
     EXPECT_EQ(rebase->activeTabIndex(), RevisionDetailsController::commitTabIndex);

@@ -143,6 +143,7 @@
 #include "Jobs/JobQueue.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/Reference.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "ReferenceLookup.h"
 #include "Screenshot.h"
 #include "Services/RepositoryManager.h"
@@ -558,7 +559,7 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
          }},
         {"CommitDetails",
          [&] {
-             defaults().set("revisionDetailsActiveTab", 0);
+             byKey(defaults()).set("revisionDetailsActiveTab", 0);
              auto host = std::make_shared<RevisionDetailsHost>();
              host->repositoryData = [this] { return controller_->repositoryData(); };
              host->commitStore = [this] { return controller_->commitStore(); };

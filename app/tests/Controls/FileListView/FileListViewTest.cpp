@@ -10,7 +10,9 @@
 
 #include "Controls/FileListView/FileListView.h"
 #include "FileListTestSupport.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/Theme.h"
 #include "WidgetEvents.h"
 
@@ -273,7 +275,7 @@ TEST_F(FileListViewTest, LayoutModesReshapeTheTree) {
                              {QStringLiteral("CombinedList"), Mode::tree},
                              {QStringLiteral("combined"), Mode::tree}};
     for (const Stored& s : stored) {
-        defaults_->set(ChangedFileOutlineView::layoutDefaultsKey(), s.value);
+        byKey(*defaults_).set(Settings::fileListLayout.key, s.value);
         EXPECT_EQ(ChangedFileOutlineView::storedLayoutMode(*defaults_), s.mode)
             << s.value.toString().toStdString();
     }

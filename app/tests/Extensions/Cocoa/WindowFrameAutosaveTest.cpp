@@ -5,6 +5,7 @@
 
 #include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 
 namespace {
 
@@ -30,14 +31,14 @@ TEST(WindowFrameAutosaveTest, AStoredTextThatIsNoFrameIsNone) {
     UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
     for (const char* text : {"1 2 3", "1 2 x 4", "1 2 0 4", "1 2 3 -4", "", "1 2 3 4 5"}) {
         SCOPED_TRACE(text);
-        defaults.set(QStringLiteral("Frame"), QString::fromLatin1(text));
+        byKey(defaults).set(QStringLiteral("Frame"), QString::fromLatin1(text));
         EXPECT_FALSE(savedWindowFrame(defaults, QStringLiteral("Frame")).has_value());
         QWidget window;
         window.setGeometry(5, 6, 70, 80);
         EXPECT_FALSE(restoreWindowFrame(window, defaults, QStringLiteral("Frame")));
         EXPECT_EQ(window.geometry(), QRect(5, 6, 70, 80));
     }
-    defaults.set(QStringLiteral("Frame"), QStringLiteral(" -3  4 50 60 "));
+    byKey(defaults).set(QStringLiteral("Frame"), QStringLiteral(" -3  4 50 60 "));
     EXPECT_EQ(savedWindowFrame(defaults, QStringLiteral("Frame")), QRect(-3, 4, 50, 60));
 }
 

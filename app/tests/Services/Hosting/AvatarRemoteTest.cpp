@@ -10,8 +10,10 @@
 #include "AppTestSupport.h"
 #include "Controls/GitAvatarImageView.h"
 #include "FakeHttpServer.h"
+#include "Platform/Settings.h"
 #include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "PngBytes.h"
 #include "Services/Hosting/AvatarManager.h"
 #include "Services/Hosting/HostingEndpoints.h"
@@ -29,8 +31,8 @@ class AvatarRemoteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
-        defaults_.set(HostingEndpoints::gitHubAvatarKey, server_.url("/gh").toString());
-        defaults_.set(HostingEndpoints::gravatarKey, server_.url("/grav").toString());
+        byKey(defaults_).set(Settings::hostingGitHubAvatarUrl.key, server_.url("/gh").toString());
+        byKey(defaults_).set(Settings::hostingGravatarUrl.key, server_.url("/grav").toString());
     }
     QString requested(size_t index) const {
         const HttpRequest& request = server_.requests().at(index);
@@ -123,8 +125,8 @@ TEST_F(AvatarRemoteTest, AnAbortedFetchIsNotReadAndLogsNoWarning) {
             held.push_back(socket);
     });
     const QString address = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
-    defaults_.set(HostingEndpoints::gitHubAvatarKey, address + "/gh");
-    defaults_.set(HostingEndpoints::gravatarKey, address + "/grav");
+    byKey(defaults_).set(Settings::hostingGitHubAvatarUrl.key, address + "/gh");
+    byKey(defaults_).set(Settings::hostingGravatarUrl.key, address + "/grav");
     AvatarManager manager(&defaults_);
     const UserIdentity ada("Ada", "ada@example.com");
     QStringList warnings;
@@ -144,10 +146,10 @@ TEST_F(AvatarRemoteTest, AnAbortedFetchIsNotReadAndLogsNoWarning) {
 TEST_F(AvatarRemoteTest, OneAddressInTwoViewsCostsOneRequest) {
     server_.respond([](const HttpRequest&) { return HttpResponse{200, {}, pngBytes(Qt::blue, 64)}; });
     // The shared manager reads the standard defaults: point them at the fake server for this test.
-    UserDefaults::standard().registerDefaults(
-        {{HostingEndpoints::gitHubAvatarKey, server_.url("/gh").toString()},
-         {HostingEndpoints::gravatarKey, server_.url("/grav").toString()},
-         {QStringLiteral("disableExternalAvatarService"), false}});
+    byKey(UserDefaults::standard())
+        .registerDefaults({{Settings::hostingGitHubAvatarUrl.key, server_.url("/gh").toString()},
+                           {Settings::hostingGravatarUrl.key, server_.url("/grav").toString()},
+                           {QStringLiteral("disableExternalAvatarService"), false}});
     const UserIdentity person(
         "Two Views", QStringLiteral("two-views-%1@example.com").arg(QCoreApplication::applicationPid()));
     GitAvatarImageView first;
@@ -162,9 +164,10 @@ TEST_F(AvatarRemoteTest, OneAddressInTwoViewsCostsOneRequest) {
     };
     EXPECT_TRUE(tarn::test::waitUntil([&] { return shows(first) && shows(second); }));
     EXPECT_EQ(server_.requests().size(), 1u);
-    UserDefaults::standard().registerDefaults({{HostingEndpoints::gitHubAvatarKey, "http://127.0.0.1:9"},
-                                               {HostingEndpoints::gravatarKey, "http://127.0.0.1:9"},
-                                               {QStringLiteral("disableExternalAvatarService"), true}});
+    byKey(UserDefaults::standard())
+        .registerDefaults({{Settings::hostingGitHubAvatarUrl.key, "http://127.0.0.1:9"},
+                           {Settings::hostingGravatarUrl.key, "http://127.0.0.1:9"},
+                           {QStringLiteral("disableExternalAvatarService"), true}});
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include "AvatarPixels.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Platform/NamedImage.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/Hosting/AvatarManager.h"
 #include "Services/Hosting/HostingEndpoints.h"
 #include "Services/Theme.h"
@@ -89,7 +91,7 @@ TEST(AvatarPlaceholder, TheServicesOwnSenderShowsTheServicesIcon) {
     // The sender is a setting.
     QTemporaryDir folder;
     UserDefaults defaults(folder.filePath("defaults.json"));
-    defaults.set(HostingEndpoints::gitHubNoReplySenderKey, QStringLiteral("noreply@git.example.com"));
+    byKey(defaults).set(Settings::hostingGitHubNoReplySender.key, QStringLiteral("noreply@git.example.com"));
     EXPECT_EQ(HostingEndpoints::gitHubNoReplySender(&defaults), "noreply@git.example.com");
 }
 
@@ -98,7 +100,7 @@ TEST(AvatarManager, CachesByAddressButNeverABlankOne) {
     ASSERT_TRUE(folder.isValid());
     for (const bool externalServiceOff : {false, true}) {
         UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
-        defaults.set(QStringLiteral("disableExternalAvatarService"), externalServiceOff);
+        byKey(defaults).set(QStringLiteral("disableExternalAvatarService"), externalServiceOff);
         AvatarManager manager(&defaults);
         const UserIdentity ada(QStringLiteral("Ada"), QStringLiteral("ada@example.com"));
         EXPECT_FALSE(manager.avatar(ada).isNull());

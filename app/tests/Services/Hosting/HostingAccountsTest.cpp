@@ -16,6 +16,7 @@
 #include "FakeHttpServer.h"
 #include "Platform/Keychain.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/Hosting/AccountsFile.h"
 #include "Services/Hosting/GitHubService.h"
 #include "Services/Hosting/RestServiceBase.h"
@@ -223,7 +224,7 @@ TEST_F(HostingAccountsTest, TheAccountsFileRoundTripsAndSkipsInvalidEntries) {
                   {"serviceType":"Gitea","authenticationType":"AccessToken","serverUrl":"nohost","username":"f"},
                   {"serviceType":"Gitea","authenticationType":"AccessToken","serverUrl":"https://g","username":"g","enableNotifications":true,"notificationsUpdatedAt":1700000000.5}])");
     file.close();
-    defaults().set("enableRemoteServiceNotifications", true);
+    byKey(defaults()).set("enableRemoteServiceNotifications", true);
     const auto loaded = AccountsFile::loadAccounts(accountsPath(), &defaults());
     ASSERT_TRUE(loaded.has_value());
     std::vector<QString> names;
@@ -233,7 +234,7 @@ TEST_F(HostingAccountsTest, TheAccountsFileRoundTripsAndSkipsInvalidEntries) {
     // Only the first entry without its own switch inherits the former application-wide one.
     EXPECT_TRUE((*loaded)[0]->enableNotifications());
     EXPECT_FALSE((*loaded)[1]->enableNotifications());
-    EXPECT_FALSE(defaults().hasValueForKey("enableRemoteServiceNotifications"));
+    EXPECT_FALSE(byKey(defaults()).hasValueForKey("enableRemoteServiceNotifications"));
     EXPECT_EQ((*loaded)[2]->email(), "d@e");
     EXPECT_FALSE((*loaded)[3]->email().has_value());
     EXPECT_EQ((*loaded)[4]->notificationsUpdatedAt()->toMSecsSinceEpoch(), 1700000000500);

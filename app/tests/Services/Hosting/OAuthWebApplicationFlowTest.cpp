@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "FakeHttpServer.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/Hosting/HostingEndpoints.h"
 #include "Services/Hosting/OAuthWebApplicationFlowController.h"
 #include "Services/Hosting/ServiceCredentials.h"
@@ -31,13 +33,14 @@ using Flow = OAuthWebApplicationFlowController;
 class PointedEndpoints {
 public:
     explicit PointedEndpoints(const QUrl& server) {
-        UserDefaults::standard().registerDefaults({{HostingEndpoints::gitHubWebKey, server.toString()},
-                                                   {HostingEndpoints::bitbucketWebKey, server.toString()}});
+        byKey(UserDefaults::standard())
+            .registerDefaults({{Settings::hostingGitHubWebUrl.key, server.toString()},
+                               {Settings::hostingBitbucketWebUrl.key, server.toString()}});
     }
     ~PointedEndpoints() {
-        UserDefaults::standard().registerDefaults(
-            {{HostingEndpoints::gitHubWebKey, QStringLiteral("http://127.0.0.1:9")},
-             {HostingEndpoints::bitbucketWebKey, QStringLiteral("http://127.0.0.1:9")}});
+        byKey(UserDefaults::standard())
+            .registerDefaults({{Settings::hostingGitHubWebUrl.key, QStringLiteral("http://127.0.0.1:9")},
+                               {Settings::hostingBitbucketWebUrl.key, QStringLiteral("http://127.0.0.1:9")}});
     }
 };
 

@@ -13,6 +13,7 @@
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "OperationTestSupport.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "UI/Diff/DiffPopUpWindowController.h"
 #include "WidgetTestSupport.h"
 
@@ -24,12 +25,12 @@ class DiffPopUpWindowControllerTest : public IndexOperationTest {
 protected:
     void SetUp() override {
         IndexOperationTest::SetUp();
-        UserDefaults::standard().removeObjectForKey(DiffPopUpWindowController::frameAutosaveName());
+        byKey(UserDefaults::standard()).removeObjectForKey(DiffPopUpWindowController::frameAutosaveName());
     }
     void TearDown() override {
         popUp.reset();
         waitUntil([this] { return !queue->activeJob(); });
-        UserDefaults::standard().removeObjectForKey(DiffPopUpWindowController::frameAutosaveName());
+        byKey(UserDefaults::standard()).removeObjectForKey(DiffPopUpWindowController::frameAutosaveName());
         IndexOperationTest::TearDown();
     }
 

@@ -33,6 +33,7 @@
 #include "Platform/DesktopAppearance.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/Theme.h"
 #include "UI/Diff/DiffDocumentSchemeView.h"
 #include "UI/Diff/DiffLineNumberRulerView.h"
@@ -57,13 +58,13 @@ class DefaultGuard {
 public:
     DefaultGuard(const QString& key, bool value)
         : key_(key) {
-        UserDefaults::standard().set(key_, value);
+        byKey(UserDefaults::standard()).set(key_, value);
     }
-    ~DefaultGuard() { UserDefaults::standard().removeObjectForKey(key_); }
+    ~DefaultGuard() { byKey(UserDefaults::standard()).removeObjectForKey(key_); }
     DefaultGuard(const DefaultGuard&) = delete;
     DefaultGuard& operator=(const DefaultGuard&) = delete;
 
-    void set(bool value) { UserDefaults::standard().set(key_, value); }
+    void set(bool value) { byKey(UserDefaults::standard()).set(key_, value); }
 
 private:
     QString key_;

@@ -17,6 +17,7 @@
 #include "GitFixture.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "UI/Diff/FileViewHeaderController.h"
 #include "UI/NotificationNames.h"
 
@@ -68,39 +69,39 @@ TEST_F(FileViewHeaderControllerTest, AToggleStoresItsSettingAndEveryHeaderFollow
                                                         posted = notification.object;
                                                     });
     first.ignoreWhitespacesToggleButton->click();
-    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("diffIgnoreWhitespaces")));
+    EXPECT_TRUE(byKey(defaults()).boolForKey(QStringLiteral("diffIgnoreWhitespaces")));
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(posted, QVariant(true));
     EXPECT_TRUE(first.ignoreWhitespacesToggleButton->isChecked());
     EXPECT_TRUE(second.ignoreWhitespacesToggleButton->isChecked());
 
     second.showHiddenSymbolsToggleButton->click();
-    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("diffShowHiddenSymbols")));
+    EXPECT_TRUE(byKey(defaults()).boolForKey(QStringLiteral("diffShowHiddenSymbols")));
     EXPECT_TRUE(first.showHiddenSymbolsToggleButton->isChecked());
     second.showHiddenSymbolsToggleButton->click();
     EXPECT_FALSE(first.showHiddenSymbolsToggleButton->isChecked());
 }
 
 TEST_F(FileViewHeaderControllerTest, SideBySideTurnsWordWrapOffAndBackRestoresIt) {
-    defaults().set(QStringLiteral("diffWordWrapKey"), true);
+    byKey(defaults()).set(QStringLiteral("diffWordWrapKey"), true);
     FileViewHeaderController& made = header(Target::commit);
     FileViewHeaderController& other = header(Target::commit);
     EXPECT_TRUE(made.wordWrapToggleButton->isChecked());
     EXPECT_TRUE(made.wordWrapToggleButton->isEnabled());
 
     made.diffLayoutModeToggleButton->click();
-    EXPECT_EQ(defaults().integerForKey(QStringLiteral("commitDiffLayoutMode")), 1);
+    EXPECT_EQ(byKey(defaults()).integerForKey(QStringLiteral("commitDiffLayoutMode")), 1);
     for (FileViewHeaderController* shown : {&made, &other}) {
         EXPECT_TRUE(shown->diffLayoutModeToggleButton->isChecked());
         EXPECT_FALSE(shown->wordWrapToggleButton->isChecked());
         EXPECT_FALSE(shown->wordWrapToggleButton->isEnabled());
     }
     made.diffLayoutModeToggleButton->click();
-    EXPECT_EQ(defaults().integerForKey(QStringLiteral("commitDiffLayoutMode")), 0);
+    EXPECT_EQ(byKey(defaults()).integerForKey(QStringLiteral("commitDiffLayoutMode")), 0);
     EXPECT_TRUE(other.wordWrapToggleButton->isChecked());
     EXPECT_TRUE(other.wordWrapToggleButton->isEnabled());
     // The other places keep their own layout.
-    EXPECT_FALSE(defaults().hasValueForKey(QStringLiteral("revisionDiffLayoutMode")));
+    EXPECT_FALSE(byKey(defaults()).hasValueForKey(QStringLiteral("revisionDiffLayoutMode")));
 }
 
 TEST_F(FileViewHeaderControllerTest, ContextSizeSteps) {
@@ -112,13 +113,13 @@ TEST_F(FileViewHeaderControllerTest, ContextSizeSteps) {
     FileViewHeaderController& made = header();
     for (const Case& c :
          std::vector<Case>{{3, false, 2}, {1, false, 0}, {0, true, 2}, {0, false, 0}, {5, true, 6}}) {
-        defaults().set(QStringLiteral("contextSize"), c.stored);
+        byKey(defaults()).set(QStringLiteral("contextSize"), c.stored);
         QVariant posted;
         const ObserverToken token =
             center_.addObserver(NotificationName::diffContextSizeChanged(),
                                 [&](const Notification& notification) { posted = notification.object; });
         (c.more ? made.increaseVisibleLinesButton : made.decreaseVisibleLinesButton)->click();
-        EXPECT_EQ(defaults().integerForKey(QStringLiteral("contextSize")), c.expected) << c.stored;
+        EXPECT_EQ(byKey(defaults()).integerForKey(QStringLiteral("contextSize")), c.expected) << c.stored;
         EXPECT_EQ(posted.toLongLong(), c.expected) << c.stored;
     }
 }
@@ -142,24 +143,25 @@ TEST_F(FileViewHeaderControllerTest, TheEntireFileToggleOfEachPlace) {
             EXPECT_FALSE(made.decreaseVisibleLinesButton->isEnabled());
             EXPECT_FALSE(made.increaseVisibleLinesButton->isEnabled());
             made.showEntireFileToggleButtonClicked();
-            EXPECT_FALSE(defaults().hasValueForKey(QStringLiteral("diffShowEntireFile")));
-            EXPECT_FALSE(defaults().hasValueForKey(QStringLiteral("separateRevisionDiffShowEntireFile")));
+            EXPECT_FALSE(byKey(defaults()).hasValueForKey(QStringLiteral("diffShowEntireFile")));
+            EXPECT_FALSE(
+                byKey(defaults()).hasValueForKey(QStringLiteral("separateRevisionDiffShowEntireFile")));
             continue;
         }
         made.showEntireFileToggleButton->click();
-        EXPECT_TRUE(defaults().boolForKey(*c.key)) << c.key->toStdString();
+        EXPECT_TRUE(byKey(defaults()).boolForKey(*c.key)) << c.key->toStdString();
         EXPECT_FALSE(made.decreaseVisibleLinesButton->isEnabled());
         EXPECT_FALSE(made.increaseVisibleLinesButton->isEnabled());
         made.showEntireFileToggleButton->click();
-        EXPECT_FALSE(defaults().boolForKey(*c.key));
+        EXPECT_FALSE(byKey(defaults()).boolForKey(*c.key));
         EXPECT_TRUE(made.increaseVisibleLinesButton->isEnabled());
     }
     // The separate window's toggle left the main window's setting alone.
-    EXPECT_FALSE(defaults().boolForKey(QStringLiteral("diffShowEntireFile")));
+    EXPECT_FALSE(byKey(defaults()).boolForKey(QStringLiteral("diffShowEntireFile")));
 }
 
 TEST_F(FileViewHeaderControllerTest, ImageModeShowsOnlyTheHighlightToggle) {
-    defaults().set(QStringLiteral("imageDiffHighlightPixels"), true);
+    byKey(defaults()).set(QStringLiteral("imageDiffHighlightPixels"), true);
     FileViewHeaderController& made = header(Target::revision, FileViewHeaderMode::image);
     EXPECT_FALSE(made.highlightPixelsToggleButton->isHidden());
     EXPECT_EQ(made.highlightPixelsToggleButton->maximumWidth(), 18);

@@ -15,6 +15,8 @@
 #include "Controllers/Commit/LocalChangesDiffController.h"
 #include "Controllers/Commit/StageFileViewController.h"
 #include "Controls/FileListView/FileListView.h"
+#include "Platform/Settings.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/Diff/FileViewHeaderController.h"
 #include "UI/Diff/FindBar.h"
@@ -31,7 +33,8 @@ class SideBySideFindTest : public tarn::test::ComposedApplicationTest {
 protected:
     void TearDown() override {
         // The layout the header's button chose is the whole program's setting; later tests start split.
-        UserDefaults::standard().set(TextDiffView::layoutModeKey(TextDiffView::Target::commit), QVariant());
+        byKey(UserDefaults::standard())
+            .set(TextDiffView::layoutModeSetting(TextDiffView::Target::commit).key, QVariant());
         ComposedApplicationTest::TearDown();
     }
 };

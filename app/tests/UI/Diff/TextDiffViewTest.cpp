@@ -24,7 +24,9 @@
 #include "Models/Diff/VisualDiffLookups.h"
 #include "OperationTestSupport.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "UI/Diff/CommitDiffTextView.h"
 #include "UI/Diff/SideBySideTextDiffView.h"
 #include "UI/Diff/SplitTextDiffView.h"
@@ -55,13 +57,13 @@ class IntegerDefault {
 public:
     IntegerDefault(QString key, qint64 value)
         : key_(std::move(key)) {
-        UserDefaults::standard().set(key_, value);
+        byKey(UserDefaults::standard()).set(key_, value);
     }
-    ~IntegerDefault() { UserDefaults::standard().removeObjectForKey(key_); }
+    ~IntegerDefault() { byKey(UserDefaults::standard()).removeObjectForKey(key_); }
     IntegerDefault(const IntegerDefault&) = delete;
     IntegerDefault& operator=(const IntegerDefault&) = delete;
 
-    void set(qint64 value) const { UserDefaults::standard().set(key_, value); }
+    void set(qint64 value) const { byKey(UserDefaults::standard()).set(key_, value); }
 
 private:
     QString key_;
@@ -161,7 +163,7 @@ TEST(TextDiffViewLayoutTest, EachPlaceReadsItsOwnKey) {
         {Target::hunkHistory, "historyDiffLayoutMode", 1, LayoutMode::sideBySide},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TextDiffView::layoutModeKey(c.target), QString::fromLatin1(c.key));
+        EXPECT_EQ(TextDiffView::layoutModeSetting(c.target).key, QString::fromLatin1(c.key));
         EXPECT_EQ(TextDiffView::layoutMode(c.target, c.stored), c.expected) << c.key << " " << c.stored;
         const IntegerDefault stored(QString::fromLatin1(c.key), c.stored);
         const TextDiffView host(c.target, true);

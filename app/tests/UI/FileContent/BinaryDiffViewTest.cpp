@@ -28,6 +28,7 @@
 #include "Git/LfsPointerRules.h"
 #include "OperationTestSupport.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
 #include "Services/RepositoryManager.h"
 #include "UI/FileContent/BinaryContentActions.h"
@@ -379,7 +380,7 @@ TEST_F(BinaryDiffViewTest, AFailedSaveIsShownToTheUser) {
 }
 
 TEST_F(BinaryDiffViewTest, PicturesOfTheThreeComparisonModes) {
-    UserDefaults::standard().set("imageDiffHighlightPixels", true);
+    byKey(UserDefaults::standard()).set("imageDiffHighlightPixels", true);
     NotificationCenter::defaultCenter().post(NotificationName::imageDiffHighlightPixelsChanged());
     view->show(module(),
                BinaryDiffContent(changed("pic.png"), picture(QColor(230, 80, 40)),
@@ -411,7 +412,7 @@ TEST_F(BinaryDiffViewTest, PicturesOfTheThreeComparisonModes) {
     EXPECT_FALSE(saveScreenshot(*view, "binary-diff-onion-skin").isEmpty());
 
     // The setting followed live while the mode is open.
-    UserDefaults::standard().set("imageDiffHighlightPixels", false);
+    byKey(UserDefaults::standard()).set("imageDiffHighlightPixels", false);
     NotificationCenter::defaultCenter().post(NotificationName::imageDiffHighlightPixelsChanged());
     EXPECT_FALSE(view->onionSkinImageDiffView->overlayImageView->highlightDiff);
     EXPECT_FALSE(view->newContentView->imageView->highlightDiff);

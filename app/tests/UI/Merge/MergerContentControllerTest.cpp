@@ -9,7 +9,9 @@
 
 #include "Git/Merge/MergeConflictParser.h"
 #include "MergeConflictFixture.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
 #include "UI/Merge/MergeDocumentSchemeView.h"
 #include "UI/Merge/MergeLineNumberRulerView.h"
@@ -326,7 +328,7 @@ TEST_F(MergerContentControllerTest, TheOverviewStripColoursEachSideOfAConflict) 
 
 TEST_F(MergerContentControllerTest, TheLayoutButtonMovesTheResultAndRemembersIt) {
     UserDefaults& defaults = UserDefaults::standard();
-    defaults.removeObjectForKey(MergerContentController::layoutOrientationKey());
+    byKey(defaults).removeObjectForKey(Settings::mergerLayoutOrientation.key);
     auto merger = show(simpleSides);
     EXPECT_EQ(merger->mergerLayoutOrientation(), MergerLayoutOrientation::horizontal);
     EXPECT_EQ(merger->mergeSplitView()->count(), 2);
@@ -334,12 +336,12 @@ TEST_F(MergerContentControllerTest, TheLayoutButtonMovesTheResultAndRemembersIt)
     EXPECT_EQ(merger->mergerLayoutOrientation(), MergerLayoutOrientation::vertical);
     EXPECT_EQ(merger->mergeSplitView()->count(), 1);
     EXPECT_EQ(merger->sourceSplitView()->count(), 3);
-    EXPECT_EQ(defaults.integerForKey(MergerContentController::layoutOrientationKey()), 1);
+    EXPECT_EQ(byKey(defaults).integerForKey(Settings::mergerLayoutOrientation.key), 1);
     merger->layoutOrientationButton()->click();
     EXPECT_EQ(merger->mergeSplitView()->count(), 2);
     EXPECT_EQ(merger->sourceSplitView()->count(), 2);
-    EXPECT_EQ(defaults.integerForKey(MergerContentController::layoutOrientationKey()), 0);
-    defaults.removeObjectForKey(MergerContentController::layoutOrientationKey());
+    EXPECT_EQ(byKey(defaults).integerForKey(Settings::mergerLayoutOrientation.key), 0);
+    byKey(defaults).removeObjectForKey(Settings::mergerLayoutOrientation.key);
 }
 
 TEST_F(MergerContentControllerTest, ScreenshotOfAConflictWithABaseSection) {
@@ -349,7 +351,7 @@ TEST_F(MergerContentControllerTest, ScreenshotOfAConflictWithABaseSection) {
     merger->layoutOrientationButton()->click();
     EXPECT_FALSE(tarn::test::saveScreenshot(*merger, "merger-conflict-with-base-vertical").isEmpty());
     merger->layoutOrientationButton()->click();
-    UserDefaults::standard().removeObjectForKey(MergerContentController::layoutOrientationKey());
+    byKey(UserDefaults::standard()).removeObjectForKey(Settings::mergerLayoutOrientation.key);
 }
 
 } // namespace

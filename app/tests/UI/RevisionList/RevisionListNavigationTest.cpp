@@ -22,6 +22,7 @@
 #include "Jobs/Job.h"
 #include "Models/Reference.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RefreshControllerSupport.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 
@@ -274,7 +275,7 @@ protected:
         NavigationTest::SetUp();
         ASSERT_EQ(shas_.size(), size_t(longHistoryCommits));
         // A first page of one batch, so that most of the history is left to the paging jobs.
-        defaults().set(QStringLiteral("maxCommitCount"), qint64(10000));
+        byKey(defaults()).set(QStringLiteral("maxCommitCount"), qint64(10000));
         reopen();
     }
 
@@ -560,7 +561,7 @@ TEST_F(SmallHistoryTest, TheDetailsPaneCollapsesToAStripAndExpandsAgain) {
         EXPECT_EQ(details->minimumHeight(), collapsed ? RepositoryController::revisionDetailsCollapsedHeight
                                                       : RepositoryController::revisionDetailsMinimumHeight);
         EXPECT_EQ(split->autosaveName().isEmpty(), collapsed);
-        EXPECT_EQ(defaults().boolForKey(QStringLiteral("revisionDetailsPaneCollapsed")), collapsed);
+        EXPECT_EQ(byKey(defaults()).boolForKey(QStringLiteral("revisionDetailsPaneCollapsed")), collapsed);
     }
     controller_->showRevisionDetails();
     EXPECT_FALSE(controller_->isRevisionDetailsCollapsed());

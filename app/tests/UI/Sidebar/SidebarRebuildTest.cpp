@@ -4,6 +4,7 @@
 
 #include "Models/RepositoryData.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "UI/Sidebar/SidebarController.h"
 
 namespace {
@@ -55,7 +56,7 @@ protected:
     void SetUp() override {
         defaults_ = std::make_unique<UserDefaults>(folder_.filePath("defaults.json"));
         for (const char* key : {"localBranchSortOrder", "remoteBranchSortOrder", "tagSortOrder"})
-            defaults_->set(QString::fromLatin1(key), qint64(2));
+            byKey(*defaults_).set(QString::fromLatin1(key), qint64(2));
         sidebar_ = std::make_unique<SidebarController>(defaults_.get());
         fields_ = RepositoryData::empty()->fields();
         fields_.remotes = std::make_shared<const RepositoryRemotes>(std::vector<Remote>{

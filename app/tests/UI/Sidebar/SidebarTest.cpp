@@ -10,6 +10,7 @@
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"
 #include "LoadedRepositorySupport.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
 #include "UI/Sidebar/SidebarController.h"
 
@@ -104,7 +105,7 @@ protected:
 
     void setSortOrders(int value) {
         for (const char* key : {"localBranchSortOrder", "remoteBranchSortOrder", "tagSortOrder"})
-            defaults().set(QString::fromLatin1(key), qint64(value));
+            byKey(defaults()).set(QString::fromLatin1(key), qint64(value));
         sidebar_->rebuildItems(sidebar_->repositoryData(), sidebar_->filterString(), true);
     }
 

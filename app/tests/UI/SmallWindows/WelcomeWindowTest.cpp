@@ -14,6 +14,7 @@
 #include "Platform/MainThread.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
 #include "Services/RepositoryManager.h"
 #include "UI/NotificationNames.h"
@@ -82,8 +83,8 @@ TEST_F(WelcomeWindowTest, FinishingWritesIdentityAndSourceFolderButKeepsTheChose
     // The user's own choice: git at a custom path.
     const QString chosenGit = QStandardPaths::findExecutable(QStringLiteral("git"));
     ASSERT_FALSE(chosenGit.isEmpty());
-    defaults().set(QStringLiteral("gitInstanceType"), 2);
-    defaults().set(QStringLiteral("customGitInstancePath"), chosenGit);
+    byKey(defaults()).set(QStringLiteral("gitInstanceType"), 2);
+    byKey(defaults()).set(QStringLiteral("customGitInstancePath"), chosenGit);
     const QString folder = qpath("home/src");
     QDir().mkpath(folder);
 
@@ -106,8 +107,8 @@ TEST_F(WelcomeWindowTest, FinishingWritesIdentityAndSourceFolderButKeepsTheChose
     EXPECT_TRUE(rescanned_);
     EXPECT_TRUE(window->finishButton->isEnabled());
     EXPECT_TRUE(window->cancelButton->isEnabled());
-    EXPECT_EQ(defaults().integerForKey(QStringLiteral("gitInstanceType")), 2);
-    EXPECT_EQ(defaults().stringForKey(QStringLiteral("customGitInstancePath")), chosenGit);
+    EXPECT_EQ(byKey(defaults()).integerForKey(QStringLiteral("gitInstanceType")), 2);
+    EXPECT_EQ(byKey(defaults()).stringForKey(QStringLiteral("customGitInstancePath")), chosenGit);
     EXPECT_EQ(completed_, 1);
 }
 
@@ -116,15 +117,15 @@ TEST_F(WelcomeWindowTest, FinishingWritesIdentityAndSourceFolderButKeepsTheChose
 TEST_F(WelcomeWindowTest, OpeningAsksTheChosenGitForItsSystemConfiguration) {
     const QString chosenGit = QStandardPaths::findExecutable(QStringLiteral("git"));
     ASSERT_FALSE(chosenGit.isEmpty());
-    defaults().set(QStringLiteral("gitInstanceType"), 2);
-    defaults().set(QStringLiteral("customGitInstancePath"), chosenGit);
+    byKey(defaults()).set(QStringLiteral("gitInstanceType"), 2);
+    byKey(defaults()).set(QStringLiteral("customGitInstancePath"), chosenGit);
     GitSystemConfig::reset();
     ASSERT_FALSE(GitSystemConfig::lastGitPath());
 
     auto window = makeWindow();
     EXPECT_EQ(GitSystemConfig::lastGitPath(), chosenGit);
     EXPECT_TRUE(GitSystemConfig::isResolved());
-    EXPECT_EQ(defaults().integerForKey(QStringLiteral("gitInstanceType")), 2);
+    EXPECT_EQ(byKey(defaults()).integerForKey(QStringLiteral("gitInstanceType")), 2);
     GitSystemConfig::reset();
 }
 

@@ -20,7 +20,9 @@
 #include "Controllers/Sheets/Accounts/ServiceLogin.h"
 #include "FakeHttpServer.h"
 #include "Models/AccountManager.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
 #include "Services/Hosting/AccountsFile.h"
 #include "Services/Hosting/HostingEndpoints.h"
@@ -51,9 +53,9 @@ public:
 
 private:
     static void set(const QString& value) {
-        UserDefaults::standard().registerDefaults(
-            {{QString::fromLatin1(HostingEndpoints::gitHubClientIdKey), value},
-             {QString::fromLatin1(HostingEndpoints::bitbucketConsumerKeyKey), value}});
+        byKey(UserDefaults::standard())
+            .registerDefaults({{Settings::hostingGitHubClientId.key, value},
+                               {Settings::hostingBitbucketConsumerKey.key, value}});
     }
 };
 
@@ -86,17 +88,19 @@ class PointedEndpoints {
 public:
     explicit PointedEndpoints(const QUrl& server) {
         QVariantMap map;
-        for (const char* key : {HostingEndpoints::gitHubApiKey, HostingEndpoints::gitHubWebKey,
-                                HostingEndpoints::bitbucketApiKey, HostingEndpoints::bitbucketWebKey})
-            map.insert(QString::fromLatin1(key), server.toString());
-        UserDefaults::standard().registerDefaults(map);
+        for (const QString& key :
+             {Settings::hostingGitHubApiUrl.key, Settings::hostingGitHubWebUrl.key,
+              Settings::hostingBitbucketApiUrl.key, Settings::hostingBitbucketWebUrl.key})
+            map.insert(key, server.toString());
+        byKey(UserDefaults::standard()).registerDefaults(map);
     }
     ~PointedEndpoints() {
         QVariantMap map;
-        for (const char* key : {HostingEndpoints::gitHubApiKey, HostingEndpoints::gitHubWebKey,
-                                HostingEndpoints::bitbucketApiKey, HostingEndpoints::bitbucketWebKey})
-            map.insert(QString::fromLatin1(key), QStringLiteral("http://127.0.0.1:9"));
-        UserDefaults::standard().registerDefaults(map);
+        for (const QString& key :
+             {Settings::hostingGitHubApiUrl.key, Settings::hostingGitHubWebUrl.key,
+              Settings::hostingBitbucketApiUrl.key, Settings::hostingBitbucketWebUrl.key})
+            map.insert(key, QStringLiteral("http://127.0.0.1:9"));
+        byKey(UserDefaults::standard()).registerDefaults(map);
     }
 };
 
@@ -388,7 +392,7 @@ TEST_F(ServiceLoginTest, WithoutAnOAuthClientTheSheetsOfferTheTokenFirstAndSayWh
     const std::shared_ptr<CloudLoginController> sheets[] = {
         std::make_shared<GitHubLoginController>(nullptr),
         std::make_shared<BitbucketLoginController>(AccountsFile::makeAccount(fields))};
-    const char* settings[] = {HostingEndpoints::gitHubClientIdKey, HostingEndpoints::bitbucketConsumerKeyKey};
+    const QString settings[] = {Settings::hostingGitHubClientId.key, Settings::hostingBitbucketConsumerKey.key};
     const char* tokens[] = {"Sign in with a personal access token", "Sign in with an API token"};
     for (size_t index = 0; index < std::size(sheets); ++index) {
         const auto& sheet = sheets[index];
@@ -406,7 +410,7 @@ TEST_F(ServiceLoginTest, WithoutAnOAuthClientTheSheetsOfferTheTokenFirstAndSayWh
         EXPECT_TRUE(sheet->oauthUnavailableLabel->isVisibleTo(sheet->window()));
         // Said in the user's words: what to do instead, and no internal setting named.
         const QString notice = sheet->oauthUnavailableLabel->text();
-        EXPECT_FALSE(notice.contains(QString::fromLatin1(settings[index]))) << notice.toStdString();
+        EXPECT_FALSE(notice.contains(settings[index])) << notice.toStdString();
         EXPECT_FALSE(notice.contains(QStringLiteral("OAuth"))) << notice.toStdString();
         EXPECT_TRUE(notice.contains(tokens[index])) << notice.toStdString();
         sheet->cancel();

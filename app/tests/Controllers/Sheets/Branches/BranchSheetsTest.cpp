@@ -11,6 +11,7 @@
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Git/RepositoryConfig.h"
 #include "LoadedRepositorySupport.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "ReferenceLookup.h"
 #include "SheetTestSupport.h"
 
@@ -130,7 +131,7 @@ TEST_F(BranchSheetsTest, CreateBranchShowsTheLocalChangesOnlyForACheckoutOfADirt
 
 TEST_F(BranchSheetsTest, CreateBranchStashesAndReappliesAndRemembersTheFolder) {
     makeConflictingChange();
-    defaults().set(QStringLiteral("checkoutStashAndReapply"), true);
+    byKey(defaults()).set(QStringLiteral("checkoutStashAndReapply"), true);
     open(repo_);
     const std::string before = porcelain();
     const auto sheet =
@@ -210,7 +211,7 @@ TEST_F(BranchSheetsTest, CheckoutBranchSheetNamesItsChoicesAndRunsThem) {
     } cases[] = {{"do not change", false, false}, {"stash and reapply", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        defaults().set(QStringLiteral("checkoutStashAndReapply"), c.stashAndReapply);
+        byKey(defaults()).set(QStringLiteral("checkoutStashAndReapply"), c.stashAndReapply);
         const auto sheet = CheckoutBranch::shared().execute(*controller_, tab_.get(), localTopic);
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->messageLabel->text(), "Checkout");
@@ -228,7 +229,7 @@ TEST_F(BranchSheetsTest, CheckoutBranchSheetNamesItsChoicesAndRunsThem) {
                 controller_->errors.front().is(ResultError::Kind::checkoutLocalChangesWouldBeOverwritten));
             controller_->errors.clear();
         }
-        EXPECT_EQ(defaults().boolForKey(QStringLiteral("checkoutStashAndReapply")), c.stashAndReapply);
+        EXPECT_EQ(byKey(defaults()).boolForKey(QStringLiteral("checkoutStashAndReapply")), c.stashAndReapply);
     }
 }
 
@@ -267,7 +268,7 @@ TEST_F(BranchSheetsTest, TrackProposesTheNameAndChecksIt) {
 
 TEST_F(BranchSheetsTest, TrackStashesAndReappliesTheChanges) {
     makeConflictingChange();
-    defaults().set(QStringLiteral("checkoutStashAndReapply"), true);
+    byKey(defaults()).set(QStringLiteral("checkoutStashAndReapply"), true);
     open(repo_);
     const std::string before = porcelain();
     const auto remote = std::dynamic_pointer_cast<const RemoteBranch>(reference("refs/remotes/origin/topic"));
@@ -286,7 +287,7 @@ TEST_F(BranchSheetsTest, TrackStashesAndReappliesTheChanges) {
 
 TEST_F(BranchSheetsTest, HoldingAltAloneLeavesTheChangesInTheStash) {
     makeConflictingChange();
-    defaults().set(QStringLiteral("checkoutStashAndReapply"), true);
+    byKey(defaults()).set(QStringLiteral("checkoutStashAndReapply"), true);
     open(repo_);
     const auto remote = std::dynamic_pointer_cast<const RemoteBranch>(reference("refs/remotes/origin/topic"));
     const auto sheet = TrackRemoteBranch::shared().execute(*controller_, tab_.get(), remote);
@@ -305,5 +306,5 @@ TEST_F(BranchSheetsTest, HoldingAltAloneLeavesTheChangesInTheStash) {
     const std::string list = stashList();
     EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1);
     EXPECT_NE(list.find("Autostash. Switch from 'main' to 'topic' "), std::string::npos) << list;
-    EXPECT_FALSE(defaults().boolForKey(QStringLiteral("checkoutStashAndReapply")));
+    EXPECT_FALSE(byKey(defaults()).boolForKey(QStringLiteral("checkoutStashAndReapply")));
 }

@@ -26,9 +26,10 @@
 #include "OperationTestSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
+#include "RecordingFsMonitor.h"
 #include "Services/Theme.h"
 #include "UI/RevisionDetails/ReferencePanelView.h"
-#include "RecordingFsMonitor.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -102,16 +103,16 @@ TEST(RewordPopoverTest, TheEditorsFollowTheCommitMessageSettings) {
     QTemporaryDir folder;
     UserDefaults defaults(folder.filePath("defaults.json"));
     NotificationCenter center;
-    defaults.set(QStringLiteral("pageGuideLinePosition"), 72);
-    defaults.set(QStringLiteral("enableCommitSpellChecking"), false);
+    byKey(defaults).set(QStringLiteral("pageGuideLinePosition"), 72);
+    byKey(defaults).set(QStringLiteral("enableCommitSpellChecking"), false);
     RewordPopoverController popover(nullptr, &defaults, &center);
     ASSERT_TRUE(tarn::test::showWithFocus(&popover, popover.messageTextView));
     EXPECT_EQ(popover.messageDescriptionTextView->pageGuideLinePosition, 72);
     EXPECT_TRUE(popover.messageDescriptionTextView->drawsPageGuide());
     EXPECT_FALSE(popover.messageTextView->isContinuousSpellCheckingEnabled());
 
-    defaults.set(QStringLiteral("pageGuideLinePosition"), 50);
-    defaults.set(QStringLiteral("enableCommitSpellChecking"), true);
+    byKey(defaults).set(QStringLiteral("pageGuideLinePosition"), 50);
+    byKey(defaults).set(QStringLiteral("enableCommitSpellChecking"), true);
     center.post(QStringLiteral("pageGuideLinePositionChanged"));
     center.post(QStringLiteral("enableCommitSpellCheckingChanged"));
     EXPECT_EQ(popover.messageDescriptionTextView->pageGuideLinePosition, 50);

@@ -11,6 +11,7 @@
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "SidebarMenuChoice.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "WidgetTestSupport.h"
@@ -28,7 +29,7 @@ protected:
         git("repo", {"branch", "topic"});
     }
     void TearDown() override {
-        UserDefaults::standard().removeObjectForKey(QStringLiteral("spaceCharacter"));
+        byKey(UserDefaults::standard()).removeObjectForKey(QStringLiteral("spaceCharacter"));
         ComposedApplicationTest::TearDown();
     }
     // The local branches other than main.
@@ -56,7 +57,8 @@ TEST_F(RenameLocalBranchInTheApplicationTest, TheTypedNameIsRewrittenAsForEveryN
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         if (c.spaceCharacter)
-            UserDefaults::standard().set(QStringLiteral("spaceCharacter"), QString::fromLatin1(c.spaceCharacter));
+            byKey(UserDefaults::standard())
+                .set(QStringLiteral("spaceCharacter"), QString::fromLatin1(c.spaceCharacter));
         ASSERT_TRUE(tarn::test::chooseSidebarMenuItem(*controller(tab).sidebarController(),
                                                       SidebarGroup::branches, QString::fromLatin1(previous),
                                                       QStringLiteral("Rename\u2026")));

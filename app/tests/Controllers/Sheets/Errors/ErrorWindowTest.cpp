@@ -25,13 +25,14 @@
 #include "Git/GitInstanceType.h"
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
-#include "Git/RepositoryConfigTrust.h"
 #include "Git/GitSystemConfig.h"
+#include "Git/RepositoryConfigTrust.h"
 #include "GitRunSupport.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
+#include "Platform/UserDefaultsByKey.h"
 
 namespace {
 
@@ -555,8 +556,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ErrorWindowTest, SwitchToTarnGitWorksWithoutAMainWindow) {
     UserDefaults& defaults = gitPreferences();
-    defaults.set(QStringLiteral("gitInstanceType"), 2);
-    defaults.set(QStringLiteral("customGitInstancePath"), QStringLiteral("/opt/git/bin/git"));
+    byKey(defaults).set(QStringLiteral("gitInstanceType"), 2);
+    byKey(defaults).set(QStringLiteral("customGitInstancePath"), QStringLiteral("/opt/git/bin/git"));
     GitSystemConfig::reset();
     tarn::test::LogCapture log;
     auto sheet = std::make_shared<ErrorWindowController>(ResultError::gitAgreeingToXCodeLicenseRequired());
@@ -565,8 +566,8 @@ TEST_F(ErrorWindowTest, SwitchToTarnGitWorksWithoutAMainWindow) {
     sheet->firstButton->click();
     EXPECT_TRUE(ended(sheet));
     EXPECT_TRUE(sheet->result.isSuccess());
-    EXPECT_EQ(defaults.integerForKey(QStringLiteral("gitInstanceType")), 1);
-    EXPECT_FALSE(defaults.hasValueForKey(QStringLiteral("customGitInstancePath")));
+    EXPECT_EQ(byKey(defaults).integerForKey(QStringLiteral("gitInstanceType")), 1);
+    EXPECT_FALSE(byKey(defaults).hasValueForKey(QStringLiteral("customGitInstancePath")));
     EXPECT_EQ(log.linesContaining("Git instance changed to internal '").size(), 1u);
     // The system configuration is now the one of the application's own git.
     EXPECT_EQ(GitSystemConfig::lastGitPath(), GitInstanceType::internalGitPath());

@@ -14,6 +14,7 @@
 #include "Git/Commands/GitFeatureSupport.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryRemotes.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "ReferenceLookup.h"
 #include "SheetTestSupport.h"
 #include "UI/RevisionList/RevisionTableView.h"
@@ -113,7 +114,7 @@ TEST_F(HistorySheetsTest, MergeSheetSelectsTheRememberedTypeAndFallsBackToTheFir
     } cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 3}, {4, 4}, {7, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        defaults().set(QStringLiteral("mergeType"), c.stored);
+        byKey(defaults()).set(QStringLiteral("mergeType"), c.stored);
         const auto sheet =
             Merge::shared().execute(*controller_, tab_.get(), localBranch("topic"), localBranch("main"));
         ASSERT_TRUE(sheet);
@@ -141,7 +142,7 @@ TEST_F(HistorySheetsTest, ASquashMergeSubmittedTwiceRunsOnceAndLeavesStagedChang
     EXPECT_EQ(sheetJobs(), jobsBefore + 1);
     EXPECT_EQ(lastJobName(), QStringLiteral("Merge 'topic' into 'main'"));
     EXPECT_TRUE(controller_->errors.empty());
-    EXPECT_EQ(defaults().integerForKey(QStringLiteral("mergeType")), 3);
+    EXPECT_EQ(byKey(defaults()).integerForKey(QStringLiteral("mergeType")), 3);
     EXPECT_EQ(head(), base_);
     EXPECT_EQ(porcelain(), "M  a.txt\n");
 }
@@ -340,7 +341,7 @@ TEST_F(HistorySheetsTest, RebaseSheetListsTheBranchesOfTheWholeRangeAndMovesThem
     } cases[] = {{"topic", {QStringLiteral("mid")}}, {"mid", {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.branch);
-        defaults().set(QStringLiteral("rebaseSheetUpdateRefs"), true);
+        byKey(defaults()).set(QStringLiteral("rebaseSheetUpdateRefs"), true);
         const auto sheet = Rebase::shared().execute(*controller_, tab_.get(), localBranch(c.branch),
                                                     reference(QStringLiteral("refs/heads/main")));
         ASSERT_TRUE(sheet);
@@ -394,7 +395,7 @@ TEST_F(HistorySheetsTest, RebaseStashesOnlyWhenAskedAndTheTreeHadChanges) {
             git(repo_, {"add", "b.txt"});
         }
         open(repo_);
-        defaults().set(QStringLiteral("rebaseSheetAutostash"), c.autostash);
+        byKey(defaults()).set(QStringLiteral("rebaseSheetAutostash"), c.autostash);
         const auto sheet = Rebase::shared().execute(*controller_, tab_.get(), localBranch("topic"),
                                                     reference(QStringLiteral("refs/heads/main")));
         ASSERT_TRUE(sheet);
@@ -457,7 +458,7 @@ TEST_F(HistorySheetsTest, CherryPickSheetPicksOldestFirstAndTiesTheOriginBoxToTh
     sheet->submitButton().click();
     ASSERT_TRUE(sheetEnded());
     EXPECT_TRUE(controller_->errors.empty());
-    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("cherryPickSheetAppendOriginSha")));
+    EXPECT_TRUE(byKey(defaults()).boolForKey(QStringLiteral("cherryPickSheetAppendOriginSha")));
     EXPECT_EQ(git(repo_, {"log", "--format=%s", "-3"}), "topic three\ntopic two\ntopic one\n");
     EXPECT_NE(git(repo_, {"log", "-1", "--format=%b"}).find("cherry picked from commit " + topic_[2]),
               std::string::npos);

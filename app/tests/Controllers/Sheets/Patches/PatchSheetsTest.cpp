@@ -11,6 +11,7 @@
 #include "Controllers/Sheets/Patches/PatchSheetSupport.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Jobs/JobQueue.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RemoteSheetTestSupport.h"
 
 using namespace PatchCommands;
@@ -102,7 +103,7 @@ TEST_F(PatchSheetsTest, ASavedRangeEqualsGitsPatchOutput) {
     EXPECT_TRUE(proposed.endsWith(sheet->suggestedFileName()));
     EXPECT_EQ(fileBytes(path("out/range.patch")),
               git("local", {"format-patch", "--stdout", first + "~.." + second}));
-    EXPECT_EQ(defaults_->stringForKey("recentPatchDirectory"), QString::fromStdString(path("out")));
+    EXPECT_EQ(byKey(*defaults_).stringForKey("recentPatchDirectory"), QString::fromStdString(path("out")));
 
     const auto single = showSaveAsPatchSheet(*controller_, tab_.get(),
                                              {revision(first, "Second\n\nWith a body")}, defaults_.get());

@@ -8,6 +8,7 @@
 #include "Git/Commands/Operations/CheckoutAndSyncOperation.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RemoteSheetTestSupport.h"
 
 using tarn::test::waitUntil;
@@ -189,7 +190,7 @@ TEST_F(CheckoutAndSyncTest, ASyncNobodyWaitsForIsLeftUndoneAndSaysSo) {
 }
 
 TEST_F(CheckoutAndSyncTest, SheetRunsTheChosenActionAndEnds) {
-    defaults().set(QStringLiteral("checkoutAndSyncSheetStashAndReapply"), true);
+    byKey(defaults()).set(QStringLiteral("checkoutAndSyncSheetStashAndReapply"), true);
     const std::string before = stashIds();
     const auto sheet = RemoteSheetCommands::showCheckoutAndSyncSheet(
         *controller_, tab_.get(), localBranch(QStringLiteral("dev")),

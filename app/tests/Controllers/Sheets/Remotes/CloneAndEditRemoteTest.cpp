@@ -17,6 +17,7 @@
 #include "Jobs/JobQueue.h"
 #include "Models/GitArguments.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RefreshControllerSupport.h"
 #include "RemoteTestSupport.h"
 #include "SheetTestSupport.h"
@@ -249,7 +250,7 @@ TEST(RemoteUrlFormsTest, InputRulesOfBothSheets) {
 // newest six without duplicates.
 TEST_F(CloneAndEditRemoteTest, ClonesByFileUrlAndThroughTheDaemonWithSubmodules) {
     makeSuperproject();
-    defaults().set(QStringLiteral("updateSubmodulesOnCheckout"), true);
+    byKey(defaults()).set(QStringLiteral("updateSubmodulesOnCheckout"), true);
     cloneThroughSheet(QStringLiteral("file://") + qpath("served/app.git"), "app");
     ASSERT_TRUE(ended_.back().result.has_value()) << ended_.back().result.error().message().toStdString();
     EXPECT_EQ(tree("clones/app"), tree("app"));

@@ -9,6 +9,7 @@
 #include "Controllers/Sheets/Remotes/PullWindowController.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RemoteSheetTestSupport.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_F(PullSheetTest, FastForwardCommandRunsAsAJobAndRefusesWhatIsNoFastForward)
 TEST_F(PullSheetTest, QuickPullPullsTheUpstreamOrDeclines) {
     git("work", {"push", "--quiet", "origin", "HEAD:feature"});
     git("local", {"fetch", "--quiet", "origin"});
-    defaults().set(QStringLiteral("pullSheetRebase"), true);
+    byKey(defaults()).set(QStringLiteral("pullSheetRebase"), true);
     struct Case {
         const char* name;
         const char* checkout;
@@ -102,7 +103,7 @@ TEST_F(PullSheetTest, SheetChoosesTheBranchAndPullsAsAJob) {
     for (const char* name : {"feature", "1.10", "1.9"})
         git("work", {"push", "--quiet", "origin", std::string("HEAD:") + name});
     git("local", {"fetch", "--quiet", "origin"});
-    defaults().set(QStringLiteral("pullSheetStashAndReapply"), true);
+    byKey(defaults()).set(QStringLiteral("pullSheetStashAndReapply"), true);
     openLocal();
     struct Case {
         const char* name;
@@ -143,7 +144,7 @@ TEST_F(PullSheetTest, SheetChoosesTheBranchAndPullsAsAJob) {
         EXPECT_TRUE(job->monitor().output().contains(QStringLiteral("$ git pull ") +
                                                      QString::fromUtf8(testCase.arguments)))
             << job->monitor().output().toStdString();
-        EXPECT_EQ(defaults().boolForKey(QStringLiteral("pullSheetRebase")), testCase.rebase);
+        EXPECT_EQ(byKey(defaults()).boolForKey(QStringLiteral("pullSheetRebase")), testCase.rebase);
     }
 }
 
@@ -159,7 +160,7 @@ TEST_F(PullSheetTest, SheetCancelSavesNothingAndAnEmptyRemoteCannotBeSubmitted) 
     EXPECT_EQ(sheet->branchesPopUpButton->count(), 0);
     EXPECT_FALSE(sheet->submitButton().isEnabled());
     sheet->cancelAction();
-    EXPECT_FALSE(defaults().hasValueForKey(QStringLiteral("pullSheetRebase")));
+    EXPECT_FALSE(byKey(defaults()).hasValueForKey(QStringLiteral("pullSheetRebase")));
 }
 
 // A detached HEAD warns but does not block: the pull then always names the selected branch.

@@ -10,6 +10,7 @@
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Jobs/JobQueue.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RemoteSheetTestSupport.h"
 
 using tarn::test::waitUntil;
@@ -136,7 +137,7 @@ TEST_F(PushWindowControllerTest, NewBranchPushedWithTrackingGetsItsUpstream) {
     EXPECT_EQ(remoteRef("refs/heads/topic"), id);
     EXPECT_EQ(config("branch.topic.remote"), "origin");
     EXPECT_EQ(config("branch.topic.merge"), "refs/heads/topic");
-    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("pushSheetPushAllTags")));
+    EXPECT_TRUE(byKey(defaults()).boolForKey(QStringLiteral("pushSheetPushAllTags")));
     EXPECT_TRUE(controller_->errors.empty());
     const auto jobs =
         controller_->jobQueue()->loggedJobs([](const Job& job) { return job.name() == "Push 'topic'"; });

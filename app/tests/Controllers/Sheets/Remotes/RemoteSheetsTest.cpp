@@ -12,6 +12,7 @@
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
 #include "Jobs/JobQueue.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RemoteSheetTestSupport.h"
 
 using tarn::test::waitUntil;
@@ -66,7 +67,7 @@ TEST_F(RemoteSheetsTest, FetchSheetChoosesTheRemoteAndFetchesAsAJob) {
         sheet->cancelAction();
     }
     // Cancel saves nothing; Submit saves the all-remotes box and fetches all of them.
-    EXPECT_FALSE(defaults().hasValueForKey(QStringLiteral("fetchSheetFetchAllRemotes")));
+    EXPECT_FALSE(byKey(defaults()).hasValueForKey(QStringLiteral("fetchSheetFetchAllRemotes")));
     const std::string moved = advanceRemote("b.txt");
     auto sheet = RemoteSheetCommands::showFetchSheet(*controller_, tab_.get(), std::nullopt, &defaults());
     ASSERT_TRUE(sheet);
@@ -82,7 +83,7 @@ TEST_F(RemoteSheetsTest, FetchSheetChoosesTheRemoteAndFetchesAsAJob) {
     const auto job = loggedJob(QStringLiteral("Fetch all remotes"));
     ASSERT_TRUE(job);
     EXPECT_TRUE(job->monitor().output().contains(QStringLiteral("$ git fetch --prune --all")));
-    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("fetchSheetFetchAllRemotes")));
+    EXPECT_TRUE(byKey(defaults()).boolForKey(QStringLiteral("fetchSheetFetchAllRemotes")));
 
     sheet = RemoteSheetCommands::showFetchSheet(*controller_, tab_.get(), std::nullopt, &defaults());
     ASSERT_TRUE(sheet);

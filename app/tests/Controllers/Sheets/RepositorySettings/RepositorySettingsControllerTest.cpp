@@ -16,6 +16,7 @@
 #include "Git/RepositoryConfigTrust.h"
 #include "Models/CustomCommandManager.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RemoteSheetTestSupport.h"
 #include "ToolEnvironment.h"
 #include "UI/FileContent/FallbackView.h"
@@ -247,9 +248,9 @@ TEST_F(RepositorySettingsControllerTest, TheRulesEditorWritesOnlyOnSubmitAndOnly
         fields.showBugtrackerLinks = false;
         return fields;
     });
-    UserDefaults::standard().set("showBugtrackerHyperlinks", true);
+    byKey(UserDefaults::standard()).set("showBugtrackerHyperlinks", true);
     const std::shared_ptr<void> restore(nullptr, [](void*) {
-        UserDefaults::standard().removeObjectForKey(QStringLiteral("showBugtrackerHyperlinks"));
+        byKey(UserDefaults::standard()).removeObjectForKey(QStringLiteral("showBugtrackerHyperlinks"));
     });
 
     // Loaded whatever the switch, so that a save cannot replace rules the editor never showed.

@@ -23,6 +23,8 @@
 #include "Git/GitEnvironment.h"
 #include "GitRunSupport.h"
 #include "Platform/Keychain.h"
+#include "Platform/Settings.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "Services/KeychainManager.h"
 #include "SheetTestSupport.h"
 
@@ -50,7 +52,7 @@ protected:
     }
 
     QStringList storedKeys() {
-        return defaults().stringArrayForKey(ConfigureSshKeysModel::sshKeysKey).value_or(QStringList());
+        return byKey(defaults()).stringArrayForKey(Settings::sshKeys.key).value_or(QStringList());
     }
 
     std::string keygenFingerprint(const QString& publicKeyPath) {
@@ -79,8 +81,9 @@ TEST_F(SshKeySheetsTest, TheKeysWindowListsTicksAndStoresKeys) {
     write_file("home/.ssh/not-a-key", "hello\n");
     write_file("home/.ssh/not-a-key.pub", "ssh-ed25519 AAAA x\n");
     const QString elsewhere = makeKey(qpath("keys/deploy.key"));
-    defaults().set(ConfigureSshKeysModel::sshKeysKey,
-                   QStringList{sshFolder() + QStringLiteral("/key10"), qpath("gone/key"), elsewhere});
+    byKey(defaults())
+        .set(Settings::sshKeys.key,
+             QStringList{sshFolder() + QStringLiteral("/key10"), qpath("gone/key"), elsewhere});
 
     ConfigureSshKeysModel model(defaults());
     const std::vector<ResultError> problems = model.reloadKeys();
@@ -279,7 +282,7 @@ TEST_F(SshKeyWindowsTest, TickingAProtectedKeyAsksForItsPassphrase) {
 
 TEST_F(SshKeyWindowsTest, CancellingThePassphraseSheetLeavesTheKeyOffAndCancelStoresNothing) {
     const QString key = makeKey(QStringLiteral("id_work"), QStringLiteral("pass phrase"));
-    defaults().set(ConfigureSshKeysModel::sshKeysKey, QStringList{qpath("gone")});
+    byKey(defaults()).set(Settings::sshKeys.key, QStringList{qpath("gone")});
     auto sheet = std::make_shared<ConfigureSshKeysController>(&defaults());
     tab_->showSheet(sheet, false, [](ConfigureSshKeysController&) {});
     // The stored key whose file is gone is reported on top of the window once it is up.

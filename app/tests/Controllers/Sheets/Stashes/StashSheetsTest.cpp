@@ -13,6 +13,7 @@
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RemoteSheetTestSupport.h"
 
 using namespace StashCommands;
@@ -151,7 +152,7 @@ TEST_F(StashSheetsTest, CreateStashTakesNewFilesOnlyWhenAskedAndApplyingBringsTh
         sheet->stageNewFilesCheckbox->setChecked(stage);
         submitAndWait(*sheet);
         EXPECT_TRUE(sheet->result.isSuccess());
-        EXPECT_EQ(defaults_->boolForKey("saveStashSheetStageNewFiles"), stage);
+        EXPECT_EQ(byKey(*defaults_).boolForKey("saveStashSheetStageNewFiles"), stage);
         EXPECT_EQ(git("local", {"status", "--porcelain"}), stage ? "" : "?? new.txt\n");
         EXPECT_EQ(git("local", {"stash", "show", "--include-untracked", "--name-only", "stash@{0}"}),
                   stage ? "a.txt\nnew.txt\n" : "a.txt\n");
@@ -189,7 +190,7 @@ TEST_F(StashSheetsTest, ApplyPopsWhenAskedAndChecksTheStashFirst) {
     EXPECT_TRUE(sheet->result.isSuccess());
     EXPECT_EQ(read_file("local/a.txt"), "change 0\n");
     EXPECT_EQ(stashMessages(), std::vector<std::string>{"s1"});
-    EXPECT_TRUE(defaults_->boolForKey("deleteStashAfterApply"));
+    EXPECT_TRUE(byKey(*defaults_).boolForKey("deleteStashAfterApply"));
 
     // The list is stale: s1 (stash@{0} when read) was dropped and another stash took its place.
     git("local", {"checkout", "--quiet", "--", "a.txt"});
@@ -254,8 +255,8 @@ TEST_F(StashSheetsTest, SnapshotLeavesTheWorkingTreeAsItWas) {
     EXPECT_EQ(read_file("local/a.txt"), "changed a\n");
 
     // With new files staged: the snapshot holds them, and they stay staged.
-    EXPECT_FALSE(defaults_->boolForKey("saveStashSheetStageNewFiles"));
-    defaults_->set("saveStashSheetStageNewFiles", true);
+    EXPECT_FALSE(byKey(*defaults_).boolForKey("saveStashSheetStageNewFiles"));
+    byKey(*defaults_).set("saveStashSheetStageNewFiles", true);
     reload();
     ASSERT_TRUE(quickSnapshot(*controller_, defaults_.get()));
     waitForJobs();

@@ -6,6 +6,7 @@
 #include "Git/Commands/CustomCommands/ShCustomCommandAction.h"
 #include "Git/GitEnvironment.h"
 #include "OperationTestSupport.h"
+#include "Platform/UserDefaultsByKey.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using ShCustomCommandActionTest = tarn::test::OperationTest;
 TEST_F(ShCustomCommandActionTest, CollectsBothStreamsAndRunsInTheWorkingTree) {
     init_repository();
     const auto gitModule = open();
-    defaults().set(QStringLiteral("envPathMode"), qint64(7));
+    byKey(defaults()).set(QStringLiteral("envPathMode"), qint64(7));
     const CustomCommandEnvironment environment(gitModule, {{"$branch", "main"}});
     const ShCustomCommandAction action{"/bin/sh", "pwd; echo on $branch; echo warn >&2; echo \"$PATH\""};
     const auto monitor = JobMonitor::create();

@@ -6,6 +6,7 @@
 #include "GitFixture.h"
 #include "LinearHistory.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "RefreshTestSupport.h"
 
 using tarn::test::openRepository;
@@ -23,7 +24,7 @@ class CommitPageTest : public tarn::test::GitFixture {};
 TEST_F(CommitPageTest, MaximumComesFromTheDefaults) {
     UserDefaults defaults(QString::fromStdString(path("defaults.json")));
     EXPECT_EQ(CommitPageLoading::maxCommitCount(defaults), 100000);
-    defaults.set(QStringLiteral("maxCommitCount"), qint64(25000));
+    byKey(defaults).set(QStringLiteral("maxCommitCount"), qint64(25000));
     EXPECT_EQ(CommitPageLoading::maxCommitCount(defaults), 25000);
 }
 
