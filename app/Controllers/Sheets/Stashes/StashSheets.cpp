@@ -15,8 +15,6 @@
 
 namespace {
 
-}
-
 QLineEdit* addField(QVBoxLayout* rows, QWidget* window, const QString& label) {
     auto* row = new QHBoxLayout;
     auto* title = new QLabel(label, window);
