@@ -22,6 +22,8 @@
 #include "Controllers/WindowManager/WindowManager.h"
 #include "GitFixture.h"
 #include "Models/GitModule.h"
+#include "Platform/Settings.h"
+#include "Platform/UserDefaults.h"
 #include "UI/WindowManager/DetachableTabBar.h"
 
 namespace {
@@ -31,7 +33,9 @@ using Windows = std::vector<QStringList>;
 
 class TabbedWindowHostTest : public tarn::test::GitFixture {
 protected:
+    // The frames below are narrower than a window whose tab list is collapsed (the declared default) can be.
     void SetUp() override {
+        UserDefaults::standard().set(Settings::tabListSidebarCollapsed, false);
         GitFixture::SetUp();
         for (const char* name : {"a", "b", "c"})
             init_repository(name);
@@ -41,6 +45,7 @@ protected:
     void TearDown() override {
         stop();
         GitFixture::TearDown();
+        UserDefaults::standard().reset(Settings::tabListSidebarCollapsed);
     }
     void start() {
         host_ = std::make_unique<TabbedWindowHost>();

@@ -211,7 +211,8 @@ TEST_F(SidebarSelectionTest, DeleteAndCopyActOnOneKindOfSelection) {
     select({item(Group::branches, {"feature", "login"}), item(Group::branches, {"main"})});
     QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
     EXPECT_TRUE(view().onKeyDown(copy));
-    EXPECT_EQ(QApplication::clipboard()->text(), "feature/login\nmain");
+    // In the list's order, where the declared sort puts the current branch first.
+    EXPECT_EQ(QApplication::clipboard()->text(), "main\nfeature/login");
     select({stashItem()});
     EXPECT_FALSE(selection_->copySelectedItems());
 }
