@@ -1,8 +1,8 @@
 #include "Commands/CheckForUpdates.h"
 
 #include "Commands/OpenWebAddress.h"
-#include "Controllers/Sheets/AlertSheetController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Services/Updater.h"
 
 namespace CheckForUpdates {

@@ -12,7 +12,7 @@
 #include "Controllers/Sheets/Branches/CheckoutBranchController.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/Operations/BranchSwitchOperations.h"

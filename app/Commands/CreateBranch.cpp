@@ -5,7 +5,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"
 #include "Models/Revision.h"

@@ -7,7 +7,7 @@
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 
 EditRemote& EditRemote::shared() {
     return sharedCommand<EditRemote>();

@@ -10,7 +10,7 @@
 #include "Controllers/Sheets/History/RebaseController.h"
 #include "Controllers/Sheets/History/ResetBranchWindowController.h"
 #include "Controllers/Sheets/History/RevertController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/LoadRevisions.h"
 #include "Git/RepositoryConfig.h"

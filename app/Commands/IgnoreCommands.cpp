@@ -8,7 +8,7 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Controllers/Sheets/Ignore/AddGitignoreTemplateController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Models/ChangedFile.h"
 #include "Models/RepositoryStatus.h"
 

@@ -8,7 +8,7 @@
 #include "Controllers/Sheets/GitLfs/GitLfsPullController.h"
 #include "Controllers/Sheets/GitLfs/GitLfsStatusController.h"
 #include "Controllers/Sheets/GitLfs/GitLfsTrackController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Git/Commands/GitLfs/LfsPruneGitCommand.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"

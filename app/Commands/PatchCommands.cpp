@@ -3,7 +3,7 @@
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 
 namespace PatchCommands {
 

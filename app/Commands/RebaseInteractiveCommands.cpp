@@ -7,7 +7,7 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Git/Commands/Repository/CheckoutGitCommand.h"
 #include "Git/RepositoryConfig.h"
 #include "Jobs/JobMonitor.h"

@@ -20,7 +20,7 @@
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Git/GitConfigFile.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"

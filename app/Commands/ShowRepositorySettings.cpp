@@ -6,7 +6,7 @@
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Git/RepositorySettings.h"
 #include "Models/RepositoryData.h"
 

@@ -3,7 +3,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/RevisionDetails/TagDetailsController.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 
 ShowTagDetails& ShowTagDetails::shared() {
     return sharedCommand<ShowTagDetails>();

@@ -18,7 +18,7 @@
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Models/ChangedFile.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryRemotes.h"

@@ -411,6 +411,23 @@ TEST(LayersTest, LocalChangesReachTheTabThroughItsContext) {
                                    << ::testing::PrintToString(including);
 }
 
+TEST(LayersTest, TheSheetFrameworkIncludesNoFeatureSheet) {
+    // Every feature sheet is built on the framework, so the framework reaches none of them: a piece that
+    // two feature sheets share goes into the framework, or into a folder of its own below them.
+    const std::string framework = "Controllers/Sheets/Framework/";
+    ASSERT_TRUE(sources().includes.contains(framework + "TarnSheetController.h"));
+    std::vector<std::string> including;
+    for (const auto& [path, included] : sources().includes) {
+        if (!path.starts_with(framework))
+            continue;
+        for (const std::string& header : included) {
+            if (header.starts_with("Controllers/Sheets/") && !header.starts_with(framework))
+                including.push_back(edgeName(path, header));
+        }
+    }
+    EXPECT_TRUE(including.empty()) << ::testing::PrintToString(including);
+}
+
 // "Controllers/Sheets/Branches/X.h" -> "Controllers/Sheets/Branches"; "AppDelegate.h" -> "".
 std::string folderOf(const std::string& path) {
     const auto slash = path.rfind('/');

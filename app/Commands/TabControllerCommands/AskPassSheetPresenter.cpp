@@ -6,7 +6,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Sheets/AskPassController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Platform/Log.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Controllers/Sheets/FeedbackWindowController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 
 ShowFeedbackSheetCommand& ShowFeedbackSheetCommand::shared() {
     static ShowFeedbackSheetCommand command;

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/DescriptionTextView.h"
 #include "Models/CustomCommand.h"
 

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Models/CustomCommand.h"
 
 class RunSharedCustomCommandConfirmationController : public AlertSheetController {

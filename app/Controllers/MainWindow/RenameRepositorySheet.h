@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
 
 class RenameRepositorySheet : public AlertSheetController {
 public:

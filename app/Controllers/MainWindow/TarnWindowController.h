@@ -31,7 +31,7 @@
 #include "Controllers/Repository/UpstreamCounts.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/Shared/TabViews.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controls/ThemedSplitView.h"
 #include "Platform/NotificationCenter.h"
 

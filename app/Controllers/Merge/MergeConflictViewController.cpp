@@ -7,7 +7,7 @@
 
 #include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Controllers/Sheets/Merge/SideBySideMergeController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Git/Commands/Merge/GetCommitSummaryGitCommand.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"

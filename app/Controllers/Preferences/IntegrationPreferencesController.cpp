@@ -10,7 +10,7 @@
 #include "Controllers/Preferences/CliInstallation.h"
 #include "Controllers/Sheets/EditAiRequestController.h"
 #include "Controllers/Sheets/EditCustomMergeToolController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
 #include "Platform/BackgroundWork.h"
 #include "Platform/DesktopOpen.h"

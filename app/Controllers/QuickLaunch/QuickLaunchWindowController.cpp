@@ -21,7 +21,7 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowHost.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
-#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"

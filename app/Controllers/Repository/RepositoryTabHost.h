@@ -18,7 +18,7 @@
 
 #include "Controllers/Repository/UpstreamCounts.h"
 #include "Controllers/Shared/TabAction.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 
 class JobQueue;
 class QWidget;

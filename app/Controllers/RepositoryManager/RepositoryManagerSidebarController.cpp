@@ -18,8 +18,8 @@
 #include <QWidgetAction>
 
 #include "Controllers/Shared/TabColorPaletteView.h"
-#include "Controllers/Sheets/AlertSheetController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Models/ExpandedOutlineViewItem.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QThreadPool>
 
-#include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controls/SpinningProgressIndicator.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Platform/MainThread.h"

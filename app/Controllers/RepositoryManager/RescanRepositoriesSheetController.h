@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 
 class RescanRepositoriesSheetController : public TarnSheetController {
 public:

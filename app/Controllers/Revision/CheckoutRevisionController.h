@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "Controllers/Sheets/CheckoutSheetController.h"
+#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
 #include "Models/GitModule.h"
 #include "Models/GitPoint.h"
 #include "Models/Sha.h"

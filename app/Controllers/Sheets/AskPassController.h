@@ -20,7 +20,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Models/AskPassRequest.h"
 
 class AskPassController : public TarnSheetController {

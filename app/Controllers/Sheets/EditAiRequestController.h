@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 
 class EditAiRequestController : public TarnSheetController {
 public:

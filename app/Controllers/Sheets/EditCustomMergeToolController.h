@@ -15,7 +15,7 @@
 #include <QStringList>
 
 #include "Controllers/Sheets/CustomMergeToolEditor.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/PathTextBox.h"
 #include "Services/MergeTool.h"
 

@@ -22,7 +22,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/GitOperationSheetController.h"
+#include "Controllers/Sheets/Framework/GitOperationSheetController.h"
 #include "Controls/PlaceHolderTextView.h"
 #include "Controls/SpinningProgressIndicator.h"
 

@@ -4,8 +4,8 @@
 
 #include <QFileInfo>
 
-#include "Controllers/Sheets/AlertSheetController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfigTrust.h"
 #include "Models/GitModule.h"

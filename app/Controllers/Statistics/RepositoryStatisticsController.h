@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Models/GitModule.h"
 
 class QLabel;

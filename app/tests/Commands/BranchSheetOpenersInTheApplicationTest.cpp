@@ -11,9 +11,9 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/Sheets/Branches/CreateTagController.h"
-#include "Controllers/Sheets/CheckoutSheetController.h"
+#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/AttributedLabel.h"
 #include "Controls/GitPointView.h"
 #include "SidebarMenuChoice.h"

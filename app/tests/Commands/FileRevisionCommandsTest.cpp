@@ -8,7 +8,7 @@
 
 #include "Commands/FileRevisionCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryData.h"
 #include "SheetTestSupport.h"

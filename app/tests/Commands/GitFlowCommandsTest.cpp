@@ -11,7 +11,7 @@
 #include "Controllers/Sheets/GitFlow/GitFlowFinishController.h"
 #include "Controllers/Sheets/GitFlow/GitFlowStartController.h"
 #include "Controllers/Sheets/GitFlow/GitflowInitController.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Jobs/JobQueue.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryData.h"

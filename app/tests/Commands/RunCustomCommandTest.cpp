@@ -10,7 +10,7 @@
 #include "AppTestSupport.h"
 #include "Commands/RunCustomCommand.h"
 #include "Controllers/CustomCommands/RunSharedCustomCommandConfirmationController.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "FakeRepositoryController.h"
 #include "Git/Commands/Repository/GetCustomCommandsGitCommand.h"
 #include "Git/RepositoryConfigTrust.h"

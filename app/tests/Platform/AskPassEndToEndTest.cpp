@@ -32,7 +32,7 @@
 #include "Commands/TabControllerCommands/AskPassSheetPresenter.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
 #include "Controllers/Sheets/AskPassController.h"
-#include "Controllers/Sheets/ErrorSheetProvider.h"
+#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
 #include "Git/Commands/GitLfs/GetLfsLocksGitCommand.h"

@@ -23,7 +23,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Preferences/CCNPreferencesWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
-#include "Controllers/Sheets/ErrorSheetProvider.h"
+#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
 #include "Controllers/WindowManager/RepositoryTabList.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/TabbedWindowHost.h"

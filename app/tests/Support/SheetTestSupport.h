@@ -18,12 +18,12 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "Controllers/Sheets/ErrorSheetProvider.h"
-#include "Controllers/Sheets/GitOperationSheetController.h"
-#include "Controllers/Sheets/SheetHost.h"
-#include "Controllers/Sheets/SheetMenuLock.h"
-#include "Controllers/Sheets/SheetPresenter.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
+#include "Controllers/Sheets/Framework/GitOperationSheetController.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetMenuLock.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Jobs/JobQueue.h"
 #include "UI/MainMenuItems.h"
 

@@ -6,7 +6,7 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"

@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
-#include "Controllers/Sheets/AlertSheetController.h"
-#include "Controllers/Sheets/SheetHost.h"
-#include "Controllers/Sheets/SheetParent.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetParent.h"
 #include "Controls/TruncatingLabel.h"
 #include "Git/GitEnvironment.h"
 #include "Models/AccountManager.h"

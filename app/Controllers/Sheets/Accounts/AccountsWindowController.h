@@ -20,7 +20,7 @@
 
 #include "Controllers/Sheets/Accounts/AccountDetailsController.h"
 #include "Controllers/Sheets/Accounts/LoginSheets.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Git/GitInstanceType.h"
 
 class SheetHost;

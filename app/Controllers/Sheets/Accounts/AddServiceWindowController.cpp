@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/Accounts/LoginSheets.h"
-#include "Controllers/Sheets/SheetHost.h"
-#include "Controllers/Sheets/SheetParent.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetParent.h"
 #include "Platform/NamedImage.h"
 #include "Services/ThemeImages.h"
 

@@ -15,7 +15,7 @@
 #include <QFormLayout>
 #include <QPointer>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Models/Account.h"
 #include "Utils/Rest/RestValues.h"
 

@@ -1,8 +1,8 @@
 #include "Controllers/Sheets/Branches/CreateTagController.h"
 
-#include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
 #include "Models/ReferenceNameRules.h"

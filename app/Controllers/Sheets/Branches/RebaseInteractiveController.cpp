@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
-#include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/RebaseRevisionListTableCellView.h"
 #include "Controls/AttributedLabel.h"
 #include "Controls/GitAvatarImageView.h"

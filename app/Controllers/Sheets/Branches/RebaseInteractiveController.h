@@ -19,7 +19,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsHost.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveRun.h"
 #include "Controllers/Sheets/Branches/RewordPopoverController.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 
 class GitPointView;
 class LocalBranch;

@@ -17,7 +17,7 @@
 #include <QListWidget>
 #include <QPointer>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Git/Commands/Operations/BranchReferenceOperations.h"
 #include "Models/GitModule.h"

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Controls/GitPointsView.h"
 #include "Models/GitModule.h"

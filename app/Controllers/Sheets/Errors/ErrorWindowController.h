@@ -22,7 +22,7 @@
 #include <QUrl>
 
 #include "Controllers/Sheets/Errors/ErrorSuggestion.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Models/GitResult.h"
 #include "Models/ResultError.h"
 

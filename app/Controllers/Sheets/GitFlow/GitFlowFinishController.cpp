@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
-#include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Git/Commands/GitFlow/FinishGitFlowHotfixGitCommand.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"

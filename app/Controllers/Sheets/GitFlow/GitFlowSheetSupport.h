@@ -14,8 +14,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/SheetJob.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Git/Commands/GitFlow/GitFlowBranchGitCommands.h"
 #include "Models/GitFlowSettings.h"
 #include "Models/GitModule.h"

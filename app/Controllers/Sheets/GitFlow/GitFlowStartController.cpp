@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
-#include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Models/ReferenceNameRules.h"
 

@@ -2,9 +2,9 @@
 
 #include <QFormLayout>
 
-#include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Git/Commands/GitFlow/InitGitFlowGitCommand.h"
 #include "Models/ReferenceNameRules.h"
 

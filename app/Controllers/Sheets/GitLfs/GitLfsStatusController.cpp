@@ -7,8 +7,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/ErrorSheetProvider.h"
-#include "Controllers/Sheets/SheetsOnTop.h"
+#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
+#include "Controllers/Sheets/Framework/SheetsOnTop.h"
 #include "Controls/FileTypeIconService.h"
 #include "Extensions/Cocoa/TableSelection.h"
 #include "Git/Commands/GitLfs/GetLfsLocksGitCommand.h"

@@ -19,7 +19,7 @@
 #include <QTableWidget>
 
 #include "Controllers/Sheets/GitLfs/LfsFilesList.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/FilterTextField.h"
 #include "Models/GitModule.h"
 #include "Models/ResultError.h"

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/PlaceHolderTextView.h"
 #include "Models/GitModule.h"
 

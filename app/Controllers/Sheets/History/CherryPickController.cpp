@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/CherryPickTestGitCommand.h"
 #include "Platform/Settings.h"

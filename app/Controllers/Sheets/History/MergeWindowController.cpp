@@ -3,7 +3,7 @@
 #include <QFormLayout>
 
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"

@@ -13,8 +13,8 @@
 #include <QComboBox>
 #include <QPointer>
 
-#include "Controllers/Sheets/LocalChangesSheetJob.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/LocalChangesSheetJob.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"

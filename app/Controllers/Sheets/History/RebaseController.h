@@ -15,8 +15,8 @@
 #include <QListWidget>
 #include <QPointer>
 
-#include "Controllers/Sheets/LocalChangesSheetJob.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/LocalChangesSheetJob.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"

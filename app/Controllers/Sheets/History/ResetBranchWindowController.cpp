@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 
 QWidget* ResetBranchWindowController::loadWindow() {

@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "Controllers/Sheets/LocalChangesSheetJob.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/LocalChangesSheetJob.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Models/GitModule.h"

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/RevertTestGitCommand.h"
 

@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Git/Commands/Ignore/IgnoreFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
 

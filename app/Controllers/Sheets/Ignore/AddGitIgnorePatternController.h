@@ -12,7 +12,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/PlaceHolderTextView.h"
 #include "Models/GitModule.h"
 

@@ -14,7 +14,7 @@
 #include <QTableWidget>
 
 #include "Controllers/Sheets/Ignore/GitignoreTemplates.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Models/GitModule.h"
 
 class AddGitignoreTemplateController : public TarnSheetController {

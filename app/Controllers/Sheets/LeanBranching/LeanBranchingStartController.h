@@ -12,7 +12,7 @@
 
 #include <QPointer>
 
-#include "Controllers/Sheets/CheckoutSheetController.h"
+#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
 #include "Controls/AutoCompleteTextField.h"
 #include "Models/GitModule.h"
 

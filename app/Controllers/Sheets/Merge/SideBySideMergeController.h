@@ -14,7 +14,7 @@
 #include <QPointer>
 
 #include "Controllers/Sheets/Merge/SideBySideMerge.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Models/ChangedFile.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryState.h"

@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 
-#include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Patches/PatchSheetSupport.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Git/Commands/Log/GetRevisionsForPatchGitCommand.h"
 #include "Git/Commands/Operations/PatchOperations.h"
 #include "Git/Commands/Patch/ExportPatchGitCommand.h"

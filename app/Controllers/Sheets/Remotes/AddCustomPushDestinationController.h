@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 
 class AddCustomPushDestinationController : public TarnSheetController {
     Q_OBJECT

@@ -18,7 +18,7 @@
 #include "Controllers/Sheets/Accounts/AccountRepositoriesController.h"
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
-#include "Controllers/Sheets/SheetsOnTop.h"
+#include "Controllers/Sheets/Framework/SheetsOnTop.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"

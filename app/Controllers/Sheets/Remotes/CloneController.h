@@ -20,7 +20,7 @@
 #include <QPushButton>
 
 #include "Controllers/Sheets/Remotes/NetworkProtocolPopUp.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Git/Commands/Repository/CloneGitCommand.h"
 #include "Models/Account.h"
 #include "Models/GitResult.h"

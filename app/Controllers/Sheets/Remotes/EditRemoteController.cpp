@@ -14,7 +14,7 @@
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"

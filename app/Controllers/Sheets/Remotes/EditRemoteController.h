@@ -20,7 +20,7 @@
 #include <QPushButton>
 
 #include "Controllers/Sheets/Remotes/NetworkProtocolPopUp.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Models/Account.h"
 #include "Models/Remote.h"
 

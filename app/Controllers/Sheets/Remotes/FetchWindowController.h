@@ -13,7 +13,7 @@
 #include <QComboBox>
 #include <QPointer>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Models/Remote.h"
 
 class TabContext;

@@ -15,7 +15,7 @@
 #include <QPointer>
 
 #include "Controllers/Sheets/Remotes/PullJobs.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 

@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <QTableWidget>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Models/GitModule.h"
 #include "Models/Reference.h"

@@ -23,7 +23,7 @@
 #include <QWidget>
 
 #include "Controllers/Sheets/Remotes/PushSheetModel.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/ImageView.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "Controllers/Sheets/SheetHost.h"
-#include "Controllers/Sheets/SheetParent.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetParent.h"
 #include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Git/Commands/Branches/BranchUpstreamGitCommand.h"
 #include "Git/Commands/Remotes/DeleteRemoteBranchGitCommand.h"
 #include "Jobs/Job.h"

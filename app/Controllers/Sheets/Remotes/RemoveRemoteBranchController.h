@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Controls/GitPointsView.h"
 #include "Jobs/JobMonitor.h"

@@ -24,7 +24,7 @@
 #include <QSize>
 #include <QTabWidget>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Git/RepositoryConfig.h"
 #include "Models/GitModule.h"

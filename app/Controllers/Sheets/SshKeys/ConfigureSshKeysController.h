@@ -20,7 +20,7 @@
 #include <QString>
 
 #include "Controllers/Sheets/SshKeys/ConfigureSshKeysModel.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/ImageView.h"
 
 class UserDefaults;

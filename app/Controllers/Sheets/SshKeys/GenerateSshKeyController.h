@@ -16,7 +16,7 @@
 #include <QString>
 
 #include "Controllers/Sheets/SshKeys/GenerateSshKeyForm.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Models/SshKey.h"
 
 class GenerateSshKeyController : public TarnSheetController {

@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "Controllers/Sheets/SshKeys/SshPassphraseSubmission.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 
 class SshPassphraseController : public TarnSheetController {
     Q_OBJECT

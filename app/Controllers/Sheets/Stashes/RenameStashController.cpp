@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Git/Commands/Stashes/RenameStashGitCommand.h"
 #include "Git/Commands/Stashes/StashEntryCheck.h"
 #include "Models/StashMessage.h"

@@ -19,7 +19,7 @@
 #include <QSet>
 
 #include "Controllers/Sheets/Stashes/StashSheetSupport.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Controls/GitPointsView.h"
 #include "Controls/ImageView.h"

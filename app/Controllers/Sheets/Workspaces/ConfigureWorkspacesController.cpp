@@ -7,9 +7,9 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "Controllers/Sheets/AlertSheetController.h"
-#include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Controllers/Sheets/SheetsOnTop.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/SheetsOnTop.h"
 #include "Extensions/Foundation/TextOrdering.h"
 
 WorkspaceListEdit::WorkspaceListEdit(std::vector<Workspace> original)

@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "Controllers/Sheets/SheetStatus.h"
+#include "Controllers/Sheets/Framework/SheetStatus.h"
 #include "Models/Reference.h"
 #include "Models/RepositoryWorktrees.h"
 #include "Models/Sha.h"

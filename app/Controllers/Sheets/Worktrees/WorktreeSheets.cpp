@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 
-#include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheetSupport.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"

@@ -12,7 +12,7 @@
 #include "ComposedApplication.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "MergeConflictFixture.h"
 #include "Models/RepositoryStatus.h"
 #include "WidgetTestSupport.h"

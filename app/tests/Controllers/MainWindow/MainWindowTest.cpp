@@ -32,7 +32,7 @@
 #include "Controllers/Repository/RepositoryStatusView.h"
 #include "Controllers/Shared/TabColorPaletteView.h"
 #include "Controllers/Shared/TabCommandHooks.h"
-#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/FeedbackWindowController.h"
 #include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
 #include "Controllers/Shared/TabCommands.h"

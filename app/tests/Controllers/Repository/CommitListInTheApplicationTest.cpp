@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ComposedApplication.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Git/RepositoryConfig.h"
 #include "Models/Subdomain.h"
 #include "UI/RevisionList/RevisionTableView.h"

@@ -13,7 +13,7 @@
 #include "Commands/RepositoryMenuCommands.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "FileDrags.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "RepositoryTabFixture.h"

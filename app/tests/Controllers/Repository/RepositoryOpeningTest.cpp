@@ -23,7 +23,7 @@
 #include "Controllers/Repository/NotificationBarController.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Models/GitModule.h"
 #include "UI/RevisionList/RevisionTableView.h"

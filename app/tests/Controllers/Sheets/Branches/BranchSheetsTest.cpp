@@ -8,7 +8,7 @@
 #include "Controllers/Sheets/Branches/CheckoutBranchController.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Git/RepositoryConfig.h"
 #include "LoadedRepositorySupport.h"
 #include "Platform/UserDefaultsByKey.h"

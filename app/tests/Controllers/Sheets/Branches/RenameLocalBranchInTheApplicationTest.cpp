@@ -9,7 +9,7 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "SidebarMenuChoice.h"

@@ -17,7 +17,7 @@
 #include "AppTestSupport.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryCommandHooks.h"
-#include "Controllers/Sheets/ErrorSheetProvider.h"
+#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
 #include "FakeRepositoryController.h"

@@ -12,7 +12,7 @@
 #include "ComposedApplication.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/GitFlow/GitFlowStartController.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "WidgetTestSupport.h"
 
 namespace {

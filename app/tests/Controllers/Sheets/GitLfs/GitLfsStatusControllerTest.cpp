@@ -15,7 +15,7 @@
 
 #include "AppTestSupport.h"
 #include "ComposedApplication.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/GitLfs/GitLfsStatusController.h"
 #include "Jobs/Job.h"

@@ -9,7 +9,7 @@
 #include "Controllers/Sheets/History/RebaseController.h"
 #include "Controllers/Sheets/History/ResetBranchWindowController.h"
 #include "Controllers/Sheets/History/RevertController.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/AttributedLabel.h"
 #include "Git/Commands/GitFeatureSupport.h"
 #include "LoadedRepositorySupport.h"

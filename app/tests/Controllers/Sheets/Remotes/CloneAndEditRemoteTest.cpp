@@ -13,7 +13,7 @@
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Jobs/JobQueue.h"
 #include "Models/GitArguments.h"
 #include "Platform/NotificationCenter.h"

@@ -17,7 +17,7 @@
 #include "ComposedApplication.h"
 #include "Controllers/Preferences/CustomCommandsPreferencesController.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Services/Hosting/AvatarManager.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
 
 #include <QBoxLayout>
 #include <QFontDatabase>

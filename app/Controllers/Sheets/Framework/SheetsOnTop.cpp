@@ -1,10 +1,10 @@
-#include "Controllers/Sheets/SheetsOnTop.h"
+#include "Controllers/Sheets/Framework/SheetsOnTop.h"
 
 #include <utility>
 
-#include "Controllers/Sheets/ErrorSheetProvider.h"
-#include "Controllers/Sheets/SheetPresenter.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Platform/Log.h"
 
 bool presentOnTop(TarnSheetController& below, std::shared_ptr<TarnSheetController> sheet,

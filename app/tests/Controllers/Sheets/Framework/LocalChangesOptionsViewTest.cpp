@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Controllers/Sheets/LocalChangesOptionsView.h"
+#include "Controllers/Sheets/Framework/LocalChangesOptionsView.h"
 
 TEST(LocalChangesOptionsViewTest, TheChosenButtonAndTheAltKeyDecideWhatTheJobDoes) {
     using O = LocalChangesOption;

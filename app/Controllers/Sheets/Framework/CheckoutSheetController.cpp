@@ -1,6 +1,6 @@
-#include "Controllers/Sheets/CheckoutSheetController.h"
+#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
 
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controls/AutoCompleteTextField.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 
 #include <algorithm>
 
@@ -9,8 +9,8 @@
 #include <QShortcut>
 #include <QtGlobal>
 
-#include "Controllers/Sheets/SheetContainer.h"
-#include "Controllers/Sheets/SheetParent.h"
+#include "Controllers/Sheets/Framework/SheetContainer.h"
+#include "Controllers/Sheets/Framework/SheetParent.h"
 #include "Extensions/Cocoa/WindowExtensions.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"

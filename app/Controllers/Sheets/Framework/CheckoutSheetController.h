@@ -19,10 +19,10 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Controllers/Sheets/LocalChangesOptionsView.h"
-#include "Controllers/Sheets/LocalChangesSheetJob.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/LocalChangesOptionsView.h"
+#include "Controllers/Sheets/Framework/LocalChangesSheetJob.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"

@@ -18,7 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Controllers/Sheets/SheetParent.h"
+#include "Controllers/Sheets/Framework/SheetParent.h"
 
 class QFrame;
 class SheetContainer;

@@ -18,7 +18,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"

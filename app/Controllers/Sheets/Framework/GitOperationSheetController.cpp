@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/GitOperationSheetController.h"
+#include "Controllers/Sheets/Framework/GitOperationSheetController.h"
 
 void GitOperationSheetController::windowDidLoad() {
     TarnSheetController::windowDidLoad();

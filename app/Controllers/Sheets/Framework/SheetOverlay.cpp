@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/SheetOverlay.h"
+#include "Controllers/Sheets/Framework/SheetOverlay.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "Controllers/Sheets/CheckoutSheetController.h"
+#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 
-#include "Controllers/Sheets/ErrorSheetProvider.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Platform/Log.h"
 
 SheetHost::SheetHost() = default;

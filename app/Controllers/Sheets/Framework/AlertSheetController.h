@@ -19,7 +19,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 
 class AlertSheetController : public TarnSheetController {
     Q_OBJECT

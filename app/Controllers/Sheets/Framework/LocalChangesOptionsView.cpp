@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/LocalChangesOptionsView.h"
+#include "Controllers/Sheets/Framework/LocalChangesOptionsView.h"
 
 #include <QApplication>
 #include <QButtonGroup>

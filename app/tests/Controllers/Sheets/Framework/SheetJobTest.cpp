@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Jobs/JobQueue.h"
 #include "RemoteSheetTestSupport.h"

@@ -12,9 +12,9 @@
 #include <QString>
 #include <QWidget>
 
-#include "Controllers/Sheets/LocalChangesOptionsView.h"
-#include "Controllers/Sheets/SheetJob.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/LocalChangesOptionsView.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Git/Commands/Operations/LocalChangesOperation.h"
 #include "Jobs/Job.h"
 #include "Models/TarnSheetResult.h"

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 
 class GitOperationSheetController : public TarnSheetController {
     Q_OBJECT

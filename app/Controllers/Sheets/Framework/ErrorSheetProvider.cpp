@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/ErrorSheetProvider.h"
+#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/SheetMenuLock.h"
+#include "Controllers/Sheets/Framework/SheetMenuLock.h"
 
 #include "Platform/Log.h"
 

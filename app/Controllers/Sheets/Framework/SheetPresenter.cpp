@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,11 +13,11 @@
 #include <QTextEdit>
 #include <QVariant>
 
-#include "Controllers/Sheets/ErrorSheetProvider.h"
-#include "Controllers/Sheets/SheetContainer.h"
-#include "Controllers/Sheets/SheetMenuLock.h"
-#include "Controllers/Sheets/SheetOverlay.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
+#include "Controllers/Sheets/Framework/SheetContainer.h"
+#include "Controllers/Sheets/Framework/SheetMenuLock.h"
+#include "Controllers/Sheets/Framework/SheetOverlay.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Platform/Log.h"
 

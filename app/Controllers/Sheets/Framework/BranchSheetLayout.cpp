@@ -1,9 +1,9 @@
-#include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/PlaceHolderTextView.h"
 #include "Platform/UserDefaults.h"
 

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/SheetJob.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 
 #include <QPointer>
 
