@@ -62,6 +62,13 @@ std::shared_ptr<Job> runSheetJob(TarnSheetController& sheet, std::shared_ptr<con
             job.restore();
         return nullptr;
     }
+    std::shared_ptr<Job> scheduled = sheetJob(sheet, std::move(gitModule), std::move(job), std::move(body));
+    queue->schedule(scheduled);
+    return scheduled;
+}
+
+std::shared_ptr<Job> sheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule,
+                              SheetJob job, SheetJobBody body) {
     const QPointer<TarnSheetController> weak(&sheet);
     const std::weak_ptr<const void> alive = sheet.lifetime();
     const SheetJobStatus status = [weak](const QString& text) {
@@ -72,7 +79,7 @@ std::shared_ptr<Job> runSheetJob(TarnSheetController& sheet, std::shared_ptr<con
     };
     QString title = job.title;
     const Job::Flags flags = job.flags;
-    std::shared_ptr<Job> scheduled = Job::create(
+    return Job::create(
         std::move(title), flags,
         [weak, alive, status, gitModule = std::move(gitModule), job = std::move(job),
          body = std::move(body)](JobMonitor& monitor) {
@@ -90,6 +97,4 @@ std::shared_ptr<Job> runSheetJob(TarnSheetController& sheet, std::shared_ptr<con
                 pause.reset();
             });
         });
-    queue->schedule(scheduled);
-    return scheduled;
 }

@@ -69,7 +69,12 @@ struct SheetJob {
 // The text the status line shows when the sheet cannot run its job.
 QString sheetJobCannotRunText();
 
-// Turns the sheet's controls off and schedules body as its job, which it returns; none when the sheet has
+// The job that runs body for the sheet, not scheduled: it starts nothing once the sheet is gone, pauses
+// the file-system monitor until the sheet has ended, shows the texts and ends the sheet with the outcome.
+std::shared_ptr<Job> sheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule,
+                              SheetJob job, SheetJobBody body);
+
+// Turns the sheet's controls off and schedules body as its job (sheetJob), which it returns; none when the sheet has
 // no job queue or gitModule is none (nothing is scheduled, the controls are back, the status line says why
 // and restore has run).
 std::shared_ptr<Job> runSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule,

@@ -106,27 +106,23 @@ TEST_F(SheetJobTest, TheStatusShowsTheJobsTextsInOrderAndEachOutcomeEndsTheSheet
 }
 
 TEST_F(SheetJobTest, AJobWhoseSheetWentAwayBeforeItStartedRunsNothing) {
-    // The tab's queue runs one job at a time: the first one holds it while the sheet goes away.
-    std::atomic<bool> release = false;
-    tab_->sheetJobQueue()->schedule(Job::create(QStringLiteral("Hold"), Job::Flags{}, [&](JobMonitor&) {
-        while (!release)
-            std::this_thread::yield();
-    }));
+    // The queue starts a job at once on a thread of its own, so the job is made first and scheduled only
+    // after its sheet has gone.
     auto sheet = std::make_shared<RecordingSheet>();
     show(*tab_, sheet);
     std::atomic<bool> ran = false;
-    ASSERT_TRUE(runSheetJob(*sheet, controller_->gitModule(),
-                            {.title = QStringLiteral("Late"), .flags = Job::Flags{}},
-                            [&](JobMonitor&, const SheetJobStatus&) {
-                                ran = true;
-                                return GitResult<>{};
-                            }));
+    const std::shared_ptr<Job> job = sheetJob(*sheet, controller_->gitModule(),
+                                              {.title = QStringLiteral("Late"), .flags = Job::Flags{}},
+                                              [&](JobMonitor&, const SheetJobStatus&) {
+                                                  ran = true;
+                                                  return GitResult<>{};
+                                              });
     const QPointer<TarnSheetController> weak(sheet.get());
     sheet->cancel();
     sheet.reset();
     QCoreApplication::processEvents();
     ASSERT_TRUE(weak.isNull());
-    release = true;
+    tab_->sheetJobQueue()->schedule(job);
     waitForJobs();
     EXPECT_FALSE(ran);
 }
