@@ -11,7 +11,9 @@
 #include <functional>
 #include <vector>
 
+#include "Controllers/Shared/LocalChangesHooks.h"
 #include "Controllers/Shared/RemoteSheetHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/RepositoryListHooks.h"
 #include "Controllers/Shared/SidebarCommandHooks.h"
 #include "Controllers/Shared/TabAction.h"
@@ -50,4 +52,8 @@ struct TabCommands {
     RemoteSheetHooks remoteSheets;
     // What the tab tells the user's repository list.
     RepositoryListHooks repositoryList;
+    // What the error window and the notification bar start (bisect, conflicts, push, pull, settings).
+    RepositoryCommandHooks repository;
+    // What the local changes view's menus and diff start that other features own.
+    LocalChangesHooks localChanges;
 };
