@@ -63,11 +63,11 @@ int tabWidthOf(const std::weak_ptr<TabContext>& weak) {
     return config ? static_cast<int>(config->tabWidth()) : 4;
 }
 
-// Through the installed hook: the separate window's command reaches the commit details' file actions,
+// Through the tab's command table: the separate window's command reaches the commit details' file actions,
 // which reach this file.
 void openInSeparateWindow(TabViews& controller, const Sha& sha,
                           const std::optional<QString>& path) {
-    if (const auto& open = RevisionWindowHooks::shared().showRevisionInSeparateWindow)
+    if (const auto& open = controller.commands().revisionWindows.showRevisionInSeparateWindow)
         open(controller, std::make_shared<const RevisionDiffTarget::Revision>(sha), path);
 }
 

@@ -909,7 +909,7 @@ protected:
         const LocalChangesHooks& local = controller().commands().localChanges;
         const RepositoryCommandHooks& repository = controller().commands().repository;
         const RepositoryBrowserHooks& browser = RepositoryBrowserHooks::shared();
-        const RevisionWindowHooks& revision = RevisionWindowHooks::shared();
+        const RevisionWindowHooks& revision = controller().commands().revisionWindows;
         const AppDelegate::Services& services = composition_->delegate().services();
         RevisionDetailsController* details = controller().revisionDetailsController();
         RevisionChangesTabController* changes = details ? &details->changesTab() : nullptr;

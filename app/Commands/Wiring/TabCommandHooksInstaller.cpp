@@ -103,7 +103,7 @@ void installTabCommandHooks(TabCommands& commands) {
     hooks.trackRemoteBranch = [](TabContext& controller, SheetHost* host, const RemoteBranch& branch) {
         CheckoutBranch::shared().checkout(controller, host, std::make_shared<const RemoteBranch>(branch));
     };
-    RevisionWindowHooks& windows = RevisionWindowHooks::shared();
+    RevisionWindowHooks& windows = commands.revisionWindows;
     windows.showRevisionInSeparateWindow = [](TabContext& controller,
                                               std::shared_ptr<const RevisionDiffTarget> target,
                                               std::optional<QString> path) {

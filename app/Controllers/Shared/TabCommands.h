@@ -15,6 +15,7 @@
 #include "Controllers/Shared/RemoteSheetHooks.h"
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/RepositoryListHooks.h"
+#include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/SidebarCommandHooks.h"
 #include "Controllers/Shared/TabAction.h"
 #include "Controllers/Shared/TabCommandHooks.h"
@@ -56,4 +57,7 @@ struct TabCommands {
     RepositoryCommandHooks repository;
     // What the local changes view's menus and diff start that other features own.
     LocalChangesHooks localChanges;
+    // The separate commit window, the commit pop-up and the details panes' file actions, also for the
+    // history, blame and overview windows the tab opens.
+    RevisionWindowHooks revisionWindows;
 };

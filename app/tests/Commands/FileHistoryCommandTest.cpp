@@ -48,7 +48,6 @@ protected:
             if (window)
                 delete window.data();
         Blame::setWindowOpener({});
-        RevisionWindowHooks::shared() = RevisionWindowHooks{};
         RepositoryTabFixture::TearDown();
     }
     Sha sha(const std::string& hex) { return *Sha::fromHexString(QString::fromStdString(hex.substr(0, 40))); }
