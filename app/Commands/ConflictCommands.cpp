@@ -6,7 +6,8 @@
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
@@ -117,7 +118,7 @@ std::shared_ptr<AlertSheetController> AbortConflict::execute(TabContext& control
         return nullptr;
     if (kind == RepositoryState::Kind::bisectInProgress) {
         // The bisect's own command, which the repository commands install.
-        if (const auto& bisect = RepositoryCommandHooks::shared().bisect)
+        if (const auto& bisect = controller.commands().repository.bisect)
             bisect(controller, RepositoryCommandHooks::BisectAction::reset);
         return nullptr;
     }

@@ -240,7 +240,7 @@ void installFileHandoffCommands(TabCommands& commands) {
                 DesktopOpen::revealInFileManager({tab.gitModule()->path()});
         });
 
-    auto& hooks = LocalChangesHooks::shared();
+    LocalChangesHooks& hooks = commands.localChanges;
     hooks.openExternalDiff = [](LocalChangesHooks::Tab& tab, const std::shared_ptr<const ChangedFile>& file,
                                 bool amend) {
         if (file)

@@ -19,6 +19,7 @@
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RevisionDetails/RevisionChangesMenuModel.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
@@ -62,11 +63,11 @@ int tabWidthOf(const std::weak_ptr<TabContext>& weak) {
     return config ? static_cast<int>(config->tabWidth()) : 4;
 }
 
-// Through the installed hook: the separate window's command reaches the commit details' file actions,
+// Through the tab's command table: the separate window's command reaches the commit details' file actions,
 // which reach this file.
 void openInSeparateWindow(TabViews& controller, const Sha& sha,
                           const std::optional<QString>& path) {
-    if (const auto& open = RevisionWindowHooks::shared().showRevisionInSeparateWindow)
+    if (const auto& open = controller.commands().revisionWindows.showRevisionInSeparateWindow)
         open(controller, std::make_shared<const RevisionDiffTarget::Revision>(sha), path);
 }
 
@@ -395,18 +396,19 @@ BlameWindowController* openBlameWindow(TabViews& controller,
     return window;
 }
 
-void installBlameAndHistoryWindows() {
+void installBlameAndHistoryWindows(TabCommands& commands) {
     Blame::setWindowOpener([](TabContext& controller, const Blame::Request& request) {
         openBlameWindow(controller.views(), request);
     });
-    LocalChangesHooks::shared().fileHistory = [](TabContext& tab, const QString& path, bool folder) {
+    Blame::installLocalChangesItem(commands.localChanges);
+    commands.localChanges.fileHistory = [](TabContext& tab, const QString& path, bool folder) {
         FileHistory::shared().show(tab.views(),
                                    folder ? FileHistoryMode::directory(path) : FileHistoryMode::file(path),
                                    std::nullopt);
     };
     // The lines of a local change are counted in the version before the change.
-    LocalChangesHooks::shared().historyForSelectedLines = [](TabContext& tab, const DiffTextView& textView,
-                                                             const QString& path) {
+    commands.localChanges.historyForSelectedLines = [](TabContext& tab, const DiffTextView& textView,
+                                                       const QString& path) {
         HunkHistory::show(tab.views(), textView, path, std::nullopt);
     };
 }

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QVariantList>
 
+struct TabCommands;
+
 #include "Commands/FileRevisionCommands.h"
 #include "Controllers/BlameHistory/FileHistoryModel.h"
 #include "Controls/CommandDescriptor.h"
@@ -82,4 +84,4 @@ void show(TabViews& controller, const DiffTextView& textView, const QString& pat
 BlameWindowController* openBlameWindow(TabViews& controller, const Blame::Request& request);
 
 // Installs Blame's window and the history hooks of the local changes; once at start-up.
-void installBlameAndHistoryWindows();
+void installBlameAndHistoryWindows(TabCommands& commands);

@@ -36,13 +36,11 @@ const Blame::WindowOpener& Blame::windowOpener() {
 
 void Blame::setWindowOpener(WindowOpener opener) {
     installedOpener() = std::move(opener);
-    auto& hook = LocalChangesHooks::shared().blame;
-    if (!installedOpener()) {
-        hook = nullptr;
-        return;
-    }
+}
+
+void Blame::installLocalChangesItem(LocalChangesHooks& hooks) {
     // The working tree's version of the file: no commit, so no reference to follow.
-    hook = [](TabContext& tab, const QString& path) {
+    hooks.blame = [](TabContext& tab, const QString& path) {
         Blame::shared().execute(tab,
                                 std::make_shared<const ChangedFile>(std::nullopt, path,
                                                                     ChangedFile::Status::none,

@@ -27,6 +27,7 @@ class AlertSheetController;
 class QAction;
 class QMenu;
 class TabContext;
+struct LocalChangesHooks;
 class SheetHost;
 
 class Blame {
@@ -43,9 +44,11 @@ public:
     };
     using WindowOpener = std::function<void(TabContext&, const Request&)>;
     static const WindowOpener& windowOpener();
-    // Installs the blame window's opener (none removes it); with one, the local changes view's "Blame"
-    // item blames the working tree's file through execute().
+    // Installs the blame window's opener (none removes it).
     static void setWindowOpener(WindowOpener opener);
+    // Gives the local changes view's "Blame" item of hooks: it blames the working tree's file through
+    // execute(), so it opens nothing while no opener is installed.
+    static void installLocalChangesItem(LocalChangesHooks& hooks);
 
     // Whether the tab can blame: an opener, the repository with its commit store and snapshot, and a HEAD
     // commit (an unborn branch has nothing to blame).

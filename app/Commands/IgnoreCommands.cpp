@@ -3,7 +3,7 @@
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
@@ -41,10 +41,10 @@ std::shared_ptr<AddGitignoreTemplateController> showAddGitignoreTemplateSheet(Ta
 }
 
 void installHooks(TabCommands& commands) {
-    RepositoryCommandHooks::shared().addGitignoreTemplate = [](TabContext& tab) {
+    commands.repository.addGitignoreTemplate = [](TabContext& tab) {
         showAddGitignoreTemplateSheet(tab, tab.windowSheetHost());
     };
-    LocalChangesHooks::shared().showIgnorePatternSheet = [](TabContext& tab, const QString& initialPattern) {
+    commands.localChanges.showIgnorePatternSheet = [](TabContext& tab, const QString& initialPattern) {
         showAddGitIgnorePatternSheet(tab, tab.windowSheetHost(), initialPattern);
     };
     commands.actions.set(TabAction::showAddGitignoreSheet,

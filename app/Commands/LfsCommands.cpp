@@ -4,6 +4,7 @@
 #include "Commands/SheetPresentation.h"
 #include "Commands/WorkflowCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/GitLfs/GitLfsPullController.h"
 #include "Controllers/Sheets/GitLfs/GitLfsStatusController.h"
@@ -121,20 +122,19 @@ std::shared_ptr<GitLfsTrackController> LfsTrack::execute(TabContext& controller,
     return LfsSheets::showTrack(controller, host);
 }
 
-void installLfsCommands() {
+void installLfsCommands(TabCommands& commands) {
+    commands.localChanges.showLfsTrackSheet = [](TabContext& tab, const QString& initialPattern) {
+        LfsSheets::showTrack(tab, nullptr, initialPattern);
+    };
     WorkflowSheets::shared().lfsFetch = [](TabContext& controller, SheetHost* host) {
         LfsSheets::showFetch(controller, host);
     };
     WorkflowSheets::shared().lfsStatus = [](TabContext& controller, SheetHost* host) {
         LfsSheets::showStatus(controller, host);
     };
-    LocalChangesHooks::shared().showLfsTrackSheet = [](TabContext& tab, const QString& initialPattern) {
-        LfsSheets::showTrack(tab, nullptr, initialPattern);
-    };
 }
 
 void removeLfsCommands() {
     WorkflowSheets::shared().lfsFetch = {};
     WorkflowSheets::shared().lfsStatus = {};
-    LocalChangesHooks::shared().showLfsTrackSheet = {};
 }

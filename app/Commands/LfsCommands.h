@@ -6,8 +6,8 @@
 // error window and refresh nothing (LFS objects are no part of the repository model); the track sheet
 // shows its error and then reads the repository again (.gitattributes changed). "Prune" asks nothing: the
 // job "LFS Prune" runs at once and only a failure is shown. installLfsCommands() installs the presenters
-// that WorkflowCommands and the file lists' "Track…" items call. Main thread, but for the jobs, which
-// hold the tab weakly.
+// that WorkflowCommands call, and the file lists' "Track…" item in the tab's command table. Main thread,
+// but for the jobs, which hold the tab weakly.
 
 #include <memory>
 
@@ -18,6 +18,7 @@ class GitLfsStatusController;
 class GitLfsTrackController;
 class Job;
 class TabContext;
+struct TabCommands;
 class SheetHost;
 class TarnSheetController;
 
@@ -55,5 +56,5 @@ public:
     std::shared_ptr<GitLfsTrackController> execute(TabContext& controller, SheetHost* host = nullptr) const;
 };
 
-void installLfsCommands();
+void installLfsCommands(TabCommands& commands);
 void removeLfsCommands();

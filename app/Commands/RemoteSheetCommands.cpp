@@ -6,7 +6,7 @@
 
 #include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
@@ -325,7 +325,7 @@ bool performTabAction(TarnWindowController& tab, TabAction action, bool quick) {
 }
 
 void installHooks(TabCommands& commands) {
-    RepositoryCommandHooks& hooks = RepositoryCommandHooks::shared();
+    RepositoryCommandHooks& hooks = commands.repository;
     hooks.push = [](TabContext& tab) { return pushWithoutSheet(tab); };
     hooks.showPushSheet = [](TabContext& tab) { showPushSheet(tab, tab.windowSheetHost()); };
     hooks.pull = [](TabContext& tab) {

@@ -493,14 +493,13 @@ void installRepositoryMenuCommands(TabCommands& commands) {
             const TabContext* controller = repositoryControllerOf(tab);
             return controller && controller->gitModule() && controller->repositoryConfig();
         });
-    RepositoryCommandHooks::shared().bisect = [](TabContext& tab, Bisect::Action action) {
-        Bisect::shared().execute(tab, action);
-    };
-    RepositoryCommandHooks::shared().abortConflict = [](TabContext& tab, const RepositoryState& state) {
+    RepositoryCommandHooks& hooks = commands.repository;
+    hooks.bisect = [](TabContext& tab, Bisect::Action action) { Bisect::shared().execute(tab, action); };
+    hooks.abortConflict = [](TabContext& tab, const RepositoryState& state) {
         AbortConflict::shared().execute(tab, tab.windowSheetHost(), state.kind());
     };
-    RepositoryCommandHooks::shared().showConflicts = showConflictedFiles;
-    RepositoryCommandHooks::shared().skipRebaseCommit = [](TabContext& tab, bool nothingToCommit) {
+    hooks.showConflicts = showConflictedFiles;
+    hooks.skipRebaseCommit = [](TabContext& tab, bool nothingToCommit) {
         SkipRebaseCommit::shared().execute(tab, tab.windowSheetHost(), nothingToCommit);
     };
     installWorkflowCommands(commands);
@@ -508,9 +507,5 @@ void installRepositoryMenuCommands(TabCommands& commands) {
 }
 
 void removeRepositoryMenuCommands() {
-    RepositoryCommandHooks::shared().bisect = nullptr;
-    RepositoryCommandHooks::shared().abortConflict = nullptr;
-    RepositoryCommandHooks::shared().skipRebaseCommit = nullptr;
-    RepositoryCommandHooks::shared().showConflicts = nullptr;
     removeGitFlowCommands();
 }

@@ -8,9 +8,10 @@
 // parts of the repository again. Each command first asks its rule (RepositoryCommandRules.h) and does
 // nothing when the rule says no.
 //
-// installRepositoryMenuCommands() installs the window actions and hooks these commands carry, each with its
-// rule, so that an item is enabled exactly while its command can act; removeRepositoryMenuCommands() takes
-// them away again. Main thread.
+// installRepositoryMenuCommands() installs the window actions and hooks these commands carry in the tab's
+// command table, each with its rule, so that an item is enabled exactly while its command can act;
+// removeRepositoryMenuCommands() takes away the git-flow commands it installs outside the table. Main
+// thread.
 
 #include <memory>
 #include <optional>
@@ -18,7 +19,7 @@
 
 #include <QList>
 
-#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controls/CommandDescriptor.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"

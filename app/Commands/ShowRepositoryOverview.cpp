@@ -26,9 +26,10 @@ RepositoryOverviewCommitsTabController::Actions commitActions(TabContext& contro
     RepositoryOverviewCommitsTabController::Actions actions;
     actions.openInSeparateWindow = [weak](const Revision& revision, const QString& path) {
         const auto owner = weak.lock();
-        if (owner && RevisionWindowHooks::shared().showRevisionInSeparateWindow)
-            RevisionWindowHooks::shared().showRevisionInSeparateWindow(
-                *owner, std::make_shared<const RevisionDiffTarget::Revision>(revision.sha()), path);
+        if (!owner)
+            return;
+        if (const auto& open = owner->commands().revisionWindows.showRevisionInSeparateWindow)
+            open(*owner, std::make_shared<const RevisionDiffTarget::Revision>(revision.sha()), path);
     };
     actions.revealInMainWindow = [weak](const Revision& revision, const QString& path) {
         if (const auto owner = weak.lock())

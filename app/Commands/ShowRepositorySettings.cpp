@@ -2,7 +2,7 @@
 
 #include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
@@ -23,7 +23,7 @@ std::shared_ptr<RepositorySettingsController> showRepositorySettings(TabContext&
 }
 
 void installHooks(TabCommands& commands) {
-    RepositoryCommandHooks::shared().showRepositorySettings = [](TabContext& tab) {
+    commands.repository.showRepositorySettings = [](TabContext& tab) {
         showRepositorySettings(tab, tab.windowSheetHost());
     };
     commands.actions.set(TabAction::showRepositorySettingsSheet,

@@ -201,8 +201,7 @@ void installHooks(TabCommands& commands) {
             showApplyStashSheet(controller, host, stash);
     };
     // "Stash N Files…" of the local changes lists: the sheet with the clicked files ticked.
-    LocalChangesHooks::shared().createPartialStash = [](TabContext& tab,
-                                                        const LocalChangesHooks::Files& files) {
+    commands.localChanges.createPartialStash = [](TabContext& tab, const LocalChangesHooks::Files& files) {
         showPartialStashSheet(tab, tab.windowSheetHost(), files);
     };
     hooks.saveSnapshot = [](TabContext& controller, SheetHost* host, bool immediately) {

@@ -57,7 +57,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/Repository/RepositoryController.h"
-#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
@@ -906,10 +906,10 @@ protected:
     void checkHookSlots() {
         const TabCommandHooks& tab = controller().commands().tab;
         const SidebarCommandHooks& sidebar = controller().commands().sidebar;
-        const LocalChangesHooks& local = LocalChangesHooks::shared();
-        const RepositoryCommandHooks& repository = RepositoryCommandHooks::shared();
+        const LocalChangesHooks& local = controller().commands().localChanges;
+        const RepositoryCommandHooks& repository = controller().commands().repository;
         const RepositoryBrowserHooks& browser = RepositoryBrowserHooks::shared();
-        const RevisionWindowHooks& revision = RevisionWindowHooks::shared();
+        const RevisionWindowHooks& revision = controller().commands().revisionWindows;
         const AppDelegate::Services& services = composition_->delegate().services();
         RevisionDetailsController* details = controller().revisionDetailsController();
         RevisionChangesTabController* changes = details ? &details->changesTab() : nullptr;

@@ -25,6 +25,7 @@
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Stashes/RenameStashController.h"
 #include "Models/RepositoryData.h"
@@ -450,7 +451,7 @@ MenuModel submoduleMenu(const MenuContext& context, const std::vector<Submodule>
     model.push_back(MenuEntry::separator());
     model.push_back(entry(context, QStringLiteral("History\u2026"),
                           [path = submodule.path()](TabViews& c) {
-                              if (const auto& history = LocalChangesHooks::shared().fileHistory)
+                              if (const auto& history = c.commands().localChanges.fileHistory)
                                   history(c, path, false);
                           }));
     model.push_back(MenuEntry::separator());

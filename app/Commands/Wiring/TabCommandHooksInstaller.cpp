@@ -40,7 +40,7 @@ void installTabCommandHooks(TabCommands& commands) {
         if (const GitResult<> aborted = LeanBranching::abortSync(*module, *store, *monitor); !aborted)
             controller.showErrorSheet(aborted.error());
     };
-    LocalChangesHooks& localChanges = LocalChangesHooks::shared();
+    LocalChangesHooks& localChanges = commands.localChanges;
     localChanges.lfsLock = [](TabContext& tab, const QString& path) { LfsLock::lock(tab, path); };
     localChanges.lfsUnlock = [](TabContext& tab, const QString& path) { LfsUnlock::unlock(tab, {path}); };
     localChanges.lfsLockingAvailable = [](TabContext& tab) {
@@ -103,7 +103,7 @@ void installTabCommandHooks(TabCommands& commands) {
     hooks.trackRemoteBranch = [](TabContext& controller, SheetHost* host, const RemoteBranch& branch) {
         CheckoutBranch::shared().checkout(controller, host, std::make_shared<const RemoteBranch>(branch));
     };
-    RevisionWindowHooks& windows = RevisionWindowHooks::shared();
+    RevisionWindowHooks& windows = commands.revisionWindows;
     windows.showRevisionInSeparateWindow = [](TabContext& controller,
                                               std::shared_ptr<const RevisionDiffTarget> target,
                                               std::optional<QString> path) {
@@ -114,5 +114,5 @@ void installTabCommandHooks(TabCommands& commands) {
         ToggleRevisionPopUp::shared().execute(controller, std::move(target), std::move(path));
     };
     windows.installFileActions = RevisionDetailsFileActions::install;
-    installBlameAndHistoryWindows();
+    installBlameAndHistoryWindows(commands);
 }

@@ -27,7 +27,7 @@ std::shared_ptr<TabCommands> makeTabCommands() {
     installApplicationSheetCommands(*commands);
     FileHandoffCommands::installFileHandoffCommands(*commands);
     IgnoreCommands::installHooks(*commands);
-    installLfsCommands();
+    installLfsCommands(*commands);
     ShowRepositorySettings::installHooks(*commands);
     ShowRepositoryBenchmark::installHooks(*commands);
     QuickLaunchCommands::installQuickLaunchCommands(*commands);

@@ -1,6 +1,8 @@
 #include "Controllers/Commit/CommitRun.h"
 
-#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/LeanBranching/LeanBranchingSync.h"
 #include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
@@ -128,7 +130,7 @@ void CommitRun::finishCommit(const GitResult<>& result, JobMonitorState state, b
         return;
     }
     if (push && controller->gitModule() && controller->tab()) {
-        auto& hooks = RepositoryCommandHooks::shared();
+        const RepositoryCommandHooks& hooks = controller->tab()->commands().repository;
         const bool pushed = hooks.push && hooks.push(*controller->tab());
         if (!pushed && hooks.showPushSheet)
             hooks.showPushSheet(*controller->tab());
@@ -196,9 +198,8 @@ void CommitRun::continueOperation(CommitAreaRules::Press press) {
             // The commit stays where the rebase stopped: the user hears why and may skip it.
             if (!*nothingToCommit)
                 return;
-            const auto& ask = RepositoryCommandHooks::shared().skipRebaseCommit;
-            if (ask && current->tab())
-                ask(*current->tab(), true);
+            if (current->tab() && current->tab()->commands().repository.skipRebaseCommit)
+                current->tab()->commands().repository.skipRebaseCommit(*current->tab(), true);
             else
                 hooks_.showError(ResultError::generic(
                     QStringLiteral("Nothing to commit: nothing is staged for the commit the rebase stopped "

@@ -6,6 +6,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Controllers/Merge/MergeConflictViewController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controls/WindowFront.h"
 #include "Git/RepositoryConfig.h"
@@ -33,8 +34,9 @@ LocalChangesDiffController::LocalChangesDiffController(std::shared_ptr<CommitCon
     const auto submoduleAction = [this, alive = std::weak_ptr<int>(lifetime_)](auto hook) {
         return [this, alive, hook](const QString& path) {
             TabContext* tab = !alive.expired() && host_->alive() ? host_->tab() : nullptr;
-            if (const auto& run = LocalChangesHooks::shared().*hook; tab && run)
-                run(*tab, path);
+            if (tab)
+                if (const auto& run = tab->commands().localChanges.*hook)
+                    run(*tab, path);
         };
     };
     fileDiffView_->openSubmodule = submoduleAction(&LocalChangesHooks::openSubmodule);
@@ -73,14 +75,14 @@ void LocalChangesDiffController::installTextMenuItems(FileDiffView& view) {
     const auto tab = [host]() -> TabContext* { return host->alive() ? host->tab() : nullptr; };
     view.addEditorMenuItems = [tab](QMenu& menu, DiffTextView& textView, const ChangedFile& file) {
         TabContext* owner = tab();
-        if (owner && LocalChangesHooks::shared().addEditorMenuItems)
-            LocalChangesHooks::shared().addEditorMenuItems(*owner, menu, textView, file);
+        if (owner && owner->commands().localChanges.addEditorMenuItems)
+            owner->commands().localChanges.addEditorMenuItems(*owner, menu, textView, file);
     };
-    if (LocalChangesHooks::shared().historyForSelectedLines)
+    if (TabContext* owner = tab(); owner && owner->commands().localChanges.historyForSelectedLines)
         view.showHistoryForSelectedLines = [tab](DiffTextView& textView, const ChangedFile& file) {
             TabContext* owner = tab();
-            if (owner && LocalChangesHooks::shared().historyForSelectedLines)
-                LocalChangesHooks::shared().historyForSelectedLines(*owner, textView, file.path());
+            if (owner && owner->commands().localChanges.historyForSelectedLines)
+                owner->commands().localChanges.historyForSelectedLines(*owner, textView, file.path());
         };
 }
 

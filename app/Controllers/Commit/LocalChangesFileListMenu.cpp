@@ -9,6 +9,8 @@
 #include "Controllers/Commit/CommitControllerHost.h"
 #include "Controllers/Commit/LocalChangesStaging.h"
 #include "Controllers/Commit/StageFileViewController.h"
+#include "Controllers/Shared/TabCommands.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Git/WorktreeConfig.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"
@@ -79,15 +81,21 @@ std::function<void()> LocalChangesFileListMenu::withTab(std::function<void(Tab&)
     };
 }
 
+const LocalChangesHooks* LocalChangesFileListMenu::hooks() const {
+    CommitControllerHost* current = lockHost();
+    return current && current->tab() ? &current->tab()->commands().localChanges : nullptr;
+}
+
 template <typename Hook, typename... Arguments>
 std::function<void()> LocalChangesFileListMenu::tabHook(Hook LocalChangesHooks::*hook,
                                                         Arguments... arguments) const {
-    if (!(LocalChangesHooks::shared().*hook))
+    const LocalChangesHooks* installed = hooks();
+    if (!installed || !(installed->*hook))
         return nullptr;
-    // Looked up again when chosen: the hooks are the application's, installed once.
+    // Looked up again when chosen, in the table of the tab the item runs in.
     return withTab([hook, arguments...](Tab& tab) {
-        if (const auto& installed = LocalChangesHooks::shared().*hook)
-            installed(tab, arguments...);
+        if (const auto& run = tab.commands().localChanges.*hook)
+            run(tab, arguments...);
     });
 }
 
@@ -148,7 +156,7 @@ MenuModel LocalChangesFileListMenu::openingItems(const Clicked& clicked) {
             application.name, [application, paths] { DesktopOpen::openWith(application, paths); }));
     MenuEntry externalDiff =
         MenuEntry::off(QStringLiteral("External Diff"), QKeySequence(Qt::CTRL | Qt::Key_D));
-    if (single && single->isFile() && LocalChangesHooks::shared().openExternalDiff) {
+    if (single && single->isFile() && hooks() && hooks()->openExternalDiff) {
         const ChangeType type = single->changedFile->changeType();
         const auto file = single->changedFile;
         if (type != ChangeType::added && type != ChangeType::deleted)
@@ -262,10 +270,10 @@ MenuModel LocalChangesFileListMenu::ignoringItems(const Clicked& clicked) {
         return {ignore};
     MenuModel lfs;
     if (single) {
-        const auto& hooks = LocalChangesHooks::shared();
         const auto controller = lockHost();
         Tab* tab = controller ? controller->tab() : nullptr;
-        lfs = lfsMenu(*single, tab && hooks.lfsLockingAvailable && hooks.lfsLockingAvailable(*tab));
+        const auto& available = tab ? tab->commands().localChanges.lfsLockingAvailable : nullptr;
+        lfs = lfsMenu(*single, tab && available && available(*tab));
     }
     return {ignore, MenuEntry::menu(QStringLiteral("LFS"), std::move(lfs))};
 }
@@ -282,21 +290,21 @@ MenuModel LocalChangesFileListMenu::sharingItems(const Clicked& clicked) {
                             ? tabHook(&LocalChangesHooks::createPartialStash, files)
                             : nullptr),
         MenuEntry::item(QStringLiteral("Save as Patch\u2026"),
-                        LocalChangesHooks::shared().saveAsPatch ? mine([this] {
+                        hooks() && hooks()->saveAsPatch ? mine([this] {
                             // The lists' selection, not the clicked rows: the patch is of what is chosen.
                             Files chosen = lists_.unstagedFileListView()->selectedFiles();
                             if (chosen.empty())
                                 chosen = lists_.stagedFileListView()->selectedFiles();
                             const auto current = lockHost();
-                            const auto& hook = LocalChangesHooks::shared().saveAsPatch;
-                            if (chosen.empty() || !current || !current->tab() || !hook)
+                            if (chosen.empty() || !current || !current->tab())
                                 return;
-                            hook(*current->tab(), chosen, staging_.amending());
+                            if (const auto& save = current->tab()->commands().localChanges.saveAsPatch)
+                                save(*current->tab(), chosen, staging_.amending());
                         })
                                                                 : nullptr),
     };
     // Offered for one file only: a command takes one path.
-    const auto& commands = LocalChangesHooks::shared().customCommandItems;
+    const auto& commands = hooks() ? hooks()->customCommandItems : nullptr;
     if (files.size() == 1 && controller && controller->repositoryData() && commands && controller->tab())
         for (MenuEntry& entry : commands(*controller->tab(), files.front()->path()))
             model.push_back(std::move(entry));

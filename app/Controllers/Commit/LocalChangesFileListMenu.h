@@ -58,6 +58,8 @@ private:
     std::function<void()> mine(std::function<void()> action) const;
     // run with the tab, while the view lives and the tab has a repository.
     std::function<void()> withTab(std::function<void(Tab&)> run) const;
+    // The local changes' hooks of the tab's command table; none while the view has no tab.
+    const LocalChangesHooks* hooks() const;
     // The installed hook of LocalChangesHooks run with the tab and arguments; none while it is not installed.
     template <typename Hook, typename... Arguments>
     std::function<void()> tabHook(Hook LocalChangesHooks::*hook, Arguments... arguments) const;

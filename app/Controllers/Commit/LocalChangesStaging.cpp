@@ -6,6 +6,8 @@
 #include <QSet>
 
 #include "Controllers/Commit/StageFileViewController.h"
+#include "Controllers/Shared/TabCommands.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/GitLfs/LfsTrackGitCommand.h"
@@ -323,9 +325,10 @@ void LocalChangesStaging::discardChangedFiles(const Files& files) {
     }
     const auto discardSubmodules = [this](const QStringList& paths) {
         const auto controller = lockHost();
-        const auto& hook = LocalChangesHooks::shared().discardSubmoduleChanges;
-        if (!paths.isEmpty() && controller && controller->tab() && hook)
-            hook(*controller->tab(), paths);
+        if (paths.isEmpty() || !controller || !controller->tab())
+            return;
+        if (const auto& discard = controller->tab()->commands().localChanges.discardSubmoduleChanges)
+            discard(*controller->tab(), paths);
     };
     if (filePaths.isEmpty()) {
         discardSubmodules(submodulePaths);
@@ -382,10 +385,10 @@ void LocalChangesStaging::revealInFileManager(const Components& components) {
 
 void LocalChangesStaging::openExternalDiff(const FileListView::Component& component) {
     const auto controller = lockHost();
-    const auto& hook = LocalChangesHooks::shared().openExternalDiff;
-    if (!component.isFile() || !controller || !controller->gitModule() || !controller->tab() || !hook)
+    if (!component.isFile() || !controller || !controller->gitModule() || !controller->tab())
         return;
-    hook(*controller->tab(), component.changedFile, amending());
+    if (const auto& open = controller->tab()->commands().localChanges.openExternalDiff)
+        open(*controller->tab(), component.changedFile, amending());
 }
 
 void LocalChangesStaging::copyPaths(const Components& components, bool fullPaths) {

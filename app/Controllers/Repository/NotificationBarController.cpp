@@ -9,7 +9,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
-#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
@@ -660,7 +661,7 @@ void NotificationBarController::button1Clicked() {
         answerTrustQuestion(true);
         return;
     }
-    auto& hooks = RepositoryCommandHooks::shared();
+    const RepositoryCommandHooks& hooks = repositoryController_.commands().repository;
     if (showingGitignoreSuggestion_) {
         if (hooks.addGitignoreTemplate)
             hooks.addGitignoreTemplate(repositoryController_);
@@ -704,7 +705,7 @@ void NotificationBarController::button2Clicked() {
         return;
     }
     const auto status = repositoryController_.repositoryStatus();
-    auto& hooks = RepositoryCommandHooks::shared();
+    const RepositoryCommandHooks& hooks = repositoryController_.commands().repository;
     if (status && status->repositoryState().kind() == RepositoryState::Kind::bisectInProgress && hooks.bisect)
         hooks.bisect(repositoryController_, RepositoryCommandHooks::BisectAction::good);
 }
@@ -714,7 +715,7 @@ void NotificationBarController::button3Clicked() {
         showingUnreadableCommits_)
         return;
     const auto status = repositoryController_.repositoryStatus();
-    auto& hooks = RepositoryCommandHooks::shared();
+    const RepositoryCommandHooks& hooks = repositoryController_.commands().repository;
     if (status && status->repositoryState().kind() == RepositoryState::Kind::bisectInProgress && hooks.bisect)
         hooks.bisect(repositoryController_, RepositoryCommandHooks::BisectAction::skip);
     if (status && status->repositoryState().kind() == RepositoryState::Kind::rebaseInProgress &&
@@ -724,7 +725,7 @@ void NotificationBarController::button3Clicked() {
 
 void NotificationBarController::abortClicked() {
     const auto status = repositoryController_.repositoryStatus();
-    auto& hooks = RepositoryCommandHooks::shared();
+    const RepositoryCommandHooks& hooks = repositoryController_.commands().repository;
     if (status && hooks.abortConflict)
         hooks.abortConflict(repositoryController_, status->repositoryState());
 }

@@ -181,8 +181,9 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
         // The tooltip's button opens the commit in a window of its own.
         source.showRevisionInSeparateWindow = [owner](const Sha& sha) {
             const auto controller = owner.lock();
-            const auto& open = RevisionWindowHooks::shared().showRevisionInSeparateWindow;
-            if (controller && open)
+            if (!controller)
+                return;
+            if (const auto& open = controller->commands().revisionWindows.showRevisionInSeparateWindow)
                 open(*controller, std::make_shared<const RevisionDiffTarget::Revision>(sha), std::nullopt);
         };
         return std::optional<TooltipContent>(

@@ -582,19 +582,21 @@ void installRevisionWindowHooks(RepositoryController& self, RevisionTableControl
     using Target = std::shared_ptr<const RevisionDiffTarget>;
     const auto separate = [weak](Target target, std::optional<QString> path) {
         const auto controller = weak.lock();
-        const auto& open = RevisionWindowHooks::shared().showRevisionInSeparateWindow;
-        if (controller && open)
+        if (!controller)
+            return;
+        if (const auto& open = controller->commands().revisionWindows.showRevisionInSeparateWindow)
             open(*controller, std::move(target), std::move(path));
     };
     const auto popUp = [weak](Target target, std::optional<QString> path) {
         const auto controller = weak.lock();
-        const auto& toggle = RevisionWindowHooks::shared().toggleRevisionPopUp;
-        if (controller && toggle)
+        if (!controller)
+            return;
+        if (const auto& toggle = controller->commands().revisionWindows.toggleRevisionPopUp)
             toggle(*controller, std::move(target), std::move(path));
     };
     self.revisionDetailsController()->onShowInSeparateWindow = separate;
     self.revisionDetailsController()->onToggleRevisionPopUp = popUp;
-    if (const auto& install = RevisionWindowHooks::shared().installFileActions)
+    if (const auto& install = self.commands().revisionWindows.installFileActions)
         install(self, *self.revisionDetailsController());
     if (table) {
         table->onOpenRevisionInSeparateWindow = [separate](Target target) {

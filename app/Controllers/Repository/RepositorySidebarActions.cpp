@@ -1,6 +1,6 @@
 #include "Controllers/Repository/RepositorySidebarActions.h"
 
-#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
@@ -150,9 +150,10 @@ void RepositorySidebarActions::connect(SidebarController& bar, const RepositoryM
     };
     navigation.actions.showRepositorySettings = [lifetime, controller] {
         const auto alive = lifetime.lock();
-        auto& hooks = RepositoryCommandHooks::shared();
-        if (alive && hooks.showRepositorySettings)
-            hooks.showRepositorySettings(*controller);
+        if (!alive)
+            return;
+        if (const auto& show = controller->commands().repository.showRepositorySettings)
+            show(*controller);
     };
 
     if (SidebarSelection* selection = bar.selection()) {

@@ -2,8 +2,9 @@
 
 // The commands that open a commit in a window of its own and that open or close the commit pop-up window,
 // which live in the commands layer above the repository tab that starts them (from the commit details,
-// the commit list's keys). The application installs them once at start-up
-// (Commands/Wiring/TabCommandHooksInstaller.h); an entry that is not installed does nothing. Main thread.
+// the commit list's keys, and the history, blame and overview windows the tab opened). A part of the tab's
+// command table (TabCommands::revisionWindows), filled by Commands/Wiring/TabCommandHooksInstaller.h; a
+// window the tab opened reads the table of that tab. An entry left empty does nothing. Main thread.
 
 #include <functional>
 #include <memory>
@@ -25,9 +26,4 @@ struct RevisionWindowHooks {
     Open toggleRevisionPopUp;
     // Gives a details pane of the tab what its file menus and file tree do with files.
     std::function<void(TabContext&, RevisionDetailsController&)> installFileActions;
-
-    static RevisionWindowHooks& shared() {
-        static RevisionWindowHooks hooks;
-        return hooks;
-    }
 };

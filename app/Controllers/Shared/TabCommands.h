@@ -11,8 +11,11 @@
 #include <functional>
 #include <vector>
 
+#include "Controllers/Shared/LocalChangesHooks.h"
 #include "Controllers/Shared/RemoteSheetHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/RepositoryListHooks.h"
+#include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/SidebarCommandHooks.h"
 #include "Controllers/Shared/TabAction.h"
 #include "Controllers/Shared/TabCommandHooks.h"
@@ -50,4 +53,11 @@ struct TabCommands {
     RemoteSheetHooks remoteSheets;
     // What the tab tells the user's repository list.
     RepositoryListHooks repositoryList;
+    // What the error window and the notification bar start (bisect, conflicts, push, pull, settings).
+    RepositoryCommandHooks repository;
+    // What the local changes view's menus and diff start that other features own.
+    LocalChangesHooks localChanges;
+    // The separate commit window, the commit pop-up and the details panes' file actions, also for the
+    // history, blame and overview windows the tab opens.
+    RevisionWindowHooks revisionWindows;
 };

@@ -48,8 +48,6 @@ protected:
             if (window)
                 delete window.data();
         Blame::setWindowOpener({});
-        LocalChangesHooks::shared().fileHistory = nullptr;
-        RevisionWindowHooks::shared() = RevisionWindowHooks{};
         RepositoryTabFixture::TearDown();
     }
     Sha sha(const std::string& hex) { return *Sha::fromHexString(QString::fromStdString(hex.substr(0, 40))); }
@@ -97,8 +95,8 @@ TEST_F(FileHistoryCommandTest, TheHistoryFollowsTheBranchThatHoldsTheCommitToSel
     EXPECT_EQ(windows(), 1);
 
     // The local changes' folder history and a path given in full.
-    ASSERT_TRUE(LocalChangesHooks::shared().fileHistory);
-    LocalChangesHooks::shared().fileHistory(controller, "src", true);
+    ASSERT_TRUE(controller.commands().localChanges.fileHistory);
+    controller.commands().localChanges.fileHistory(controller, "src", true);
     EXPECT_EQ(windows(), 2);
     FileHistoryWindowController* full =
         FileHistory::shared().showPath(controller, QString::fromStdString(repo_) + "/src/a.txt");

@@ -8,6 +8,7 @@
 
 #include "Commands/FileRevisionCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryData.h"
@@ -77,14 +78,20 @@ TEST_F(FileRevisionCommandsTest, BlameFollowsTheReferenceWhoseHistoryHoldsTheCom
 }
 
 // Without the window's opener, and on a branch with no commit, nothing opens; the working tree's file
-// opens with neither commit nor reference; the opener makes the local changes view's Blame item live.
+// opens with neither commit nor reference; the local changes view's Blame item, once in the tab's table,
+// opens the working tree's file through the opener.
 TEST_F(FileRevisionCommandsTest, BlameOpensTheWindowOnlyWhereThereIsSomethingToBlame) {
     open(repo_);
     EXPECT_FALSE(Blame::shared().execute(*controller_, file("a.txt"), std::nullopt));
-    EXPECT_FALSE(LocalChangesHooks::shared().blame);
+    LocalChangesHooks& localChanges = controller_->commands().localChanges;
+    EXPECT_FALSE(localChanges.blame);
+    Blame::installLocalChangesItem(localChanges);
+    ASSERT_TRUE(localChanges.blame);
     std::vector<Blame::Request> requests;
+    // No opener yet: the item opens nothing.
+    localChanges.blame(*controller_, QStringLiteral("a.txt"));
+    EXPECT_TRUE(requests.empty());
     Blame::setWindowOpener([&](TabContext&, const Blame::Request& request) { requests.push_back(request); });
-    EXPECT_TRUE(LocalChangesHooks::shared().blame);
 
     const auto working = Blame::shared().execute(*controller_, file("a.txt"), std::nullopt);
     ASSERT_TRUE(working);
@@ -93,7 +100,7 @@ TEST_F(FileRevisionCommandsTest, BlameOpensTheWindowOnlyWhereThereIsSomethingToB
     const auto atCommit = Blame::shared().execute(*controller_, file("a.txt"), sha("HEAD~1"));
     ASSERT_TRUE(atCommit && atCommit->targetReference);
     EXPECT_EQ(atCommit->targetReference->fullReference(), QStringLiteral("refs/heads/main"));
-    LocalChangesHooks::shared().blame(*controller_, QStringLiteral("a.txt"));
+    localChanges.blame(*controller_, QStringLiteral("a.txt"));
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests.back().file->path(), QStringLiteral("a.txt"));
 

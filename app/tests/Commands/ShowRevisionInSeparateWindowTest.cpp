@@ -36,7 +36,6 @@ protected:
         for (const QPointer<QWidget>& window : tab_->subWindowControllers())
             if (window)
                 delete window.data();
-        RevisionWindowHooks::shared() = RevisionWindowHooks{};
         RepositoryTabFixture::TearDown();
     }
 

@@ -13,7 +13,8 @@
 #include <QTextCursor>
 
 #include "Controllers/Repository/RepositoryTabHost.h"
-#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
 #include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
@@ -637,7 +638,7 @@ void ErrorWindowController::firstButtonClicked() {
                     if (result) {
                         controller->repositorySettings().saveDraftMessage(QString());
                         controller->resetCommitView();
-                        auto& hooks = RepositoryCommandHooks::shared();
+                        const RepositoryCommandHooks& hooks = controller->commands().repository;
                         if (commit.commitAndPush && controller->gitModule()) {
                             const bool pushed = hooks.push && hooks.push(*controller);
                             if (!pushed && hooks.showPushSheet)
@@ -676,8 +677,9 @@ void ErrorWindowController::firstButtonClicked() {
     case Fix::resolveConflicts: {
         TabViews* repository = main ? main->repositoryController() : nullptr;
         endSheet(TarnSheetResult::success());
-        if (const auto& show = RepositoryCommandHooks::shared().showConflicts; repository && show)
-            show(*repository);
+        if (repository)
+            if (const auto& show = repository->commands().repository.showConflicts)
+                show(*repository);
         return;
     }
     case Fix::switchToTarnGit: {
@@ -700,7 +702,7 @@ void ErrorWindowController::showIdentitySettings() {
     if (!repository)
         return;
     endSheet(TarnSheetResult::success());
-    if (const auto& show = RepositoryCommandHooks::shared().showRepositorySettings)
+    if (const auto& show = repository->commands().repository.showRepositorySettings)
         show(*repository);
 }
 

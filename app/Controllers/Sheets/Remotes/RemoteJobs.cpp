@@ -1,6 +1,7 @@
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 
-#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
@@ -51,9 +52,10 @@ std::optional<ErrorSuggestion> pushSuggestion(const ResultError& error, const Pu
                                fetchTitle(), [weak, remote] { fetchRemote(weak, remote); }};
     return ErrorSuggestion{remoteAheadHeadline(branch, remote.name(), true), pullTitle(), [weak] {
                                const auto controller = weak.lock();
-                               const auto& hook = RepositoryCommandHooks::shared().pull;
-                               if (controller && hook)
-                                   hook(*controller);
+                               if (!controller)
+                                   return;
+                               if (const auto& pull = controller->commands().repository.pull)
+                                   pull(*controller);
                            }};
 }
 

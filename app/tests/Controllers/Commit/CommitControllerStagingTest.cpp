@@ -17,6 +17,7 @@
 
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Commit/LocalChangesDiffController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "DiffModelSupport.h"
 #include "Git/Commands/Ignore/IgnorePathsGitCommand.h"
 #include "Jobs/Job.h"
@@ -501,7 +502,7 @@ TEST_F(CommitControllerStagingTest, ContextMenusAsModelsAndAsMenus) {
     };
     // External diff, blame and history are other features': installed here as recorders.
     QStringList started;
-    auto& hooks = LocalChangesHooks::shared();
+    LocalChangesHooks& hooks = controller_->commands().localChanges;
     hooks.openExternalDiff = [&](auto&, const auto& file, bool) { started.append("diff " + file->path()); };
     hooks.blame = [&](auto&, const QString& path) { started.append("blame " + path); };
     hooks.fileHistory = [&](auto&, const QString& path, bool) { started.append("history " + path); };

@@ -16,7 +16,6 @@
 #include "Commands/RemoteSheetCommands.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controls/CommitDescriptionFont.h"
 #include "Git/GitEnvironment.h"
@@ -65,8 +64,6 @@ protected:
         reload();
     }
     void TearDown() override {
-        RepositoryCommandHooks::shared().push = nullptr;
-        RepositoryCommandHooks::shared().showPushSheet = nullptr;
         LoadedRepositoryTest::TearDown();
         tools_.reset();
     }
@@ -293,8 +290,7 @@ TEST_F(CommitControllerTest, CommitAndPushReachesTheRemote) {
     git(root(), {"init", "-q", "--bare", remote});
     git(repo_, {"remote", "add", "origin", remote});
     git(repo_, {"push", "-q", "-u", "origin", "main"});
-    TabCommands commands;
-    RemoteSheetCommands::installHooks(commands);
+    RemoteSheetCommands::installHooks(controller_->commands());
     reload();
     commit().setOptionKeyPressed(true);
     EXPECT_EQ(commit().commitButton()->text(), QString("Commit 1 File and Push"));

@@ -10,6 +10,7 @@
 
 #include "Commands/ContextMenus/ContextMenus.h"
 #include "Controllers/Commit/CommitController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "LoadedRepositorySupport.h"
 
 namespace {
@@ -52,10 +53,6 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    void TearDown() override {
-        LocalChangesHooks::shared() = LocalChangesHooks();
-        LoadedRepositoryTest::TearDown();
-    }
 
     CommitController& commit() { return *controller_->commitController(); }
     FileListView& list(bool staged) {
@@ -78,8 +75,8 @@ protected:
                 entry = MenuEntry::menu(entry.title, {MenuEntry::off(QStringLiteral("(applications)"))});
         return ContextMenus::dump(model);
     }
-    static void installEveryHook() {
-        auto& hooks = LocalChangesHooks::shared();
+    void installEveryHook() {
+        LocalChangesHooks& hooks = controller_->commands().localChanges;
         hooks.openExternalDiff = [](auto&, const auto&, bool) {};
         hooks.blame = [](auto&, const QString&) {};
         hooks.fileHistory = [](auto&, const QString&, bool) {};
@@ -377,7 +374,7 @@ Copy Path [Ctrl+C]
 Copy Full Path [Ctrl+Alt+C] (alt))"},
     };
     for (const Case& c : cases) {
-        LocalChangesHooks::shared() = LocalChangesHooks();
+        controller_->commands().localChanges = LocalChangesHooks();
         if (c.hooks)
             installEveryHook();
         EXPECT_EQ(menuOf(c.titles, c.staged).toStdString(), c.menu.toStdString())

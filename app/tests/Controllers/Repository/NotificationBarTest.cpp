@@ -13,7 +13,7 @@
 
 #include "AppTestSupport.h"
 #include "Controllers/Repository/NotificationBarController.h"
-#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controls/Tooltips/MouseTrackingView.h"
 #include "FakeRepositoryController.h"
 #include "GitRunSupport.h"
@@ -44,7 +44,6 @@ protected:
     void TearDown() override {
         bar.reset();
         controller.reset();
-        RepositoryCommandHooks::shared() = RepositoryCommandHooks();
         GitRunTest::TearDown();
     }
 
@@ -269,8 +268,7 @@ TEST_F(NotificationBarTest, BisectButtonsRunTheBisectSteps) {
     run("git bisect start; git bisect bad");
     open();
     std::vector<RepositoryCommandHooks::BisectAction> steps;
-    RepositoryCommandHooks::shared().bisect = [&](TabContext&,
-                                                  RepositoryCommandHooks::BisectAction action) {
+    controller->commands().repository.bisect = [&](TabContext&, RepositoryCommandHooks::BisectAction action) {
         steps.push_back(action);
     };
     EXPECT_EQ(shownText(), "Bisecting, started from 'main'. Mark current commit as good or bad and checkout "
@@ -294,7 +292,7 @@ TEST_F(NotificationBarTest, GitignoreHintAndItsDismissal) {
     EXPECT_EQ(bar->button1->text(), "Add .gitignore\u2026");
     EXPECT_EQ(bar->button2->text(), "Close");
     int templatesShown = 0;
-    RepositoryCommandHooks::shared().addGitignoreTemplate = [&](TabContext&) {
+    controller->commands().repository.addGitignoreTemplate = [&](TabContext&) {
         ++templatesShown;
     };
     bar->button1->click();

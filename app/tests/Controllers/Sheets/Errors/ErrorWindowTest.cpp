@@ -16,7 +16,7 @@
 
 #include "AppTestSupport.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
@@ -72,7 +72,6 @@ protected:
         tab->setRepositoryController(nullptr);
         tab.reset();
         controller.reset();
-        RepositoryCommandHooks::shared() = RepositoryCommandHooks();
         ErrorSheetProvider::setShared(nullptr);
         GitRunTest::TearDown();
     }
@@ -161,7 +160,7 @@ TEST_F(ErrorWindowTest, CommitWithoutIdentityOffersTheRepositorySettings) {
         << failed.error().description().toStdString();
 
     int settingsShown = 0;
-    RepositoryCommandHooks::shared().showRepositorySettings = [&](TabContext& repository) {
+    controller->commands().repository.showRepositorySettings = [&](TabContext& repository) {
         EXPECT_EQ(&repository, controller.get());
         ++settingsShown;
         setIdentity("repo");
@@ -213,11 +212,11 @@ TEST_F(ErrorWindowTest, RepeatedAmendAndCommitAndPush) {
     RepositoryConfigTrust::setAnswer(defaults(), *module(), RepositoryConfigTrust::Answer::trusted);
     int pushes = 0;
     int pushSheets = 0;
-    RepositoryCommandHooks::shared().push = [&](TabContext&) {
+    controller->commands().repository.push = [&](TabContext&) {
         ++pushes;
         return false;
     };
-    RepositoryCommandHooks::shared().showPushSheet = [&](TabContext&) { ++pushSheets; };
+    controller->commands().repository.showPushSheet = [&](TabContext&) { ++pushSheets; };
 
     const auto sheet = show(ResultError::gitCommitFailed(module(), QStringLiteral("first, reworded"), true,
                                                          true, QStringLiteral("hook refused")));

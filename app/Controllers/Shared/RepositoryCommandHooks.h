@@ -3,8 +3,9 @@
 // The repository commands that the error window and the notification bar start but that live with their
 // own features (bisect, aborting a conflict, skipping a rebase's commit, the add-.gitignore and
 // repository-settings sheets, pushing and pulling).
-// Each feature installs its entry once at start-up; an entry that is not installed does nothing (the
-// button then has no effect), so the shell never depends on those features being built. Main thread.
+// A part of the tab's command table (TabCommands::repository): each feature fills its entry there; an entry
+// left empty does nothing (the button then has no effect), so the shell never depends on those features
+// being built. Main thread.
 
 #include <cstdint>
 #include <functional>
@@ -36,9 +37,4 @@ struct RepositoryCommandHooks {
     std::function<void(TabContext&)> showPushSheet;
     // Opens the repository settings sheet (where the repository's identity is set).
     std::function<void(TabContext&)> showRepositorySettings;
-
-    static RepositoryCommandHooks& shared() {
-        static RepositoryCommandHooks hooks;
-        return hooks;
-    }
 };
