@@ -169,8 +169,7 @@ TEST_F(AbortConflictTest, FailuresAreShownAndABisectEndsWithoutAQuestion) {
     settle();
     EXPECT_EQ(controller_->errors.size(), 1u);
 
-    TabCommands commands;
-    installRepositoryMenuCommands(commands);
+    installRepositoryMenuCommands(controller_->commands());
     git(repo_, {"bisect", "start"});
     git(repo_, {"bisect", "bad"});
     git(repo_, {"bisect", "good", "HEAD~1"});
