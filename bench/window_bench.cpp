@@ -1,6 +1,7 @@
 // A shown main window, offscreen, the way the user opens a repository in it:
 // - BM_FirstPaintedRows opens a synthetic history (bench/make-repo; 1,000,000 commits unless
-//   TARN_BENCH_WINDOW_COMMITS says otherwise) in a new tab, without and with a commit-graph, and reports
+//   TARN_BENCH_WINDOW_COMMITS says otherwise) in a new tab, without and with a commit-graph (and
+//   BM_GitRepositoryFirstPaintedRows git's own repository, named by TARN_BENCH_GIT_REPOSITORY), and reports
 //   the seconds from the request to the first things the window shows: the tab's first snapshot (its
 //   name, sidebar and, while the walk takes a while, "Loading history…"; "loading_shown_s"), the first
 //   paint of the commit list with rows ("first_rows_s") and the end of the first load ("complete_s").
@@ -219,10 +220,10 @@ void onceWithoutAndWithGraph(benchmark::internal::Benchmark* benchmark) {
         ->Unit(benchmark::kMillisecond);
 }
 
-void BM_FirstPaintedRows(benchmark::State& state) {
+// Opens the repository at path in a new tab once per iteration and reports when its first snapshot was
+// shown, when the commit list first painted rows (the iteration's time) and when the first load ended.
+void timeFirstPaintedRows(benchmark::State& state, const std::string& path) {
     ensureApplication();
-    const bool withGraph = state.range(0) != 0;
-    const std::string path = history(withGraph);
     double loadingShown = 0;
     double firstRows = 0;
     double complete = 0;
@@ -261,9 +262,20 @@ void BM_FirstPaintedRows(benchmark::State& state) {
     state.counters["first_rows_s"] = firstRows;
     state.counters["complete_s"] = complete;
     state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_FirstPaintedRows(benchmark::State& state) {
+    timeFirstPaintedRows(state, history(state.range(0) != 0));
     state.counters["commits"] = windowCommits();
 }
 BENCHMARK(BM_FirstPaintedRows)->Apply(onceWithoutAndWithGraph);
+
+// The same on git's own repository (TARN_BENCH_GIT_REPOSITORY): its first snapshot ("loading_shown_s") is
+// the first thing the user sees of it.
+[[maybe_unused]] const bool registeredOnGitRepository = [] {
+    tarn::bench::register_on_git_repository("BM_GitRepositoryFirstPaintedRows", timeFirstPaintedRows, 3);
+    return true;
+}();
 
 // Prints the resident size of each mapped file of the process (/proc/self/smaps), with the share of its
 // pages written to (relocations, data), and of the anonymous mappings, largest first down to 512 kB.
