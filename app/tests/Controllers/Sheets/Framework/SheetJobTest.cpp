@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Controllers/Sheets/GitLfs/GitLfsPullController.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
@@ -150,6 +151,11 @@ TEST_F(SheetJobTest, SheetsOnATabWithoutAJobQueueSayWhyAndGiveTheirControlsBack)
          [&] { return std::make_shared<AddGitIgnorePatternController>(module, QStringLiteral("*.txt")); },
          [](TarnSheetController& sheet) -> QWidget* {
              return static_cast<AddGitIgnorePatternController&>(sheet).patternTextView;
+         }},
+        {"pull LFS files",
+         [&] { return std::make_shared<GitLfsPullController>(GitLfsPullController::Kind::pull, module); },
+         [](TarnSheetController& sheet) -> QWidget* {
+             return static_cast<GitLfsPullController&>(sheet).remotesPopUpButton;
          }},
     };
     for (const auto& item : cases) {
