@@ -84,6 +84,8 @@ TEST_F(SideBySideMergeControllerTest, ChoosingSidesAndEditingTheResultWritesAndS
     QTest::keyClicks(merger->resultTextView(), "z");
     EXPECT_TRUE(tarn::test::saveScreenshot(*sheet->window(), "side-by-side-merge-sheet").size() > 0);
     sheet->submitButton().click();
+    // While the text is written, Resolve cannot be pressed again.
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
     waitForEnd(*sheet);
     ASSERT_EQ(endings.size(), 1U);
     EXPECT_EQ(endings[0].kind(), TarnSheetResult::Kind::success);
