@@ -155,7 +155,7 @@ bool SideBySideMergeController::canSubmit() {
 }
 
 void SideBySideMergeController::submit() {
-    if (!merger_ || !merger_->mergeMode || !canSubmit())
+    if (!merger_ || !merger_->mergeMode || !canSubmit() || longOperationInProgress)
         return;
     const auto module = gitModule_;
     const ChangedFile file = changedFile_;
@@ -173,9 +173,18 @@ void SideBySideMergeController::submit() {
         const auto encoding = encoding_;
         resolve = [=] { return SideBySideMerge::resolveText(*module, file, text, encoding); };
     }
+    // The panes and the side cards stay usable while the job runs; the flag keeps Resolve off whatever
+    // they change, until the sheet ends or is given back.
+    longOperationInProgress = true;
+    updateSubmitButton();
     runSheetJob(*this, gitModule_,
                 {.title = QStringLiteral("Resolve merge conflict"),
                  .flags = Job::Flags::logged,
-                 .inProgressText = QStringLiteral("Resolving…")},
+                 .inProgressText = QStringLiteral("Resolving…"),
+                 .restore =
+                     [this] {
+                         longOperationInProgress = false;
+                         updateSubmitButton();
+                     }},
                 [resolve](JobMonitor&, const SheetJobStatus&) { return resolve(); });
 }
