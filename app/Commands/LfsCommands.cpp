@@ -27,10 +27,9 @@ SheetHost* hostFor(TabContext& controller, SheetHost* host) {
 std::shared_ptr<GitLfsPullController> showTransfer(GitLfsPullController::Kind kind, TabContext& controller,
                                                    SheetHost* host) {
     SheetHost* chosen = hostFor(controller, host);
-    const std::shared_ptr<JobQueue> queue = controller.jobQueue();
-    if (!controller.gitModule() || !queue || !chosen)
+    if (!controller.gitModule() || !controller.jobQueue() || !chosen)
         return nullptr;
-    auto sheet = std::make_shared<GitLfsPullController>(kind, controller.gitModule(), queue);
+    auto sheet = std::make_shared<GitLfsPullController>(kind, controller.gitModule());
     const std::weak_ptr<TabContext> weak = controller.weakHandle();
     const bool shown = chosen->showSheet(sheet, false, [weak](GitLfsPullController& ended) {
         if (const auto owner = weak.lock())

@@ -67,6 +67,17 @@ std::shared_ptr<Job> runSheetJob(TarnSheetController& sheet, std::shared_ptr<con
     return scheduled;
 }
 
+bool endSheetWithTabJob(TarnSheetController& sheet, const std::shared_ptr<JobQueue>& queue,
+                        std::shared_ptr<Job> job) {
+    if (!queue) {
+        sheet.setStatus(SheetStatus::error, sheetJobCannotRunText());
+        return false;
+    }
+    queue->schedule(std::move(job));
+    sheet.endSheet(TarnSheetResult::success());
+    return true;
+}
+
 std::shared_ptr<Job> sheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule,
                               SheetJob job, SheetJobBody body) {
     const QPointer<TarnSheetController> weak(&sheet);

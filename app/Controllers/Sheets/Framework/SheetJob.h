@@ -24,6 +24,8 @@
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 
+class JobQueue;
+
 // Shows an in-progress text on the sheet's status line; the body may call it from the job's thread.
 using SheetJobStatus = std::function<void(const QString&)>;
 
@@ -79,3 +81,10 @@ std::shared_ptr<Job> sheetJob(TarnSheetController& sheet, std::shared_ptr<const 
 // and restore has run).
 std::shared_ptr<Job> runSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule,
                                  SheetJob job, SheetJobBody body);
+
+// The one way a sheet hands its operation to its tab and closes before it runs (a push, fetch or pull,
+// whose job reports for itself with the tab's error window and refresh): schedules job on queue, the tab's,
+// and ends the sheet with success. Without a queue nothing is scheduled and the sheet stays up, its status
+// line saying why (sheetJobCannotRunText), as for a sheet's own job. Returns whether job was scheduled.
+bool endSheetWithTabJob(TarnSheetController& sheet, const std::shared_ptr<JobQueue>& queue,
+                        std::shared_ptr<Job> job);

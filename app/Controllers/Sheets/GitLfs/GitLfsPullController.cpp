@@ -4,14 +4,12 @@
 #include <QLabel>
 
 #include "Controllers/Sheets/Framework/BranchSheetLayout.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
-#include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/GitLfs/LfsTransferGitCommands.h"
 #include "Git/GitConfigFile.h"
 #include "Jobs/Job.h"
-#include "Jobs/JobQueue.h"
 #include "Models/RepositoryRemotes.h"
-#include "Platform/MainThread.h"
 
 namespace {
 
@@ -19,22 +17,18 @@ const Job::Flags kUserJobFlags{Job::Flags::logged | Job::Flags::showInStatus | J
 
 } // namespace
 
-GitLfsPullController::GitLfsPullController(Kind kind, std::shared_ptr<const GitModule> gitModule,
-                                           const std::shared_ptr<JobQueue>& queue)
+GitLfsPullController::GitLfsPullController(Kind kind, std::shared_ptr<const GitModule> gitModule)
     : kind_(kind)
-    , gitModule_(std::move(gitModule))
-    , queue_(queue) {}
+    , gitModule_(std::move(gitModule)) {}
 
 QString GitLfsPullController::jobName(Kind kind, const QString& remote) {
     return (kind == Kind::pull ? QStringLiteral("LFS Pull ") : QStringLiteral("LFS Fetch ")) + remote;
 }
 
-GitResult<> GitLfsPullController::run(Kind kind, JobMonitor& monitor,
-                                      const std::shared_ptr<const GitModule>& gitModule,
+GitResult<> GitLfsPullController::run(Kind kind, JobMonitor& monitor, const GitModule& gitModule,
                                       const QString& remote) {
-    const auto pause = FsMonitor::PauseGuard::pauseShared(gitModule);
-    return kind == Kind::pull ? LfsPullGitCommand::execute(*gitModule, remote, monitor)
-                              : LfsFetchGitCommand::execute(*gitModule, remote, monitor);
+    return kind == Kind::pull ? LfsPullGitCommand::execute(gitModule, remote, monitor)
+                              : LfsFetchGitCommand::execute(gitModule, remote, monitor);
 }
 
 QWidget* GitLfsPullController::loadWindow() {
@@ -105,23 +99,14 @@ void GitLfsPullController::submit() {
     lastJob_.reset();
     if (selectedIndex_ < 0 || static_cast<size_t>(selectedIndex_) >= remotes_.size() || !gitModule_)
         return;
-    const std::shared_ptr<JobQueue> queue = queue_.lock();
-    if (!queue)
-        return;
     const QString remote = remotes_[static_cast<size_t>(selectedIndex_)].name();
     const Kind kind = kind_;
-    setStatus(SheetStatus::inProgress, kind == Kind::pull ? QStringLiteral("Pulling LFS files\u2026")
-                                                          : QStringLiteral("Fetching LFS files\u2026"));
-    QPointer<GitLfsPullController> self(this);
-    lastJob_ = Job::create(
-        jobName(kind, remote), kUserJobFlags, [self, kind, module = gitModule_, remote](JobMonitor& monitor) {
-            GitResult<> result = run(kind, monitor, module, remote);
-            runOnMain([self, result = std::move(result)] {
-                if (!self)
-                    return;
-                self->setStatus(SheetStatus::idle);
-                self->endSheet(result ? TarnSheetResult::success() : TarnSheetResult::error(result.error()));
-            });
-        });
-    queue->schedule(lastJob_);
+    lastJob_ = runSheetJob(*this, gitModule_,
+                           {.title = jobName(kind, remote),
+                            .flags = kUserJobFlags,
+                            .inProgressText = kind == Kind::pull ? QStringLiteral("Pulling LFS files\u2026")
+                                                                 : QStringLiteral("Fetching LFS files\u2026")},
+                           [kind, module = gitModule_, remote](JobMonitor& monitor, const SheetJobStatus&) {
+                               return run(kind, monitor, *module, remote);
+                           });
 }

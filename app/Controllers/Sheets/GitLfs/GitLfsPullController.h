@@ -1,12 +1,12 @@
 #pragma once
 
 // The Git LFS pull and fetch sheets: the user picks one of the repository's remotes ("origin" chosen when
-// there is one, else the first) and submits; a job of the tab ("LFS Pull <remote>" or "LFS Fetch
-// <remote>") then downloads the LFS objects of that remote (pull also puts them into the working tree) and
-// ends the sheet with its outcome. The sheet stays open while the job runs; a sheet closed meanwhile is not
-// kept alive, and the job's outcome then stays with the job. The remotes are read again when the tab is
-// refreshed; a configuration that cannot be read ends the sheet with its error. Main thread, but for the
-// job.
+// there is one, else the first) and submits; the sheet's job ("LFS Pull <remote>" or "LFS Fetch <remote>",
+// runSheetJob) then downloads the LFS objects of that remote (pull also puts them into the working tree)
+// and ends the sheet with its outcome. The sheet stays open, its controls off, while the job runs; a sheet
+// closed meanwhile is not kept alive, and the job's outcome then stays with the job. The remotes are read
+// again when the tab is refreshed; a configuration that cannot be read ends the sheet with its error. Main
+// thread, but for the job.
 
 #include <memory>
 #include <vector>
@@ -21,16 +21,13 @@
 #include "Models/Remote.h"
 
 class Job;
-class JobQueue;
 
 class GitLfsPullController : public TarnSheetController {
     Q_OBJECT
 public:
     enum class Kind : uint8_t { pull, fetch };
 
-    // queue runs the job (the tab's); held weakly.
-    GitLfsPullController(Kind kind, std::shared_ptr<const GitModule> gitModule,
-                         const std::shared_ptr<JobQueue>& queue);
+    GitLfsPullController(Kind kind, std::shared_ptr<const GitModule> gitModule);
 
     Kind kind() const { return kind_; }
     const std::vector<Remote>& remotes() const { return remotes_; }
@@ -48,9 +45,8 @@ public:
 
     // The job's name for remote: "LFS Pull <remote>" or "LFS Fetch <remote>".
     static QString jobName(Kind kind, const QString& remote);
-    // The job's body: the pull or fetch of remote, the file-system monitor paused meanwhile.
-    static GitResult<> run(Kind kind, JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
-                           const QString& remote);
+    // The job's body: the pull or fetch of remote.
+    static GitResult<> run(Kind kind, JobMonitor& monitor, const GitModule& gitModule, const QString& remote);
 
 protected:
     QWidget* loadWindow() override;
@@ -59,7 +55,6 @@ protected:
 private:
     const Kind kind_;
     std::shared_ptr<const GitModule> gitModule_;
-    std::weak_ptr<JobQueue> queue_;
     std::vector<Remote> remotes_;
     int selectedIndex_ = 0;
     std::shared_ptr<Job> lastJob_;

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controls/FileTypeIconService.h"
 #include "Controls/FilepathLabel.h"
 #include "Jobs/JobQueue.h"
@@ -156,41 +157,34 @@ bool SideBySideMergeController::canSubmit() {
 void SideBySideMergeController::submit() {
     if (!merger_ || !merger_->mergeMode || !canSubmit() || longOperationInProgress)
         return;
-    const std::shared_ptr<JobQueue> queue = jobQueue();
-    if (!queue)
-        return;
     const auto module = gitModule_;
     const ChangedFile file = changedFile_;
-    std::function<GitResult<>()> work;
+    std::function<GitResult<>()> resolve;
     if (*merger_->mergeMode == MergeMode::binary) {
         const auto version = merger_->allLocalCheckbox()->state() == Qt::Checked
                                  ? UnmergedFileVersionType::local
                                  : UnmergedFileVersionType::remote;
-        work = [=, content = fileContent_] {
+        resolve = [=, content = fileContent_] {
             return SideBySideMerge::resolveWithVersion(*module, file, version, content);
         };
     } else {
         // The job gets the text, not the model, which stays with the panes on the main thread.
         const QString text = merger_->mergeConflict->resultText();
         const auto encoding = encoding_;
-        work = [=] { return SideBySideMerge::resolveText(*module, file, text, encoding); };
+        resolve = [=] { return SideBySideMerge::resolveText(*module, file, text, encoding); };
     }
+    // The panes and the side cards stay usable while the job runs; the flag keeps Resolve off whatever
+    // they change, until the sheet ends or is given back.
     longOperationInProgress = true;
     updateSubmitButton();
-    setStatus(SheetStatus::inProgress, QStringLiteral("Resolving…"));
-    QPointer<SideBySideMergeController> weakSelf(this);
-    queue->schedule(
-        Job::create(QStringLiteral("Resolve merge conflict"), Job::Flags::logged, [=](JobMonitor&) {
-            const GitResult<> result = work();
-            runOnMain([=] {
-                if (weakSelf)
-                    weakSelf->finishResolving(result);
-            });
-        }));
-}
-
-void SideBySideMergeController::finishResolving(const GitResult<>& result) {
-    longOperationInProgress = false;
-    hideStatus();
-    endSheet(result ? TarnSheetResult::success() : TarnSheetResult::error(result.error()));
+    runSheetJob(*this, gitModule_,
+                {.title = QStringLiteral("Resolve merge conflict"),
+                 .flags = Job::Flags::logged,
+                 .inProgressText = QStringLiteral("Resolving…"),
+                 .restore =
+                     [this] {
+                         longOperationInProgress = false;
+                         updateSubmitButton();
+                     }},
+                [resolve](JobMonitor&, const SheetJobStatus&) { return resolve(); });
 }

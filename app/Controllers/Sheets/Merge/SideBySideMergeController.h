@@ -1,12 +1,13 @@
 #pragma once
 
 // The sheet in which one conflicted file is merged with the built-in merger: the file's path on top, the
-// merger below and Cancel and "Resolve" at the bottom. It reads the conflict in a job of its tab, shows
-// three panes for a text conflict or the choice of one whole version for a binary, submodule or large-file
-// pointer conflict, keeps Resolve enabled only
-// while the merge is complete, and on Resolve writes the merged text and stages it (or takes the chosen
-// version) in a job, then ends with success or the error. A conflict text that cannot be read as a model
-// beeps and ends the sheet as cancelled. Main thread only; git never runs on it.
+// merger below and Cancel and "Resolve" at the bottom. It reads the conflict and the commits of the two
+// sides in background jobs of its tab, which change nothing; shows three panes for a text conflict or the
+// choice of one whole version for a binary, submodule or large-file pointer conflict; keeps Resolve enabled
+// only while the merge is complete; and on Resolve writes the merged text and stages it (or takes the
+// chosen version) as the sheet's job (runSheetJob), which ends it with success or the error. A conflict
+// text that cannot be read as a model beeps and ends the sheet as cancelled. Main thread only; git never
+// runs on it.
 
 #include <memory>
 #include <optional>
@@ -52,7 +53,6 @@ private:
     // Reads the commits of the two sides for the select-all cards.
     void loadSideCommits();
     void finishLoading(GitResult<std::optional<LoadedMergeConflict>> loaded);
-    void finishResolving(const GitResult<>& result);
 
     std::shared_ptr<const GitModule> gitModule_;
     ChangedFile changedFile_;

@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Git/GitConfigFile.h"
-#include "Jobs/JobQueue.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
@@ -111,10 +111,8 @@ void FetchWindowController::submit() {
     const FetchTarget target = all ? FetchTarget::all() : FetchTarget::ofRemote(remote);
     defaults_.set(Settings::fetchSheetFetchAllRemotes, all);
     const bool tags = defaults_.value(Settings::fetchAllTags);
-    if (const std::shared_ptr<JobQueue> queue = controller->jobQueue())
-        queue->schedule(
-            RemoteJobs::fetchJob(controller->gitModule(), target, tags, remote.name(), controller));
-    endSheet(TarnSheetResult::success());
+    endSheetWithTabJob(*this, controller->jobQueue(),
+                       RemoteJobs::fetchJob(controller->gitModule(), target, tags, remote.name(), controller));
 }
 
 void FetchWindowController::showAddRemoteSheet() {

@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/PullSheetModel.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Controls/GitPointView.h"
-#include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryStatus.h"
@@ -179,9 +179,7 @@ void PullWindowController::submit() {
     defaults_.set(Settings::pullSheetRebase, pull->rebase);
     defaults_.set(Settings::pullSheetStashAndReapply, pull->stashAndReapply);
     const auto controller = repositoryController_.lock();
-    if (const std::shared_ptr<JobQueue> queue = controller->jobQueue())
-        queue->schedule(PullJobs::pullJob(std::move(*pull), controller));
-    endSheet(TarnSheetResult::success());
+    endSheetWithTabJob(*this, controller->jobQueue(), PullJobs::pullJob(std::move(*pull), controller));
 }
 
 void PullWindowController::showAddRemoteSheet() {

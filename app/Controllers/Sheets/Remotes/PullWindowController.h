@@ -3,8 +3,9 @@
 // The pull sheet: pulls one remote branch into the checked-out branch, by merge or by rebase, optionally
 // stashing the local changes first and reapplying them after a clean pull. It lists the remotes (and "Add
 // Remote…") and the chosen remote's branches, shows the branch that receives the pull, and warns on a
-// detached HEAD. Submit remembers both check boxes, schedules the pull as a job of the tab and closes the
-// sheet at once; the job reports for itself (PullJobs). The choices are PullSheetModel's. Main thread only.
+// detached HEAD. Submit remembers both check boxes, hands the pull to the tab as its job and closes the
+// sheet at once (endSheetWithTabJob); the job reports for itself (PullJobs). A tab without a job queue
+// keeps the sheet up, its status line saying why. The choices are PullSheetModel's. Main thread only.
 
 #include <memory>
 #include <optional>

@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/PushSheetModel.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
-#include "Jobs/JobQueue.h"
 
 PushMultipleBranchesWindowController::PushMultipleBranchesWindowController(
     std::weak_ptr<TabContext> repositoryController, std::shared_ptr<const GitModule> gitModule, Remote remote,
@@ -77,7 +77,6 @@ void PushMultipleBranchesWindowController::submit() {
     const auto controller = repositoryController_.lock();
     if (!controller)
         return;
-    if (const std::shared_ptr<JobQueue> queue = controller->jobQueue())
-        queue->schedule(RemoteJobs::pushBranchesJob(gitModule_, remote_, localBranches_, controller));
-    endSheet(TarnSheetResult::success());
+    endSheetWithTabJob(*this, controller->jobQueue(),
+                       RemoteJobs::pushBranchesJob(gitModule_, remote_, localBranches_, controller));
 }

@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Git/GitConfigFile.h"
-#include "Jobs/JobQueue.h"
 
 namespace {
 
@@ -107,11 +107,9 @@ void PushTagController::submit() {
     if (!remote || !tag_)
         return;
     const auto controller = repositoryController_.lock();
-    if (controller) {
-        if (const std::shared_ptr<JobQueue> queue = controller->jobQueue())
-            queue->schedule(RemoteJobs::pushTagJob(gitModule_, *remote, tag_, controller));
-    }
-    endSheet(TarnSheetResult::success());
+    if (!controller)
+        return;
+    endSheetWithTabJob(*this, controller->jobQueue(), RemoteJobs::pushTagJob(gitModule_, *remote, tag_, controller));
 }
 
 PushMultipleTagsController::PushMultipleTagsController(std::weak_ptr<TabContext> repositoryController,
@@ -162,7 +160,5 @@ void PushMultipleTagsController::submit() {
     const Remote* remote = selectedRemote();
     if (!controller || !remote)
         return;
-    if (const std::shared_ptr<JobQueue> queue = controller->jobQueue())
-        queue->schedule(RemoteJobs::pushTagsJob(gitModule_, *remote, tags_, controller));
-    endSheet(TarnSheetResult::success());
+    endSheetWithTabJob(*this, controller->jobQueue(), RemoteJobs::pushTagsJob(gitModule_, *remote, tags_, controller));
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/AddCustomPushDestinationController.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Shared/TabCommands.h"
@@ -380,9 +381,7 @@ void PushWindowController::submit() {
     PushRequest request = PushSheetModel::request(controller->gitModule(), *remote, branch, destination,
                                                   isOn(trackCheckBox), allTags, isOn(forcePushCheckBox),
                                                   allRemoteBranches, controller->commitStore().get());
-    if (const std::shared_ptr<JobQueue> queue = controller->jobQueue())
-        queue->schedule(RemoteJobs::pushJob(std::move(request), controller));
-    endSheet(TarnSheetResult::success());
+    endSheetWithTabJob(*this, controller->jobQueue(), RemoteJobs::pushJob(std::move(request), controller));
 }
 
 void PushWindowController::showCustomRefspecSheet() {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Controllers/Sheets/GitLfs/GitLfsPullController.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
@@ -127,6 +128,40 @@ TEST_F(SheetJobTest, AJobWhoseSheetWentAwayBeforeItStartedRunsNothing) {
     EXPECT_FALSE(ran);
 }
 
+// A sheet that closes before its operation runs (a push, fetch or pull) hands the job to its tab and ends;
+// without a queue it stays up and says why, and the job never runs.
+TEST_F(SheetJobTest, ASheetThatClosesBeforeItsJobRunsHandsItToTheTabOrStaysUpSayingWhy) {
+    const struct {
+        const char* name;
+        std::shared_ptr<JobQueue> queue;
+        bool scheduled;
+    } cases[] = {
+        {"the tab's queue", tab_->sheetJobQueue(), true},
+        {"no queue", nullptr, false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        ended = 0;
+        auto sheet = std::make_shared<RecordingSheet>();
+        show(*tab_, sheet);
+        std::atomic<bool> ran = false;
+        const std::shared_ptr<Job> job =
+            Job::create(QStringLiteral("After the sheet"), Job::Flags{}, [&](JobMonitor&) { ran = true; });
+        EXPECT_EQ(endSheetWithTabJob(*sheet, item.queue, job), item.scheduled);
+        QCoreApplication::processEvents();
+        waitForJobs();
+        EXPECT_EQ(ran, item.scheduled);
+        EXPECT_EQ(ended, item.scheduled ? 1 : 0);
+        if (item.scheduled) {
+            EXPECT_TRUE(sheet->result.isSuccess());
+        } else {
+            EXPECT_EQ(sheet->statusLabel->text(), sheetJobCannotRunText());
+            EXPECT_TRUE(sheet->submitButton().isEnabled());
+            sheet->cancel();
+        }
+    }
+}
+
 // A tab that has no job queue (a tab that is going away, a window that lost its repository): real sheets,
 // submitted as a user does, keep their controls and say why nothing happened; git is left as it was.
 TEST_F(SheetJobTest, SheetsOnATabWithoutAJobQueueSayWhyAndGiveTheirControlsBack) {
@@ -150,6 +185,11 @@ TEST_F(SheetJobTest, SheetsOnATabWithoutAJobQueueSayWhyAndGiveTheirControlsBack)
          [&] { return std::make_shared<AddGitIgnorePatternController>(module, QStringLiteral("*.txt")); },
          [](TarnSheetController& sheet) -> QWidget* {
              return static_cast<AddGitIgnorePatternController&>(sheet).patternTextView;
+         }},
+        {"pull LFS files",
+         [&] { return std::make_shared<GitLfsPullController>(GitLfsPullController::Kind::pull, module); },
+         [](TarnSheetController& sheet) -> QWidget* {
+             return static_cast<GitLfsPullController&>(sheet).remotesPopUpButton;
          }},
     };
     for (const auto& item : cases) {

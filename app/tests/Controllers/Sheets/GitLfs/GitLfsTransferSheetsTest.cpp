@@ -90,6 +90,9 @@ TEST_F(GitLfsTransferSheetsTest, PullFromTheChosenRemotePutsTheContentIntoTheWor
 
     sheet->submit();
     ASSERT_TRUE(sheet->lastJob());
+    // Until the job has ended the sheet, a second Pull cannot be pressed nor another remote chosen.
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    EXPECT_FALSE(sheet->remotesPopUpButton->isEnabled());
     EXPECT_EQ(sheet->lastJob()->name(), "LFS Pull upstream");
     EXPECT_EQ(sheet->lastJob()->flags(),
               Job::Flags(Job::Flags::logged | Job::Flags::showInStatus | Job::Flags::prominent));
