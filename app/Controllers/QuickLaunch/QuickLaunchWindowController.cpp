@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/QuickLaunch/CommandProviders/DefaultCommandProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/GitFlowBranchProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/ReferenceCommandProvider.h"
@@ -520,9 +519,11 @@ bool QuickLaunchWindowController::openRepositoryInCurrentWindow(
         return false;
     }
     if (WindowManagerInterface* manager = tab_->windowManager()) {
-        for (TarnWindowController* other : manager->managedWindows()) {
-            if (other->gitModule() && *other->gitModule() == **opened) {
-                manager->host().makeKeyAndOrderFront(*other);
+        const std::vector<WindowManagerInterface::Window*> tabs = manager->managedWindows();
+        const std::vector<std::shared_ptr<const GitModule>> repositories = manager->tabRepositories();
+        for (std::size_t index = 0; index < tabs.size() && index < repositories.size(); ++index) {
+            if (repositories[index] && *repositories[index] == **opened) {
+                manager->host().makeKeyAndOrderFront(*tabs[index]);
                 return true;
             }
         }
