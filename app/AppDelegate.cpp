@@ -72,21 +72,33 @@ bool isLink(const QString& argument) {
 TarnCliRequest::Views tarnCliViews() {
     return {
         .showLocalChanges =
-            [](TarnWindowController& tab) {
-                if (const auto controller = tab.tabRepositoryController())
+            [](RepositoryTabHost& tab) {
+                if (TabViews* controller = tab.repositoryController())
                     controller->showLocalChanges(false);
             },
         .showRevisionList =
-            [](TarnWindowController& tab) {
-                if (const auto controller = tab.tabRepositoryController())
+            [](RepositoryTabHost& tab) {
+                if (TabViews* controller = tab.repositoryController())
                     controller->showRevisionList(false);
             },
         .showFileHistory =
-            [](TarnWindowController& tab, const QString& absolutePath) {
-                if (const auto controller = tab.tabRepositoryController())
+            [](RepositoryTabHost& tab, const QString& absolutePath) {
+                if (TabViews* controller = tab.repositoryController())
                     FileHistory::shared().showPathOnceLoaded(*controller, absolutePath);
             },
     };
+}
+
+// The tab the credential prompt shows on: the current main window's tab, else the first open one.
+SheetHost* credentialPromptHost() {
+    WindowManager& manager = WindowManager::shared();
+    if (TarnWindowController* current = manager.currentWindowController())
+        return current;
+    for (TarnWindowController* window : manager.managedWindows()) {
+        if (window)
+            return window;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -141,7 +153,7 @@ void AppDelegate::applicationWillFinishLaunching() {
     // what arrives before the launch has finished waits for it in the event loop.
     askPassChannel_ = AskPassChannel::serve(bus_, HandleAskPassCommand::executeOnAskPassQueue);
     HandleAskPassCommand::setPromptPresenter(
-        std::make_shared<AskPassSheetPresenter>(AskPassSheetPresenter::applicationHost));
+        std::make_shared<AskPassSheetPresenter>(credentialPromptHost));
     applicationChannel_ = TarnApplicationChannel::serve(
         bus_,
         [this](const QString& request, TarnApplicationChannel::Done done) {

@@ -4,13 +4,13 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
@@ -35,11 +35,11 @@ QString cleaned(const QString& path) {
 }
 
 // The tab that shows path afterwards; none when it cannot be opened (the error is shown on tab).
-TarnWindowController* openAsTab(TarnWindowController& tab, const QString& path) {
+RepositoryTabHost* openAsTab(RepositoryTabHost& tab, const QString& path) {
     WindowManagerInterface* manager = tab.windowManager();
     if (!manager)
         return nullptr;
-    const auto opened = manager->openRepository(path);
+    const auto opened = manager->openRepositoryTab(path);
     if (!opened) {
         tab.showErrorSheet(opened.error());
         return nullptr;
@@ -47,11 +47,11 @@ TarnWindowController* openAsTab(TarnWindowController& tab, const QString& path) 
     return *opened;
 }
 
-void updateClonedSubmodules(TarnWindowController& tab, const QString& destination);
+void updateClonedSubmodules(RepositoryTabHost& tab, const QString& destination);
 
 // A clone whose submodules could not be cloned is complete and open: tab, which shows it, says what git
 // reported and offers to clone the submodules again.
-void reportSubmodulesFailure(TarnWindowController& tab, const QString& destination,
+void reportSubmodulesFailure(RepositoryTabHost& tab, const QString& destination,
                              const ResultError& error) {
     auto alert = std::make_shared<AlertSheetController>(
         QStringLiteral("The submodules of '") + QDir(destination).dirName() +
@@ -59,7 +59,7 @@ void reportSubmodulesFailure(TarnWindowController& tab, const QString& destinati
         QStringLiteral("The repository itself was cloned into '") + destination + QStringLiteral("'.\n\n") +
             error.description().trimmed(),
         QStringList{QStringLiteral("Update Submodules"), QStringLiteral("Close")});
-    const QPointer<TarnWindowController> weak(&tab);
+    const RepositoryTabHandle weak(tab);
     tab.showSheet(alert, false, [weak, destination](AlertSheetController& ended) {
         if (weak && ended.response() == AlertSheetController::firstButtonReturn)
             updateClonedSubmodules(*weak, destination);
@@ -68,8 +68,8 @@ void reportSubmodulesFailure(TarnWindowController& tab, const QString& destinati
 
 // Clones and checks out the submodules of the clone at destination as a job of tab, the update that the
 // submodule menus run; a failure is reported again with the same offer.
-void updateClonedSubmodules(TarnWindowController& tab, const QString& destination) {
-    const QPointer<TarnWindowController> weak(&tab);
+void updateClonedSubmodules(RepositoryTabHost& tab, const QString& destination) {
+    const RepositoryTabHandle weak(tab);
     tab.jobQueue()->schedule(
         Job::create(QStringLiteral("Update submodules of '") + QDir(destination).dirName() + '\'', kJobFlags,
                     [weak, destination](JobMonitor& monitor) {
@@ -92,9 +92,9 @@ void updateClonedSubmodules(TarnWindowController& tab, const QString& destinatio
 }
 
 // Initialises path in a job of the tab; done runs on the main thread while the tab exists.
-void initialiseInJob(TarnWindowController& tab, const QString& path,
-                     std::function<void(TarnWindowController&, const GitResult<>&)> done) {
-    const QPointer<TarnWindowController> weak(&tab);
+void initialiseInJob(RepositoryTabHost& tab, const QString& path,
+                     std::function<void(RepositoryTabHost&, const GitResult<>&)> done) {
+    const RepositoryTabHandle weak(tab);
     tab.jobQueue()->schedule(Job::create(QStringLiteral("Initialize '") + QDir(path).dirName() + '\'',
                                          kJobFlags, [weak, path, done = std::move(done)](JobMonitor&) {
                                              GitResult<> result = initRepository(path);
@@ -131,7 +131,7 @@ ShowOpenRepositorySheetCommand& ShowOpenRepositorySheetCommand::shared() {
     return sharedCommand<ShowOpenRepositorySheetCommand>();
 }
 
-void ShowOpenRepositorySheetCommand::execute(TarnWindowController& tab) const {
+void ShowOpenRepositorySheetCommand::execute(RepositoryTabHost& tab) const {
     const std::optional<QString> chosen = folderChooser()(FolderChoice{
         QStringLiteral("Open a directory that contains a Git repository"), repositoryStartFolder(), true});
     if (chosen)
@@ -139,7 +139,7 @@ void ShowOpenRepositorySheetCommand::execute(TarnWindowController& tab) const {
 }
 
 std::shared_ptr<AlertSheetController>
-ShowOpenRepositorySheetCommand::openRepository(TarnWindowController& tab, const QString& path) const {
+ShowOpenRepositorySheetCommand::openRepository(RepositoryTabHost& tab, const QString& path) const {
     const auto opened = OpenRepositoryGitCommand::execute(path);
     if (opened) {
         openAsTab(tab, path);
@@ -157,11 +157,11 @@ ShowOpenRepositorySheetCommand::openRepository(TarnWindowController& tab, const 
         QStringLiteral("The '") + path + QStringLiteral("' directory is not a git repository"),
         QStringLiteral("Do you want to initialize a new git repository there?"),
         QStringList{QStringLiteral("Initialize"), QStringLiteral("Cancel")});
-    const QPointer<TarnWindowController> weak(&tab);
+    const RepositoryTabHandle weak(tab);
     const bool shown = tab.showSheet(alert, false, [weak, path](AlertSheetController& ended) {
         if (!weak || ended.response() != AlertSheetController::firstButtonReturn)
             return;
-        initialiseInJob(*weak, path, [path](TarnWindowController& done, const GitResult<>& result) {
+        initialiseInJob(*weak, path, [path](RepositoryTabHost& done, const GitResult<>& result) {
             if (!result)
                 done.showErrorSheet(result.error());
             else
@@ -177,7 +177,7 @@ ShowCreateRepositorySheetCommand& ShowCreateRepositorySheetCommand::shared() {
     return sharedCommand<ShowCreateRepositorySheetCommand>();
 }
 
-void ShowCreateRepositorySheetCommand::execute(TarnWindowController& tab) const {
+void ShowCreateRepositorySheetCommand::execute(RepositoryTabHost& tab) const {
     const std::optional<QString> chosen = folderChooser()(
         FolderChoice{QStringLiteral("Choose or create an empty folder for the new repository"),
                      repositoryStartFolder(), false});
@@ -185,7 +185,7 @@ void ShowCreateRepositorySheetCommand::execute(TarnWindowController& tab) const 
         create(tab, *chosen);
 }
 
-std::shared_ptr<AlertSheetController> ShowCreateRepositorySheetCommand::create(TarnWindowController& tab,
+std::shared_ptr<AlertSheetController> ShowCreateRepositorySheetCommand::create(RepositoryTabHost& tab,
                                                                                const QString& path) const {
     if (cleaned(path) == cleaned(repositoryStartFolder()))
         return showCreateError(QStringLiteral("It's not a good idea to make your source folder a repository. "
@@ -195,7 +195,7 @@ std::shared_ptr<AlertSheetController> ShowCreateRepositorySheetCommand::create(T
         return showCreateError(
             QStringLiteral("The selected path is already a git repository. Please select another folder."),
             tab);
-    initialiseInJob(tab, path, [path](TarnWindowController& done, const GitResult<>& result) {
+    initialiseInJob(tab, path, [path](RepositoryTabHost& done, const GitResult<>& result) {
         if (!result) {
             done.showErrorSheet(result.error());
             return;
@@ -220,23 +220,23 @@ ShowCloneSheetCommand& ShowCloneSheetCommand::shared() {
     return sharedCommand<ShowCloneSheetCommand>();
 }
 
-std::shared_ptr<CloneController> ShowCloneSheetCommand::execute(TarnWindowController& tab,
+std::shared_ptr<CloneController> ShowCloneSheetCommand::execute(RepositoryTabHost& tab,
                                                                 std::optional<QString> defaultUrl,
                                                                 UserDefaults* defaults) const {
     auto sheet = std::make_shared<CloneController>(std::move(defaultUrl),
                                                    RemoteUrlForms::defaultCloneDirectory(), defaults);
-    const QPointer<TarnWindowController> weak(&tab);
+    const RepositoryTabHandle weak(tab);
     sheet->cloneDidEnd = [weak, defaults](const QString& url, const QString& destination,
                                           const GitResult<CloneGitCommand::Cloned>& result) {
         if (!weak)
             return;
         if (result) {
-            TarnWindowController* shown = nullptr;
+            RepositoryTabHost* shown = nullptr;
             if (weak->repositoryController()) {
                 shown = openAsTab(*weak, destination);
             } else if (auto module = OpenRepositoryGitCommand::execute(destination)) {
                 weak->showRepository(std::move(*module), true);
-                shown = weak.data();
+                shown = weak.get();
             }
             if (result->submodulesFailure)
                 reportSubmodulesFailure(shown ? *shown : *weak, destination, *result->submodulesFailure);
@@ -265,9 +265,9 @@ ShowAccountsSheetCommand& ShowAccountsSheetCommand::shared() {
     return sharedCommand<ShowAccountsSheetCommand>();
 }
 
-std::shared_ptr<AccountsWindowController> ShowAccountsSheetCommand::execute(TarnWindowController& tab) const {
+std::shared_ptr<AccountsWindowController> ShowAccountsSheetCommand::execute(RepositoryTabHost& tab) const {
     auto sheet = std::make_shared<AccountsWindowController>();
-    const QPointer<TarnWindowController> weak(&tab);
+    const RepositoryTabHandle weak(tab);
     sheet->openClone = [weak](const QString& url) {
         if (weak)
             ShowCloneSheetCommand::shared().execute(*weak, url);
@@ -278,16 +278,16 @@ std::shared_ptr<AccountsWindowController> ShowAccountsSheetCommand::execute(Tarn
 // Installation
 
 void installApplicationSheetCommands(TabCommands& commands) {
-    commands.actions.set(Action::openRepository, [](TarnWindowController& tab, bool) {
+    commands.actions.set(Action::openRepository, [](RepositoryTabHost& tab, bool) {
         ShowOpenRepositorySheetCommand::shared().execute(tab);
     });
     commands.actions.set(
         Action::showCreateNewRepositorySheet,
-        [](TarnWindowController& tab, bool) { ShowCreateRepositorySheetCommand::shared().execute(tab); });
-    commands.actions.set(Action::showCloneSheet, [](TarnWindowController& tab, bool) {
+        [](RepositoryTabHost& tab, bool) { ShowCreateRepositorySheetCommand::shared().execute(tab); });
+    commands.actions.set(Action::showCloneSheet, [](RepositoryTabHost& tab, bool) {
         ShowCloneSheetCommand::shared().execute(tab);
     });
-    commands.actions.set(Action::showAccountsSheet, [](TarnWindowController& tab, bool) {
+    commands.actions.set(Action::showAccountsSheet, [](RepositoryTabHost& tab, bool) {
         ShowAccountsSheetCommand::shared().execute(tab);
     });
 }

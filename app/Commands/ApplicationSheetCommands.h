@@ -18,8 +18,8 @@ struct TabCommands;
 class AccountsWindowController;
 class AlertSheetController;
 class CloneController;
+class RepositoryTabHost;
 class SheetHost;
-class TarnWindowController;
 class UserDefaults;
 
 struct FolderChoice {
@@ -38,20 +38,20 @@ QString repositoryStartFolder();
 class ShowOpenRepositorySheetCommand {
 public:
     static ShowOpenRepositorySheetCommand& shared();
-    void execute(TarnWindowController& tab) const;
+    void execute(RepositoryTabHost& tab) const;
     // Opens path as a tab; a folder that is no repository gets the alert that offers to initialise it,
     // which is returned.
-    std::shared_ptr<AlertSheetController> openRepository(TarnWindowController& tab,
+    std::shared_ptr<AlertSheetController> openRepository(RepositoryTabHost& tab,
                                                          const QString& path) const;
 };
 
 class ShowCreateRepositorySheetCommand {
 public:
     static ShowCreateRepositorySheetCommand& shared();
-    void execute(TarnWindowController& tab) const;
+    void execute(RepositoryTabHost& tab) const;
     // Initialises path and shows the new repository in the tab; the source folder itself and a folder that
     // is a repository already are refused with the returned alert.
-    std::shared_ptr<AlertSheetController> create(TarnWindowController& tab, const QString& path) const;
+    std::shared_ptr<AlertSheetController> create(RepositoryTabHost& tab, const QString& path) const;
     static std::shared_ptr<AlertSheetController> showCreateError(const QString& message, SheetHost& host);
 };
 
@@ -59,7 +59,7 @@ class ShowCloneSheetCommand {
 public:
     static ShowCloneSheetCommand& shared();
     // The clone sheet, with defaultUrl in its URL field when given; the clone opens as a tab when done.
-    std::shared_ptr<CloneController> execute(TarnWindowController& tab,
+    std::shared_ptr<CloneController> execute(RepositoryTabHost& tab,
                                              std::optional<QString> defaultUrl = std::nullopt,
                                              UserDefaults* defaults = nullptr) const;
 };
@@ -68,7 +68,7 @@ public:
 class ShowAccountsSheetCommand {
 public:
     static ShowAccountsSheetCommand& shared();
-    std::shared_ptr<AccountsWindowController> execute(TarnWindowController& tab) const;
+    std::shared_ptr<AccountsWindowController> execute(RepositoryTabHost& tab) const;
 };
 
 void installApplicationSheetCommands(TabCommands& commands);

@@ -3,9 +3,10 @@
 #include "Commands/RepositoryCommandRules.h"
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 
@@ -46,11 +47,11 @@ void EditRemote::installHooks(TabCommands& commands) {
     };
     commands.actions.set(
         TabAction::showAddRemoteSheet,
-        [](TarnWindowController& tab, bool) {
+        [](RepositoryTabHost& tab, bool) {
             if (auto* controller = tab.repositoryController())
                 shared().execute(*controller, &tab);
         },
-        [](const TarnWindowController& tab) {
+        [](const RepositoryTabHost& tab) {
             const auto* controller = dynamic_cast<const TabContext*>(tab.repositoryController());
             return controller &&
                    isEnabled(RepositoryCommand::addRemote, RepositoryCommandState::of(*controller));

@@ -6,7 +6,7 @@
 
 #include "Commands/ExternalEditorCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
@@ -230,12 +230,12 @@ bool openVersion(const GitModule& gitModule, const Sha& sha, const QString& rela
 void installFileHandoffCommands(TabCommands& commands) {
     using Action = TabAction;
     commands.actions.set(Action::openRepositoryInTerminal,
-                                           [](TarnWindowController& tab, bool) {
+                                           [](RepositoryTabHost& tab, bool) {
                                                if (tab.gitModule())
                                                    OpenRepositoryInTerminal::open(tab.gitModule()->path());
                                            });
     commands.actions.set(
-        Action::revealRepositoryInFinder, [](TarnWindowController& tab, bool) {
+        Action::revealRepositoryInFinder, [](RepositoryTabHost& tab, bool) {
             if (tab.gitModule())
                 DesktopOpen::revealInFileManager({tab.gitModule()->path()});
         });

@@ -2,10 +2,11 @@
 
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Controllers/Sheets/Ignore/AddGitignoreTemplateController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
@@ -48,7 +49,7 @@ void installHooks(TabCommands& commands) {
         showAddGitIgnorePatternSheet(tab, tab.windowSheetHost(), initialPattern);
     };
     commands.actions.set(TabAction::showAddGitignoreSheet,
-                                           [](TarnWindowController& tab, bool) {
+                                           [](RepositoryTabHost& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    showAddGitignoreTemplateSheet(*controller, &tab);
                                            });

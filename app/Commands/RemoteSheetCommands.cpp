@@ -5,10 +5,11 @@
 #include <QWidget>
 
 #include "Commands/SheetPresentation.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
@@ -301,7 +302,7 @@ void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet, TabContext& r
     finishSheetOperation(sheet, repositoryController, std::nullopt);
 }
 
-bool performTabAction(TarnWindowController& tab, TabAction action, bool quick) {
+bool performTabAction(RepositoryTabHost& tab, TabAction action, bool quick) {
     using Action = TabAction;
     if (action != Action::showFetchSheet && action != Action::showPushSheet &&
         action != Action::showPullSheet)
@@ -335,7 +336,7 @@ void installHooks(TabCommands& commands) {
     // The window's fetch, pull and push (menu items and toolbar segments) are enabled by these handlers.
     using Action = TabAction;
     for (const Action action : {Action::showFetchSheet, Action::showPullSheet, Action::showPushSheet}) {
-        commands.actions.set(action, [action](TarnWindowController& tab, bool quick) {
+        commands.actions.set(action, [action](RepositoryTabHost& tab, bool quick) {
             performTabAction(tab, action, quick);
         });
     }

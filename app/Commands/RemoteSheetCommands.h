@@ -27,7 +27,7 @@ class RemoveRemoteBranchController;
 class TabContext;
 class SheetHost;
 class TarnSheetController;
-class TarnWindowController;
+class RepositoryTabHost;
 class UserDefaults;
 
 namespace RemoteSheetCommands {
@@ -98,7 +98,7 @@ void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet, TabContext& r
 // The window's fetch, pull and push actions for the tab: quick tries the fetch, pull or push without a
 // sheet first (the sheet opens only when that declines).
 // True when the action was one of these; the handlers installHooks() installs for them call it.
-bool performTabAction(TarnWindowController& tab, TabAction action, bool quick);
+bool performTabAction(RepositoryTabHost& tab, TabAction action, bool quick);
 
 // Fills the push entries of RepositoryCommandHooks (the error window's and the commit view's push) and
 // installs the window's fetch, pull and push handlers, which enables those menu items and buttons.

@@ -17,7 +17,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
@@ -91,12 +91,12 @@ GitResult<> updateSubmodulesAfter(GitResult<> result, const GitModule& module,
     return result ? updated : result;
 }
 
-TabContext* repositoryControllerOf(const TarnWindowController& tab) {
+TabContext* repositoryControllerOf(const RepositoryTabHost& tab) {
     return tab.repositoryController();
 }
 
 TabActionRule ruleOf(RepositoryCommand command) {
-    return [command](const TarnWindowController& tab) {
+    return [command](const RepositoryTabHost& tab) {
         const TabContext* controller = repositoryControllerOf(tab);
         return controller && allowed(*controller, command);
     };
@@ -105,14 +105,14 @@ TabActionRule ruleOf(RepositoryCommand command) {
 struct ActionCommand {
     Action action;
     RepositoryCommand command;
-    std::function<void(TarnWindowController&, TabContext&)> run;
+    std::function<void(RepositoryTabHost&, TabContext&)> run;
 };
 
 const std::vector<ActionCommand>& actionCommands() {
     static const std::vector<ActionCommand> table = [] {
         std::vector<ActionCommand> items;
         const auto bisect = [](Bisect::Action step) {
-            return [step](TarnWindowController&, TabContext& controller) {
+            return [step](RepositoryTabHost&, TabContext& controller) {
                 Bisect::shared().execute(controller, step);
             };
         };
@@ -122,20 +122,20 @@ const std::vector<ActionCommand>& actionCommands() {
         items.push_back({Action::bisectSkip, RepositoryCommand::bisectSkip, bisect(Bisect::Action::skip)});
         items.push_back({Action::bisectReset, RepositoryCommand::bisectReset, bisect(Bisect::Action::reset)});
         items.push_back({Action::fastForwardCurrentBranch, RepositoryCommand::fastForward,
-                         [](TarnWindowController&, TabContext& controller) {
+                         [](RepositoryTabHost&, TabContext& controller) {
                              FastForward::shared().execute(
                                  controller, controller.repositoryData()->references()->activeBranch());
                          }});
         items.push_back({Action::createNewBranch, RepositoryCommand::createBranch,
-                         [](TarnWindowController& tab, TabContext& controller) {
+                         [](RepositoryTabHost& tab, TabContext& controller) {
                              CreateBranch::shared().execute(controller, &tab);
                          }});
         items.push_back({Action::showCreateTagSheet, RepositoryCommand::createTag,
-                         [](TarnWindowController& tab, TabContext& controller) {
+                         [](RepositoryTabHost& tab, TabContext& controller) {
                              BranchReferenceSheetCommands::showCreateTagSheet(controller, &tab);
                          }});
         items.push_back({Action::showCreateWorktreeSheet, RepositoryCommand::createWorktree,
-                         [](TarnWindowController& tab, TabContext& controller) {
+                         [](RepositoryTabHost& tab, TabContext& controller) {
                              WorktreeCommands::showCreateWorktreeSheet(controller, &tab);
                          }});
         return items;
@@ -470,7 +470,7 @@ void installRepositoryMenuCommands(TabCommands& commands) {
     for (const ActionCommand& item : actionCommands()) {
         commands.actions.set(
             item.action,
-            [run = item.run, command = item.command](TarnWindowController& tab, bool) {
+            [run = item.run, command = item.command](RepositoryTabHost& tab, bool) {
                 TabContext* controller = repositoryControllerOf(tab);
                 if (controller && allowed(*controller, command))
                     run(tab, *controller);
@@ -480,7 +480,7 @@ void installRepositoryMenuCommands(TabCommands& commands) {
     // The menu asks for a patch file; a pasted patch comes with its text.
     commands.actions.set(
         Action::applyPatch,
-        [](TarnWindowController& tab, bool) {
+        [](RepositoryTabHost& tab, bool) {
             TabContext* controller = repositoryControllerOf(tab);
             if (!controller || !controller->gitModule())
                 return;
@@ -489,7 +489,7 @@ void installRepositoryMenuCommands(TabCommands& commands) {
             else
                 ApplyPatch::shared().execute(*controller, std::nullopt);
         },
-        [](const TarnWindowController& tab) {
+        [](const RepositoryTabHost& tab) {
             const TabContext* controller = repositoryControllerOf(tab);
             return controller && controller->gitModule() && controller->repositoryConfig();
         });

@@ -1,8 +1,9 @@
 #include "Commands/ShowRepositoryBenchmark.h"
 
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Benchmark/BenchmarkController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 
@@ -23,7 +24,7 @@ std::shared_ptr<BenchmarkController> show(TabContext& controller, SheetHost* hos
 
 void installHooks(TabCommands& commands) {
     commands.actions.set(TabAction::showBenchmarkSheet,
-                                           [](TarnWindowController& tab, bool) {
+                                           [](RepositoryTabHost& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    show(*controller, &tab);
                                            });

@@ -6,7 +6,7 @@
 
 #include "Commands/ClipboardCommands.h"
 #include "Commands/Shared/RevealInTab.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Overview/RepositoryOverviewController.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommands.h"
@@ -42,7 +42,7 @@ RepositoryOverviewCommitsTabController::Actions commitActions(TabContext& contro
 
 } // namespace
 
-RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab, TabContext& controller) {
+RepositoryOverviewController* showRepositoryOverview(RepositoryTabHost& tab, TabContext& controller) {
     if (!controller.gitModule())
         return nullptr;
     RepositoryOverviewController::Input input;
@@ -73,12 +73,12 @@ std::shared_ptr<RepositoryStatisticsController> showRepositoryStatistics(TabCont
 void installHooks(TabCommands& commands) {
     using Action = TabAction;
     commands.actions.set(Action::showRepositoryOverviewSheet,
-                                           [](TarnWindowController& tab, bool) {
+                                           [](RepositoryTabHost& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    showRepositoryOverview(tab, *controller);
                                            });
     commands.actions.set(Action::showRepositoryStatisticsSheet,
-                                           [](TarnWindowController& tab, bool) {
+                                           [](RepositoryTabHost& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    showRepositoryStatistics(*controller, &tab);
                                            });

@@ -10,12 +10,12 @@ class TabContext;
 class RepositoryOverviewController;
 class RepositoryStatisticsController;
 class SheetHost;
-class TarnWindowController;
+class RepositoryTabHost;
 
 namespace ShowRepositoryOverview {
 
 // The window, shown; null when the tab shows no repository.
-RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab, TabContext& controller);
+RepositoryOverviewController* showRepositoryOverview(RepositoryTabHost& tab, TabContext& controller);
 // The sheet when host showed it; withWebView as for the statistics page.
 std::shared_ptr<RepositoryStatisticsController>
 showRepositoryStatistics(TabContext& controller, SheetHost* host, bool withWebView = true);

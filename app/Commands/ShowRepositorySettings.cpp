@@ -1,10 +1,11 @@
 #include "Commands/ShowRepositorySettings.h"
 
 #include "Commands/SheetPresentation.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Git/RepositorySettings.h"
@@ -27,7 +28,7 @@ void installHooks(TabCommands& commands) {
         showRepositorySettings(tab, tab.windowSheetHost());
     };
     commands.actions.set(TabAction::showRepositorySettingsSheet,
-                                           [](TarnWindowController& tab, bool) {
+                                           [](RepositoryTabHost& tab, bool) {
                                                if (auto* controller = tab.repositoryController())
                                                    showRepositorySettings(*controller, &tab);
                                            });

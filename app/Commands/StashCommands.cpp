@@ -3,10 +3,11 @@
 #include "Commands/RemoveStash.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controllers/Sheets/Stashes/StashSheetSupport.h"
@@ -178,7 +179,7 @@ std::shared_ptr<Job> quickSnapshot(TabContext& controller, UserDefaults* default
 
 void installHooks(TabCommands& commands) {
     commands.actions.set(TabAction::saveStash,
-                                           [](TarnWindowController& tab, bool quick) {
+                                           [](RepositoryTabHost& tab, bool quick) {
                                                auto* controller = tab.repositoryController();
                                                if (!controller)
                                                    return;

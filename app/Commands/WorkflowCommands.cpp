@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/GitFlow/GitFlowDeinitGitCommand.h"
 #include "Jobs/JobQueue.h"
@@ -116,14 +117,14 @@ namespace {
 
 using Action = TabAction;
 
-TabContext* repositoryOf(const TarnWindowController& tab) {
+TabContext* repositoryOf(const RepositoryTabHost& tab) {
     return tab.repositoryController();
 }
 
 struct WorkflowAction {
     Action action;
     std::function<bool(const TabContext&)> rule;
-    std::function<void(TarnWindowController&, TabContext&)> run;
+    std::function<void(RepositoryTabHost&, TabContext&)> run;
 };
 
 const std::vector<WorkflowAction>& workflowActions() {
@@ -132,28 +133,28 @@ const std::vector<WorkflowAction>& workflowActions() {
          [](const TabContext& controller) {
              return LfsFetch::shared().canExecute(controller);
          },
-         [](TarnWindowController& tab, TabContext& controller) {
+         [](RepositoryTabHost& tab, TabContext& controller) {
              LfsFetch::shared().execute(controller, &tab);
          }},
         {Action::showLfsStatusSheet,
          [](const TabContext& controller) {
              return LfsStatus::shared().canExecute(controller);
          },
-         [](TarnWindowController& tab, TabContext& controller) {
+         [](RepositoryTabHost& tab, TabContext& controller) {
              LfsStatus::shared().execute(controller, &tab);
          }},
         {Action::showGitflowStartReleaseSheet,
          [](const TabContext& controller) {
              return GitflowStartRelease::shared().canExecute(controller);
          },
-         [](TarnWindowController& tab, TabContext& controller) {
+         [](RepositoryTabHost& tab, TabContext& controller) {
              GitflowStartRelease::shared().execute(controller, &tab);
          }},
         {Action::gitflowDeinit,
          [](const TabContext& controller) {
              return GitflowDeinit::shared().canExecute(controller);
          },
-         [](TarnWindowController&, TabContext& controller) {
+         [](RepositoryTabHost&, TabContext& controller) {
              GitflowDeinit::shared().execute(controller);
          }},
     };
@@ -166,12 +167,12 @@ void installWorkflowCommands(TabCommands& commands) {
     for (const WorkflowAction& item : workflowActions()) {
         commands.actions.set(
             item.action,
-            [item](TarnWindowController& tab, bool) {
+            [item](RepositoryTabHost& tab, bool) {
                 TabContext* controller = repositoryOf(tab);
                 if (controller && item.rule(*controller))
                     item.run(tab, *controller);
             },
-            [rule = item.rule](const TarnWindowController& tab) {
+            [rule = item.rule](const RepositoryTabHost& tab) {
                 const TabContext* controller = repositoryOf(tab);
                 return controller && rule(*controller);
             });

@@ -315,6 +315,8 @@ protected:
             std::make_unique<UserDefaults>(profile_.folder("config") + QStringLiteral("/Tarn/defaults.json"));
         savedSourceFolders_ = RepositoryManager::shared().sourceDirs;
         RepositoryManager::shared().sourceDirs = {QString::fromStdString(root())};
+        // The tabs mark their repositories opened in the list; the walk leaves it as it found it.
+        savedRepositories_ = RepositoryManager::shared().repositories;
     }
     void TearDown() override {
         recorder_.reset();
@@ -329,6 +331,7 @@ protected:
         manager_.reset();
         host_.reset();
         RepositoryManager::shared().sourceDirs = savedSourceFolders_;
+        RepositoryManager::shared().repositories = savedRepositories_;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         GitFixture::TearDown();
     }
@@ -1043,6 +1046,7 @@ protected:
     std::unique_ptr<AppDelegateComposition> composition_;
     std::unique_ptr<RecordingHost> recorder_;
     QStringList savedSourceFolders_;
+    std::vector<RepositoryManager::Repository> savedRepositories_;
     std::vector<Failure> failures_;
     std::map<QString, int> triggeredPerView_;
     std::map<QString, size_t> effectsPerView_;

@@ -394,6 +394,20 @@ TEST(LayersTest, FeaturesReachTheTabThroughItsInterface) {
         << ::testing::PrintToString(including);
 }
 
+TEST(LayersTest, CommandsReachTheWindowsTabThroughItsHost) {
+    // Commands, their handlers and the palette's rows see the window's tab as the RepositoryTabHost it
+    // implements; the window's own class is for the window manager, the windows on screen and the app root.
+    const std::string window = "Controllers/MainWindow/TarnWindowController.h";
+    std::vector<std::string> including;
+    for (const auto& [path, included] : sources().includes) {
+        if (path.starts_with("Commands/") &&
+            std::find(included.begin(), included.end(), window) != included.end())
+            including.push_back(path);
+    }
+    EXPECT_TRUE(including.empty()) << "include Controllers/Repository/RepositoryTabHost.h instead: "
+                                   << ::testing::PrintToString(including);
+}
+
 TEST(LayersTest, LocalChangesReachTheTabThroughItsContext) {
     // The local changes view is one of the tab's panes: it reaches its tab through the tab's context and
     // the file refresh of Controllers/Shared, never through the tab's own folder or the views interface.

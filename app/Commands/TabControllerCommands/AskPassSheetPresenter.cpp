@@ -3,26 +3,13 @@
 #include <memory>
 #include <utility>
 
-#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Sheets/AskPassController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
-#include "Controllers/WindowManager/WindowManager.h"
 #include "Platform/Log.h"
 
 AskPassSheetPresenter::AskPassSheetPresenter(HostFinder findHost)
     : findHost_(std::move(findHost)) {}
-
-SheetHost* AskPassSheetPresenter::applicationHost() {
-    WindowManager& manager = WindowManager::shared();
-    if (TarnWindowController* current = manager.currentWindowController())
-        return current;
-    for (TarnWindowController* window : manager.managedWindows()) {
-        if (window)
-            return window;
-    }
-    return nullptr;
-}
 
 QString AskPassSheetPresenter::windowTitle() const {
     SheetHost* host = findHost_ ? findHost_() : nullptr;

@@ -4,7 +4,7 @@
 
 #include <QDate>
 
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Git/Commands/Config/GlobalGitConfig.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
@@ -16,7 +16,7 @@ QString ShowNewYearNotificationCommand::jobName() {
     return QStringLiteral("☆          ☆          ☆");
 }
 
-void ShowNewYearNotificationCommand::execute(TarnWindowController& tab, int year) {
+void ShowNewYearNotificationCommand::execute(RepositoryTabHost& tab, int year) {
     const std::shared_ptr<JobQueue>& queue = tab.jobQueue();
     if (!queue)
         return;

@@ -11,7 +11,7 @@
 #include <QString>
 
 class JobMonitor;
-class TarnWindowController;
+class RepositoryTabHost;
 
 class ShowNewYearNotificationCommand {
 public:
@@ -22,7 +22,7 @@ public:
 
     static QString jobName();
     // Schedules the greeting on the job queue of tab; nothing when the tab has no queue.
-    static void execute(TarnWindowController& tab, int year);
+    static void execute(RepositoryTabHost& tab, int year);
     // The job's action: the global git user name is read, then every step is shown and waited for.
     static void play(JobMonitor& monitor, int year);
     // The messages in order; userName is none when it could not be read.

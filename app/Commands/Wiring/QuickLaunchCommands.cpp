@@ -12,7 +12,6 @@
 #include "Commands/RepositoryMenuCommands.h"
 #include "Commands/RunCustomCommand.h"
 #include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/QuickLaunch/QuickLaunchWindowController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
@@ -45,8 +44,8 @@ QPointer<QuickLaunchWindowController>& palette() {
     return current;
 }
 
-TarnWindowController* tabOf(TabContext* controller) {
-    return controller ? dynamic_cast<TarnWindowController*>(controller->windowController()) : nullptr;
+RepositoryTabHost* tabOf(TabContext* controller) {
+    return controller ? controller->windowController() : nullptr;
 }
 
 // A command whose sheet or action the tab's window action carries: offered while the action has a
@@ -76,7 +75,7 @@ const QList<CommandDescriptor>& actionDescriptors() {
             list.append({QString::fromUtf8(command.name),
                          {},
                          [action](const QVariantList&, TabContext* c, bool) {
-                             if (TarnWindowController* tab = tabOf(c); tab && tab->isActionEnabled(action))
+                             if (RepositoryTabHost* tab = tabOf(c))
                                  tab->perform(action, TabActionSender{});
                          }});
         }
@@ -108,7 +107,7 @@ const QList<CommandDescriptor>& rescanDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         {QStringLiteral("Rescan repositories\u2026"), {}, [](const QVariantList&, TabContext* c, bool) {
              const auto& show = RepositoryBrowserHooks::shared().showRescanSheet;
-             if (TarnWindowController* tab = tabOf(c); tab && show)
+             if (RepositoryTabHost* tab = tabOf(c); tab && show)
                  show(*tab);
          }}};
     return descriptors;
@@ -119,12 +118,11 @@ const QList<CommandDescriptor>& switchWorkspaceDescriptors() {
         {QStringLiteral("Switch Workspace"),
          {{QStringLiteral("workspace"), Type::workspace, std::nullopt}},
          [](const QVariantList& arguments, TabContext* controller, bool commandKeyHeld) {
-             TarnWindowController* tab = tabOf(controller);
+             RepositoryTabHost* tab = tabOf(controller);
              if (!tab || !tab->windowManager() || arguments.isEmpty() ||
                  arguments.first().metaType() != QMetaType::fromType<Workspace>())
                  return;
-             tab->windowManager()->selectWorkspace(arguments.first().value<Workspace>().id, *tab,
-                                                   commandKeyHeld);
+             tab->selectWorkspace(arguments.first().value<Workspace>().id, commandKeyHeld);
          }}};
     return descriptors;
 }
@@ -135,7 +133,7 @@ void append(QList<CommandDescriptor>& list, const QList<CommandDescriptor>& more
 
 } // namespace
 
-QList<CommandDescriptor> builtInCommands(const RepositoryData* data, TarnWindowController* tab) {
+QList<CommandDescriptor> builtInCommands(const RepositoryData* data, const RepositoryTabHost* tab) {
     QList<CommandDescriptor> list;
     if (!data)
         return list;
@@ -314,7 +312,7 @@ QuickLaunchWindowController* currentQuickLaunch() {
     return palette();
 }
 
-QuickLaunchWindowController* showQuickLaunch(TarnWindowController& tab, bool showCheckout) {
+QuickLaunchWindowController* showQuickLaunch(RepositoryTabHost& tab, bool showCheckout) {
     if (QuickLaunchWindowController* open = palette()) {
         const bool wasUp = open->isVisible();
         open->close();
@@ -335,9 +333,9 @@ QuickLaunchWindowController* showQuickLaunch(TarnWindowController& tab, bool sho
 
 void installQuickLaunchCommands(TabCommands& commands) {
     commands.actions.set(
-        Action::showQuickOpenWindow, [](TarnWindowController& tab, bool) { showQuickLaunch(tab, false); });
+        Action::showQuickOpenWindow, [](RepositoryTabHost& tab, bool) { showQuickLaunch(tab, false); });
     commands.actions.set(
-        Action::showQuickLaunchCheckout, [](TarnWindowController& tab, bool) { showQuickLaunch(tab, true); });
+        Action::showQuickLaunchCheckout, [](RepositoryTabHost& tab, bool) { showQuickLaunch(tab, true); });
 }
 
 } // namespace QuickLaunchCommands

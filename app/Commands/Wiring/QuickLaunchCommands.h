@@ -25,7 +25,7 @@ struct TabCommands;
 class QuickLaunchWindowController;
 class RepositoryData;
 class RepositoryRemotes;
-class TarnWindowController;
+class RepositoryTabHost;
 struct QuickLaunchHooks;
 
 namespace QuickLaunchCommands {
@@ -34,7 +34,7 @@ namespace QuickLaunchCommands {
 // file, the sheets behind the tab's actions that have a handler on tab, the rescan of the repository
 // list, the pull-request descriptors, git-flow's (start and finish with settings, else its set-up), the
 // LFS lock commands where LfsLock::isOffered holds, and "Switch Workspace".
-QList<CommandDescriptor> builtInCommands(const RepositoryData* data, TarnWindowController* tab);
+QList<CommandDescriptor> builtInCommands(const RepositoryData* data, const RepositoryTabHost* tab);
 
 // One "Create Pull Request on '<name>'" per remote, in the remotes' order; its argument "branch" of type
 // branch carries the remote as its tag.
@@ -60,7 +60,7 @@ QList<CommandDescriptor> customCommandDescriptors(const RepositoryData& data);
 QuickLaunchHooks quickLaunchHooks();
 
 // Opens the palette over tab's window, or closes the one that is up; the palette, or null.
-QuickLaunchWindowController* showQuickLaunch(TarnWindowController& tab, bool showCheckout);
+QuickLaunchWindowController* showQuickLaunch(RepositoryTabHost& tab, bool showCheckout);
 // The palette that is up; null when none.
 QuickLaunchWindowController* currentQuickLaunch();
 

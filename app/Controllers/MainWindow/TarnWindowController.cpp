@@ -572,7 +572,7 @@ bool TarnWindowController::quickFlag(const TabActionSender& sender) {
 }
 
 bool TarnWindowController::hasHandler(Action action) const {
-    return static_cast<bool>(handlerFor(action));
+    return ownHandler(action) || commandHandler(action);
 }
 
 bool TarnWindowController::isActionEnabled(Action action) const {
@@ -587,23 +587,27 @@ void TarnWindowController::perform(Action action, const TabActionSender& sender)
         return;
     if (needsRepository(action) && !gitModule_)
         return;
-    if (const TabActionHandler handler = handlerFor(action))
-        handler(*this, isQuickCapable(action) && quickFlag(sender));
+    runHandler(action, isQuickCapable(action) && quickFlag(sender));
 }
 
-TabActionHandler TarnWindowController::handlerFor(Action action) const {
-    if (TabActionHandler own = ownHandler(action))
-        return own;
+TabActionHandler TarnWindowController::commandHandler(Action action) const {
     if (const TabActionHandler& installed = commands_->actions.handler(action))
         return installed;
     if (const TabActionHandlers::EveryAction& every = commands_->actions.everyAction)
-        return [every, action](TarnWindowController& tab, bool quick) { every(tab, action, quick); };
+        return [every, action](RepositoryTabHost& tab, bool quick) { every(tab, action, quick); };
     return {};
+}
+
+void TarnWindowController::runHandler(Action action, bool quick) {
+    if (const OwnHandler own = ownHandler(action))
+        own(*this, quick);
+    else if (const TabActionHandler handler = commandHandler(action))
+        handler(*this, quick);
 }
 
 // The actions the tab carries out itself. An action that needs a command of a higher layer has a handler
 // only while that command is installed, so that its menu item and button are disabled until then.
-TabActionHandler TarnWindowController::ownHandler(Action action) const {
+TarnWindowController::OwnHandler TarnWindowController::ownHandler(Action action) const {
     switch (action) {
     case Action::refresh:
         return [](TarnWindowController& tab, bool) { tab.refreshContent(); };
@@ -736,10 +740,10 @@ void TarnWindowController::pullPushButtonPressed(int segment, Qt::KeyboardModifi
 bool TarnWindowController::paste(const QString& text) {
     if (!gitModule_ || !(text.startsWith(QLatin1String("diff ")) || text.startsWith(QLatin1String("From "))))
         return false;
-    if (const TabActionHandler handler = handlerFor(Action::applyPatch)) {
+    if (hasHandler(Action::applyPatch)) {
         // The handler reads the text while it runs.
         pastedPatch_ = text;
-        handler(*this, false);
+        runHandler(Action::applyPatch, false);
         pastedPatch_.reset();
     }
     return true;

@@ -82,14 +82,14 @@ public:
     void repositoryNamesDidChange() override { contentDidChange(); }
 
     // The repository the tab shows; none for the repository manager or an empty tab.
-    const std::shared_ptr<const GitModule>& gitModule() const { return gitModule_; }
+    const std::shared_ptr<const GitModule>& gitModule() const override { return gitModule_; }
     bool showsRepositoryManager() const { return showsRepositoryManager_; }
     // The repository browser while the tab shows it; null otherwise.
     RepositoryManagerController* repositoryManagerController() const { return repositoryManagerController_; }
 
     // Shows module in this tab (a repository tab changes repository in place); with focus the tab's
     // content takes the keyboard focus and the repository is read at once.
-    virtual void showRepository(std::shared_ptr<const GitModule> module, bool focus);
+    void showRepository(std::shared_ptr<const GitModule> module, bool focus) override;
     virtual void showRepositoryManager();
     // Reads again what the tab shows: the visible sheet only when there is one.
     void refreshContent() override;
@@ -148,8 +148,9 @@ public:
     bool hasHandler(TabAction action) const;
     // Enabled when it has a handler and the tab's content allows it (the repository manager has no
     // repository actions).
-    bool isActionEnabled(TabAction action) const;
-    void perform(TabAction action, const TabActionSender& sender = TabActionSender{false, currentModifiers()});
+    bool isActionEnabled(TabAction action) const override;
+    void perform(TabAction action,
+                 const TabActionSender& sender = TabActionSender{false, currentModifiers()}) override;
     void performIfEnabled(TabAction action) override {
         if (isActionEnabled(action))
             perform(action);
@@ -161,13 +162,13 @@ public:
     bool paste(const QString& text);
     // The patch text of the paste that is running the apply-patch action; none when the action came from
     // elsewhere (the menu asks for a file).
-    const std::optional<QString>& pastedPatch() const { return pastedPatch_; }
+    const std::optional<QString>& pastedPatch() const override { return pastedPatch_; }
     void applyStash(qsizetype index, bool immediately);
     void saveSnapshot(bool immediately);
     // The toolbar's branch menu and the rest of its open-in menu, for the tab's repository.
     void fillBranchMenu(QMenu& menu);
     void fillOpenInMenu(QMenu& menu);
-    void selectWorkspace(const QString& id, bool inNewWindowUnlessShown);
+    void selectWorkspace(const QString& id, bool inNewWindowUnlessShown) override;
     void showConfigureWorkspacesSheet(const std::optional<Workspace>& workspaceToRename);
 
     // Tab colour and menus
@@ -193,6 +194,8 @@ public:
     // list's entry, and the list is saved; an empty name changes nothing.
     void renameRepository(const QString& name);
 
+    QObject* lifetimeObject() override { return this; }
+
     QWidget* sheetHostWidget() const override { return view(); }
     std::shared_ptr<JobQueue> sheetJobQueue() const override { return jobQueue_; }
     // While a sheet is up in the tab, the menu items that would open another one are off in the window's
@@ -217,9 +220,13 @@ private:
     void arrangeSplit(bool tabListVisible);
     void updateView() const;
     void contentDidChange();
-    // What the tab does itself for action, or nothing when another part carries it out.
-    TabActionHandler ownHandler(TabAction action) const;
-    TabActionHandler handlerFor(TabAction action) const;
+    // What the tab does itself for action, with its own parts, or nothing when another part carries it out.
+    using OwnHandler = std::function<void(TarnWindowController& tab, bool quick)>;
+    OwnHandler ownHandler(TabAction action) const;
+    // The handler the command table gives action (its own, else the one of every action); none without.
+    TabActionHandler commandHandler(TabAction action) const;
+    // Carries action out: the tab's own handler first, else the command table's.
+    void runHandler(TabAction action, bool quick);
 
     std::shared_ptr<TabCommands> commands_;
     WindowManagerInterface* windowManager_ = nullptr;

@@ -12,13 +12,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/QuickLaunch/CommandProviders/DefaultCommandProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/GitFlowBranchProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/ReferenceCommandProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/RepositoryFileCommandProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/WorkspaceCommandProvider.h"
-#include "Controllers/Shared/TabContext.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Shared/WindowHost.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
@@ -129,14 +128,14 @@ bool isInside(const QWidget* widget, const QWidget* container) {
 
 } // namespace
 
-QuickLaunchWindowController::QuickLaunchWindowController(TarnWindowController* tab, bool showCheckout,
+QuickLaunchWindowController::QuickLaunchWindowController(RepositoryTabHost* tab, bool showCheckout,
                                                          QuickLaunchHooks hooks)
     : tab_(tab)
     , hooks_(std::move(hooks))
     , showCheckout_(showCheckout)
     , commandProvider_(std::make_unique<DummyCommandProvider>()) {
-    if (tab)
-        repositoryController_ = tab->repositoryContext();
+    if (TabViews* controller = tab ? tab->repositoryController() : nullptr)
+        repositoryController_ = controller->weakHandle();
 }
 
 QuickLaunchWindowController::~QuickLaunchWindowController() {
@@ -147,7 +146,7 @@ QuickLaunchWindowController::~QuickLaunchWindowController() {
 void QuickLaunchWindowController::showWindow() {
     if (panel_)
         return;
-    QWidget* host = tab_ && tab_->view() ? tab_->view()->window() : nullptr;
+    QWidget* host = tab_ && tab_->sheetHostWidget() ? tab_->sheetHostWidget()->window() : nullptr;
     host_ = host;
     auto* panel = new QFrame(host);
     panel->setObjectName(QStringLiteral("QuickLaunchPanel"));
@@ -296,7 +295,7 @@ QuickLaunchWindowController::makeCommandProvider(const std::optional<CommandDesc
         QList<CommandDescriptor> builtIn;
         QList<CommandDescriptor> custom;
         if (data && hooks_.builtInCommands)
-            builtIn = hooks_.builtInCommands(data, tab_);
+            builtIn = hooks_.builtInCommands(data, tab_.get());
         if (data && hooks_.customCommands)
             custom = hooks_.customCommands(*data);
         return std::make_unique<DefaultCommandProvider>(std::move(builtIn), std::move(custom));
@@ -520,9 +519,11 @@ bool QuickLaunchWindowController::openRepositoryInCurrentWindow(
         return false;
     }
     if (WindowManagerInterface* manager = tab_->windowManager()) {
-        for (TarnWindowController* other : manager->managedWindows()) {
-            if (other->gitModule() && *other->gitModule() == **opened) {
-                manager->host().makeKeyAndOrderFront(*other);
+        const std::vector<WindowManagerInterface::Window*> tabs = manager->managedWindows();
+        const std::vector<std::shared_ptr<const GitModule>> repositories = manager->tabRepositories();
+        for (std::size_t index = 0; index < tabs.size() && index < repositories.size(); ++index) {
+            if (repositories[index] && *repositories[index] == **opened) {
+                manager->host().makeKeyAndOrderFront(*tabs[index]);
                 return true;
             }
         }

@@ -22,16 +22,16 @@
 #include <QPointer>
 
 #include "Controllers/QuickLaunch/CommandProviders/CommandProvider.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controls/CommandTextField.h"
 #include "Utils/DelayedAction.h"
 
 class TabContext;
 class RepositoryData;
-class TarnWindowController;
 
 struct QuickLaunchHooks {
     // The built-in descriptors that apply to the repository of tab (none without data).
-    std::function<QList<CommandDescriptor>(const RepositoryData* data, TarnWindowController* tab)>
+    std::function<QList<CommandDescriptor>(const RepositoryData* data, const RepositoryTabHost* tab)>
         builtInCommands;
     // The descriptors of the custom commands of the repository and the global ones.
     std::function<QList<CommandDescriptor>(const RepositoryData& data)> customCommands;
@@ -44,7 +44,7 @@ class QuickLaunchWindowController : public QObject, public CommandTextFieldDeleg
 public:
     // tab is the main window's current tab (null without one); with showCheckout the first refresh
     // chooses "Checkout Branch" by itself.
-    QuickLaunchWindowController(TarnWindowController* tab, bool showCheckout, QuickLaunchHooks hooks);
+    QuickLaunchWindowController(RepositoryTabHost* tab, bool showCheckout, QuickLaunchHooks hooks);
     ~QuickLaunchWindowController() override;
 
     // Builds the panel over the tab's window, lays it out, starts the rescan and takes the focus.
@@ -98,7 +98,7 @@ private:
     void defaultRepositoryNotFound(const RepositoryManager::Repository& repository);
     bool openRepositoryInCurrentWindow(const RepositoryManager::Repository& repository);
 
-    QPointer<TarnWindowController> tab_;
+    RepositoryTabHandle tab_;
     std::weak_ptr<TabContext> repositoryController_;
     QuickLaunchHooks hooks_;
     bool showCheckout_ = false;

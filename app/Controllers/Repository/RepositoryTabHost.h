@@ -4,15 +4,18 @@
 // window manager that holds the tab, whether the tab is selected or visible in its window, and the
 // tab's title, colour dot and toolbar badges that the controller keeps up to date; and what the tab's
 // commands and sheets reach of the tab beyond its controller: the controller as the tab shows it, a whole
-// refresh, bringing the tab forward, and the windows the tab opened of its own. TarnWindowController
-// implements it and hands itself to its RepositoryController while it shows the repository; it takes
-// itself back before it goes away. Main thread only.
+// refresh, bringing the tab forward, the windows the tab opened of its own, the repository it shows, its
+// actions and its workspace; the handlers of its actions take it as this interface, so that commands need
+// not know the window's class. TarnWindowController implements it and hands itself to its
+// RepositoryController while it shows the repository; it takes itself back before it goes away. Main
+// thread only.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -20,6 +23,7 @@
 #include "Controllers/Shared/TabAction.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 
+class GitModule;
 class JobQueue;
 class QWidget;
 class TabViews;
@@ -64,4 +68,47 @@ public:
 
     // Performs action on the tab as its menu item does, when the item is enabled now; nothing otherwise.
     virtual void performIfEnabled(TabAction action) = 0;
+    // Whether action may run on the tab now (its menu item is enabled), for the palette's offers.
+    virtual bool isActionEnabled(TabAction action) const = 0;
+    // Performs action as sent by sender (its Alt variant when the sender says so), when it is enabled now,
+    // for the palette, whose rows run the plain variant whatever keys are held.
+    virtual void perform(TabAction action, const TabActionSender& sender) = 0;
+    // The patch text of the paste that is running the apply-patch action; none when the action came from
+    // elsewhere (the apply-patch command then asks for a file).
+    virtual const std::optional<QString>& pastedPatch() const = 0;
+
+    // The repository the tab shows; none for the repository browser or an empty tab. The file manager and
+    // terminal actions open its folder.
+    virtual const std::shared_ptr<const GitModule>& gitModule() const = 0;
+    // Shows module in this tab (a repository tab changes repository in place), as the create and clone
+    // commands do with what they made; with focus the content takes the keyboard focus.
+    virtual void showRepository(std::shared_ptr<const GitModule> module, bool focus) = 0;
+    // Selects the workspace id from this tab, as the palette's "Switch Workspace" does; nothing for a tab
+    // outside a manager.
+    virtual void selectWorkspace(const QString& id, bool inNewWindowUnlessShown) = 0;
+
+    // The tab as an object whose end a QPointer sees, for the work that ends after a call
+    // (RepositoryTabHandle).
+    virtual QObject* lifetimeObject() = 0;
+};
+
+// The tab for work that ends after the call: it reaches the tab only while the tab is still there.
+class RepositoryTabHandle {
+public:
+    explicit RepositoryTabHandle(RepositoryTabHost& tab)
+        : RepositoryTabHandle(&tab) {}
+    // A handle of no tab when tab is null.
+    explicit RepositoryTabHandle(RepositoryTabHost* tab)
+        : tab_(tab)
+        , alive_(tab ? tab->lifetimeObject() : nullptr) {}
+
+    // The tab; null once it has gone.
+    RepositoryTabHost* get() const { return alive_ ? tab_ : nullptr; }
+    explicit operator bool() const { return get() != nullptr; }
+    RepositoryTabHost& operator*() const { return *get(); }
+    RepositoryTabHost* operator->() const { return get(); }
+
+private:
+    RepositoryTabHost* tab_;
+    QPointer<QObject> alive_;
 };

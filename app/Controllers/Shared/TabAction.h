@@ -2,14 +2,15 @@
 
 // The actions of a repository tab's menus and toolbar, who sent one, and the types of what carries one out:
 // the handler that a command gives an action and the rule that says whether it may run on the tab now.
-// Commands name the actions through this header without depending on the tab's controller.
+// Commands name the actions through this header without depending on the tab's controller; handlers and
+// rules see the tab as the RepositoryTabHost it implements.
 
 #include <functional>
 #include <vector>
 
 #include <Qt>
 
-class TarnWindowController;
+class RepositoryTabHost;
 
 // The actions of the tab's menus and toolbar.
 enum class TabAction {
@@ -77,7 +78,7 @@ struct TabActionSender {
 
 // The handler of one action, given by the command that carries it out; quick is the Alt variant that acts
 // without a dialog. An empty one leaves the action without a handler.
-using TabActionHandler = std::function<void(TarnWindowController& tab, bool quick)>;
+using TabActionHandler = std::function<void(RepositoryTabHost& tab, bool quick)>;
 // Whether the action may run on the tab now (its repository's state); an action without one may run
 // whenever it has a handler.
-using TabActionRule = std::function<bool(const TarnWindowController& tab)>;
+using TabActionRule = std::function<bool(const RepositoryTabHost& tab)>;

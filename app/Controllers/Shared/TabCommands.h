@@ -20,8 +20,6 @@
 #include "Controllers/Shared/TabAction.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 
-class TarnWindowController;
-
 // The handlers of the window's actions with their rules.
 class TabActionHandlers {
 public:
@@ -33,7 +31,7 @@ public:
     const TabActionRule& rule(TabAction action) const { return rules_[std::size_t(action)]; }
 
     // A handler of every action that has none of its own (tests record what a tab sends with it).
-    using EveryAction = std::function<void(TarnWindowController& tab, TabAction action, bool quick)>;
+    using EveryAction = std::function<void(RepositoryTabHost& tab, TabAction action, bool quick)>;
     EveryAction everyAction;
 
 private:

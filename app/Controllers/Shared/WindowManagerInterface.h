@@ -19,6 +19,7 @@
 #include "UI/WindowManager/Workspace.h"
 
 class GitModule;
+class RepositoryTabHost;
 class TabContext;
 class TabListSidebar;
 class TarnWindowController;
@@ -58,6 +59,8 @@ public:
     // after, or to the current window, or opens a new window. The tab that shows it, or why it cannot be
     // opened.
     virtual GitResult<Window*> openRepository(const QString& path, const GitModule* after = nullptr) = 0;
+    // The same with no tab to open it after, answering the tab as its commands see it.
+    virtual GitResult<RepositoryTabHost*> openRepositoryTab(const QString& path) = 0;
     // For a linked worktree whose folder is gone: closes its tab, brings its main working tree's tab
     // forward and answers true. False for anything else.
     virtual bool closeTabsIfRepositoryMissing(const GitModule& module) = 0;

@@ -115,6 +115,7 @@ public:
     // Tabs
 
     GitResult<Window*> openRepository(const QString& path, const GitModule* after = nullptr) override;
+    GitResult<RepositoryTabHost*> openRepositoryTab(const QString& path) override;
     // The new-tab button of window: selects a repository-manager tab of its window, else adds one.
     void openRepositoryManagerTab(Window& window);
     // Adds module as a tab of window's window unless one of its tabs shows it.

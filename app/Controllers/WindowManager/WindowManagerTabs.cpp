@@ -35,6 +35,14 @@ WindowManager::Window* WindowManager::tabOfWorkspace(const QString& id) const {
     return nullptr;
 }
 
+GitResult<RepositoryTabHost*> WindowManager::openRepositoryTab(const QString& path) {
+    const GitResult<Window*> opened = openRepository(path);
+    if (!opened)
+        return gitFailure(opened.error());
+    RepositoryTabHost* tab = *opened;
+    return tab;
+}
+
 GitResult<WindowManager::Window*> WindowManager::openRepository(const QString& path, const GitModule* after) {
     auto opened = OpenRepositoryGitCommand::execute(path);
     if (!opened) {

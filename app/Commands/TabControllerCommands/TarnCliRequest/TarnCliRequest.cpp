@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
@@ -64,15 +64,15 @@ std::optional<QString> TarnCliRequest::process(const QStringList& parts) {
     // The library would find the repository of a missing folder's parent; a typo must not open it.
     if (!QFileInfo(folder).isDir())
         return QStringLiteral("Cannot open '%1' in Tarn: no such folder").arg(folder);
-    auto opened = windows.openRepository(folder);
+    auto opened = windows.openRepositoryTab(folder);
     if (!opened)
         return QStringLiteral("Cannot open '%1' in Tarn: %2").arg(folder, opened.error().description());
-    if (TarnWindowController* tab = *opened)
+    if (RepositoryTabHost* tab = *opened)
         show(*tab, command, folder);
     return std::nullopt;
 }
 
-void TarnCliRequest::show(TarnWindowController& tab, const CliCommandType& command, const QString& folder) {
+void TarnCliRequest::show(RepositoryTabHost& tab, const CliCommandType& command, const QString& folder) {
     switch (command.kind) {
     case CliCommandType::Kind::open:
         return;
@@ -80,7 +80,7 @@ void TarnCliRequest::show(TarnWindowController& tab, const CliCommandType& comma
         if (views_.showLocalChanges)
             views_.showLocalChanges(tab);
         else
-            tab.perform(TabAction::showCommitView);
+            tab.performIfEnabled(TabAction::showCommitView);
         return;
     case CliCommandType::Kind::log:
         if (command.filepath) {
@@ -94,7 +94,7 @@ void TarnCliRequest::show(TarnWindowController& tab, const CliCommandType& comma
         if (views_.showRevisionList)
             views_.showRevisionList(tab);
         else
-            tab.perform(TabAction::showAllCommitsView);
+            tab.performIfEnabled(TabAction::showAllCommitsView);
         return;
     }
 }

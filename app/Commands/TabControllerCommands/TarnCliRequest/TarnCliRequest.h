@@ -16,7 +16,7 @@
 
 #include "Commands/TabControllerCommands/TarnCliRequest/CliCommand.h"
 
-class TarnWindowController;
+class RepositoryTabHost;
 class WindowManager;
 
 class TarnCliRequest {
@@ -24,9 +24,9 @@ public:
     // Where the views a request asks for are shown; the repository's controller provides them. Unset
     // members fall back to the tab's own actions (commit view, commit list).
     struct Views {
-        std::function<void(TarnWindowController& tab)> showLocalChanges;
-        std::function<void(TarnWindowController& tab)> showRevisionList;
-        std::function<void(TarnWindowController& tab, const QString& absolutePath)> showFileHistory;
+        std::function<void(RepositoryTabHost& tab)> showLocalChanges;
+        std::function<void(RepositoryTabHost& tab)> showRevisionList;
+        std::function<void(RepositoryTabHost& tab, const QString& absolutePath)> showFileHistory;
     };
 
     // Called with none once the request was carried out, or with the reason it could not be.
@@ -60,7 +60,7 @@ public:
     void setWindowManager(WindowManager* manager) { windowManager_ = manager; }
 
 private:
-    void show(TarnWindowController& tab, const CliCommandType& command, const QString& folder);
+    void show(RepositoryTabHost& tab, const CliCommandType& command, const QString& folder);
 
     Views views_;
     WindowManager* windowManager_ = nullptr;

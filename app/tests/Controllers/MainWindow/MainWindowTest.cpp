@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
     // Every action has a handler here, as once every command exists (the rule of actions without one is
     // the test of every menu and toolbar action below).
     const auto handleEveryAction = [this] {
-        manager_->tabCommands().actions.everyAction = [](TarnWindowController&, Action, bool) {};
+        manager_->tabCommands().actions.everyAction = [](RepositoryTabHost&, Action, bool) {};
     };
     handleEveryAction();
 
@@ -208,8 +208,8 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
     EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), "2");
 
     // The buttons act on the current tab.
-    std::vector<std::pair<TarnWindowController*, Action>> acted;
-    manager_->tabCommands().actions.everyAction = [&acted](TarnWindowController& tab, Action action, bool) {
+    std::vector<std::pair<RepositoryTabHost*, Action>> acted;
+    manager_->tabCommands().actions.everyAction = [&acted](RepositoryTabHost& tab, Action action, bool) {
         acted.emplace_back(&tab, action);
     };
     auto* stash = toolbar.stashDropdownButton();
@@ -217,8 +217,8 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
     host_->setSelectedWindow(*plain_);
     settle();
     stash->click();
-    EXPECT_EQ(acted, (std::vector<std::pair<TarnWindowController*, Action>>{{ahead_, Action::saveStash},
-                                                                            {plain_, Action::saveStash}}));
+    EXPECT_EQ(acted, (std::vector<std::pair<RepositoryTabHost*, Action>>{{ahead_, Action::saveStash},
+                                                                         {plain_, Action::saveStash}}));
     handleEveryAction();
 
     // A repository manager tab: repository items disabled.
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
 
     // The segments send fetch, pull and push; Alt alone makes them quick.
     std::vector<std::pair<Action, bool>> sent;
-    manager_->tabCommands().actions.everyAction = [&sent](TarnWindowController&, Action action, bool quick) {
+    manager_->tabCommands().actions.everyAction = [&sent](RepositoryTabHost&, Action action, bool quick) {
         sent.emplace_back(action, quick);
     };
     ahead_->pullPushButtonPressed(1, Qt::NoModifier);
@@ -569,7 +569,7 @@ TEST_F(MainWindowTest, TheToolbarMenusAreBuiltWhenTheyOpen) {
     std::vector<Action> performed;
     for (Action action : {Action::openRepositoryInTerminal, Action::revealRepositoryInFinder})
         manager_->tabCommands().actions.set(
-            action, [&performed, action](TarnWindowController&, bool) { performed.push_back(action); });
+            action, [&performed, action](RepositoryTabHost&, bool) { performed.push_back(action); });
     QMenu openIn;
     toolbar.updateOpenInMenu(&openIn);
     window().show();
@@ -674,13 +674,13 @@ TEST_F(MainWindowTest, EveryActionOfTheMenusAndTheToolbarIsEnabledOnlyWithAHandl
     for (Action action : commandless) {
         SCOPED_TRACE(int(action));
         EXPECT_FALSE(ahead_->isActionEnabled(action));
-        std::vector<TarnWindowController*> reached;
+        std::vector<RepositoryTabHost*> reached;
         manager_->tabCommands().actions.set(
-            action, [&reached](TarnWindowController& tab, bool) { reached.push_back(&tab); });
+            action, [&reached](RepositoryTabHost& tab, bool) { reached.push_back(&tab); });
         EXPECT_TRUE(ahead_->isActionEnabled(action));
         checkEverything("with its handler");
         ahead_->perform(action, {});
-        EXPECT_EQ(reached, std::vector<TarnWindowController*>{ahead_});
+        EXPECT_EQ(reached, std::vector<RepositoryTabHost*>{ahead_});
         manager_->tabCommands().actions.set(action, {});
         EXPECT_FALSE(ahead_->isActionEnabled(action));
     }

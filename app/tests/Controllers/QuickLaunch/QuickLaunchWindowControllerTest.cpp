@@ -230,6 +230,26 @@ TEST_F(QuickLaunchWindowControllerTest, WithCtrlARepositoryOpensInTheCurrentTab)
     EXPECT_TRUE(waitUntil([&] { return loaded(tab); }));
 }
 
+// A repository that another tab shows already is not opened again in the current tab: that tab comes
+// forward instead.
+TEST_F(QuickLaunchWindowControllerTest, WithCtrlARepositoryShownInAnotherTabBringsThatTabForward) {
+    const std::string other = init_repository("elsewhere/another");
+    commit_file(other, "o.txt", "o\n", "other");
+    Window& first = open(repo_);
+    Window& current = open(other);
+    ASSERT_TRUE(current.isSelectedTab());
+    ASSERT_FALSE(first.isSelectedTab());
+    current.perform(TabAction::showQuickOpenWindow);
+    QPointer<QuickLaunchWindowController> palette = QuickLaunchCommands::currentQuickLaunch();
+    ASSERT_TRUE(palette);
+    palette->openRepository({QString::fromStdString(repo_), std::nullopt, std::nullopt}, false);
+    EXPECT_TRUE(first.isSelectedTab());
+    EXPECT_FALSE(current.isSelectedTab());
+    ASSERT_TRUE(current.gitModule());
+    EXPECT_EQ(current.gitModule()->path(), QString::fromStdString(other));
+    EXPECT_EQ(manager_->managedWindows().size(), 2u);
+}
+
 // A click outside the panel, on the tab's page, closes it.
 TEST_F(QuickLaunchWindowControllerTest, AClickOutsideThePanelClosesIt) {
     Window& tab = open(repo_);

@@ -100,9 +100,9 @@ protected:
         manager_ = std::make_unique<WindowManager>(host_, std::nullopt, 3600);
         request_.setWindowManager(manager_.get());
         request_.setViews({
-            [this](TarnWindowController&) { shown_.append(QStringLiteral("local changes")); },
-            [this](TarnWindowController&) { shown_.append(QStringLiteral("revision list")); },
-            [this](TarnWindowController&, const QString& path) {
+            [this](RepositoryTabHost&) { shown_.append(QStringLiteral("local changes")); },
+            [this](RepositoryTabHost&) { shown_.append(QStringLiteral("revision list")); },
+            [this](RepositoryTabHost&, const QString& path) {
                 shown_.append(QStringLiteral("history ") + path);
             },
         });
