@@ -19,6 +19,7 @@
 #include "Controllers/Shared/SidebarCommandHooks.h"
 #include "Controllers/Shared/TabAction.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/WorkflowSheets.h"
 
 class TarnWindowController;
 
@@ -60,4 +61,6 @@ struct TabCommands {
     // The separate commit window, the commit pop-up and the details panes' file actions, also for the
     // history, blame and overview windows the tab opens.
     RevisionWindowHooks revisionWindows;
+    // The Git LFS sheets and git-flow's start-release sheet that the main menu's workflow commands open.
+    WorkflowSheets workflowSheets;
 };
