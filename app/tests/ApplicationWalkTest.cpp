@@ -57,11 +57,11 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/Repository/RepositoryController.h"
-#include "Controllers/Shared/RepositoryCommandHooks.h"
-#include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
+#include "Controllers/Shared/RepositoryBrowserHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
@@ -908,7 +908,7 @@ protected:
         const SidebarCommandHooks& sidebar = controller().commands().sidebar;
         const LocalChangesHooks& local = controller().commands().localChanges;
         const RepositoryCommandHooks& repository = controller().commands().repository;
-        const RepositoryBrowserHooks& browser = RepositoryBrowserHooks::shared();
+        const RepositoryBrowserHooks& browser = controller().commands().repositoryBrowser;
         const RevisionWindowHooks& revision = controller().commands().revisionWindows;
         const AppDelegate::Services& services = composition_->delegate().services();
         RevisionDetailsController* details = controller().revisionDetailsController();

@@ -15,7 +15,6 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/QuickLaunch/QuickLaunchWindowController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
-#include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
@@ -107,9 +106,9 @@ const QList<CommandDescriptor>& blameDescriptors() {
 const QList<CommandDescriptor>& rescanDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         {QStringLiteral("Rescan repositories\u2026"), {}, [](const QVariantList&, TabContext* c, bool) {
-             const auto& show = RepositoryBrowserHooks::shared().showRescanSheet;
-             if (TarnWindowController* tab = tabOf(c); tab && show)
-                 show(*tab);
+             if (TarnWindowController* tab = tabOf(c);
+                 tab && tab->commands().repositoryBrowser.showRescanSheet)
+                 tab->commands().repositoryBrowser.showRescanSheet(*tab);
          }}};
     return descriptors;
 }
@@ -148,7 +147,7 @@ QList<CommandDescriptor> builtInCommands(const RepositoryData* data, TarnWindowC
     for (qsizetype index = 0; index < actionDescriptors().size(); ++index)
         if (tab && tab->isActionEnabled(kActionCommands[index].action))
             list.append(actionDescriptors()[index]);
-    if (RepositoryBrowserHooks::shared().showRescanSheet)
+    if (tab && tab->commands().repositoryBrowser.showRescanSheet)
         append(list, rescanDescriptors());
     if (data->remotes())
         append(list, pullRequestCommands(*data->remotes()));

@@ -13,6 +13,7 @@
 
 #include "Controllers/Shared/LocalChangesHooks.h"
 #include "Controllers/Shared/RemoteSheetHooks.h"
+#include "Controllers/Shared/RepositoryBrowserHooks.h"
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/RepositoryListHooks.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
@@ -63,4 +64,7 @@ struct TabCommands {
     RevisionWindowHooks revisionWindows;
     // The Git LFS sheets and git-flow's start-release sheet that the main menu's workflow commands open.
     WorkflowSheets workflowSheets;
+    // The rescans, the rescan sheet and the statistics page of the repository browser the tab shows when it
+    // shows no repository.
+    RepositoryBrowserHooks repositoryBrowser;
 };
