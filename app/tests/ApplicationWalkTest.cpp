@@ -52,6 +52,7 @@
 
 #include "AppDelegateComposition.h"
 #include "AppTestSupport.h"
+#include "ComposedApplication.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
@@ -315,6 +316,9 @@ protected:
             std::make_unique<UserDefaults>(profile_.folder("config") + QStringLiteral("/Tarn/defaults.json"));
         savedSourceFolders_ = RepositoryManager::shared().sourceDirs;
         RepositoryManager::shared().sourceDirs = {QString::fromStdString(root())};
+        // The tabs mark their repositories opened in the list and the browser's rescans add the walk's
+        // repositories to it; the walk leaves it as it found it.
+        savedRepositories_ = RepositoryManager::shared().repositories;
     }
     void TearDown() override {
         recorder_.reset();
@@ -328,7 +332,9 @@ protected:
         ErrorSheetProvider::setShared(nullptr);
         manager_.reset();
         host_.reset();
+        tarn::test::endRescans();
         RepositoryManager::shared().sourceDirs = savedSourceFolders_;
+        RepositoryManager::shared().repositories = savedRepositories_;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         GitFixture::TearDown();
     }
@@ -1047,6 +1053,7 @@ protected:
     std::unique_ptr<AppDelegateComposition> composition_;
     std::unique_ptr<RecordingHost> recorder_;
     QStringList savedSourceFolders_;
+    std::vector<RepositoryManager::Repository> savedRepositories_;
     std::vector<Failure> failures_;
     std::map<QString, int> triggeredPerView_;
     std::map<QString, size_t> effectsPerView_;
