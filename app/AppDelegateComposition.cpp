@@ -9,8 +9,6 @@
 #include "Application/RepositoryStatusManager.h"
 #include "Commands/ApplicationSheetCommands.h"
 #include "Commands/CheckForUpdates.h"
-#include "Commands/LfsCommands.h"
-#include "Commands/RepositoryMenuCommands.h"
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
 #include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
 #include "Commands/Wiring/TabCommandsWiring.h"
@@ -69,9 +67,6 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
 }
 
 AppDelegateComposition::~AppDelegateComposition() {
-    // The hooks the commands installed go with the application, so that a later one (or none) finds none.
-    removeLfsCommands();
-    removeRepositoryMenuCommands();
     delegate_.reset();
     preferencesWindow_.reset();
     updater_.reset();

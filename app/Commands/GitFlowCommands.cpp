@@ -1,7 +1,7 @@
 #include "Commands/GitFlowCommands.h"
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Commands/WorkflowCommands.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/GitFlow/GitFlowFinishController.h"
 #include "Controllers/Sheets/GitFlow/GitFlowStartController.h"
@@ -240,12 +240,8 @@ GitflowFinishHotfix::execute(TabContext& controller, const LocalBranch& branch, 
     return finishGitFlowBranch(GitFlowBranchKind::hotfix, controller, host, branch);
 }
 
-void installGitFlowCommands() {
-    WorkflowSheets::shared().gitflowStartRelease = [](TabContext& controller, SheetHost* host) {
+void installGitFlowCommands(TabCommands& commands) {
+    commands.workflowSheets.gitflowStartRelease = [](TabContext& controller, SheetHost* host) {
         startGitFlowBranch(GitFlowBranchKind::release, controller, host);
     };
-}
-
-void removeGitFlowCommands() {
-    WorkflowSheets::shared().gitflowStartRelease = {};
 }

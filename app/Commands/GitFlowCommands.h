@@ -30,6 +30,7 @@ class LocalBranch;
 class TabContext;
 class SheetHost;
 class TarnSheetController;
+struct TabCommands;
 
 class GitflowInit {
 public:
@@ -94,6 +95,5 @@ public:
     static void sheetDidEnd(TarnSheetController& sheet, TabContext& controller);
 };
 
-// Installs the start-release presenter of WorkflowSheets; the removal takes it away.
-void installGitFlowCommands();
-void removeGitFlowCommands();
+// Installs the start-release presenter in the tab's command table (TabCommands::workflowSheets).
+void installGitFlowCommands(TabCommands& commands);

@@ -125,15 +125,10 @@ void installLfsCommands(TabCommands& commands) {
     commands.localChanges.showLfsTrackSheet = [](TabContext& tab, const QString& initialPattern) {
         LfsSheets::showTrack(tab, nullptr, initialPattern);
     };
-    WorkflowSheets::shared().lfsFetch = [](TabContext& controller, SheetHost* host) {
+    commands.workflowSheets.lfsFetch = [](TabContext& controller, SheetHost* host) {
         LfsSheets::showFetch(controller, host);
     };
-    WorkflowSheets::shared().lfsStatus = [](TabContext& controller, SheetHost* host) {
+    commands.workflowSheets.lfsStatus = [](TabContext& controller, SheetHost* host) {
         LfsSheets::showStatus(controller, host);
     };
-}
-
-void removeLfsCommands() {
-    WorkflowSheets::shared().lfsFetch = {};
-    WorkflowSheets::shared().lfsStatus = {};
 }

@@ -5,8 +5,8 @@
 // tab (host, or the controller's own window when none). The fetch and pull sheets show their error in the
 // error window and refresh nothing (LFS objects are no part of the repository model); the track sheet
 // shows its error and then reads the repository again (.gitattributes changed). "Prune" asks nothing: the
-// job "LFS Prune" runs at once and only a failure is shown. installLfsCommands() installs the presenters
-// that WorkflowCommands call, and the file lists' "Track…" item in the tab's command table. Main thread,
+// job "LFS Prune" runs at once and only a failure is shown. installLfsCommands() installs, in the tab's
+// command table, the presenters that WorkflowCommands call and the file lists' "Track…" item. Main thread,
 // but for the jobs, which hold the tab weakly.
 
 #include <memory>
@@ -57,4 +57,3 @@ public:
 };
 
 void installLfsCommands(TabCommands& commands);
-void removeLfsCommands();

@@ -503,9 +503,5 @@ void installRepositoryMenuCommands(TabCommands& commands) {
         SkipRebaseCommit::shared().execute(tab, tab.windowSheetHost(), nothingToCommit);
     };
     installWorkflowCommands(commands);
-    installGitFlowCommands();
-}
-
-void removeRepositoryMenuCommands() {
-    removeGitFlowCommands();
+    installGitFlowCommands(commands);
 }

@@ -9,8 +9,7 @@
 // nothing when the rule says no.
 //
 // installRepositoryMenuCommands() installs the window actions and hooks these commands carry in the tab's
-// command table, each with its rule, so that an item is enabled exactly while its command can act;
-// removeRepositoryMenuCommands() takes away the git-flow commands it installs outside the table. Main
+// command table, each with its rule, so that an item is enabled exactly while its command can act. Main
 // thread.
 
 #include <memory>
@@ -87,4 +86,3 @@ public:
 const QList<CommandDescriptor>& repositoryCommandDescriptors();
 
 void installRepositoryMenuCommands(TabCommands& commands);
-void removeRepositoryMenuCommands();

@@ -35,13 +35,13 @@ LfsFetch& LfsFetch::shared() {
 bool LfsFetch::canExecute(const TabContext& controller) const {
     // Without a remote there is nothing to fetch from.
     return controller.gitModule() && controller.jobQueue() && hasLfsRemote(controller) &&
-           WorkflowSheets::shared().lfsFetch;
+           controller.commands().workflowSheets.lfsFetch;
 }
 
 bool LfsFetch::execute(TabContext& controller, SheetHost* host) const {
-    if (!canExecute(controller) || !canPresent(WorkflowSheets::shared().lfsFetch, host))
+    if (!canExecute(controller) || !canPresent(controller.commands().workflowSheets.lfsFetch, host))
         return false;
-    WorkflowSheets::shared().lfsFetch(controller, host);
+    controller.commands().workflowSheets.lfsFetch(controller, host);
     return true;
 }
 
@@ -50,13 +50,13 @@ LfsStatus& LfsStatus::shared() {
 }
 
 bool LfsStatus::canExecute(const TabContext& controller) const {
-    return controller.gitModule() && controller.jobQueue() && WorkflowSheets::shared().lfsStatus;
+    return controller.gitModule() && controller.jobQueue() && controller.commands().workflowSheets.lfsStatus;
 }
 
 bool LfsStatus::execute(TabContext& controller, SheetHost* host) const {
-    if (!canExecute(controller) || !canPresent(WorkflowSheets::shared().lfsStatus, host))
+    if (!canExecute(controller) || !canPresent(controller.commands().workflowSheets.lfsStatus, host))
         return false;
-    WorkflowSheets::shared().lfsStatus(controller, host);
+    controller.commands().workflowSheets.lfsStatus(controller, host);
     return true;
 }
 
@@ -67,13 +67,14 @@ GitflowStartRelease& GitflowStartRelease::shared() {
 bool GitflowStartRelease::canExecute(const TabContext& controller) const {
     const auto& data = controller.repositoryData();
     return controller.gitModule() && data && data->gitFlowSettings() &&
-           WorkflowSheets::shared().gitflowStartRelease;
+           controller.commands().workflowSheets.gitflowStartRelease;
 }
 
 bool GitflowStartRelease::execute(TabContext& controller, SheetHost* host) const {
-    if (!canExecute(controller) || !canPresent(WorkflowSheets::shared().gitflowStartRelease, host))
+    if (!canExecute(controller) ||
+        !canPresent(controller.commands().workflowSheets.gitflowStartRelease, host))
         return false;
-    WorkflowSheets::shared().gitflowStartRelease(controller, host);
+    controller.commands().workflowSheets.gitflowStartRelease(controller, host);
     return true;
 }
 

@@ -2,14 +2,14 @@
 
 // The main menu's Git LFS and git-flow commands: the LFS fetch sheet, the LFS files-and-locks sheet, the
 // git-flow start-release sheet, and the removal of the repository's git-flow set-up. The three sheets
-// belong to the workflow features, which install their presenters here (WorkflowSheets: the LFS ones by
-// Commands/LfsCommands, the git-flow one by Commands/GitFlowCommands); until one is
-// installed its command cannot run and its menu item is disabled. The removal needs no sheet and no
-// question (and is offered only where git-flow is set up): it is the job "Deinitialize Git Flow", whose failure (git refusing to write the configuration)
-// goes to the tab's error window; the git-flow settings, references and commits are read again in every
-// case. Main thread, but for the job's git runs.
+// belong to the workflow features, which install their presenters in the tab's command table
+// (TabCommands::workflowSheets: the LFS ones by Commands/LfsCommands, the git-flow one by
+// Commands/GitFlowCommands); until one is installed its command cannot run and its menu item is disabled.
+// The removal needs no sheet and no question (and is offered only where git-flow is set up): it is the job
+// "Deinitialize Git Flow", whose failure (git refusing to write the configuration) goes to the tab's error
+// window; the git-flow settings, references and commits are read again in every case. Main thread, but for
+// the job's git runs.
 
-#include <functional>
 #include <memory>
 
 struct TabCommands;
@@ -17,20 +17,6 @@ struct TabCommands;
 class Job;
 class TabContext;
 class SheetHost;
-
-// The presenters of the workflow sheets on a tab; each opens its sheet on host.
-struct WorkflowSheets {
-    using Presenter = std::function<void(TabContext&, SheetHost* host)>;
-    Presenter lfsFetch;
-    Presenter lfsStatus;
-    // Ends through the tab's sheet end: the error shown, everything read again.
-    Presenter gitflowStartRelease;
-
-    static WorkflowSheets& shared() {
-        static WorkflowSheets sheets;
-        return sheets;
-    }
-};
 
 // Whether the repository has a remote, which Git LFS fetches and pulls its objects from.
 bool hasLfsRemote(const TabContext& controller);

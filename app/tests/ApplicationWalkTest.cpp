@@ -52,16 +52,17 @@
 
 #include "AppDelegateComposition.h"
 #include "AppTestSupport.h"
+#include "ComposedApplication.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/Repository/RepositoryController.h"
-#include "Controllers/Shared/RepositoryCommandHooks.h"
-#include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
+#include "Controllers/Shared/RepositoryBrowserHooks.h"
+#include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
@@ -315,7 +316,8 @@ protected:
             std::make_unique<UserDefaults>(profile_.folder("config") + QStringLiteral("/Tarn/defaults.json"));
         savedSourceFolders_ = RepositoryManager::shared().sourceDirs;
         RepositoryManager::shared().sourceDirs = {QString::fromStdString(root())};
-        // The tabs mark their repositories opened in the list; the walk leaves it as it found it.
+        // The tabs mark their repositories opened in the list and the browser's rescans add the walk's
+        // repositories to it; the walk leaves it as it found it.
         savedRepositories_ = RepositoryManager::shared().repositories;
     }
     void TearDown() override {
@@ -330,6 +332,7 @@ protected:
         ErrorSheetProvider::setShared(nullptr);
         manager_.reset();
         host_.reset();
+        tarn::test::endRescans();
         RepositoryManager::shared().sourceDirs = savedSourceFolders_;
         RepositoryManager::shared().repositories = savedRepositories_;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -911,7 +914,7 @@ protected:
         const SidebarCommandHooks& sidebar = controller().commands().sidebar;
         const LocalChangesHooks& local = controller().commands().localChanges;
         const RepositoryCommandHooks& repository = controller().commands().repository;
-        const RepositoryBrowserHooks& browser = RepositoryBrowserHooks::shared();
+        const RepositoryBrowserHooks& browser = controller().commands().repositoryBrowser;
         const RevisionWindowHooks& revision = controller().commands().revisionWindows;
         const AppDelegate::Services& services = composition_->delegate().services();
         RevisionDetailsController* details = controller().revisionDetailsController();
@@ -982,6 +985,10 @@ protected:
             {"RevisionWindowHooks::toggleRevisionPopUp", bool(revision.toggleRevisionPopUp)},
             {"RevisionWindowHooks::installFileActions", bool(revision.installFileActions)},
             {"RepositoryListHooks::repositoryShown", bool(controller().commands().repositoryList.repositoryShown)},
+            {"WorkflowSheets::lfsFetch", bool(controller().commands().workflowSheets.lfsFetch)},
+            {"WorkflowSheets::lfsStatus", bool(controller().commands().workflowSheets.lfsStatus)},
+            {"WorkflowSheets::gitflowStartRelease",
+             bool(controller().commands().workflowSheets.gitflowStartRelease)},
             {"AppDelegate::Services::hasSourceFolders", bool(services.hasSourceFolders)},
             {"AppDelegate::Services::saveRepositoryList", bool(services.saveRepositoryList)},
             {"AppDelegate::Services::repositoryListProblems", bool(services.repositoryListProblems)},

@@ -7,16 +7,16 @@
 #include <QWidget>
 
 #include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
-#include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/RepositoryManager/RescanRepositoriesSheetController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controllers/Statistics/RepositoryStatisticsViewController.h"
 #include "Platform/NotificationCenter.h"
 #include "Services/RepositoryManager.h"
 #include "UI/NotificationNames.h"
 
-void installRepositoryBrowserHooks() {
-    RepositoryBrowserHooks& hooks = RepositoryBrowserHooks::shared();
+void installRepositoryBrowserHooks(TabCommands& commands) {
+    RepositoryBrowserHooks& hooks = commands.repositoryBrowser;
     hooks.rescan = [](bool reset) {
         RescanUserRepositoriesCommand(RepositoryManager::shared()).execute(reset);
     };

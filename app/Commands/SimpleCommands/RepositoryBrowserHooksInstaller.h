@@ -1,6 +1,9 @@
 #pragma once
 
-// Installs the repository browser's hooks (Controllers/RepositoryManager/RepositoryBrowserHooks.h): the
-// rescans of the shared repository list and the rescan sheet. Once, at start-up; main thread.
+// Installs the repository browser's hooks in the tab's command table (TabCommands::repositoryBrowser,
+// Controllers/Shared/RepositoryBrowserHooks.h): the rescans of the shared repository list, the rescan
+// sheet and the details pane's statistics page. Main thread.
 
-void installRepositoryBrowserHooks();
+struct TabCommands;
+
+void installRepositoryBrowserHooks(TabCommands& commands);

@@ -14,9 +14,9 @@
 #include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
 #include "Controllers/QuickLaunch/QuickLaunchWindowController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
-#include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/GetRevisionStorageGitCommand.h"
@@ -106,9 +106,8 @@ const QList<CommandDescriptor>& blameDescriptors() {
 const QList<CommandDescriptor>& rescanDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         {QStringLiteral("Rescan repositories\u2026"), {}, [](const QVariantList&, TabContext* c, bool) {
-             const auto& show = RepositoryBrowserHooks::shared().showRescanSheet;
-             if (RepositoryTabHost* tab = tabOf(c); tab && show)
-                 show(*tab);
+             if (RepositoryTabHost* tab = tabOf(c); tab && c->commands().repositoryBrowser.showRescanSheet)
+                 c->commands().repositoryBrowser.showRescanSheet(*tab);
          }}};
     return descriptors;
 }
@@ -146,7 +145,8 @@ QList<CommandDescriptor> builtInCommands(const RepositoryData* data, const Repos
     for (qsizetype index = 0; index < actionDescriptors().size(); ++index)
         if (tab && tab->isActionEnabled(kActionCommands[index].action))
             list.append(actionDescriptors()[index]);
-    if (RepositoryBrowserHooks::shared().showRescanSheet)
+    if (tab && tab->repositoryController() &&
+        tab->repositoryController()->commands().repositoryBrowser.showRescanSheet)
         append(list, rescanDescriptors());
     if (data->remotes())
         append(list, pullRequestCommands(*data->remotes()));

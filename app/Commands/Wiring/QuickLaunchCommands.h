@@ -32,8 +32,9 @@ namespace QuickLaunchCommands {
 
 // The built-in descriptors for data (none without): the repository commands, blame and history of a
 // file, the sheets behind the tab's actions that have a handler on tab, the rescan of the repository
-// list, the pull-request descriptors, git-flow's (start and finish with settings, else its set-up), the
-// LFS lock commands where LfsLock::isOffered holds, and "Switch Workspace".
+// list where tab's command table has the rescan sheet, the pull-request descriptors, git-flow's (start
+// and finish with settings, else its set-up), the LFS lock commands where LfsLock::isOffered holds, and
+// "Switch Workspace".
 QList<CommandDescriptor> builtInCommands(const RepositoryData* data, const RepositoryTabHost* tab);
 
 // One "Create Pull Request on '<name>'" per remote, in the remotes' order; its argument "branch" of type

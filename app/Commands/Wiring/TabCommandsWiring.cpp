@@ -19,7 +19,7 @@
 std::shared_ptr<TabCommands> makeTabCommands() {
     auto commands = std::make_shared<TabCommands>();
     installTabCommandHooks(*commands);
-    installRepositoryBrowserHooks();
+    installRepositoryBrowserHooks(*commands);
     RemoteSheetCommands::installHooks(*commands);
     StashCommands::installHooks(*commands);
     EditRemote::installHooks(*commands);

@@ -23,7 +23,6 @@
 #include "Controllers/MainWindow/TabListSidebar.h"
 #include "Controllers/MainWindow/WorkspaceMenuItems.h"
 #include "Controllers/Repository/RepositoryController.h"
-#include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
@@ -282,7 +281,7 @@ void TarnWindowController::showRepositoryBrowser() {
         return;
     view();
     RepositoryManager& list = RepositoryManager::shared();
-    const RepositoryBrowserHooks& hooks = RepositoryBrowserHooks::shared();
+    const RepositoryBrowserHooks& hooks = commands().repositoryBrowser;
     QPointer<TarnWindowController> self(this);
     RepositoryManagerSidebarController::Hooks sidebarHooks;
     sidebarHooks.openRepository = [self](const QString& path) -> GitResult<> {
@@ -295,8 +294,8 @@ void TarnWindowController::showRepositoryBrowser() {
     sidebarHooks.rescan = hooks.rescan;
     sidebarHooks.scanFolder = hooks.scanFolder;
     sidebarHooks.showRescanSheet = [self] {
-        if (self && RepositoryBrowserHooks::shared().showRescanSheet)
-            RepositoryBrowserHooks::shared().showRescanSheet(*self);
+        if (self && self->commands().repositoryBrowser.showRescanSheet)
+            self->commands().repositoryBrowser.showRescanSheet(*self);
     };
     sidebarHooks.chooseFolders = [self] {
         const QString start = RepositoryManager::shared().sourceDirs.value(0, QDir::homePath());
@@ -329,7 +328,7 @@ void TarnWindowController::showRepositoryBrowser() {
         }
     };
     auto* sidebar = new RepositoryManagerSidebarController(list, std::move(sidebarHooks), this);
-    auto* browser = new RepositoryManagerController(*sidebar, list, hooks.scanFolder);
+    auto* browser = new RepositoryManagerController(*sidebar, list, hooks);
     // A browser shown before is replaced whole.
     delete repositoryManagerController_.data();
     repositoryManagerController_ = browser;

@@ -55,7 +55,9 @@ void setTextColor(QLabel& label, const QColor& color) {
 
 } // namespace
 
-RepositoryDetailsController::RepositoryDetailsController(RepositoryManager& list, QWidget* parent)
+RepositoryDetailsController::RepositoryDetailsController(
+    RepositoryManager& list,
+    const std::function<RepositoryStatisticsPage(QWidget* parent)>& makeStatisticsPage, QWidget* parent)
     : QWidget(parent)
     , list_(list) {
     setObjectName(QStringLiteral("RepositoryDetails"));
@@ -125,8 +127,8 @@ RepositoryDetailsController::RepositoryDetailsController(RepositoryManager& list
     readme_ = new ReadmeTextBrowser(content_);
     readme_->setAccessibleName(QStringLiteral("README"));
     column->addWidget(readme_, 1);
-    if (const auto& make = RepositoryBrowserHooks::shared().makeStatisticsPage)
-        statistics_ = make(content_);
+    if (makeStatisticsPage)
+        statistics_ = makeStatisticsPage(content_);
     if (statistics_.view) {
         column->addWidget(statistics_.view, 1);
         statistics_.view->hide();

@@ -18,7 +18,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
+#include "Controllers/Shared/RepositoryBrowserHooks.h"
 #include "Git/Commands/Operations/RepositoryDetailsGitCommand.h"
 #include "Services/RepositoryManager.h"
 
@@ -32,8 +32,12 @@ class ReadmeTextBrowser;
 
 class RepositoryDetailsController : public QWidget {
 public:
-    // Shows entries of list, which the "Remove" button of the notice changes and saves.
-    explicit RepositoryDetailsController(RepositoryManager& list, QWidget* parent = nullptr);
+    // Shows entries of list, which the "Remove" button of the notice changes and saves. makeStatisticsPage
+    // makes the page of the statistics mode; without it the pane offers no statistics mode.
+    explicit RepositoryDetailsController(
+        RepositoryManager& list,
+        const std::function<RepositoryStatisticsPage(QWidget* parent)>& makeStatisticsPage = {},
+        QWidget* parent = nullptr);
     ~RepositoryDetailsController() override;
 
     // Runs after the notice's "Remove" changed the list (the sidebar rebuilds).

@@ -7,22 +7,22 @@
 
 #include "Controllers/RepositoryManager/RepositoryDetailsController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
+#include "Controllers/Shared/RepositoryBrowserHooks.h"
 #include "Controls/FileListView/ChangedFileOutlineView.h"
 #include "Extensions/Cocoa/DraggingInfoExtensions.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 
 RepositoryManagerController::RepositoryManagerController(RepositoryManagerSidebarController& sidebar,
                                                          RepositoryManager& list,
-                                                         std::function<void(const QString&)> scanFolder,
-                                                         QWidget* parent)
+                                                         const RepositoryBrowserHooks& hooks, QWidget* parent)
     : QWidget(parent)
     , sidebar_(&sidebar)
-    , scanFolder_(std::move(scanFolder)) {
+    , scanFolder_(hooks.scanFolder) {
     setObjectName(QStringLiteral("RepositoryManager"));
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    details_ = new RepositoryDetailsController(list, this);
+    details_ = new RepositoryDetailsController(list, hooks.makeStatisticsPage, this);
     layout->addWidget(details_);
     QPointer<RepositoryDetailsController> details(details_);
     sidebar.selectionChanged = [details](const std::optional<RepositoryManager::Repository>& entry) {

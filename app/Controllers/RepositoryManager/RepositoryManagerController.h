@@ -17,14 +17,15 @@
 class QMimeData;
 class RepositoryDetailsController;
 class RepositoryManager;
+struct RepositoryBrowserHooks;
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
 
 class RepositoryManagerController : public QWidget {
 public:
-    // scanFolder scans one dropped folder, adds what it finds to list and saves it.
+    // Takes from hooks the scan of a dropped folder (which adds what it finds to list and saves it) and
+    // the details pane's statistics page.
     RepositoryManagerController(RepositoryManagerSidebarController& sidebar, RepositoryManager& list,
-                                std::function<void(const QString& folder)> scanFolder,
-                                QWidget* parent = nullptr);
+                                const RepositoryBrowserHooks& hooks, QWidget* parent = nullptr);
 
     RepositoryManagerSidebarController* sidebar() const { return sidebar_; }
     RepositoryDetailsController* repositoryDetailsController() const { return details_; }

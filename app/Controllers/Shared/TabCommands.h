@@ -13,12 +13,14 @@
 
 #include "Controllers/Shared/LocalChangesHooks.h"
 #include "Controllers/Shared/RemoteSheetHooks.h"
+#include "Controllers/Shared/RepositoryBrowserHooks.h"
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/RepositoryListHooks.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/SidebarCommandHooks.h"
 #include "Controllers/Shared/TabAction.h"
 #include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/WorkflowSheets.h"
 
 // The handlers of the window's actions with their rules.
 class TabActionHandlers {
@@ -58,4 +60,9 @@ struct TabCommands {
     // The separate commit window, the commit pop-up and the details panes' file actions, also for the
     // history, blame and overview windows the tab opens.
     RevisionWindowHooks revisionWindows;
+    // The Git LFS sheets and git-flow's start-release sheet that the main menu's workflow commands open.
+    WorkflowSheets workflowSheets;
+    // The rescans, the rescan sheet and the statistics page of the repository browser the tab shows when it
+    // shows no repository.
+    RepositoryBrowserHooks repositoryBrowser;
 };

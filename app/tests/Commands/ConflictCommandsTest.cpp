@@ -34,10 +34,6 @@ protected:
         commit_file(repo_, "a.txt", "main\n", "Main");
         tab_ = window_.addTab(QStringLiteral("repo"));
     }
-    void TearDown() override {
-        removeRepositoryMenuCommands();
-        LoadedRepositoryTest::TearDown();
-    }
     void settle() {
         for (int round = 0; round < 3; ++round) {
             waitForIdle();

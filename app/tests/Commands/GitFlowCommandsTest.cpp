@@ -8,10 +8,11 @@
 
 #include "Commands/GitFlowCommands.h"
 #include "Commands/WorkflowCommands.h"
+#include "Controllers/Shared/TabCommands.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/GitFlow/GitFlowFinishController.h"
 #include "Controllers/Sheets/GitFlow/GitFlowStartController.h"
 #include "Controllers/Sheets/GitFlow/GitflowInitController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Jobs/JobQueue.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryData.h"
@@ -37,7 +38,6 @@ protected:
     }
     void TearDown() override {
         GitFlowStartController::rememberedName().reset();
-        removeGitFlowCommands();
         LoadedRepositoryTest::TearDown();
     }
 
@@ -146,9 +146,10 @@ TEST_F(GitFlowCommandsTest, StartSheetsPreselectTheirBaseAndRememberAFailedFeatu
     git(repo_, {"branch", "Alpha"});
     open(repo_);
     initialise();
-    EXPECT_TRUE(WorkflowSheets::shared().gitflowStartRelease == nullptr);
-    installGitFlowCommands();
-    EXPECT_TRUE(WorkflowSheets::shared().gitflowStartRelease != nullptr);
+    const WorkflowSheets& sheets = controller_->commands().workflowSheets;
+    EXPECT_TRUE(sheets.gitflowStartRelease == nullptr);
+    installGitFlowCommands(controller_->commands());
+    EXPECT_TRUE(sheets.gitflowStartRelease != nullptr);
 
     auto sheet = GitflowStartFeature::shared().execute(*controller_, tab_.get());
     ASSERT_TRUE(sheet);

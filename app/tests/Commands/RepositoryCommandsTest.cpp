@@ -42,10 +42,6 @@ protected:
         tab_ = window_.addTab(QStringLiteral("repo"));
         window_.window.show();
     }
-    void TearDown() override {
-        removeRepositoryMenuCommands();
-        LoadedRepositoryTest::TearDown();
-    }
 
     static std::string trim(std::string text) {
         while (!text.empty() && (text.back() == '\n' || text.back() == ' '))

@@ -27,11 +27,7 @@ protected:
         repo_ = init_repository("repo");
         commit_file(repo_, "a.txt", "a\n", "First");
     }
-    void TearDown() override {
-        removeRepositoryMenuCommands();
-        WorkflowSheets::shared() = WorkflowSheets();
-        LoadedRepositoryTest::TearDown();
-    }
+    void TearDown() override { LoadedRepositoryTest::TearDown(); }
     void settle() {
         for (int round = 0; round < 3; ++round) {
             waitForIdle();
@@ -75,9 +71,10 @@ TEST_F(WorkflowCommandsTest, ItemsAreEnabledExactlyWhileTheirCommandsCanRun) {
     const auto record = [&](const QString& name) {
         return [&shown, name](TabContext&, SheetHost*) { shown.push_back(name); };
     };
-    WorkflowSheets::shared().lfsFetch = record(QStringLiteral("fetch"));
-    WorkflowSheets::shared().lfsStatus = record(QStringLiteral("status"));
-    WorkflowSheets::shared().gitflowStartRelease = record(QStringLiteral("release"));
+    WorkflowSheets& presenters = controller_->commands().workflowSheets;
+    presenters.lfsFetch = record(QStringLiteral("fetch"));
+    presenters.lfsStatus = record(QStringLiteral("status"));
+    presenters.gitflowStartRelease = record(QStringLiteral("release"));
     EXPECT_FALSE(tab.isActionEnabled(Action::showLfsFetchSheet));
     EXPECT_FALSE(LfsFetch::shared().execute(*controller_, &tab));
     EXPECT_TRUE(tab.isActionEnabled(Action::showLfsStatusSheet));

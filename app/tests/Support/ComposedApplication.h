@@ -38,6 +38,15 @@
 
 namespace tarn::test {
 
+// The repository browser's rescans of the source folder (the window of a launch shows the browser) end,
+// their changes to the repository list applied: a test that reads names from the list calls it before the
+// list is put back, so that no rescan adds its repositories during a later test. A rescan hands its changes
+// to the main thread, which goes on with its events meanwhile.
+inline void endRescans() {
+    EXPECT_TRUE(waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    QCoreApplication::sendPostedEvents();
+}
+
 // The item titled title in menu or its submenus; null when there is none.
 inline QAction* findItem(const QMenu& menu, const QString& title) {
     for (QAction* item : menu.actions()) {
@@ -161,15 +170,6 @@ protected:
         CCNPreferencesWindow* window = nullptr;
         EXPECT_TRUE(waitUntil([&] { return (window = shownWindow<CCNPreferencesWindow>()) != nullptr; }));
         return window;
-    }
-
-    // The repository browser's rescans of the source folder (the window of the launch shows the browser)
-    // end, their changes to the repository list applied: a test that reads names from the list calls it
-    // before the list is put back, so that no rescan adds its repositories during a later test. A rescan
-    // hands its changes to the main thread, which goes on with its events meanwhile.
-    static void endRescans() {
-        EXPECT_TRUE(waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
-        QCoreApplication::sendPostedEvents();
     }
 
     // The application as main starts it, over windows of its own.

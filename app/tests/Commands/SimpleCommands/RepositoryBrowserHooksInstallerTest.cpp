@@ -1,23 +1,22 @@
-// The repository browser's statistics page as the application installs it: the details pane gets a
-// page, and no web page is made until the statistics are first asked for.
+// The repository browser's statistics page as the application installs it in the tab's command table: the
+// details pane gets a page, and no web page is made until the statistics are first asked for.
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "Commands/SimpleCommands/RepositoryBrowserHooksInstaller.h"
-#include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Statistics/RepositoryStatisticsViewController.h"
 
 namespace {
 
 TEST(RepositoryBrowserHooksInstallerTest, TheStatisticsPageIsMadeOnlyWhenAskedFor) {
-    const RepositoryBrowserHooks saved = RepositoryBrowserHooks::shared();
-    installRepositoryBrowserHooks();
-    ASSERT_TRUE(RepositoryBrowserHooks::shared().makeStatisticsPage);
+    TabCommands commands;
+    installRepositoryBrowserHooks(commands);
+    ASSERT_TRUE(commands.repositoryBrowser.makeStatisticsPage);
     QWidget parent;
-    const RepositoryStatisticsPage page = RepositoryBrowserHooks::shared().makeStatisticsPage(&parent);
-    RepositoryBrowserHooks::shared() = saved;
+    const RepositoryStatisticsPage page = commands.repositoryBrowser.makeStatisticsPage(&parent);
     ASSERT_NE(page.view, nullptr);
     EXPECT_EQ(page.view->parent(), &parent);
     EXPECT_TRUE(page.showRepository);

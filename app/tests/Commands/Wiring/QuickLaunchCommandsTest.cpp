@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "Commands/Wiring/QuickLaunchCommands.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/QuickLaunch/CommandProviders/ReferenceCommandProvider.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Jobs/JobQueue.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryData.h"
@@ -88,6 +90,28 @@ TEST_F(QuickLaunchCommandsTest, OfferedCommandsFollowTheRepository) {
         EXPECT_EQ(request.name,
                   QStringLiteral("Create Pull Request on '") + remote->name() + QStringLiteral("'"));
     }
+}
+
+// "Rescan repositories…" is offered on a tab whose command table has the rescan sheet, and opens that sheet
+// on the tab; a tab of a table without one is not offered it.
+TEST_F(QuickLaunchCommandsTest, TheRescanIsOfferedWhereTheTabsTableHasItsSheet) {
+    open(repo_);
+    const QString rescan = QStringLiteral("Rescan repositories\u2026");
+    const RepositoryData* data = controller_->repositoryData().get();
+    TarnWindowController plain;
+    EXPECT_FALSE(names(QuickLaunchCommands::builtInCommands(data, &plain)).contains(rescan));
+
+    auto commands = std::make_shared<TabCommands>();
+    std::vector<SheetHost*> hosts;
+    commands->repositoryBrowser.showRescanSheet = [&hosts](SheetHost& host) { hosts.push_back(&host); };
+    TarnWindowController tab(commands);
+    const QList<CommandDescriptor> offered = QuickLaunchCommands::builtInCommands(data, &tab);
+    const CommandDescriptor* descriptor = find(offered, rescan);
+    ASSERT_TRUE(descriptor);
+    controller_->setWindowController(&tab);
+    descriptor->converter({}, controller_.get(), false);
+    controller_->setWindowController(nullptr);
+    EXPECT_EQ(hosts, (std::vector<SheetHost*>{&tab}));
 }
 
 // A converter given a value of another kind does nothing: no job, no sheet.

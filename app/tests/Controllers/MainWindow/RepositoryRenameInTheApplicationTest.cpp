@@ -22,6 +22,7 @@
 
 namespace {
 
+using tarn::test::endRescans;
 using tarn::test::triggerItem;
 using tarn::test::waitUntil;
 

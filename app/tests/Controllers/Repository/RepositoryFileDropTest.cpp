@@ -197,7 +197,6 @@ TEST_F(RepositoryFileDropTest, TheApplyPatchActionAndAPastedPatchOpenTheSheet) {
     EXPECT_TRUE(waitUntil([&] { return tab.visibleSheetController() == nullptr; }));
     EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
     EXPECT_EQ(read_file("repo/a.txt"), "one\nfive\n");
-    removeRepositoryMenuCommands();
 }
 
 TEST_F(RepositoryFileDropTest, PlainFilesAndDragsWithoutFilesAreRefused) {

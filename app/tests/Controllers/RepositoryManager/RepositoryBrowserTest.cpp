@@ -18,12 +18,14 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryManager/RepositoryDetailsController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
 #include "Controllers/RepositoryManager/RescanRepositoriesSheetController.h"
+#include "Controllers/Shared/RepositoryBrowserHooks.h"
 #include "Controllers/Shared/TabColorPaletteView.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/FileListView/ChangedFileOutlineView.h"
@@ -523,8 +525,9 @@ TEST_F(RepositoryBrowserTest, BrowserScreenshot) {
     QSplitter window;
     auto* sidebar = new RepositoryManagerSidebarController(list, {}, nullptr, &window);
     std::vector<QString> scanned;
-    auto* browser = new RepositoryManagerController(
-        *sidebar, list, [&scanned](const QString& folder) { scanned.push_back(folder); }, &window);
+    RepositoryBrowserHooks hooks;
+    hooks.scanFolder = [&scanned](const QString& folder) { scanned.push_back(folder); };
+    auto* browser = new RepositoryManagerController(*sidebar, list, hooks, &window);
     window.addWidget(sidebar);
     window.addWidget(browser);
     window.setSizes({260, 640});
@@ -619,15 +622,14 @@ TEST_F(RepositoryBrowserTest, DetailsPaneModesLinksAndReveal) {
     git(path("src/app"), {"remote", "add", "hub", "https://github.com/team/app.git"});
     std::vector<std::shared_ptr<const GitModule>> shown;
     QPointer<QWidget> page;
-    RepositoryBrowserHooks::shared().makeStatisticsPage = [&](QWidget* parent) {
+    const auto makeStatisticsPage = [&](QWidget* parent) {
         page = new QWidget(parent);
         page->setObjectName("StatisticsPage");
         return RepositoryStatisticsPage{
             page, [&shown](const std::shared_ptr<const GitModule>& module) { shown.push_back(module); }};
     };
     RepositoryManager list(std::nullopt);
-    RepositoryDetailsController pane(list);
-    RepositoryBrowserHooks::shared().makeStatisticsPage = nullptr;
+    RepositoryDetailsController pane(list, makeStatisticsPage);
     ASSERT_TRUE(page);
     EXPECT_EQ(pane.statisticsView(), page.data());
     pane.resize(700, 500);
@@ -688,6 +690,49 @@ TEST_F(RepositoryBrowserTest, DetailsPaneModesLinksAndReveal) {
     EXPECT_FALSE(plain.readme()->isHidden());
 }
 
+// A tab's browser starts what the tab's command table holds: its details pane shows the table's statistics
+// page, a drop scans through the table's scan, and the sidebar's "Rescan Repositories…" opens the table's
+// rescan sheet on that tab. A tab of another, empty table reaches none of them.
+TEST_F(RepositoryBrowserTest, TheTabsBrowserStartsWhatItsCommandTableHolds) {
+    makeRepository("src/app");
+    auto commands = std::make_shared<TabCommands>();
+    std::vector<QString> scanned;
+    std::vector<SheetHost*> rescanSheetHosts;
+    QPointer<QWidget> page;
+    RepositoryBrowserHooks& hooks = commands->repositoryBrowser;
+    hooks.rescan = [](bool) {};
+    hooks.scanFolder = [&scanned](const QString& folder) { scanned.push_back(folder); };
+    hooks.showRescanSheet = [&rescanSheetHosts](SheetHost& host) { rescanSheetHosts.push_back(&host); };
+    hooks.makeStatisticsPage = [&page](QWidget* parent) {
+        page = new QWidget(parent);
+        return RepositoryStatisticsPage{page, [](const std::shared_ptr<const GitModule>&) {}};
+    };
+    TarnWindowController tab(commands);
+    tab.showRepositoryManager();
+    RepositoryManagerController* browser = tab.repositoryManagerController();
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(browser->repositoryDetailsController()->statisticsView(), page.data());
+    EXPECT_TRUE(browser->performDrop({qpath("src/app")}));
+    EXPECT_EQ(scanned, (std::vector<QString>{qpath("src/app")}));
+    QMenu menu;
+    browser->sidebar()->buildMenu(menu, {});
+    QAction* rescan = nullptr;
+    for (QAction* item : menu.actions())
+        if (item->text() == QStringLiteral("Rescan Repositories…"))
+            rescan = item;
+    ASSERT_TRUE(rescan);
+    rescan->trigger();
+    EXPECT_EQ(rescanSheetHosts, (std::vector<SheetHost*>{&tab}));
+
+    TarnWindowController plain;
+    plain.showRepositoryManager();
+    ASSERT_TRUE(plain.repositoryManagerController());
+    EXPECT_EQ(plain.repositoryManagerController()->repositoryDetailsController()->statisticsView(), nullptr);
+    EXPECT_TRUE(plain.repositoryManagerController()->performDrop({qpath("src/app")}));
+    EXPECT_EQ(scanned.size(), 1u);
+}
+
 TEST(RepositoryBrowserDragTest, FolderDragsFromOutsideWithCopyOnly) {
     QWidget other;
     ChangedFileOutlineView changedFiles;
@@ -730,8 +775,9 @@ TEST(RepositoryBrowserDragTest, FolderDragsFromOutsideWithCopyOnly) {
     RepositoryManager list(std::nullopt);
     RepositoryManagerSidebarController sidebar(list, {}, nullptr);
     std::vector<QString> scanned;
-    RepositoryManagerController browser(sidebar, list,
-                                        [&scanned](const QString& folder) { scanned.push_back(folder); });
+    RepositoryBrowserHooks hooks;
+    hooks.scanFolder = [&scanned](const QString& folder) { scanned.push_back(folder); };
+    RepositoryManagerController browser(sidebar, list, hooks);
     QDragEnterEvent fromList(QPoint(1, 1), Qt::CopyAction, &folders, Qt::LeftButton, Qt::NoModifier);
     // The event's source is the drag's, which an event made here does not have: the check is the one above.
     // The events go straight to the widget: through the application, an accepted drag entry would leave

@@ -78,6 +78,7 @@
 #include "Controllers/RevisionDetails/RevisionSummaryChangedFiles.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
 #include "Controllers/RevisionDetails/TagDetailsController.h"
+#include "Controllers/Shared/RepositoryBrowserHooks.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
 #include "Controllers/Sheets/Accounts/CloudLoginControllers.h"
@@ -1196,8 +1197,8 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
                      QStringLiteral("Hotfix for the login page"), 100}};
              auto frame = std::make_shared<QSplitter>();
              auto* sidebar = new RepositoryManagerSidebarController(*list, {}, nullptr, frame.get());
-             auto* browser = new RepositoryManagerController(
-                 *sidebar, *list, [](const QString&) {}, frame.get());
+             auto* browser =
+                 new RepositoryManagerController(*sidebar, *list, RepositoryBrowserHooks(), frame.get());
              frame->addWidget(sidebar);
              frame->addWidget(browser);
              frame->resize(1000, 640);

@@ -2,8 +2,9 @@
 
 // What the repository browser starts but what lives in the commands layer above it or in a neighbouring
 // feature: the rescan of every source folder, the scan of one dropped folder, the rescan sheet and the
-// statistics page of the details pane. The application installs the entries once at start-up; an entry
-// that is not installed does nothing. Main thread, except where said.
+// statistics page of the details pane. A part of the tab's command table (TabCommands::repositoryBrowser),
+// which the tab hands to the browser it shows; an entry left empty does nothing. Main thread, except where
+// said.
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,4 @@ struct RepositoryBrowserHooks {
     std::function<void(SheetHost&)> showRescanSheet;
     // Makes the statistics page as a child of parent; without it the pane offers no statistics mode.
     std::function<RepositoryStatisticsPage(QWidget* parent)> makeStatisticsPage;
-
-    static RepositoryBrowserHooks& shared();
 };
