@@ -16,7 +16,6 @@
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/GetRevisionStorageGitCommand.h"
@@ -106,8 +105,8 @@ const QList<CommandDescriptor>& blameDescriptors() {
 const QList<CommandDescriptor>& rescanDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         {QStringLiteral("Rescan repositories\u2026"), {}, [](const QVariantList&, TabContext* c, bool) {
-             if (RepositoryTabHost* tab = tabOf(c); tab && c->commands().repositoryBrowser.showRescanSheet)
-                 c->commands().repositoryBrowser.showRescanSheet(*tab);
+             if (RepositoryTabHost* tab = tabOf(c); tab && tab->commands().repositoryBrowser.showRescanSheet)
+                 tab->commands().repositoryBrowser.showRescanSheet(*tab);
          }}};
     return descriptors;
 }
@@ -145,8 +144,7 @@ QList<CommandDescriptor> builtInCommands(const RepositoryData* data, const Repos
     for (qsizetype index = 0; index < actionDescriptors().size(); ++index)
         if (tab && tab->isActionEnabled(kActionCommands[index].action))
             list.append(actionDescriptors()[index]);
-    if (tab && tab->repositoryController() &&
-        tab->repositoryController()->commands().repositoryBrowser.showRescanSheet)
+    if (tab && tab->commands().repositoryBrowser.showRescanSheet)
         append(list, rescanDescriptors());
     if (data->remotes())
         append(list, pullRequestCommands(*data->remotes()));

@@ -56,7 +56,7 @@ public:
     ~TarnWindowController() override;
 
     // The commands the tab's actions, menus and panes start.
-    TabCommands& commands() const { return *commands_; }
+    TabCommands& commands() const override { return *commands_; }
     const std::shared_ptr<TabCommands>& sharedCommands() const { return commands_; }
 
     // The manager that created the tab; null for a tab made outside a manager.

@@ -26,6 +26,7 @@
 class GitModule;
 class JobQueue;
 class QWidget;
+struct TabCommands;
 class TabViews;
 class WindowManagerInterface;
 
@@ -65,6 +66,9 @@ public:
     // Adds window to them and answers what takes it out again: the window's close callback, which does
     // nothing once the tab is gone.
     virtual std::function<void()> keepSubWindowUntilClosed(QWidget* window) = 0;
+
+    // The tab's command table, the one it hands to the repository controller it shows.
+    virtual const TabCommands& commands() const = 0;
 
     // Performs action on the tab as its menu item does, when the item is enabled now; nothing otherwise.
     virtual void performIfEnabled(TabAction action) = 0;
