@@ -10,7 +10,6 @@
 #include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
@@ -85,7 +84,7 @@ void updateClonedSubmodules(RepositoryTabHost& tab, const QString& destination) 
                                 return;
                             if (!result && !result.error().is(ResultError::Kind::canceled))
                                 reportSubmodulesFailure(*weak, destination, result.error());
-                            if (TabContext* controller = weak->repositoryController())
+                            if (TabContext* controller = weak->tabContext())
                                 controller->refresh(Subdomain::all, std::nullopt, true);
                         });
                     }));
@@ -232,7 +231,7 @@ std::shared_ptr<CloneController> ShowCloneSheetCommand::execute(RepositoryTabHos
             return;
         if (result) {
             RepositoryTabHost* shown = nullptr;
-            if (weak->repositoryController()) {
+            if (weak->tabContext()) {
                 shown = openAsTab(*weak, destination);
             } else if (auto module = OpenRepositoryGitCommand::execute(destination)) {
                 weak->showRepository(std::move(*module), true);

@@ -6,7 +6,6 @@
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 
@@ -48,11 +47,11 @@ void EditRemote::installHooks(TabCommands& commands) {
     commands.actions.set(
         TabAction::showAddRemoteSheet,
         [](RepositoryTabHost& tab, bool) {
-            if (auto* controller = tab.repositoryController())
+            if (auto* controller = tab.tabContext())
                 shared().execute(*controller, &tab);
         },
         [](const RepositoryTabHost& tab) {
-            const auto* controller = dynamic_cast<const TabContext*>(tab.repositoryController());
+            const auto* controller = tab.tabContext();
             return controller &&
                    isEnabled(RepositoryCommand::addRemote, RepositoryCommandState::of(*controller));
         });

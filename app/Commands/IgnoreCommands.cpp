@@ -6,7 +6,6 @@
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Controllers/Sheets/Ignore/AddGitignoreTemplateController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
@@ -50,7 +49,7 @@ void installHooks(TabCommands& commands) {
     };
     commands.actions.set(TabAction::showAddGitignoreSheet,
                                            [](RepositoryTabHost& tab, bool) {
-                                               if (auto* controller = tab.repositoryController())
+                                               if (auto* controller = tab.tabContext())
                                                    showAddGitignoreTemplateSheet(*controller, &tab);
                                            });
 }

@@ -9,7 +9,6 @@
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
@@ -307,7 +306,7 @@ bool performTabAction(RepositoryTabHost& tab, TabAction action, bool quick) {
     if (action != Action::showFetchSheet && action != Action::showPushSheet &&
         action != Action::showPullSheet)
         return false;
-    auto* controller = tab.repositoryController();
+    auto* controller = tab.tabContext();
     if (!controller)
         return true;
     if (action == Action::showFetchSheet) {

@@ -3,7 +3,6 @@
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Benchmark/BenchmarkController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 
@@ -25,7 +24,7 @@ std::shared_ptr<BenchmarkController> show(TabContext& controller, SheetHost* hos
 void installHooks(TabCommands& commands) {
     commands.actions.set(TabAction::showBenchmarkSheet,
                                            [](RepositoryTabHost& tab, bool) {
-                                               if (auto* controller = tab.repositoryController())
+                                               if (auto* controller = tab.tabContext())
                                                    show(*controller, &tab);
                                            });
 }

@@ -5,7 +5,6 @@
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Git/RepositorySettings.h"
@@ -29,7 +28,7 @@ void installHooks(TabCommands& commands) {
     };
     commands.actions.set(TabAction::showRepositorySettingsSheet,
                                            [](RepositoryTabHost& tab, bool) {
-                                               if (auto* controller = tab.repositoryController())
+                                               if (auto* controller = tab.tabContext())
                                                    showRepositorySettings(*controller, &tab);
                                            });
 }

@@ -7,7 +7,6 @@
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controllers/Sheets/Stashes/StashSheetSupport.h"
@@ -180,7 +179,7 @@ std::shared_ptr<Job> quickSnapshot(TabContext& controller, UserDefaults* default
 void installHooks(TabCommands& commands) {
     commands.actions.set(TabAction::saveStash,
                                            [](RepositoryTabHost& tab, bool quick) {
-                                               auto* controller = tab.repositoryController();
+                                               auto* controller = tab.tabContext();
                                                if (!controller)
                                                    return;
                                                if (quick)

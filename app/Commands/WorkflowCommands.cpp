@@ -6,7 +6,6 @@
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Shared/TabViews.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/GitFlow/GitFlowDeinitGitCommand.h"
 #include "Jobs/JobQueue.h"
@@ -119,7 +118,7 @@ namespace {
 using Action = TabAction;
 
 TabContext* repositoryOf(const RepositoryTabHost& tab) {
-    return tab.repositoryController();
+    return tab.tabContext();
 }
 
 struct WorkflowAction {

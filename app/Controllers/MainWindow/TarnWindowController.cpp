@@ -183,6 +183,10 @@ TarnWindowController::TarnWindowController(std::shared_ptr<TabCommands> commands
         });
 }
 
+TabContext* TarnWindowController::tabContext() const {
+    return repositoryController_;
+}
+
 TarnWindowController::~TarnWindowController() {
     *lockTarget_ = nullptr;
     tabListVisibilityObserver_.reset();

@@ -69,6 +69,7 @@ public:
     // The controller of the repository the tab shows; null until one is installed. Whoever owns it sets
     // it and clears it before it goes away.
     TabViews* repositoryController() const override { return repositoryController_; }
+    TabContext* tabContext() const override;
     void setRepositoryController(TabViews* controller) { repositoryController_ = controller; }
     // The repository tab's own controller and sidebar, made by showRepository(); null otherwise.
     const std::shared_ptr<RepositoryController>& tabRepositoryController() const {

@@ -17,7 +17,7 @@
 #include "Controllers/QuickLaunch/CommandProviders/ReferenceCommandProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/RepositoryFileCommandProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/WorkspaceCommandProvider.h"
-#include "Controllers/Shared/TabViews.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowHost.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
@@ -134,7 +134,7 @@ QuickLaunchWindowController::QuickLaunchWindowController(RepositoryTabHost* tab,
     , hooks_(std::move(hooks))
     , showCheckout_(showCheckout)
     , commandProvider_(std::make_unique<DummyCommandProvider>()) {
-    if (TabViews* controller = tab ? tab->repositoryController() : nullptr)
+    if (TabContext* controller = tab ? tab->tabContext() : nullptr)
         repositoryController_ = controller->weakHandle();
 }
 

@@ -27,6 +27,7 @@ class GitModule;
 class JobQueue;
 class QWidget;
 struct TabCommands;
+class TabContext;
 class TabViews;
 class WindowManagerInterface;
 
@@ -52,6 +53,9 @@ public:
 
     // The controller of the repository the tab shows; null while none is installed.
     virtual TabViews* repositoryController() const = 0;
+    // The same controller as the context that most commands need of it, without its views; null while
+    // none is installed.
+    virtual TabContext* tabContext() const = 0;
     // Reads everything again (the sheet shown first, when one is: it refreshes its own content instead).
     virtual void refreshContent() = 0;
     // Makes the tab its window's current tab and brings the window to the front.
