@@ -384,7 +384,12 @@ Result<void> get_commit_info_into(const ObjectDb& db, OidHandle handle, Inflater
     uint64_t hint = commit_graph::kNoPosition;
     if (read_stored(store, handle, out, hint))
         return {};
-    BT_ASSIGN_OR_RETURN(const bool loaded, load_missing(db, handle, hint, inflater, store, out));
+    return load_commit_info_into(db, handle, hint, inflater, store, out);
+}
+
+Result<void> load_commit_info_into(const ObjectDb& db, OidHandle handle, uint64_t position_hint,
+                                   Inflater& inflater, CommitStore& store, CommitInfo& out) {
+    BT_ASSIGN_OR_RETURN(const bool loaded, load_missing(db, handle, position_hint, inflater, store, out));
     if (!loaded)
         return std::unexpected(Error::format("{}{}", kFindCommit, store.describe(handle)));
     return {};

@@ -226,6 +226,10 @@ Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflate
 // As get_commit_info, into out and reusing its storage, for a walk that asks for every commit it meets.
 Result<void> get_commit_info_into(const ObjectDb& db, OidHandle handle, Inflater& inflater,
                                   CommitStore& store, CommitInfo& out);
+// As get_commit_info_into, for a commit that the caller found not loaded in the store, with the commit-graph
+// position noted for it then (commit_store::graph_position_of): loads it without looking in the store again.
+Result<void> load_commit_info_into(const ObjectDb& db, OidHandle handle, uint64_t position_hint,
+                                   Inflater& inflater, CommitStore& store, CommitInfo& out);
 // Whether an error of get_commit_info says the commit does not exist, or that its object does not parse
 // as a commit (a damaged header), rather than that it could not be read.
 bool is_missing_commit_error(const Error& error);

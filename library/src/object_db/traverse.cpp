@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "object_db/commit_graph/commit_graph.h"
 #include "object_db/commit_prefetch.h"
 #include "object_db/object_db.h"
 
@@ -15,6 +16,9 @@ namespace {
 // Marks a parent whose generation is not known yet; no stored generation reaches it in practice, and one
 // that did would only be looked up again.
 constexpr uint64_t kUnknownGeneration = std::numeric_limits<uint64_t>::max();
+// In place of the commit-graph position of a parent whose generation is not known: whether it is loaded is
+// not known either, and the store is asked. No commit-graph position reaches it.
+constexpr uint64_t kLookInStore = std::numeric_limits<uint64_t>::max() - 1;
 
 // Scratch lists of parents, one per nesting level of the walk's functions, kept between calls so that the
 // walk allocates nothing per commit.
@@ -233,16 +237,12 @@ TopoWalk& TopoWalk::operator=(const TopoWalk& other) {
     return *this;
 }
 
-uint8_t& TopoWalk::flags_at(OidHandle handle) {
-    if (handle >= flags.size())
-        flags.resize(std::max<size_t>(size_t(handle) + 1, flags.size() * 3 / 2), 0);
-    return flags[handle];
+void TopoWalk::grow_flags(OidHandle handle) {
+    flags.resize(std::max<size_t>(size_t(handle) + 1, flags.size() * 3 / 2), 0);
 }
 
-uint32_t& TopoWalk::indegree_at(OidHandle handle) {
-    if (handle >= indegree.size())
-        indegree.resize(std::max<size_t>(size_t(handle) + 1, indegree.size() * 3 / 2), kNoIndegree);
-    return indegree[handle];
+void TopoWalk::grow_indegree(OidHandle handle) {
+    indegree.resize(std::max<size_t>(size_t(handle) + 1, indegree.size() * 3 / 2), kNoIndegree);
 }
 
 Result<GenAndTime> get_gen_and_committer_time(TopoWalk& walk, OidHandle handle) {
@@ -252,29 +252,48 @@ Result<GenAndTime> get_gen_and_committer_time(TopoWalk& walk, OidHandle handle) 
     return GenAndTime{info.generation, info.committer_time};
 }
 
+namespace {
+
+// As get_gen_and_committer_time, for a commit found not loaded, with the commit-graph position noted for it.
+Result<GenAndTime> load_gen_and_committer_time(TopoWalk& walk, OidHandle handle, uint64_t position_hint) {
+    CommitInfo& info = scratch().commit;
+    BT_TRY(with_context(
+        load_commit_info_into(*walk.db, handle, position_hint, *walk.inflater, *walk.store, info), walk,
+        "get commit info for ", handle));
+    return GenAndTime{info.generation, info.committer_time};
+}
+
+} // namespace
+
 Result<void> get_commit_parents_into(TopoWalk& walk, OidHandle handle, std::vector<WalkParent>& out) {
     out.clear();
     if (walk.is_shallow(handle))
         return {};
-    // One read lock for the commit and whatever of its parents is loaded already.
+    // One read lock for the commit and whatever of its parents is loaded already. A parent that is not
+    // loaded keeps the commit-graph position noted for it in place of its time, to load it by.
+    uint64_t hint = commit_graph::kNoPosition;
     const bool loaded = walk.store->read([&](const commit_store::CommitData& data) {
         const auto parents = commit_store::is_commit_loaded(data, handle);
-        if (!parents)
+        if (!parents) {
+            hint = commit_store::graph_position_of(data, handle);
             return false;
+        }
         for (const OidHandle parent : *parents) {
             if (data.is_loaded(parent))
                 out.push_back({parent, data.generation[parent], data.committer_time[parent]});
             else
-                out.push_back({parent, kUnknownGeneration, 0});
+                out.push_back({parent, kUnknownGeneration,
+                               static_cast<int64_t>(commit_store::graph_position_of(data, parent))});
         }
         return true;
     });
     if (!loaded) {
         CommitInfo& info = scratch().commit;
-        BT_TRY(with_context(get_commit_info_into(*walk.db, handle, *walk.inflater, *walk.store, info), walk,
-                            "get commit info for ", handle));
+        BT_TRY(with_context(load_commit_info_into(*walk.db, handle, hint, *walk.inflater, *walk.store, info),
+                            walk, "get commit info for ", handle));
+        // Its parents may be loaded already, or not: they are looked up in the store.
         for (const OidHandle parent : info.parents)
-            out.push_back({parent, kUnknownGeneration, 0});
+            out.push_back({parent, kUnknownGeneration, static_cast<int64_t>(kLookInStore)});
     }
     size_t kept = 0;
     for (size_t index = 0; index < out.size(); ++index) {
@@ -282,7 +301,10 @@ Result<void> get_commit_parents_into(TopoWalk& walk, OidHandle handle, std::vect
         if (parent.generation == kUnknownGeneration) {
             if (walk.flags_of(parent.handle) & UNREADABLE)
                 continue;
-            Result<GenAndTime> known = get_gen_and_committer_time(walk, parent.handle);
+            const auto position = static_cast<uint64_t>(parent.committer_time);
+            Result<GenAndTime> known = position == kLookInStore
+                                           ? get_gen_and_committer_time(walk, parent.handle)
+                                           : load_gen_and_committer_time(walk, parent.handle, position);
             if (!known) {
                 if (is_unreadable_parent(known.error())) {
                     walk.flags_at(parent.handle) |= UNREADABLE;

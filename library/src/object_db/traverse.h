@@ -116,12 +116,25 @@ struct TopoWalk {
     TopoWalk& operator=(TopoWalk&&) noexcept;
 
     uint8_t flags_of(OidHandle handle) const { return handle < flags.size() ? flags[handle] : 0; }
-    uint8_t& flags_at(OidHandle handle);
+    // The state of a handle, growing the table to hold it when needed.
+    uint8_t& flags_at(OidHandle handle) {
+        if (handle >= flags.size()) [[unlikely]]
+            grow_flags(handle);
+        return flags[handle];
+    }
     uint32_t indegree_of(OidHandle handle) const {
         return handle < indegree.size() ? indegree[handle] : kNoIndegree;
     }
-    uint32_t& indegree_at(OidHandle handle);
+    uint32_t& indegree_at(OidHandle handle) {
+        if (handle >= indegree.size()) [[unlikely]]
+            grow_indegree(handle);
+        return indegree[handle];
+    }
     bool is_shallow(OidHandle handle) const { return handle < shallow.size() && shallow[handle]; }
+
+private:
+    void grow_flags(OidHandle handle);
+    void grow_indegree(OidHandle handle);
 };
 
 // A walk ready to yield, from start handles (duplicates and starts that are not commits are dropped).
