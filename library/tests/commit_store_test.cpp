@@ -89,6 +89,50 @@ TEST(CommitStoreIds, ConcurrentInterningAgrees) {
     EXPECT_EQ(*distinct.rbegin(), OidHandle(total - 1));
 }
 
+// A list interned at once gets the handles that interning its ids one by one gives, whatever the list holds:
+// sorted ids in long runs of one shard (as a commit-graph lists them), ids the table has, repeats within a
+// run and across runs, a run of one.
+TEST(CommitStoreIds, InterningAListGivesTheHandlesOfOneByOne) {
+    std::vector<ObjectId> sorted = random_ids(5000, 3);
+    std::sort(sorted.begin(), sorted.end());
+    const std::vector<ObjectId> known = random_ids(300, 4);
+    std::vector<ObjectId> mixed = random_ids(2000, 5);
+    mixed.insert(mixed.begin() + 700, known.begin(), known.begin() + 100);
+    mixed.insert(mixed.begin() + 10, mixed.begin() + 500, mixed.begin() + 520); // repeats of later ids
+    std::vector<ObjectId> run_repeats(sorted.begin() + 40, sorted.begin() + 60);
+    run_repeats.insert(run_repeats.end(), sorted.begin() + 45, sorted.begin() + 50);
+    std::sort(run_repeats.begin(), run_repeats.end());
+    const struct {
+        const char* name;
+        std::vector<ObjectId> ids;
+    } cases[] = {
+        {"sorted", sorted},
+        {"mixed with known ids and repeats", mixed},
+        {"repeats within one run", run_repeats},
+        {"one id", {known[200]}},
+        {"none", {}},
+    };
+    for (const auto& test : cases) {
+        object_db::CommitStore one_by_one;
+        object_db::CommitStore at_once;
+        std::vector<OidHandle> before;
+        at_once.intern_all(known, before);
+        for (const ObjectId& id : known)
+            one_by_one.intern(id);
+        std::vector<OidHandle> expected;
+        for (const ObjectId& id : test.ids)
+            expected.push_back(one_by_one.intern(id));
+        std::vector<OidHandle> handles = {OidHandle(77)}; // appended to
+        at_once.intern_all(test.ids, handles);
+        ASSERT_EQ(handles.size(), test.ids.size() + 1) << test.name;
+        EXPECT_EQ(handles.front(), OidHandle(77)) << test.name;
+        EXPECT_EQ(std::vector<OidHandle>(handles.begin() + 1, handles.end()), expected) << test.name;
+        EXPECT_EQ(at_once.oid_count(), one_by_one.oid_count()) << test.name;
+        for (size_t i = 0; i < test.ids.size(); ++i)
+            ASSERT_EQ(at_once.oid(handles[i + 1]), test.ids[i]) << test.name;
+    }
+}
+
 TEST(CommitStoreData, ColumnsGrowAndRunsStayWhole) {
     CommitData data;
     object_db::commit_store::set_commit_data(data, 1000, 5, 1234, std::vector<OidHandle>{1, 2});

@@ -10,6 +10,7 @@
 
 #include "GitFixture.h"
 #include "history_test_support.h"
+#include "object_db/commit_graph_read.h"
 #include "object_db/commit_store.h"
 #include "object_db/object_db.h"
 #include "object_db/traverse.h"
@@ -141,6 +142,57 @@ TEST_F(TopoWalkTest, MatchesGitWithoutAndWithCommitGraphs) {
 
     // The same store again: everything is loaded already.
     expect_walks_match_git(repo);
+}
+
+// A walk that has loaded its share of the commit-graph one by one reads the rest of the graph at once: the
+// store then holds commits that the walk never reaches, each as loading it alone gives it, and the walk's
+// order is the one it takes without a commit-graph, commit by commit.
+TEST_F(TopoWalkTest, ReadingTheCommitGraphWholeKeepsTheWalk) {
+    import_history(repo, tarn::test::random_history(400, 31, 6));
+    const std::vector<std::string> all_tips = tips(repo);
+    const std::vector<std::string> some_tips(all_tips.begin(), all_tips.begin() + 2);
+    const std::vector<std::string> reached =
+        tarn::test::split_words(git(repo, {"rev-list", some_tips[0], some_tips[1]}));
+    const std::vector<std::string> every = tarn::test::split_words(git(repo, {"rev-list", "--all"}));
+    ASSERT_GT(every.size(), reached.size()) << "some commits lie beyond the walk's starts";
+    ASSERT_GT(reached.size(), every.size() / object_db::kGraphShareBeforeWholeRead)
+        << "the walk loads enough of the graph one by one";
+
+    store = std::make_shared<object_db::CommitStore>();
+    const std::vector<std::string> without_graph = walk_ids(some_tips, WalkOrder::GraphOrder);
+    EXPECT_EQ(without_graph.size(), reached.size());
+    git(repo, {"commit-graph", "write", "--reachable"});
+    store = std::make_shared<object_db::CommitStore>();
+    EXPECT_EQ(walk_ids(some_tips, WalkOrder::GraphOrder), without_graph);
+    store = std::make_shared<object_db::CommitStore>();
+    const std::vector<std::string> by_date = walk_ids(some_tips, WalkOrder::DateOrder);
+    EXPECT_EQ(by_date.size(), reached.size());
+    const auto parents = git_parents(repo, some_tips);
+    tarn::test::expect_topological(by_date, parents);
+    expect_newest_ready_first(by_date, parents, repo);
+
+    // Every commit of the graph is in the store, with the parents, time and generation that loading it
+    // alone from the graph gives.
+    auto db = open_db(repo);
+    Inflater inflater;
+    for (const std::string& id : every) {
+        const OidHandle handle = store->intern(*ObjectId::from_hex(id));
+        const auto stored = store->read([&](const object_db::commit_store::CommitData& data) {
+            const auto run = object_db::commit_store::is_commit_loaded(data, handle);
+            return run ? std::optional(std::tuple(std::vector<OidHandle>(run->begin(), run->end()),
+                                                  data.generation[handle], data.committer_time[handle]))
+                       : std::nullopt;
+        });
+        ASSERT_TRUE(stored) << id;
+        const auto lookup = object_db::lookup_commit(*db, *ObjectId::from_hex(id), inflater);
+        ASSERT_TRUE(lookup && *lookup) << id;
+        std::vector<OidHandle> expected_parents;
+        for (const ObjectId& parent : (*lookup)->parents)
+            expected_parents.push_back(store->intern(parent));
+        EXPECT_EQ(std::get<0>(*stored), expected_parents) << id;
+        EXPECT_EQ(std::get<1>(*stored), (*lookup)->generation) << id;
+        EXPECT_EQ(std::get<2>(*stored), (*lookup)->committer_time) << id;
+    }
 }
 
 TEST_F(TopoWalkTest, ShallowCloneStopsAtTheShallowCommits) {

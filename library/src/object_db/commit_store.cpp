@@ -99,20 +99,27 @@ std::optional<OidHandle> OidTable::find(const ObjectId& id) const {
     return find_in(shard, hash, id);
 }
 
+void OidTable::reserve_in(Shard& shard, size_t count) {
+    // At most three quarters full; a shard doubles, each slot moving to the place its own hash bits give.
+    size_t size = shard.slots.size();
+    while ((shard.used + count) * 4 > size * 3)
+        size = std::max(size * 2, kFirstShardSlots);
+    if (size == shard.slots.size())
+        return;
+    std::vector<uint64_t> slots(size, kEmptySlot);
+    for (const uint64_t value : shard.slots)
+        if (value != kEmptySlot)
+            insert_slot(slots, value);
+    shard.slots = std::move(slots);
+}
+
 OidHandle OidTable::intern(const ObjectId& id) {
     const uint64_t hash = oid_hash(id);
     Shard& shard = shard_of(hash);
     const std::lock_guard lock(shard.mutex);
     if (const std::optional<OidHandle> known = find_in(shard, hash, id))
         return *known;
-    // At most three quarters full; a shard doubles, each slot moving to the place its own hash bits give.
-    if ((shard.used + 1) * 4 > shard.slots.size() * 3) {
-        std::vector<uint64_t> slots(std::max(shard.slots.size() * 2, kFirstShardSlots), kEmptySlot);
-        for (const uint64_t value : shard.slots)
-            if (value != kEmptySlot)
-                insert_slot(slots, value);
-        shard.slots = std::move(slots);
-    }
+    reserve_in(shard, 1);
     // The handle is taken only for an id no shard holds, so handles stay dense; the id is written before
     // the slot that leads to it.
     const auto handle = static_cast<OidHandle>(count_.fetch_add(1, std::memory_order_acq_rel));
@@ -120,6 +127,55 @@ OidHandle OidTable::intern(const ObjectId& id) {
     insert_slot(shard.slots, slot_value(hash, handle));
     ++shard.used;
     return handle;
+}
+
+void OidTable::intern_all(std::span<const ObjectId> ids, std::vector<OidHandle>& out) {
+    const size_t first = out.size();
+    out.resize(first + ids.size());
+    // The run's ids that no shard holds, as (id, place in ids); the first place of each distinct one.
+    thread_local std::vector<std::pair<ObjectId, size_t>> missing;
+    thread_local std::vector<size_t> order;
+    for (size_t begin = 0; begin < ids.size();) {
+        Shard& shard = shard_of(oid_hash(ids[begin]));
+        size_t end = begin + 1;
+        while (end < ids.size() && &shard_of(oid_hash(ids[end])) == &shard)
+            ++end;
+        if (end == begin + 1) {
+            out[first + begin] = intern(ids[begin]);
+            begin = end;
+            continue;
+        }
+        const std::lock_guard lock(shard.mutex);
+        missing.clear();
+        for (size_t index = begin; index < end; ++index) {
+            if (const std::optional<OidHandle> known = find_in(shard, oid_hash(ids[index]), ids[index]))
+                out[first + index] = *known;
+            else
+                missing.emplace_back(ids[index], index);
+        }
+        if (!missing.empty()) {
+            // An id may come more than once: the first time in ids takes its handle, as one by one.
+            std::stable_sort(missing.begin(), missing.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            order.clear();
+            for (size_t i = 0; i < missing.size(); ++i)
+                if (i == 0 || missing[i].first != missing[i - 1].first)
+                    order.push_back(missing[i].second);
+            std::sort(order.begin(), order.end());
+            reserve_in(shard, order.size());
+            const auto base = static_cast<OidHandle>(count_.fetch_add(order.size(), std::memory_order_acq_rel));
+            for (size_t i = 0; i < order.size(); ++i) {
+                const ObjectId& id = ids[order[i]];
+                const auto handle = static_cast<OidHandle>(base + i);
+                allocated_slot_of(handle) = id;
+                insert_slot(shard.slots, slot_value(oid_hash(id), handle));
+                ++shard.used;
+            }
+            for (const auto& [id, index] : missing)
+                out[first + index] = *find_in(shard, oid_hash(id), id);
+        }
+        begin = end;
+    }
 }
 
 std::optional<ObjectId> OidTable::oid(OidHandle handle) const {
@@ -147,15 +203,6 @@ size_t CommitData::memory_usage() const {
     return generation.memory_usage() + committer_time.memory_usage() + parent_start.memory_usage() +
            parent_count.memory_usage() + loaded.memory_usage() + parents.memory_usage() +
            graph_position.memory_usage();
-}
-
-std::optional<std::span<const OidHandle>> is_commit_loaded(const CommitData& data, OidHandle handle) {
-    if (!data.is_loaded(handle))
-        return std::nullopt;
-    const uint8_t count = data.parent_count[handle];
-    if (count == 0)
-        return std::span<const OidHandle>();
-    return std::span<const OidHandle>(data.parents.at_address(data.parent_start[handle]), count);
 }
 
 void set_commit_data(CommitData& data, OidHandle handle, uint64_t generation, int64_t committer_time,
@@ -209,8 +256,7 @@ OidHandle CommitStore::intern(const ObjectId& id) {
 }
 
 void CommitStore::intern_all(std::span<const ObjectId> ids, std::vector<OidHandle>& out) {
-    for (const ObjectId& id : ids)
-        out.push_back(oids_.intern(id));
+    oids_.intern_all(ids, out);
 }
 
 std::optional<ObjectId> CommitStore::oid(OidHandle handle) const {
@@ -324,18 +370,12 @@ Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater
     out.parent_positions.clear();
     BT_ASSIGN_OR_RETURN(const commit_graph::CommitGraph* graph, commit_graph_of(db));
     if (!graph->empty()) {
-        thread_local commit_graph::GraphCommit found;
         BT_ASSIGN_OR_RETURN(
             const bool in_graph,
-            add_context(commit_graph::find_commit_into(*graph, id, found, position_hint),
+            add_context(commit_graph::find_commit_into(*graph, id, out, position_hint),
                         [&] { return fmt::format("try find commit in commit-graph {}", id.to_hex()); }));
-        if (in_graph) {
-            out.generation = found.generation;
-            out.committer_time = found.committer_time;
-            out.parents.assign(found.parents.begin(), found.parents.end());
-            out.parent_positions.assign(found.parent_positions.begin(), found.parent_positions.end());
+        if (in_graph)
             return true;
-        }
     }
     BT_ASSIGN_OR_RETURN(const std::optional<RawObject> object,
                         add_context(read_object(db, id, inflater),

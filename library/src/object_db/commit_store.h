@@ -24,14 +24,12 @@
 #include "bt.h"
 #include "error.h"
 #include "object_db/chunked_vector.h"
+#include "object_db/commit_graph/commit_graph.h"
 #include "object_db/inflater.h"
 #include "object_db/kept_object_db.h"
 #include "oid.h"
 
 struct ObjectDb;
-namespace object_db::commit_graph {
-struct CommitGraph;
-}
 
 namespace object_db::commit_store {
 
@@ -52,6 +50,11 @@ public:
 
     // The id's handle, appending the id when it is new.
     OidHandle intern(const ObjectId& id);
+    // The handles of a list of ids, appended to out, as interning each in turn would give them. A run of ids
+    // of one shard (sorted ids, as a commit-graph lists them, come in long runs) is interned under one hold
+    // of its lock, the handles of its new ids taken at once: threads interning at the same time then seldom
+    // meet on a lock or on the count.
+    void intern_all(std::span<const ObjectId> ids, std::vector<OidHandle>& out);
     // The handle of an id already in the table, without adding it.
     std::optional<OidHandle> find(const ObjectId& id) const;
     // The id of a handle, nothing when the handle was never handed out.
@@ -73,6 +76,8 @@ private:
     const Shard& shard_of(uint64_t hash) const { return shards_[hash & ((size_t(1) << kShardBits) - 1)]; }
     // The handle of id in shard, whose lock the caller holds.
     std::optional<OidHandle> find_in(const Shard& shard, uint64_t hash, const ObjectId& id) const;
+    // Makes room in a shard, whose lock the caller holds, for count more slots.
+    static void reserve_in(Shard& shard, size_t count);
     // Where a handle's id lives; null while its segment is not allocated.
     ObjectId* slot_of(OidHandle handle) const;
     // As slot_of, allocating the segment when it is not.
@@ -106,7 +111,14 @@ struct CommitData {
 };
 
 // The parents of a loaded commit (possibly none); nothing when it is not loaded. Read lock held.
-std::optional<std::span<const OidHandle>> is_commit_loaded(const CommitData& data, OidHandle handle);
+inline std::optional<std::span<const OidHandle>> is_commit_loaded(const CommitData& data, OidHandle handle) {
+    if (!data.is_loaded(handle))
+        return std::nullopt;
+    const uint8_t count = data.parent_count[handle];
+    if (count == 0)
+        return std::span<const OidHandle>();
+    return std::span<const OidHandle>(data.parents.at_address(data.parent_start[handle]), count);
+}
 
 // Stores a commit, growing every column to handle + 1 when needed. Write lock held.
 void set_commit_data(CommitData& data, OidHandle handle, uint64_t generation, int64_t committer_time,
@@ -164,7 +176,8 @@ public:
     // Notes that every commit of the pack at pack_path has been read into the store (see
     // prefetch_commits); answers whether it had not been noted before. A pack's name never changes with its
     // contents, so each pack is read whole at most once in the store's life (again only after a canceled
-    // read).
+    // read). A commit-graph read whole (read_graph_commits) is noted the same way, by a name made of its
+    // files' checksums, which no pack path can be.
     bool note_pack_read(const std::string& pack_path);
     // Takes the note back, for a read that was canceled before it ended.
     void forget_pack_read(const std::string& pack_path);
@@ -189,14 +202,10 @@ private:
 
 namespace object_db {
 
-// One commit as read from the commit-graph or its object, parents as ids.
-struct CommitLookup {
-    uint64_t generation = 0;
-    int64_t committer_time = 0;
-    std::vector<ObjectId> parents;
-    // The parents' commit-graph positions beside parents; empty for a commit read from its object.
-    std::vector<uint64_t> parent_positions;
-};
+// One commit as read from the commit-graph or its object, parents as ids, with the parents' commit-graph
+// positions beside them (none for a commit read from its object): the commit-graph's own record, so that a
+// commit read from it is not copied on the way to the store.
+using CommitLookup = commit_graph::GraphCommit;
 
 // One loaded commit, parents as handles of the store.
 struct CommitInfo {

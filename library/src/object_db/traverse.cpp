@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "object_db/commit_graph/commit_graph.h"
+#include "object_db/commit_graph_read.h"
 #include "object_db/commit_prefetch.h"
 #include "object_db/object_db.h"
 
@@ -45,12 +46,19 @@ bool is_unreadable_parent(const Error& error) {
     return !error.is_canceled() && !error.is_unsupported();
 }
 
+[[gnu::cold, gnu::noinline]] Error with_context_error(Error error, const TopoWalk& walk, const char* prefix,
+                                                    OidHandle handle) {
+    return std::move(error).context(fmt::format("{}{}", prefix, name_of(walk, handle)));
+}
+
+// The result, its error (if any) with the commit named; kept inline, as every step of the walk goes through
+// it and nearly always succeeds.
 template <typename T>
-Result<T> with_context(Result<T> result, const TopoWalk& walk, const char* prefix, OidHandle handle) {
-    if (!result)
-        return std::unexpected(
-            std::move(result).error().context(fmt::format("{}{}", prefix, name_of(walk, handle))));
-    return result;
+[[gnu::always_inline]] inline Result<T> with_context(Result<T>&& result, const TopoWalk& walk, const char* prefix,
+                                                     OidHandle handle) {
+    if (!result) [[unlikely]]
+        return std::unexpected(with_context_error(std::move(result).error(), walk, prefix, handle));
+    return std::move(result);
 }
 
 void push_topo(TopoWalk& walk, OidHandle handle, int64_t committer_time) {
@@ -229,7 +237,8 @@ TopoWalk::TopoWalk(const TopoWalk& other)
     , unreadable(other.unreadable)
     , db(other.db)
     , store(other.store)
-    , inflater(std::make_unique<Inflater>()) {}
+    , inflater(std::make_unique<Inflater>())
+    , graph_loads_before_whole_read(other.graph_loads_before_whole_read) {}
 
 TopoWalk& TopoWalk::operator=(const TopoWalk& other) {
     if (this != &other)
@@ -255,11 +264,16 @@ Result<GenAndTime> get_gen_and_committer_time(TopoWalk& walk, OidHandle handle) 
 namespace {
 
 // As get_gen_and_committer_time, for a commit found not loaded, with the commit-graph position noted for it.
+// The walk counts the commits it loads from the commit-graph so, and reads the rest of the graph at once
+// when it has loaded its share.
 Result<GenAndTime> load_gen_and_committer_time(TopoWalk& walk, OidHandle handle, uint64_t position_hint) {
     CommitInfo& info = scratch().commit;
     BT_TRY(with_context(
         load_commit_info_into(*walk.db, handle, position_hint, *walk.inflater, *walk.store, info), walk,
         "get commit info for ", handle));
+    if (position_hint != commit_graph::kNoPosition && walk.graph_loads_before_whole_read > 0 &&
+        --walk.graph_loads_before_whole_read == 0)
+        read_graph_commits(*walk.db, *walk.store, walk.cancel);
     return GenAndTime{info.generation, info.committer_time};
 }
 
@@ -545,6 +559,9 @@ Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_
         walk.flags[handle] = 0;
 
     prefetch_commits(*walk.db, *walk.store, distinct, cancel);
+    if (const Result<const commit_graph::CommitGraph*> graph = commit_graph_of(*walk.db); graph)
+        walk.graph_loads_before_whole_read =
+            (*graph)->empty() ? 0 : std::max<uint64_t>(1, (*graph)->commit_count() / kGraphShareBeforeWholeRead);
 
     const auto init = [&]() -> Result<void> {
         struct Start {

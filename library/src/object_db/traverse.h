@@ -104,6 +104,9 @@ struct TopoWalk {
     std::shared_ptr<const ObjectDb> db;
     std::shared_ptr<CommitStore> store;
     std::unique_ptr<Inflater> inflater;
+    // Commits of the commit-graph still to load one by one before the rest of the graph is read at once
+    // (read_graph_commits); none without a commit-graph, or once it is read.
+    uint64_t graph_loads_before_whole_read = 0;
     // Checked between the commits of a walk's in-degree counting, which without a commit-graph covers the
     // whole history at once. Set for each call, like db and store; a copy starts without one.
     utils::CancelFlag cancel;

@@ -396,6 +396,19 @@ Result<void> read_generation(const CommitGraph& graph, const CommitGraphFile& fi
     return {};
 }
 
+// The commit at a position of one file, into out (whose parents are empty).
+Result<void> read_commit(const CommitGraph& graph, const CommitGraphFile& file, uint32_t local,
+                         GraphCommit& out) {
+    const uint64_t entry_end = file.commit_data_range.start + (uint64_t(local) + 1) * kCommitDataEntrySize;
+    if (entry_end > file.commit_data_range.end)
+        return std::unexpected(
+            mismatch_error("Condition failed: `self.commit_data_range.end >= commit_data_entry_range.end`",
+                           file.commit_data_range.end, entry_end));
+    const uint8_t* entry = file.map.data() + entry_end - kCommitDataEntrySize;
+    BT_TRY(read_generation(graph, file, local, entry, out));
+    return read_parents(graph, file, entry, out);
+}
+
 } // namespace
 
 uint64_t CommitGraph::commit_count() const {
@@ -515,15 +528,18 @@ Result<bool> find_commit_into(const CommitGraph& graph, const ObjectId& id, Grap
     }
     if (!holder)
         return false;
-    const uint64_t entry_end = holder->commit_data_range.start + (uint64_t(local) + 1) * kCommitDataEntrySize;
-    if (entry_end > holder->commit_data_range.end)
-        return std::unexpected(
-            mismatch_error("Condition failed: `self.commit_data_range.end >= commit_data_entry_range.end`",
-                           holder->commit_data_range.end, entry_end));
-    const uint8_t* entry = holder->map.data() + entry_end - kCommitDataEntrySize;
-    BT_TRY(read_generation(graph, *holder, local, entry, out));
-    BT_TRY(read_parents(graph, *holder, entry, out));
+    BT_TRY(read_commit(graph, *holder, local, out));
     return true;
+}
+
+Result<void> read_commit_at(const CommitGraph& graph, uint64_t position, GraphCommit& out) {
+    out.parents.clear();
+    out.parent_positions.clear();
+    uint32_t local = 0;
+    const CommitGraphFile* file = locate(graph, position, local);
+    if (!file)
+        return std::unexpected(Error::format("find commit at {}", position));
+    return read_commit(graph, *file, local, out);
 }
 
 Result<std::optional<GraphCommit>> find_commit(const CommitGraph& graph, const ObjectId& id) {

@@ -75,6 +75,10 @@ Result<std::optional<GraphCommit>> find_commit(const CommitGraph& graph, const O
 Result<bool> find_commit_into(const CommitGraph& graph, const ObjectId& id, GraphCommit& out,
                               uint64_t position_hint = kNoPosition);
 
+// The commit at a global position, reusing out's parent storage; fails when no file holds the position or
+// its row does not read.
+Result<void> read_commit_at(const CommitGraph& graph, uint64_t position, GraphCommit& out);
+
 Result<ObjectId> oid_at(const CommitGraph& graph, uint64_t position);
 
 } // namespace object_db::commit_graph
