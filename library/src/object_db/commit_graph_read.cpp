@@ -72,7 +72,7 @@ void read_graph_commits(const ObjectDb& db, CommitStore& store, utils::CancelFla
             std::vector<OidHandle> parents;
             commits.reserve(range.size());
             for (uint64_t position = range.begin(); position < range.end(); ++position) {
-                if (handles[position] == kNoHandle || !commit_graph::read_commit_at(graph, position, commit))
+                if (handles[position] == kNoHandle || !commit_graph::read_commit_at(graph, position, commit, commit_graph::ParentIds::Skip))
                     continue;
                 const bool known = std::all_of(
                     commit.parent_positions.begin(), commit.parent_positions.end(),

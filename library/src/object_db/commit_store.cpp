@@ -154,9 +154,11 @@ void OidTable::intern_all(std::span<const ObjectId> ids, std::vector<OidHandle>&
                 missing.emplace_back(ids[index], index);
         }
         if (!missing.empty()) {
-            // An id may come more than once: the first time in ids takes its handle, as one by one.
-            std::stable_sort(missing.begin(), missing.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            // An id may come more than once: the first time in ids takes its handle, as one by one. Sorted
+            // ids (a commit-graph's) need no sorting to tell.
+            const auto by_id = [](const auto& a, const auto& b) { return a.first < b.first; };
+            if (!std::is_sorted(missing.begin(), missing.end(), by_id))
+                std::stable_sort(missing.begin(), missing.end(), by_id);
             order.clear();
             for (size_t i = 0; i < missing.size(); ++i)
                 if (i == 0 || missing[i].first != missing[i - 1].first)

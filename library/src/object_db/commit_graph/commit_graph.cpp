@@ -313,15 +313,21 @@ void prefetch_rows(const CommitGraph& graph, uint64_t position) {
         __builtin_prefetch(data + file->generation_data_range->start + size_t(local) * 4);
 }
 
-Result<void> push_parent(const CommitGraph& graph, uint64_t position, GraphCommit& out) {
-    BT_ASSIGN_OR_RETURN(const ObjectId parent, oid_at(graph, position));
-    out.parents.push_back(parent);
+Result<void> push_parent(const CommitGraph& graph, uint64_t position, GraphCommit& out, ParentIds ids) {
+    if (ids == ParentIds::Skip) {
+        uint32_t local = 0;
+        if (!locate(graph, position, local))
+            return std::unexpected(Error::format("find oid at {}", position));
+    } else {
+        BT_ASSIGN_OR_RETURN(const ObjectId parent, oid_at(graph, position));
+        out.parents.push_back(parent);
+    }
     out.parent_positions.push_back(position);
     return {};
 }
 
 Result<void> read_edge_list(const CommitGraph& graph, const CommitGraphFile& file, uint32_t start,
-                            GraphCommit& out) {
+                            GraphCommit& out, ParentIds ids) {
     if (!file.extra_edge_list_range)
         return std::unexpected(Error("commit-graph requires extra edge chunk but has none"));
     const ByteRange range = *file.extra_edge_list_range;
@@ -332,15 +338,15 @@ Result<void> read_edge_list(const CommitGraph& graph, const CommitGraphFile& fil
                 mismatch_error("Condition failed: `extra_edge_list_range.end >= entry_data_range.end`",
                                range.end, entry_end));
         const uint32_t entry = read_be32(file.map.data() + entry_end - 4);
-        if (out.parents.size() < kMaxParents)
-            BT_TRY(push_parent(graph, entry & ~kHighBit, out));
+        if (out.parent_positions.size() < kMaxParents)
+            BT_TRY(push_parent(graph, entry & ~kHighBit, out, ids));
         if (entry & kHighBit)
             return {};
     }
 }
 
 Result<void> read_parents(const CommitGraph& graph, const CommitGraphFile& file, const uint8_t* entry,
-                          GraphCommit& out) {
+                          GraphCommit& out, ParentIds ids) {
     const ParentField first = parent_field(read_be32(entry + 20));
     const ParentField second = parent_field(read_be32(entry + 24));
     switch (first.kind) {
@@ -358,14 +364,16 @@ Result<void> read_parents(const CommitGraph& graph, const CommitGraphFile& file,
     case ParentField::Position:
         break;
     }
-    prefetch_rows(graph, first.value);
+    if (ids == ParentIds::Read) {
+        prefetch_rows(graph, first.value);
+        if (second.kind == ParentField::Position)
+            prefetch_rows(graph, second.value);
+    }
+    BT_TRY(push_parent(graph, first.value, out, ids));
     if (second.kind == ParentField::Position)
-        prefetch_rows(graph, second.value);
-    BT_TRY(push_parent(graph, first.value, out));
-    if (second.kind == ParentField::Position)
-        return push_parent(graph, second.value, out);
+        return push_parent(graph, second.value, out, ids);
     if (second.kind == ParentField::Edges)
-        return read_edge_list(graph, file, second.value, out);
+        return read_edge_list(graph, file, second.value, out, ids);
     return {};
 }
 
@@ -398,7 +406,7 @@ Result<void> read_generation(const CommitGraph& graph, const CommitGraphFile& fi
 
 // The commit at a position of one file, into out (whose parents are empty).
 Result<void> read_commit(const CommitGraph& graph, const CommitGraphFile& file, uint32_t local,
-                         GraphCommit& out) {
+                         GraphCommit& out, ParentIds ids) {
     const uint64_t entry_end = file.commit_data_range.start + (uint64_t(local) + 1) * kCommitDataEntrySize;
     if (entry_end > file.commit_data_range.end)
         return std::unexpected(
@@ -406,7 +414,7 @@ Result<void> read_commit(const CommitGraph& graph, const CommitGraphFile& file, 
                            file.commit_data_range.end, entry_end));
     const uint8_t* entry = file.map.data() + entry_end - kCommitDataEntrySize;
     BT_TRY(read_generation(graph, file, local, entry, out));
-    return read_parents(graph, file, entry, out);
+    return read_parents(graph, file, entry, out, ids);
 }
 
 } // namespace
@@ -528,18 +536,18 @@ Result<bool> find_commit_into(const CommitGraph& graph, const ObjectId& id, Grap
     }
     if (!holder)
         return false;
-    BT_TRY(read_commit(graph, *holder, local, out));
+    BT_TRY(read_commit(graph, *holder, local, out, ParentIds::Read));
     return true;
 }
 
-Result<void> read_commit_at(const CommitGraph& graph, uint64_t position, GraphCommit& out) {
+Result<void> read_commit_at(const CommitGraph& graph, uint64_t position, GraphCommit& out, ParentIds ids) {
     out.parents.clear();
     out.parent_positions.clear();
     uint32_t local = 0;
     const CommitGraphFile* file = locate(graph, position, local);
     if (!file)
         return std::unexpected(Error::format("find commit at {}", position));
-    return read_commit(graph, *file, local, out);
+    return read_commit(graph, *file, local, out, ids);
 }
 
 Result<std::optional<GraphCommit>> find_commit(const CommitGraph& graph, const ObjectId& id) {

@@ -75,9 +75,14 @@ Result<std::optional<GraphCommit>> find_commit(const CommitGraph& graph, const O
 Result<bool> find_commit_into(const CommitGraph& graph, const ObjectId& id, GraphCommit& out,
                               uint64_t position_hint = kNoPosition);
 
-// The commit at a global position, reusing out's parent storage; fails when no file holds the position or
-// its row does not read.
-Result<void> read_commit_at(const CommitGraph& graph, uint64_t position, GraphCommit& out);
+// Whether a read of a commit gives its parents' ids, or only their positions: a reader that knows every
+// position's commit already needs no more, and each id lies elsewhere in the file, a miss of every cache.
+enum class ParentIds : uint8_t { Read, Skip };
+
+// The commit at a global position, reusing out's parent storage (parents left empty with ParentIds::Skip);
+// fails when no file holds the position or its row does not read.
+Result<void> read_commit_at(const CommitGraph& graph, uint64_t position, GraphCommit& out,
+                            ParentIds ids = ParentIds::Read);
 
 Result<ObjectId> oid_at(const CommitGraph& graph, uint64_t position);
 
