@@ -166,9 +166,16 @@ std::optional<uint64_t> read_offset_varint(std::string_view bytes, size_t& posit
 
 namespace {
 
-// The entries of versions 2 and 3 handed to a listener at a time: few enough that the work on them starts
-// early, enough that a call is cheap beside the work.
-constexpr size_t kEntriesPerHandOn = 64;
+// The entries of versions 2 and 3 handed to a listener at a time: at least the fewest, then up to where
+// the folder changes, so that work on one batch seldom shares a folder with the next, but never more than
+// the most, so that the work still starts early and spreads evenly.
+constexpr size_t kFewestEntriesPerHandOn = 32;
+constexpr size_t kMostEntriesPerHandOn = 64;
+
+std::string_view folder_of(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
 
 Result<void> parse_index_into(Index& index, std::string_view bytes, uint32_t mtime_seconds,
                               ParseListener* listener) {
@@ -196,11 +203,11 @@ Result<void> parse_index_into(Index& index, std::string_view bytes, uint32_t mti
     // Version-4 paths are handed on as path_bytes, reserved above: a buffer on the heap, which keeps its
     // place when the Index moves.
     size_t handed_on = 0;
-    const auto hand_on = [&] {
-        if (listener && index.entries.size() > handed_on)
-            listener->parsed(index.entries.data() + handed_on, index.entries.size() - handed_on,
+    const auto hand_on = [&](size_t end) {
+        if (listener && end > handed_on)
+            listener->parsed(index.entries.data() + handed_on, end - handed_on,
                              v4 ? std::string_view(index.path_bytes) : bytes);
-        handed_on = index.entries.size();
+        handed_on = end;
     };
 
     size_t start = kHeaderSize;
@@ -281,10 +288,15 @@ Result<void> parse_index_into(Index& index, std::string_view bytes, uint32_t mti
             start = start + ((nul - start) / 8) * 8 + 8;
         }
         index.entries.push_back(entry);
-        if (!v4 && index.entries.size() - handed_on == kEntriesPerHandOn)
-            hand_on();
+        // The entries before this one, when it starts another folder or the batch is full.
+        if (const size_t pending = index.entries.size() - 1 - handed_on;
+            listener && !v4 && pending >= kFewestEntriesPerHandOn &&
+            (pending >= kMostEntriesPerHandOn ||
+             folder_of(entry_path(bytes, index.entries.back())) !=
+                 folder_of(entry_path(bytes, index.entries[index.entries.size() - 2]))))
+            hand_on(index.entries.size() - 1);
     }
-    hand_on();
+    hand_on(index.entries.size());
 
     // Extensions, while a header fits before the trailing checksum.
     const size_t data_end = bytes.size() - kChecksumSize;

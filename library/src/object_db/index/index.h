@@ -86,8 +86,9 @@ public:
     virtual ~ParseListener() = default;
     // The next count entries in file order, final from now on: they stay where they are, unchanged, until
     // the Index they end up in goes. Their paths lie in path_bytes (see entry_path). Versions 2 and 3 are
-    // handed on a few entries at a time; version-4 paths grow one buffer while the file is read, so their
-    // entries come in one call once all are read.
+    // handed on a few entries at a time, each batch ending where a folder's entries end when it can;
+    // version-4 paths grow one buffer while the file is read, so their entries come in one call once all
+    // are read.
     virtual void parsed(const IndexEntry* entries, size_t count, std::string_view path_bytes) = 0;
     // The entries handed on go once this returns, without ending up in an Index: the file turned out
     // malformed, or it is a split index, whose entries are merged with its shared index into new ones.
