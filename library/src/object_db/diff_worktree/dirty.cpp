@@ -322,17 +322,22 @@ Result<bool> is_repository_dirty(const RepoPath& repo, const utils::CancelFlag& 
     const ObjectDb& opened_db = **db;
     const index::Index& index = **read_index;
     const Repository repository{repo, opened_db};
+    // Conflicts decide, unless the configuration cannot be read.
+    const bool conflicted = has_conflict(index);
     // Staged changes stop the search of the working tree, whose answer then goes unused.
-    group.run([&, repository] {
-        staged = [&]() -> Result<bool> {
-            BT_ASSIGN_OR_RETURN(const std::optional<ObjectId> head, refs_db::resolve_head(repo));
-            return has_staged_changes(repository, index, head, cancel);
-        }();
-        if (*staged && **staged)
-            staged_dirty.store(true);
-    });
+    if (!conflicted)
+        group.run([&, repository] {
+            staged = [&]() -> Result<bool> {
+                BT_ASSIGN_OR_RETURN(const std::optional<ObjectId> head, refs_db::resolve_head(repo));
+                return has_staged_changes(repository, index, head, cancel);
+            }();
+            if (*staged && **staged)
+                staged_dirty.store(true);
+        });
     BT_ASSIGN_OR_RETURN(const std::vector<config::ConfigSection> read_sections,
                         add_context(std::move(*sections), "open config"));
+    if (conflicted)
+        return true;
     options = status::read_status_options(repo, read_sections, index);
     setup = make_compare_setup(repository, index, *options);
     job.index = &index;
@@ -340,8 +345,6 @@ Result<bool> is_repository_dirty(const RepoPath& repo, const utils::CancelFlag& 
     if (!pass.discarded())
         pass.start_comparing(setup->context);
 
-    if (has_conflict(index))
-        return true;
     group.run([&] { submodule_dirty = dirty_submodule(index, *options, job.work_dir_prefix, cancel); });
 
     group.wait();
