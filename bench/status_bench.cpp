@@ -209,8 +209,9 @@ private:
     std::map<std::string, double> totals_;
 };
 
-// Where the dirty check's time goes on the untouched tree: each phase timed on its own (ms per run), and
-// beside them the floor, one fstatat of every tracked file on the pool through a descriptor of its folder.
+// Where the dirty check's time goes on the untouched tree: each phase timed on its own (ms per run), beside
+// them the floor, one fstatat of every tracked file on the pool through a descriptor of its folder, and the
+// whole check as the library's entry runs it (library_dirty), which overlaps the phases.
 void BM_DirtyCheckPhases(benchmark::State& state) {
     const std::string directory = phases_tree(state);
     if (directory.empty()) {
@@ -278,6 +279,7 @@ void BM_DirtyCheckPhases(benchmark::State& state) {
                 });
             return failures.load();
         });
+        timed("library_dirty", [&] { return library_dirty(directory); });
     }
     timed.report(state);
 }

@@ -259,6 +259,84 @@ TEST_F(IndexTest, SplitIndexAgreesWithGit) {
     expect_agrees_with_git(open());
 }
 
+// What a listener hears while an index is read: batches in file order, each left where it lies.
+class RecordingListener final : public idx::ParseListener {
+public:
+    void parsed(const idx::IndexEntry* entries, size_t count, std::string_view path_bytes) override {
+        batches.push_back({entries, count});
+        for (size_t i = 0; i < count; ++i)
+            paths.emplace_back(idx::entry_path(path_bytes, entries[i]));
+    }
+    void discard() override { ++discards; }
+
+    std::vector<std::pair<const idx::IndexEntry*, size_t>> batches;
+    std::vector<std::string> paths;
+    int discards = 0;
+};
+
+// Every entry is handed on once, in order, where the index returned keeps it; batches of versions 2 and 3
+// end where a folder's entries end unless a folder has too many for one batch.
+TEST_F(IndexTest, ListenerHearsEveryEntryWhereTheIndexKeepsIt) {
+    for (int folder = 0; folder < 9; ++folder)
+        for (int file = 0; file < (folder == 4 ? 150 : 7 * folder + 3); ++file)
+            write_file(repo_ + fmt::format("/d{}/f{:03}.txt", folder, file), "x\n");
+    write_file(repo_ + "/top.txt", "t\n");
+    git(repo_, {"add", "-A"});
+    for (const char* version : {"2", "3", "4"}) {
+        SCOPED_TRACE(version);
+        git(repo_, {"update-index", "--index-version", version});
+        RecordingListener listener;
+        auto read = idx::open_index(RepoPath{repo_, repo_ + "/.git", std::nullopt}, &listener);
+        ASSERT_TRUE(read.has_value()) << read.error().to_string();
+        const idx::Index& index = *read;
+        EXPECT_EQ(listener.discards, 0);
+        std::vector<std::string> paths;
+        for (const idx::IndexEntry& entry : index.entries)
+            paths.emplace_back(idx::entry_path(index, entry));
+        EXPECT_EQ(listener.paths, paths);
+        size_t next = 0;
+        for (const auto& [entries, count] : listener.batches) {
+            EXPECT_EQ(entries, index.entries.data() + next);
+            if (std::string(version) != "4" && next + count < index.entries.size() && count < 64) {
+                const auto folder = [&](size_t i) {
+                    const std::string& path = paths[i];
+                    return path.substr(0, path.rfind('/'));
+                };
+                EXPECT_NE(folder(next + count - 1), folder(next + count)) << "batch ends inside a folder";
+            }
+            next += count;
+        }
+        EXPECT_EQ(next, index.entries.size());
+        EXPECT_EQ(listener.batches.size() > 1, std::string(version) != "4");
+    }
+}
+
+// The entries handed on from a file that turns out split or malformed are discarded, before they go.
+TEST_F(IndexTest, ListenerHearsOfEntriesThatGo) {
+    for (int i = 0; i < 300; ++i)
+        write_file(repo_ + fmt::format("/f{:03}.txt", i), "x\n");
+    git(repo_, {"add", "-A"});
+    git(repo_, {"commit", "-q", "-m", "files"});
+    const std::string index_path = repo_ + "/.git/index";
+    const std::string whole = read_file(index_path);
+    {
+        RecordingListener listener;
+        write_file(index_path, whole.substr(0, whole.size() / 2));
+        EXPECT_FALSE(idx::open_index(RepoPath{repo_, repo_ + "/.git", std::nullopt}, &listener).has_value());
+        EXPECT_FALSE(listener.batches.empty());
+        EXPECT_EQ(listener.discards, 1);
+    }
+    write_file(index_path, whole);
+    git(repo_, {"update-index", "--split-index"});
+    write_file(repo_ + "/f050.txt", "changed\n");
+    git(repo_, {"add", "f050.txt"});
+    RecordingListener listener;
+    auto split = idx::open_index(RepoPath{repo_, repo_ + "/.git", std::nullopt}, &listener);
+    ASSERT_TRUE(split.has_value()) << split.error().to_string();
+    EXPECT_EQ(split->entries.size(), 300u);
+    EXPECT_EQ(listener.discards, 1);
+}
+
 TEST_F(IndexTest, SplitIndexNeedsItsSharedIndex) {
     commit_file(repo_, "a.txt", "a\n", "one");
     git(repo_, {"update-index", "--split-index"});

@@ -1,5 +1,6 @@
 // The dirty check's C entry: arguments, cancellation and the answers the scenario table does not reach.
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,95 @@ TEST_F(RepositoryIsDirtyTest, FailuresBeforeTheChecksHaveNoDirtyContext) {
     EXPECT_TRUE(last_error().starts_with("open index: ")) << last_error();
     EXPECT_EQ(dirty, 7);
 }
+
+TEST_F(RepositoryIsDirtyTest, IndexCutShortAfterManyEntries) {
+    for (int i = 0; i < 400; ++i)
+        write_file("repo/d" + std::to_string(i / 40) + "/f" + std::to_string(i) + ".txt", "x\n");
+    git(repo, {"add", "-A"});
+    const std::string index = read_file("repo/.git/index");
+    // Entries enough for the reader to hand several batches on before it finds the file cut short.
+    write_file("repo/.git/index", index.substr(0, index.size() * 3 / 4));
+    uint8_t dirty = 7;
+    EXPECT_EQ(is_dirty(dirty), BT_RESULT_FAILURE);
+    EXPECT_TRUE(last_error().starts_with("open index: ")) << last_error();
+    EXPECT_EQ(dirty, 7);
+}
+
+// The dirty check looks at the files of the index's first entries while the rest of the index is still
+// read, before the index's time (which makes entries racily clean) and the configuration are known, and
+// compares them once those are: a change anywhere in an index of many entries, found by stat data or only
+// by content, against `git status` run afterwards without writing the index.
+struct ManyFilesCase {
+    std::string name;
+    std::string script; // run by bash in the repository after the commit of the many files
+};
+
+void PrintTo(const ManyFilesCase& scenario, std::ostream* os) {
+    *os << scenario.name;
+}
+
+class RepositoryIsDirtyManyFilesTest : public RepositoryIsDirtyTest,
+                                       public ::testing::WithParamInterface<ManyFilesCase> {};
+
+TEST_P(RepositoryIsDirtyManyFilesTest, MatchesGit) {
+    const ProcessOutput made =
+        run_process({"bash", "-euo", "pipefail", "-c",
+                     "printf '*.log\\n' > .gitignore; for d in $(seq -w 1 12); do mkdir -p many/d$d; "
+                     "for f in $(seq -w 1 25); do echo $d$f > many/d$d/f$f.txt; done; done; "
+                     "git add -A; git commit -q -m many\n" +
+                         GetParam().script},
+                    repo, git_environment());
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    uint8_t dirty = 7;
+    ASSERT_EQ(is_dirty(dirty), BT_RESULT_SUCCESS) << last_error();
+    const bool git_dirty =
+        !git(repo, {"--no-optional-locks", "status", "--porcelain=v2", "--untracked-files=no"}).empty();
+    EXPECT_EQ(dirty, git_dirty ? 1 : 0);
+}
+
+// Rewrites a file in the second the index records it, with other content of the same size: its stat data
+// then match the index's entry, which cannot tell it unchanged, and only its content shows the change.
+std::string racy_rewrite(const std::string& file, const std::string& recorded, const std::string& now) {
+    return "printf '" + recorded + "' > " + file + "; git update-index " + file + "; printf '" + now +
+           "' > " + file + "\n";
+}
+
+// Every tracked file and the index get one modification time, as right after a checkout: every entry is
+// racily clean and compared by content.
+const std::string kAsAfterCheckout =
+    "stamp=$(( $(date +%s) - 100 )); git ls-files -z | xargs -0 touch -h -d "
+    "@$stamp; git update-index -q --really-refresh; touch -d @$stamp .git/index\n";
+
+// The index lists .gitignore, a.txt, then many/d01/f01.txt to many/d12/f25.txt, the last entry.
+const ManyFilesCase kManyFilesCases[] = {
+    {"Clean", "true"},
+    {"FirstEntryChanged", "echo '*.loX' > .gitignore; touch -d @0 .gitignore"},
+    {"FirstBatchChangedSameSize", "sleep 1; echo 0x03 > many/d01/f03.txt"},
+    {"LastEntryChangedSameSize", "sleep 1; echo 12x5 > many/d12/f25.txt"},
+    {"LastEntryDeleted", "rm many/d12/f25.txt"},
+    {"LastEntryStaged", "echo more >> many/d12/f25.txt; git add many/d12/f25.txt"},
+    {"RacyInFirstBatch", racy_rewrite("a.txt", "a\\n", "b\\n")},
+    {"RacyLastEntry", racy_rewrite("many/d12/f25.txt", "1225\\n", "12x5\\n")},
+    {"AsAfterCheckoutClean", kAsAfterCheckout},
+    {"AsAfterCheckoutFirstEntryChanged",
+     kAsAfterCheckout + "echo '*.loX' > .gitignore; touch -d @$stamp .gitignore"},
+    {"AsAfterCheckoutLastEntryChanged", kAsAfterCheckout + "echo 12x5 > many/d12/f25.txt; touch -d @$stamp "
+                                                           "many/d12/f25.txt"},
+    {"ExecutableBitWithoutFilemode", "git config core.filemode false; chmod +x many/d01/f01.txt a.txt"},
+    {"ExecutableBitWithFilemode", "chmod +x many/d12/f25.txt"},
+    {"IndexVersion4Clean", "git update-index --index-version 4"},
+    {"IndexVersion4LastEntryChanged", "git update-index --index-version 4; sleep 1; echo 12x5 > "
+                                      "many/d12/f25.txt"},
+    {"SplitIndexClean", "git update-index --split-index"},
+    {"SplitIndexLastEntryChanged", "git update-index --split-index; echo more >> many/d12/f25.txt"},
+    {"SplitIndexReplacedEntryChanged",
+     "git config splitIndex.maxPercentChange 100; git update-index "
+     "--split-index; echo more >> a.txt; git add a.txt; git commit -q -m a; "
+     "sleep 1; echo 1x01 > many/d01/f01.txt"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, RepositoryIsDirtyManyFilesTest, ::testing::ValuesIn(kManyFilesCases),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace tarn::test

@@ -1,7 +1,7 @@
 #pragma once
 
-// What status and the dirty check read before they look at the working tree: the object database, the
-// index and the configuration.
+// What status reads before it looks at the working tree: the object database, the index and the
+// configuration. (The dirty check reads the same, but looks at the tracked files while the index is read.)
 
 #include <vector>
 

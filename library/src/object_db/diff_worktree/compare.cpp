@@ -180,6 +180,11 @@ PathBuffer::PathBuffer(std::string_view prefix)
     buffer_.reserve(prefix.size() + 256);
 }
 
+PathBuffer::PathBuffer(std::string_view prefix, int shared_root)
+    : PathBuffer(prefix) {
+    shared_root_ = shared_root;
+}
+
 const std::string& PathBuffer::set(std::string_view path) {
     buffer_.resize(prefix_size_);
     buffer_.append(path);
@@ -187,7 +192,7 @@ const std::string& PathBuffer::set(std::string_view path) {
 }
 
 int PathBuffer::open_root() {
-    if (root_)
+    if (root_ || shared_root_ >= 0)
         return 0;
     const int root = ::open(buffer_.substr(0, prefix_size_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (root < 0)
@@ -203,7 +208,7 @@ int PathBuffer::open_dir(std::string_view dir, UniqueFd& out) {
     struct open_how how {};
     how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
     how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
-    const long opened = ::syscall(SYS_openat2, root_.get(), relative.c_str(), &how, sizeof how);
+    const long opened = ::syscall(SYS_openat2, root(), relative.c_str(), &how, sizeof how);
     if (opened >= 0) {
         out = UniqueFd(static_cast<int>(opened));
         return 0;
@@ -218,7 +223,7 @@ int PathBuffer::open_dir(std::string_view dir, UniqueFd& out) {
         if (end == std::string::npos)
             end = relative.size();
         const std::string component = relative.substr(start, end - start);
-        UniqueFd next(::openat(current ? current.get() : root_.get(), component.c_str(),
+        UniqueFd next(::openat(current ? current.get() : root(), component.c_str(),
                                O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next)
             return errno;
@@ -238,8 +243,7 @@ int PathBuffer::lstat_current(struct ::stat& info) {
     if (slash == std::string_view::npos) {
         if (const int error = open_root(); error != 0)
             return error;
-        return ::fstatat(root_.get(), std::string(relative).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0
-                                                                                                      : errno;
+        return ::fstatat(root(), std::string(relative).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
     }
     const std::string_view dir = relative.substr(0, slash);
     // Closes the directories that are not dir or above it; dir itself is opened unless it stays.

@@ -97,6 +97,10 @@ struct EntryOutcome {
 class PathBuffer {
 public:
     explicit PathBuffer(std::string_view prefix);
+    // As above, with the prefix's directory already open: shared_root, opened with O_PATH, which the caller
+    // keeps open for as long as the buffer is used, so that buffers made one after the other do not each
+    // open it again. A negative shared_root is none.
+    PathBuffer(std::string_view prefix, int shared_root);
 
     // The prefix followed by path.
     const std::string& set(std::string_view path);
@@ -109,6 +113,7 @@ public:
 
 private:
     int open_root();
+    int root() const { return shared_root_ >= 0 ? shared_root_ : root_.get(); }
     // Opens dir below the root into out; 0, or the errno.
     int open_dir(std::string_view dir, UniqueFd& out);
 
@@ -121,6 +126,7 @@ private:
     std::string buffer_;
     size_t prefix_size_ = 0;
     UniqueFd root_;
+    int shared_root_ = -1;
     // The directory of the last path, last, after those of the directories above it opened before it.
     std::vector<OpenDir> dirs_;
 };

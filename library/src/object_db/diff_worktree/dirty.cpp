@@ -4,21 +4,26 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
+#include <fmt/format.h>
 #include <tbb/parallel_for.h>
-#include <tbb/parallel_invoke.h>
+#include <tbb/task_group.h>
 
+#include "config/config.h"
 #include "object_db/diff_index.h"
 #include "object_db/diff_worktree/submodule.h"
 #include "object_db/diff_worktree/worktree_status.h"
 #include "object_db/refs_db/refs_db.h"
 #include "object_db/status.h"
-#include "object_db/status_inputs.h"
+#include "unique_fd.h"
 
 namespace object_db::diff_worktree {
 
 namespace {
 
-constexpr size_t kEntryGrain = 256;
+// Entries per task of a search over a whole index: small enough that the last tasks of a pass on many
+// cores end close together.
+constexpr size_t kEntryGrain = 64;
 
 bool has_conflict(const index::Index& index) {
     std::string_view previous;
@@ -33,133 +38,333 @@ bool has_conflict(const index::Index& index) {
     return false;
 }
 
-Result<bool> worktree_dirty(const RepoPath& repo, const ObjectDb& db, const index::Index& index,
-                            const status::StatusOptions& options, const utils::CancelFlag& cancel,
-                            const std::atomic<bool>& answered) {
-    const Repository repository{repo, db};
-    const std::unique_ptr<CompareSetup> setup = make_compare_setup(repository, index, options);
-    std::atomic<bool> unsupported{false};
-    DirtySearchJob job;
-    job.cancel = cancel;
-    job.index = &index;
-    job.work_dir_prefix = dir_with_slash(repo.work_dir);
-    job.context = &setup->context;
-    job.unsupported = &unsupported;
-    job.answered = &answered;
-    BT_ASSIGN_OR_RETURN(const bool dirty, find_dirty_entry(index, job));
-    if (dirty || answered.load())
-        return dirty;
+// Whether the search compares the entry's file: submodules, conflict stages, skip-worktree and
+// assume-valid entries are left out.
+bool searched(const index::IndexEntry& entry) {
+    return entry.stage == 0 && !entry.skip_worktree && !entry.assume_valid &&
+           entry.mode != tree::kModeGitlink;
+}
 
+// The working tree's directory, for the path buffers of one search to share; none when it cannot be
+// opened, and each buffer then fails as it would alone.
+UniqueFd open_work_dir(const std::string& work_dir_prefix) {
+    return UniqueFd(::open(work_dir_prefix.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The shared state of one search for a changed tracked file, looked at by its workers: whether one was
+// found, whether the search is over, and the first error.
+class DirtySearch {
+public:
+    explicit DirtySearch(const DirtySearchJob& job)
+        : job_(job) {}
+
+    // Found, failed, stopped, or answered from elsewhere.
+    bool over() const {
+        return stop_.load(std::memory_order_relaxed) ||
+               (job_.answered && job_.answered->load(std::memory_order_relaxed));
+    }
+    void stop() { stop_.store(true, std::memory_order_relaxed); }
+
+    // The file of the buffer's current path; nothing when the search ended, here or before.
+    std::optional<WorktreeStat> stat(PathBuffer& buffer) {
+        if (over())
+            return std::nullopt;
+        if (auto canceled = job_.cancel.check(); !canceled) {
+            fail(std::move(canceled).error());
+            return std::nullopt;
+        }
+        auto stat = stat_worktree_path(nullptr, false, 0, buffer);
+        if (!stat) {
+            fail(std::move(stat).error());
+            return std::nullopt;
+        }
+        return *stat;
+    }
+
+    // Compares the entry with its file; false once the search is over.
+    bool compare(const index::IndexEntry& entry, std::string_view path, const std::string& full_path,
+                 const WorktreeStat& stat, const CompareContext& context) {
+        auto outcome = compare_entry_with_file(entry, path, full_path, stat, context);
+        if (!outcome) {
+            fail(std::move(outcome).error());
+            return false;
+        }
+        if (std::holds_alternative<Unchanged>(outcome->value))
+            return true;
+        if (std::holds_alternative<Unsupported>(outcome->value)) {
+            job_.unsupported->store(true, std::memory_order_relaxed);
+            return true;
+        }
+        dirty_.store(true, std::memory_order_relaxed);
+        stop();
+        return false;
+    }
+
+    // A changed file found anywhere is the answer, whatever failed elsewhere.
+    Result<bool> answer() {
+        if (first_error_ && !dirty_.load())
+            return std::unexpected(std::move(*first_error_));
+        return dirty_.load();
+    }
+
+private:
+    void fail(Error error) {
+        std::lock_guard lock(error_mutex_);
+        if (!first_error_)
+            first_error_ = std::move(error);
+        stop();
+    }
+
+    const DirtySearchJob& job_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> dirty_{false};
+    std::mutex error_mutex_;
+    std::optional<Error> first_error_;
+};
+
+// The search over the tracked files run while the index is read: each batch of entries the reader hands
+// on is looked at on the pool at once. Their comparison needs the configuration and the whole index (the
+// index's time decides which entries are racily clean), so the files looked at before those are read
+// wait with their stat data, and are compared once the comparison can start.
+class TrackedFilesPass final : public index::ParseListener {
+public:
+    TrackedFilesPass(tbb::task_group& group, DirtySearch& search, std::string work_dir_prefix)
+        : group_(group)
+        , search_(search)
+        , prefix_(std::move(work_dir_prefix))
+        , work_dir_(open_work_dir(prefix_)) {}
+
+    void parsed(const index::IndexEntry* entries, size_t count, std::string_view path_bytes) override {
+        group_.run([this, entries, count, path_bytes] { look_at(entries, count, path_bytes); });
+    }
+
+    // What was found so far goes with the entries: the search is over, and the caller searches the index
+    // it ends up with instead.
+    void discard() override {
+        search_.stop();
+        group_.wait();
+        discarded_ = true;
+    }
+    bool discarded() const { return discarded_; }
+
+    // From now on the files are compared as they are looked at; those looked at before are compared on
+    // the pool. context lives until the group's tasks are done.
+    void start_comparing(const CompareContext& context) {
+        std::vector<Waiting> waiting;
+        {
+            std::lock_guard lock(waiting_mutex_);
+            context_.store(&context, std::memory_order_release);
+            waiting.swap(waiting_);
+        }
+        for (Waiting& batch : waiting)
+            group_.run([this, batch = std::move(batch), &context] { compare_waiting(batch, context); });
+    }
+
+private:
+    struct Looked {
+        const index::IndexEntry* entry;
+        WorktreeStat stat;
+    };
+    struct Waiting {
+        std::string_view path_bytes;
+        std::vector<Looked> looked;
+    };
+
+    void look_at(const index::IndexEntry* entries, size_t count, std::string_view path_bytes) {
+        PathBuffer buffer(prefix_, work_dir_.get());
+        const CompareContext* context = context_.load(std::memory_order_acquire);
+        Waiting waiting{path_bytes, {}};
+        for (size_t i = 0; i < count; ++i) {
+            const index::IndexEntry& entry = entries[i];
+            if (!searched(entry))
+                continue;
+            const std::string_view path = index::entry_path(path_bytes, entry);
+            const std::string& full_path = buffer.set(path);
+            const std::optional<WorktreeStat> stat = search_.stat(buffer);
+            if (!stat)
+                return;
+            if (!context)
+                waiting.looked.push_back({&entry, *stat});
+            else if (!search_.compare(entry, path, full_path, *stat, *context))
+                return;
+        }
+        if (waiting.looked.empty())
+            return;
+        {
+            std::lock_guard lock(waiting_mutex_);
+            context = context_.load(std::memory_order_acquire);
+            if (!context) {
+                waiting_.push_back(std::move(waiting));
+                return;
+            }
+        }
+        compare_waiting(waiting, *context);
+    }
+
+    void compare_waiting(const Waiting& waiting, const CompareContext& context) {
+        PathBuffer buffer(prefix_, work_dir_.get());
+        for (const Looked& looked : waiting.looked) {
+            if (search_.over())
+                return;
+            const std::string_view path = index::entry_path(waiting.path_bytes, *looked.entry);
+            if (!search_.compare(*looked.entry, path, buffer.set(path), looked.stat, context))
+                return;
+        }
+    }
+
+    tbb::task_group& group_;
+    DirtySearch& search_;
+    const std::string prefix_;
+    const UniqueFd work_dir_;
+    std::atomic<const CompareContext*> context_{nullptr};
+    std::mutex waiting_mutex_;
+    std::vector<Waiting> waiting_;
+    bool discarded_ = false;
+};
+
+// Waits for the tasks of a group when the scope ends, however it ends: they use what the scope holds.
+class StopAndWait {
+public:
+    StopAndWait(tbb::task_group& group, DirtySearch& search)
+        : group_(group)
+        , search_(search) {}
+    ~StopAndWait() {
+        search_.stop();
+        group_.wait();
+    }
+
+private:
+    tbb::task_group& group_;
+    DirtySearch& search_;
+};
+
+Result<bool> dirty_submodule(const index::Index& index, const status::StatusOptions& options,
+                             const std::string& work_dir_prefix, const utils::CancelFlag& cancel) {
     std::vector<const index::IndexEntry*> submodules;
     for (const index::IndexEntry& entry : index.entries)
         if (entry.mode == tree::kModeGitlink && entry.stage == 0 && !entry.skip_worktree &&
             !entry.assume_valid)
             submodules.push_back(&entry);
-    if (!submodules.empty()) {
-        SubmoduleSearchJob search;
-        search.cancel = cancel;
-        search.index = &index;
-        search.options = &options;
-        search.default_ignore = status::SubmoduleIgnoreMode::Untracked;
-        search.work_dir_prefix = job.work_dir_prefix;
-        BT_ASSIGN_OR_RETURN(const bool submodule_dirty, find_dirty_submodule(submodules, search));
-        if (submodule_dirty)
-            return true;
-    }
-    if (unsupported.load())
-        return std::unexpected(Error::unsupported());
-    return false;
+    if (submodules.empty())
+        return false;
+    SubmoduleSearchJob search;
+    search.cancel = cancel;
+    search.index = &index;
+    search.options = &options;
+    search.default_ignore = status::SubmoduleIgnoreMode::Untracked;
+    search.work_dir_prefix = work_dir_prefix;
+    return find_dirty_submodule(submodules, search);
+}
+
+Error worktree_error(Error error) {
+    return std::move(error).context("worktree changes").context("is dirty");
 }
 
 } // namespace
 
 Result<bool> find_dirty_entry(const index::Index& index, const DirtySearchJob& job) {
-    std::atomic<bool> stop{false};
-    std::atomic<bool> dirty{false};
-    std::mutex error_mutex;
-    std::optional<Error> first_error;
-    auto fail = [&](Error error) {
-        std::lock_guard lock(error_mutex);
-        if (!first_error)
-            first_error = std::move(error);
-        stop.store(true, std::memory_order_relaxed);
-    };
+    DirtySearch search(job);
+    const UniqueFd work_dir = open_work_dir(job.work_dir_prefix);
     tbb::parallel_for(tbb::blocked_range<size_t>(0, index.entries.size(), kEntryGrain),
                       [&](const tbb::blocked_range<size_t>& range) {
-                          PathBuffer buffer = new_path_buffer(job.work_dir_prefix);
+                          PathBuffer buffer(job.work_dir_prefix, work_dir.get());
                           for (size_t i = range.begin(); i != range.end(); ++i) {
-                              if (stop.load(std::memory_order_relaxed) ||
-                                  (job.answered && job.answered->load(std::memory_order_relaxed)))
-                                  return;
-                              if (auto canceled = job.cancel.check(); !canceled) {
-                                  fail(std::move(canceled).error());
-                                  return;
-                              }
                               const index::IndexEntry& entry = index.entries[i];
-                              if (entry.stage != 0 || entry.skip_worktree || entry.assume_valid ||
-                                  entry.mode == tree::kModeGitlink)
+                              if (!searched(entry))
                                   continue;
                               const std::string_view path = index::entry_path(index, entry);
                               const std::string& full_path = buffer.set(path);
-                              auto stat = stat_worktree_path(nullptr, false, 0, buffer);
-                              if (!stat) {
-                                  fail(std::move(stat).error());
+                              const std::optional<WorktreeStat> stat = search.stat(buffer);
+                              if (!stat || !search.compare(entry, path, full_path, *stat, *job.context))
                                   return;
-                              }
-                              auto outcome =
-                                  compare_entry_with_file(entry, path, full_path, *stat, *job.context);
-                              if (!outcome) {
-                                  fail(std::move(outcome).error());
-                                  return;
-                              }
-                              if (std::holds_alternative<Unchanged>(outcome->value))
-                                  continue;
-                              if (std::holds_alternative<Unsupported>(outcome->value)) {
-                                  job.unsupported->store(true, std::memory_order_relaxed);
-                                  continue;
-                              }
-                              dirty.store(true, std::memory_order_relaxed);
-                              stop.store(true, std::memory_order_relaxed);
-                              return;
                           }
                       });
-    if (first_error && !dirty.load())
-        return std::unexpected(std::move(*first_error));
-    return dirty.load();
+    return search.answer();
 }
 
+// Everything is read side by side: the index on the calling thread, whose entries are looked at on the
+// pool as they are parsed, and the object database and configuration beside it. The answer and the error
+// are those of the steps one after the other: reading the object database, the index and the
+// configuration; conflicts; staged changes; changed tracked files; changed submodules.
 Result<bool> is_repository_dirty(const RepoPath& repo, const utils::CancelFlag& cancel) {
-    BT_ASSIGN_OR_RETURN(const status::StatusInputs inputs, status::read_status_inputs(repo));
-    const ObjectDb& db = inputs.db;
-    const index::Index& index = inputs.index;
-    const status::StatusOptions options = status::read_status_options(repo, inputs.sections, index);
+    std::optional<Result<ObjectDb>> db;
+    std::optional<Result<std::vector<config::ConfigSection>>> sections;
+    tbb::task_group inputs;
+    inputs.run([&] {
+        db = open_object_db(repo);
+        sections = config::load_git_config(repo.git_dir, repo.worktree_git_dir);
+    });
 
-    if (has_conflict(index))
-        return true;
-
-    // The staged half and the working-tree half run side by side; staged changes stop the working-tree
-    // search, whose answer then goes unused, so that the answer and the error reported are those of the
-    // halves one after the other.
     std::atomic<bool> staged_dirty{false};
+    std::atomic<bool> unsupported{false};
+    DirtySearchJob job;
+    job.cancel = cancel;
+    job.work_dir_prefix = dir_with_slash(repo.work_dir);
+    job.unsupported = &unsupported;
+    job.answered = &staged_dirty;
+    std::optional<Result<index::Index>> read_index;
+    std::unique_ptr<CompareSetup> setup;
+    std::optional<status::StatusOptions> options;
+    std::optional<Result<bool>> submodule_dirty;
     std::optional<Result<bool>> staged;
-    std::optional<Result<bool>> worktree;
-    tbb::parallel_invoke(
-        [&] {
+    DirtySearch search(job);
+    tbb::task_group group;
+    TrackedFilesPass pass(group, search, job.work_dir_prefix);
+    const StopAndWait wait_for_group(group, search);
+
+    read_index = index::open_index(repo, &pass);
+    inputs.wait();
+    if (!*db)
+        return std::unexpected(
+            std::move(*db).error().context(fmt::format("open object db at '{}'", repo.git_dir)));
+    if (!*read_index)
+        return std::unexpected(std::move(*read_index).error().context("open index"));
+    const ObjectDb& opened_db = **db;
+    const index::Index& index = **read_index;
+    const Repository repository{repo, opened_db};
+    // Conflicts decide, unless the configuration cannot be read.
+    const bool conflicted = has_conflict(index);
+    // Staged changes stop the search of the working tree, whose answer then goes unused.
+    if (!conflicted)
+        group.run([&, repository] {
             staged = [&]() -> Result<bool> {
                 BT_ASSIGN_OR_RETURN(const std::optional<ObjectId> head, refs_db::resolve_head(repo));
-                return has_staged_changes(Repository{repo, db}, index, head, cancel);
+                return has_staged_changes(repository, index, head, cancel);
             }();
             if (*staged && **staged)
                 staged_dirty.store(true);
-        },
-        [&] { worktree = worktree_dirty(repo, db, index, options, cancel, staged_dirty); });
+        });
+    BT_ASSIGN_OR_RETURN(const std::vector<config::ConfigSection> read_sections,
+                        add_context(std::move(*sections), "open config"));
+    if (conflicted)
+        return true;
+    options = status::read_status_options(repo, read_sections, index);
+    setup = make_compare_setup(repository, index, *options);
+    job.index = &index;
+    job.context = &setup->context;
+    if (!pass.discarded())
+        pass.start_comparing(setup->context);
+
+    group.run([&] { submodule_dirty = dirty_submodule(index, *options, job.work_dir_prefix, cancel); });
+
+    group.wait();
     if (!*staged)
         return std::unexpected(std::move(*staged).error().context("staged changes").context("is dirty"));
     if (**staged)
         return true;
-    if (!*worktree)
-        return std::unexpected(std::move(*worktree).error().context("worktree changes").context("is dirty"));
-    return **worktree;
+
+    Result<bool> tracked_dirty = pass.discarded() ? find_dirty_entry(index, job) : search.answer();
+    if (!tracked_dirty)
+        return std::unexpected(worktree_error(std::move(tracked_dirty).error()));
+    if (*tracked_dirty)
+        return true;
+    if (!*submodule_dirty)
+        return std::unexpected(worktree_error(std::move(*submodule_dirty).error()));
+    if (**submodule_dirty)
+        return true;
+    if (unsupported.load())
+        return std::unexpected(worktree_error(Error::unsupported()));
+    return false;
 }
 
 } // namespace object_db::diff_worktree

@@ -1,8 +1,10 @@
 #pragma once
 
-// The dirty check: does a repository have uncommitted changes to tracked content? It answers from the
-// cheapest evidence and stops at the first difference: conflicts, then staged changes and changed tracked
-// files side by side, then changed submodules. The working tree is never walked; untracked and ignored files never count.
+// The dirty check: does a repository have uncommitted changes to tracked content? It answers as conflicts,
+// staged changes, changed tracked files and changed submodules would, looked at in that order, and stops
+// at the first difference; but they are looked at side by side, and the tracked files from the moment the
+// index reader hands their entries on. The working tree is never walked; untracked and ignored files never
+// count.
 
 #include <atomic>
 #include <cstdint>

@@ -164,12 +164,25 @@ std::optional<uint64_t> read_offset_varint(std::string_view bytes, size_t& posit
 
 } // namespace
 
-Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds) {
+namespace {
+
+// The entries of versions 2 and 3 handed to a listener at a time: at least the fewest, then up to where
+// the folder changes, so that work on one batch seldom shares a folder with the next, but never more than
+// the most, so that the work still starts early and spreads evenly.
+constexpr size_t kFewestEntriesPerHandOn = 32;
+constexpr size_t kMostEntriesPerHandOn = 64;
+
+std::string_view folder_of(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+Result<void> parse_index_into(Index& index, std::string_view bytes, uint32_t mtime_seconds,
+                              ParseListener* listener) {
     if (bytes.size() < kHeaderSize + kChecksumSize)
         return std::unexpected(Error("index file too small"));
     if (bytes.substr(0, 4) != "DIRC")
         return std::unexpected(Error("invalid index signature"));
-    Index index;
     index.file_bytes = bytes;
     index.mtime_seconds = mtime_seconds;
     index.version = be32(bytes, 4);
@@ -180,11 +193,22 @@ Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds) {
     const bool extended_allowed = index.version >= 3;
 
     // Reserve only what the file can hold, so that a hostile count cannot exhaust memory.
+    // Every entry takes at least kMinEntrySize bytes, so the entries never outgrow this reservation: those
+    // handed to a listener stay where they are.
     const uint32_t declared = be32(bytes, 8);
     const size_t capacity = std::min<size_t>(declared, bytes.size() / kMinEntrySize);
     index.entries.reserve(capacity);
     if (v4)
         index.path_bytes.reserve(capacity * 96);
+    // Version-4 paths are handed on as path_bytes, reserved above: a buffer on the heap, which keeps its
+    // place when the Index moves.
+    size_t handed_on = 0;
+    const auto hand_on = [&](size_t end) {
+        if (listener && end > handed_on)
+            listener->parsed(index.entries.data() + handed_on, end - handed_on,
+                             v4 ? std::string_view(index.path_bytes) : bytes);
+        handed_on = end;
+    };
 
     size_t start = kHeaderSize;
     for (uint32_t n = 0; n < declared; ++n) {
@@ -264,7 +288,15 @@ Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds) {
             start = start + ((nul - start) / 8) * 8 + 8;
         }
         index.entries.push_back(entry);
+        // The entries before this one, when it starts another folder or the batch is full.
+        if (const size_t pending = index.entries.size() - 1 - handed_on;
+            listener && !v4 && pending >= kFewestEntriesPerHandOn &&
+            (pending >= kMostEntriesPerHandOn ||
+             folder_of(entry_path(bytes, index.entries.back())) !=
+                 folder_of(entry_path(bytes, index.entries[index.entries.size() - 2]))))
+            hand_on(index.entries.size() - 1);
     }
+    hand_on(index.entries.size());
 
     // Extensions, while a header fits before the trailing checksum.
     const size_t data_end = bytes.size() - kChecksumSize;
@@ -288,12 +320,24 @@ Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds) {
         }
         position = data_start + size;
     }
+    return {};
+}
+
+} // namespace
+
+Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds, ParseListener* listener) {
+    Index index;
+    if (auto parsed = parse_index_into(index, bytes, mtime_seconds, listener); !parsed) {
+        if (listener)
+            listener->discard();
+        return std::unexpected(std::move(parsed).error());
+    }
     return index;
 }
 
 namespace {
 
-Result<Index> read_index_file(const std::string& path) {
+Result<Index> read_index_file(const std::string& path, ParseListener* listener) {
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd)
         return std::unexpected(Error::format("failed to open index: {}", os_error(errno).to_string()));
@@ -314,19 +358,21 @@ Result<Index> read_index_file(const std::string& path) {
     if (!mapping)
         return std::unexpected(std::move(mapping).error().context("failed to mmap index"));
     // The entries borrow the mapped bytes; moving the mapping into the index keeps their address.
-    BT_ASSIGN_OR_RETURN(Index index, parse_index(mapping->view(), mtime_seconds));
+    BT_ASSIGN_OR_RETURN(Index index, parse_index(mapping->view(), mtime_seconds, listener));
     index.storage = std::move(*mapping);
     return index;
 }
 
 } // namespace
 
-Result<Index> read_index(const std::string& path) {
-    BT_ASSIGN_OR_RETURN(Index index, read_index_file(path));
+Result<Index> read_index(const std::string& path, ParseListener* listener) {
+    BT_ASSIGN_OR_RETURN(Index index, read_index_file(path, listener));
     if (!index.link || index.link->shared_index.is_zero())
         return index;
+    if (listener)
+        listener->discard();
     const std::string shared_path = shared_index_path(path, index.link->shared_index);
-    BT_ASSIGN_OR_RETURN(const Index shared, add_context(read_index_file(shared_path), [&] {
+    BT_ASSIGN_OR_RETURN(const Index shared, add_context(read_index_file(shared_path, nullptr), [&] {
                             return fmt::format("read shared index '{}'", shared_path);
                         }));
     // The shared index's id is its trailing checksum.
@@ -342,7 +388,7 @@ Result<Index> read_index(const std::string& path) {
     return index;
 }
 
-Result<Index> open_index(const RepoPath& repo_paths) {
+Result<Index> open_index(const RepoPath& repo_paths, ParseListener* listener) {
     const std::string path = repo_paths.worktree_git_dir.value_or(repo_paths.git_dir) + "/index";
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
@@ -352,13 +398,15 @@ Result<Index> open_index(const RepoPath& repo_paths) {
             return Index{};
         return std::unexpected(Error::format("failed to open index: {}", os_error(errno).to_string()));
     }
-    return read_index(path);
+    return read_index(path, listener);
 }
 
 std::string_view entry_path(const Index& index, const IndexEntry& entry) {
-    const std::string_view source =
-        index.paths_in_buffer ? std::string_view(index.path_bytes) : index.file_bytes;
-    return source.substr(entry.path_start, entry.path_end - entry.path_start);
+    return entry_path(index.paths_in_buffer ? std::string_view(index.path_bytes) : index.file_bytes, entry);
+}
+
+std::string_view entry_path(std::string_view path_bytes, const IndexEntry& entry) {
+    return path_bytes.substr(entry.path_start, entry.path_end - entry.path_start);
 }
 
 std::string_view cache_tree_name(const CacheTree& tree, const CacheTreeNode& node) {

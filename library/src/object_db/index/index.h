@@ -79,19 +79,39 @@ struct Index {
     bool sparse = false;        // the file carries an "sdir" extension
 };
 
+// Told of an index file's entries while the file is parsed, so that work on the first entries can start
+// before the last are read. Every call comes from the thread that reads the index.
+class ParseListener {
+public:
+    virtual ~ParseListener() = default;
+    // The next count entries in file order, final from now on: they stay where they are, unchanged, until
+    // the Index they end up in goes. Their paths lie in path_bytes (see entry_path). Versions 2 and 3 are
+    // handed on a few entries at a time, each batch ending where a folder's entries end when it can;
+    // version-4 paths grow one buffer while the file is read, so their entries come in one call once all
+    // are read.
+    virtual void parsed(const IndexEntry* entries, size_t count, std::string_view path_bytes) = 0;
+    // The entries handed on go once this returns, without ending up in an Index: the file turned out
+    // malformed, or it is a split index, whose entries are merged with its shared index into new ones.
+    virtual void discard() = 0;
+};
+
 // The index of the repository ("index" in the worktree git directory, else in the git directory). Only a
-// missing file gives the empty index; a file that exists but cannot be read is an error.
-Result<Index> open_index(const RepoPath& repo_paths);
+// missing file gives the empty index; a file that exists but cannot be read is an error. A listener hears
+// of the entries of the file read, if there is one.
+Result<Index> open_index(const RepoPath& repo_paths, ParseListener* listener = nullptr);
 
 // The index file at path; a split index is merged with the shared index beside it (which must have the
-// id the link names), so that the result holds every entry.
-Result<Index> read_index(const std::string& path);
+// id the link names), so that the result holds every entry. A listener hears of the entries of the file
+// at path alone, and of their discarding when they are merged.
+Result<Index> read_index(const std::string& path, ParseListener* listener = nullptr);
 
 // Parses index file contents that the caller keeps alive as long as the Index (for tests and fuzzing):
 // the Index gets no storage of its own. A "link" extension is left in Index::link, not applied.
-Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds);
+Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds, ParseListener* listener = nullptr);
 
 std::string_view entry_path(const Index& index, const IndexEntry& entry);
+// The path of an entry handed on by ParseListener::parsed, whose paths lie in path_bytes.
+std::string_view entry_path(std::string_view path_bytes, const IndexEntry& entry);
 
 std::string_view cache_tree_name(const CacheTree& tree, const CacheTreeNode& node);
 
