@@ -23,7 +23,7 @@ class CommitStore;
 namespace object_db {
 
 // How many commits a call reads from their objects by following parents before it reads the packs whole.
-inline constexpr size_t kCommitsBeforePackRead = 5000;
+inline constexpr size_t kCommitsBeforePackRead = 1000;
 
 // Follows parents from starts while they are read from their objects, stopping at commits that were
 // loaded before (a start loaded before is followed all the same), come from a commit-graph, or are listed
