@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <malloc.h>
 #include <mutex>
 #include <thread>
@@ -41,31 +43,76 @@ struct Batch {
     CommitLookup lookup;
     std::vector<Commit> commits;
     std::vector<ObjectId> parents;
+    // Scratch lists of flush, kept between batches.
+    std::vector<ObjectId> ids;
+    std::vector<OidHandle> handles;
+    std::vector<uint32_t> slots;
+    std::vector<OidHandle> parent_handles;
+    std::vector<ObjectId> elsewhere;
+    std::vector<size_t> elsewhere_at;
+    std::vector<OidHandle> elsewhere_handles;
 };
 
 constexpr size_t kBatchSize = 256;
+constexpr uint32_t kNoSlot = UINT32_MAX;
+
+// The place of an id in a table of the batch's commits (slot_count a power of two): an id's bytes are
+// uniform already.
+size_t batch_slot(const ObjectId& id, size_t slot_count) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, id.bytes.data(), sizeof bits);
+    return static_cast<size_t>(bits) & (slot_count - 1);
+}
 
 // Commits that the store holds already keep what they have: another walk may have loaded them meanwhile,
-// possibly from the commit-graph with a real generation.
+// possibly from the commit-graph with a real generation. A pack lists the commits of a line one after the
+// other, so most parents in a batch are commits of the same batch: those take the handles just given to
+// the batch's commits, and only the rest are looked up in the store's table of ids, where in a history of
+// millions each look-up misses the cache. The handles are the ones interning every parent would give.
 void flush(CommitStore& store, Batch& batch) {
     if (batch.commits.empty())
         return;
-    std::vector<ObjectId> ids;
-    ids.reserve(batch.commits.size() + batch.parents.size());
+    batch.ids.clear();
     for (const Batch::Commit& commit : batch.commits)
-        ids.push_back(commit.id);
-    ids.insert(ids.end(), batch.parents.begin(), batch.parents.end());
-    std::vector<OidHandle> handles;
-    handles.reserve(ids.size());
-    store.intern_all(ids, handles);
-    const std::span<const OidHandle> parent_handles =
-        std::span<const OidHandle>(handles).subspan(batch.commits.size());
+        batch.ids.push_back(commit.id);
+    batch.handles.clear();
+    store.intern_all(batch.ids, batch.handles);
+
+    const size_t slot_count = std::bit_ceil(batch.ids.size() * 2);
+    batch.slots.assign(slot_count, kNoSlot);
+    for (size_t i = 0; i < batch.ids.size(); ++i) {
+        size_t slot = batch_slot(batch.ids[i], slot_count);
+        while (batch.slots[slot] != kNoSlot)
+            slot = (slot + 1) & (slot_count - 1);
+        batch.slots[slot] = static_cast<uint32_t>(i);
+    }
+    batch.parent_handles.assign(batch.parents.size(), 0);
+    batch.elsewhere.clear();
+    batch.elsewhere_at.clear();
+    for (size_t p = 0; p < batch.parents.size(); ++p) {
+        const ObjectId& parent = batch.parents[p];
+        size_t slot = batch_slot(parent, slot_count);
+        while (batch.slots[slot] != kNoSlot && batch.ids[batch.slots[slot]] != parent)
+            slot = (slot + 1) & (slot_count - 1);
+        if (batch.slots[slot] != kNoSlot) {
+            batch.parent_handles[p] = batch.handles[batch.slots[slot]];
+        } else {
+            batch.elsewhere.push_back(parent);
+            batch.elsewhere_at.push_back(p);
+        }
+    }
+    batch.elsewhere_handles.clear();
+    store.intern_all(batch.elsewhere, batch.elsewhere_handles);
+    for (size_t k = 0; k < batch.elsewhere_at.size(); ++k)
+        batch.parent_handles[batch.elsewhere_at[k]] = batch.elsewhere_handles[k];
+
+    const std::span<const OidHandle> parent_handles(batch.parent_handles);
     store.write([&](commit_store::CommitData& data) {
         for (size_t i = 0; i < batch.commits.size(); ++i) {
-            if (data.is_loaded(handles[i]))
+            if (data.is_loaded(batch.handles[i]))
                 continue;
             const Batch::Commit& commit = batch.commits[i];
-            commit_store::set_commit_data(data, handles[i], commit.generation, commit.committer_time,
+            commit_store::set_commit_data(data, batch.handles[i], commit.generation, commit.committer_time,
                                           parent_handles.subspan(commit.first_parent, commit.parent_count));
         }
     });
