@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <tbb/blocked_range.h>
 #include <tbb/concurrent_unordered_set.h>
@@ -14,7 +15,6 @@
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_for_each.h>
-#include <tbb/parallel_sort.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
@@ -139,6 +139,7 @@ constexpr uint64_t kPackStretch = uint64_t(16) << 20;
 // takes about 150 bytes, so a window of commits holds about 1.8 million offsets (7 MB).
 constexpr uint64_t kPackWindow = uint64_t(256) << 20;
 static_assert(kPackWindow <= (uint64_t(1) << 32));
+static_assert(kPackWindow <= (uint64_t(1) << kSortedOffsetBits));
 // A window's entries are read in parts of this many, each part's pages mapped in one call.
 constexpr size_t kPartEntries = 1024;
 
@@ -162,7 +163,7 @@ std::vector<uint32_t> entries_between(const pack::PackFile& pack, uint64_t begin
     std::vector<uint32_t> offsets;
     for (const std::vector<uint32_t>& part : found)
         offsets.insert(offsets.end(), part.begin(), part.end());
-    tbb::parallel_sort(offsets.begin(), offsets.end());
+    sort_window_offsets(offsets);
     return offsets;
 }
 
@@ -332,6 +333,25 @@ void read_packs(const ObjectDb& db, CommitStore& store, const utils::CancelFlag&
 }
 
 } // namespace
+
+void sort_window_offsets(std::vector<uint32_t>& offsets) {
+    // By digits of half the bits, least significant first.
+    constexpr unsigned kDigitBits = kSortedOffsetBits / 2;
+    constexpr uint32_t kDigitMask = (uint32_t(1) << kDigitBits) - 1;
+    std::vector<uint32_t> sorted(offsets.size());
+    std::vector<size_t> starts(size_t(1) << kDigitBits);
+    for (unsigned shift = 0; shift < kSortedOffsetBits; shift += kDigitBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const uint32_t offset : offsets)
+            ++starts[(offset >> shift) & kDigitMask];
+        size_t start = 0;
+        for (size_t& count : starts)
+            start += std::exchange(count, start);
+        for (const uint32_t offset : offsets)
+            sorted[starts[(offset >> shift) & kDigitMask]++] = offset;
+        offsets.swap(sorted);
+    }
+}
 
 void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFlag cancel) {
     commit_read_arena().execute([&] { read_packs(db, store, cancel); });

@@ -10,7 +10,9 @@
 // in parallel, each pack once for the store's life.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include "bt.h"
 #include "utils.h"
@@ -38,5 +40,11 @@ void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const Oi
 // its start a stretch at a time, up to the first stretch that holds no commit (git writes a pack's commits
 // before its trees and blobs), and the memory of the pages read is given back as it goes.
 void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFlag cancel = {});
+
+// The pack read lists a window's entries from the index, in the order of their ids, as offsets from the
+// window's start below 2^kSortedOffsetBits, and sorts them with this: two counting passes over the millions
+// of a large pack's window, where a comparison sort on the pool spent a fifth of a second of processor time.
+inline constexpr unsigned kSortedOffsetBits = 28;
+void sort_window_offsets(std::vector<uint32_t>& offsets);
 
 } // namespace object_db
