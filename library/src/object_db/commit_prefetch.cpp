@@ -335,20 +335,40 @@ void read_packs(const ObjectDb& db, CommitStore& store, const utils::CancelFlag&
 } // namespace
 
 void sort_window_offsets(std::vector<uint32_t>& offsets) {
-    // By digits of half the bits, least significant first.
+    // By digits of half the bits, least significant first. Each pass counts and then moves the entries of
+    // a few stretches of the list on the pool's threads at once; an entry's place is the count of smaller
+    // digits, then of its digit in earlier stretches, so that every pass keeps the order of the last.
     constexpr unsigned kDigitBits = kSortedOffsetBits / 2;
-    constexpr uint32_t kDigitMask = (uint32_t(1) << kDigitBits) - 1;
+    constexpr size_t kDigits = size_t(1) << kDigitBits;
+    constexpr uint32_t kDigitMask = uint32_t(kDigits - 1);
+    constexpr size_t kLeastPerStretch = size_t(1) << 16;
+    const size_t stretches = std::clamp<size_t>(offsets.size() / kLeastPerStretch, 1,
+                                                size_t(tbb::this_task_arena::max_concurrency()));
+    const size_t per_stretch = (offsets.size() + stretches - 1) / stretches;
     std::vector<uint32_t> sorted(offsets.size());
-    std::vector<size_t> starts(size_t(1) << kDigitBits);
+    std::vector<size_t> places(stretches * kDigits);
     for (unsigned shift = 0; shift < kSortedOffsetBits; shift += kDigitBits) {
-        std::fill(starts.begin(), starts.end(), 0);
-        for (const uint32_t offset : offsets)
-            ++starts[(offset >> shift) & kDigitMask];
-        size_t start = 0;
-        for (size_t& count : starts)
-            start += std::exchange(count, start);
-        for (const uint32_t offset : offsets)
-            sorted[starts[(offset >> shift) & kDigitMask]++] = offset;
+        const auto digit = [shift](uint32_t offset) { return (offset >> shift) & kDigitMask; };
+        const auto stretch_of = [&](size_t stretch) {
+            const size_t first = std::min(stretch * per_stretch, offsets.size());
+            return std::span<const uint32_t>(offsets).subspan(first,
+                                                              std::min(per_stretch, offsets.size() - first));
+        };
+        tbb::parallel_for(size_t(0), stretches, [&](size_t stretch) {
+            size_t* counts = places.data() + stretch * kDigits;
+            std::fill(counts, counts + kDigits, 0);
+            for (const uint32_t offset : stretch_of(stretch))
+                ++counts[digit(offset)];
+        });
+        size_t place = 0;
+        for (size_t value = 0; value < kDigits; ++value)
+            for (size_t stretch = 0; stretch < stretches; ++stretch)
+                place += std::exchange(places[stretch * kDigits + value], place);
+        tbb::parallel_for(size_t(0), stretches, [&](size_t stretch) {
+            size_t* next = places.data() + stretch * kDigits;
+            for (const uint32_t offset : stretch_of(stretch))
+                sorted[next[digit(offset)]++] = offset;
+        });
         offsets.swap(sorted);
     }
 }
