@@ -373,6 +373,17 @@ void sort_window_offsets(std::vector<uint32_t>& offsets) {
     }
 }
 
+size_t follows_before_pack_read(const ObjectDb& db) {
+    const Result<const pack::PackList*> packs = packs_of(db);
+    const Result<const commit_graph::CommitGraph*> graph = commit_graph_of(db);
+    if (!packs || !graph || !(*graph)->empty())
+        return kCommitsBeforePackRead;
+    uint64_t objects = 0;
+    for (const pack::PackFile& pack : (*packs)->packs)
+        objects += pack.object_count;
+    return objects >= kObjectsForPackReadFirst ? 0 : kCommitsBeforePackRead;
+}
+
 void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFlag cancel) {
     commit_read_arena().execute([&] { read_packs(db, store, cancel); });
 }
@@ -439,6 +450,7 @@ void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const Oi
     // Once the limit is reached, lines stop here, claimed but not read, and go on after the packs are read.
     std::atomic<bool> may_stop{true};
     std::atomic<bool> packs_next{false};
+    const size_t follow_limit = follows_before_pack_read(db);
     tbb::concurrent_vector<ObjectId> after_packs;
     tbb::enumerable_thread_specific<Batch> batches;
     const auto follow = [&](const ObjectId& id, tbb::feeder<ObjectId>& feeder) {
@@ -452,7 +464,7 @@ void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const Oi
         if (!read(id, batch))
             return;
         if (may_stop.load(std::memory_order_relaxed) &&
-            read_from_objects.load(std::memory_order_relaxed) >= kCommitsBeforePackRead)
+            read_from_objects.load(std::memory_order_relaxed) >= follow_limit)
             packs_next.store(true, std::memory_order_relaxed);
         for (const ObjectId& parent : batch.lookup.parents)
             if (claim(parent))
