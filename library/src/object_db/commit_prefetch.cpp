@@ -40,6 +40,8 @@ struct Batch {
         size_t parent_count;
     };
     Inflater inflater;
+    // The commit at hand, inflated.
+    std::string buffer;
     CommitLookup lookup;
     std::vector<Commit> commits;
     std::vector<ObjectId> parents;
@@ -181,16 +183,28 @@ size_t read_commit_entries(const pack::PackFile& pack, const commit_graph::Commi
         if (!kind || *kind != ObjectKind::Commit)
             continue;
         ++commits;
-        const Result<RawObject> object = pack::read_pack_entry(pack, offset, batch.inflater);
-        if (!object || object->kind != ObjectKind::Commit)
+        // A commit stored whole, as nearly all are, is inflated into the batch's buffer; one stored as a
+        // delta is read with its chain.
+        const Result<pack::EntryStart> start = pack::read_entry_start(pack, offset);
+        if (!start)
             continue;
-        const ObjectId id = oid::hash_object("commit", object->data);
+        if (start->kind) {
+            if (!pack::inflate_entry_data_into(pack, *start, batch.inflater, batch.buffer))
+                continue;
+        } else {
+            Result<RawObject> object = pack::read_pack_entry(pack, offset, batch.inflater);
+            if (!object || object->kind != ObjectKind::Commit)
+                continue;
+            batch.buffer = std::move(object->data);
+        }
+        const std::string_view data = batch.buffer;
+        const ObjectId id = oid::hash_object("commit", data);
         if (!graph.empty()) {
             const Result<bool> graphed = commit_graph::find_commit_into(graph, id, in_graph);
             if (!graphed || *graphed)
                 continue;
         }
-        if (lookup_commit_object(object->data, id, batch.lookup))
+        if (lookup_commit_object(data, id, batch.lookup))
             add_looked_up(store, batch, id);
     }
     return commits;
