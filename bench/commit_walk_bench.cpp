@@ -1,7 +1,8 @@
 // The commit list's walk on a repository of 200,000 commits with merges, with and without a commit-graph:
 // the first page of 1,000 commits in graph order from all references, and the whole walk beside
-// `git rev-list --topo-order --all` on the same repository. Counters: vs_git is our time divided by git's
-// (below 1 is faster), bytes_per_commit what the commit store holds per commit after the walk.
+// `git rev-list --topo-order --all` on the same repository, whose order the whole walk's first round must
+// give exactly (else the benchmark fails). Counters: vs_git is our time divided by git's (below 1 is
+// faster), bytes_per_commit what the commit store holds per commit after the walk.
 
 #include <chrono>
 #include <cstdio>
@@ -25,8 +26,9 @@ using object_db::traverse::WalkOrder;
 
 struct Repository {
     std::string path;
-    std::vector<ObjectId> tips; // every reference, tags peeled, as --all starts
-    double git_seconds = 0;     // git rev-list --topo-order --all, best of three
+    std::vector<ObjectId> tips;      // every reference, tags peeled, as --all starts
+    double git_seconds = 0;          // git rev-list --topo-order --all, best of three
+    std::vector<ObjectId> git_order; // what it lists
 };
 
 std::string capture(const std::string& command) {
@@ -57,9 +59,14 @@ std::vector<ObjectId> reference_tips(const std::string& path) {
 }
 
 Repository describe(const std::string& path) {
-    Repository repository{path, reference_tips(path), 0};
+    Repository repository{path, reference_tips(path), 0, {}};
     repository.git_seconds =
         tarn::bench::best_time_of(3, {"git", "rev-list", "--topo-order", "--all"}, repository.path);
+    std::istringstream lines(capture("git -C '" + path + "' rev-list --topo-order --all"));
+    std::string line;
+    while (std::getline(lines, line))
+        if (auto id = ObjectId::from_hex(line))
+            repository.git_order.push_back(*id);
     return repository;
 }
 
@@ -92,9 +99,11 @@ std::shared_ptr<const ObjectDb> open_db(const std::string& path) {
     return std::make_shared<const ObjectDb>(std::move(*db));
 }
 
-// Opens the database, interns the tips and walks up to limit commits; answers how many came out.
+// Opens the database, interns the tips and walks up to limit commits; answers how many came out, and
+// appends their handles to order when it is given.
 size_t walk(const Repository& repository, object_db::CommitStore& store,
-            std::shared_ptr<object_db::CommitStore> shared, size_t limit, benchmark::State& state) {
+            std::shared_ptr<object_db::CommitStore> shared, size_t limit, benchmark::State& state,
+            std::vector<OidHandle>* order = nullptr) {
     std::vector<OidHandle> starts;
     store.intern_all(repository.tips, starts);
     auto walk = object_db::traverse::init_topo_walk(open_db(repository.path), std::move(shared),
@@ -112,6 +121,8 @@ size_t walk(const Repository& repository, object_db::CommitStore& store,
         }
         if (!*next)
             break;
+        if (order)
+            order->push_back(**next);
         ++count;
     }
     return count;
@@ -136,12 +147,24 @@ void BM_FullWalk(benchmark::State& state) {
     double seconds = 0;
     size_t commits = 0;
     size_t bytes = 0;
+    bool checked = false;
     for (auto _ : state) {
         auto store = std::make_shared<object_db::CommitStore>(repo.path);
+        std::vector<OidHandle> order;
         const auto start = std::chrono::steady_clock::now();
-        commits = walk(repo, *store, store, SIZE_MAX, state);
+        commits = walk(repo, *store, store, SIZE_MAX, state, checked ? nullptr : &order);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
+        if (!checked) {
+            checked = true;
+            bool same = order.size() == repo.git_order.size();
+            for (size_t index = 0; same && index < order.size(); ++index)
+                same = store->oid(order[index]) == repo.git_order[index];
+            if (!same) {
+                state.SkipWithError("the walk's order differs from git rev-list --topo-order --all");
+                return;
+            }
+        }
         bytes = store->memory_usage();
         store.reset();
         state.ResumeTiming();

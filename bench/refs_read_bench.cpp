@@ -1,6 +1,10 @@
 // Listing 10,000 references, half loose files and half in packed-refs, beside `git for-each-ref` on the same
 // repository. The counters: ours_ms and git_ms per run, and ratio, ours divided by git's (below 1 is faster
-// than git).
+// than git). BM_ReadReferencesOfSyntheticHistory lists the references of the synthetic history of 200,000
+// commits (bench/make-repo; TARN_BENCH_REPO names another), whose hundreds of loose tags are peeled through
+// a pack of millions of objects, as the first load of such a repository does before its walk starts;
+// BM_ReferencesReadOfSyntheticHistory does what that load asks of the interface, bt_references_read with a
+// new commit store, which also reads the commit of every reference.
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "bench_support.h"
+#include "bt.h"
 #include "object_db/object_db.h"
 #include "object_db/refs_db/refs_db.h"
 
@@ -97,5 +102,48 @@ void BM_ReadReferences10000(benchmark::State& state) {
     state.counters["ratio"] = ours / c.git_seconds;
 }
 BENCHMARK(BM_ReadReferences10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadReferencesOfSyntheticHistory(benchmark::State& state) {
+    const std::string directory = tarn::bench::synthetic_repository(200000, 2000, 0.05);
+    const RepoPath paths{directory, directory + "/.git", std::nullopt};
+    size_t count = 0;
+    for (auto _ : state) {
+        auto db = object_db::open_object_db(paths);
+        if (!db) {
+            state.SkipWithError(db.error().to_string().c_str());
+            return;
+        }
+        auto refs = object_db::refs_db::read_references(paths, *db);
+        if (!refs) {
+            state.SkipWithError(refs.error().to_string().c_str());
+            return;
+        }
+        count = refs->size();
+        benchmark::DoNotOptimize(refs->data());
+    }
+    state.counters["refs"] = static_cast<double>(count);
+}
+BENCHMARK(BM_ReadReferencesOfSyntheticHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReferencesReadOfSyntheticHistory(benchmark::State& state) {
+    const std::string directory = tarn::bench::synthetic_repository(200000, 2000, 0.05);
+    const std::string git_dir = directory + "/.git";
+    const BtRepoPath repo{directory.c_str(), git_dir.c_str(), nullptr};
+    uint64_t count = 0;
+    for (auto _ : state) {
+        BtCommitStore store = bt_commit_store_new(git_dir.c_str());
+        BtReferences refs{};
+        const BtResult result = bt_references_read(&repo, 0, &store, &refs);
+        bt_commit_store_free(&store);
+        if (result != 0) {
+            state.SkipWithError("bt_references_read failed");
+            return;
+        }
+        count = refs.targets_len;
+        bt_references_free(&refs);
+    }
+    state.counters["refs"] = static_cast<double>(count);
+}
+BENCHMARK(BM_ReferencesReadOfSyntheticHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

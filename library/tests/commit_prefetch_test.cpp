@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -217,6 +218,36 @@ TEST_F(CommitPrefetch, StopsAtShallowCommitsAndLoadedOnes) {
     object_db::CommitStore alone;
     EXPECT_EQ(prefetched(alone, {line[5]}, {line[5]}), (std::set<std::string>{line[5]}));
     EXPECT_EQ(prefetched(alone, {line[5]}), std::set<std::string>(line.begin(), line.end()));
+}
+
+// The offsets of a window's entries come sorted whatever their order and spread: each case against
+// std::sort, from none to many thousands, with offsets that differ only in the low or the high digit.
+TEST(CommitPrefetchOffsets, SortsEveryWindowAsStdSortDoes) {
+    constexpr uint32_t kTop = (uint32_t(1) << object_db::kSortedOffsetBits) - 1;
+    std::mt19937 random(7);
+    const auto spread = [&](size_t count, uint32_t mask) {
+        std::vector<uint32_t> offsets(count);
+        for (uint32_t& offset : offsets)
+            offset = static_cast<uint32_t>(random()) & mask;
+        return offsets;
+    };
+    const std::vector<std::pair<std::string, std::vector<uint32_t>>> cases = {
+        {"none", {}},
+        {"one", {12345}},
+        {"descending", {kTop, kTop - 1, 1u << 14, (1u << 14) - 1, 16384 + 3, 3, 0}},
+        {"equal low digits", {(5u << 14) | 9, (2u << 14) | 9, (7u << 14) | 9, 9}},
+        {"equal high digits", {(5u << 14) | 9, (5u << 14) | 2, (5u << 14) | 16383, 5u << 14}},
+        {"duplicates", {77, 3, 77, 3, kTop, 0, kTop}},
+        {"low bits only", spread(5000, (1u << 14) - 1)},
+        {"whole range", spread(200000, kTop)},
+    };
+    for (const auto& [name, given] : cases) {
+        std::vector<uint32_t> sorted = given;
+        object_db::sort_window_offsets(sorted);
+        std::vector<uint32_t> expected = given;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sorted, expected) << name;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The reference and HEAD entries against git: in every worktree of a fixture the references equal
 // `git for-each-ref` (annotated tags by the object they lead to) and HEAD equals what git says it is.
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -291,6 +292,80 @@ TEST_F(ReferenceEntryTest, BranchesAtDamagedCommitsAreLeftOutAndNamed) {
     bt_commit_batch_free(&batch);
     bt_commit_iterator_free(&next);
     bt_commit_iterator_free(&start);
+}
+
+// Without a commit-graph the commits of the references are read from the pack in one batch: with every
+// object in a pack, the damaged commits are still left out and named, and the store then holds each
+// reference's commit with git's committer time and parents, so that the walk from the references lists
+// what git rev-list --topo-order lists.
+TEST_F(ReferenceEntryTest, CommitsOfReferencesInAPackAreReadAsGitReadsThem) {
+    make_repository();
+    const std::string tree = trimmed(git(repo, {"rev-parse", "HEAD^{tree}"}));
+    const std::string head = trimmed(git(repo, {"rev-parse", "HEAD"}));
+    const std::string signatures = "author A <a@b> 1 +0000\ncommitter A <a@b> 1 +0000";
+    for (const auto& [branch, content] : std::vector<std::pair<std::string, std::string>>{
+             {"side-bad-parent", "tree " + tree + "\nparent zzzz\n" + signatures + "\n\nm\n"},
+             {"side-cut-short", "tree " + tree + "\nparent " + head + "\n" + signatures}}) {
+        const ProcessOutput written = run_process(
+            {"git", "hash-object", "-t", "commit", "--literally", "-w", "--stdin"}, repo, {}, content);
+        ASSERT_EQ(written.exit_code, 0) << written.err;
+        write_file("repo/.git/refs/heads/" + branch, written.out);
+    }
+    // Every object into one pack as it stands (git's repack refuses the damaged commits).
+    run_script(R"(
+        find .git/objects -type f -path '*/objects/??/*' | sed 's|.*/objects/||; s|/||' |
+            git pack-objects -q .git/objects/pack/pack > /dev/null
+        git prune-packed
+    )");
+    ASSERT_NE(git(repo, {"count-objects", "-v"}).find("count: 0\n"), std::string::npos);
+    ASSERT_FALSE(std::filesystem::exists(path("repo/.git/objects/info/commit-graph")));
+
+    const ReferenceLists lists = read_references(repo, 0);
+    EXPECT_EQ(lists.skipped, (std::vector<std::pair<std::string, std::string>>{
+                                 {"refs/heads/side-bad-parent", "names a commit that does not parse"},
+                                 {"refs/heads/side-cut-short", "names a commit that does not parse"}}));
+
+    OpenedRepository opened(repo);
+    BtReferences refs{};
+    ASSERT_EQ(bt_references_read(opened.get(), 0, &store, &refs), BT_RESULT_SUCCESS) << last_error();
+    std::vector<OidHandle> targets(refs.targets, refs.targets + refs.targets_len);
+    bt_references_free(&refs);
+    BtBuffer times{};
+    ASSERT_EQ(bt_committer_times_get(opened.get(), targets.data(), targets.size(), &store, &times),
+              BT_RESULT_SUCCESS)
+        << last_error();
+    ASSERT_EQ(times.len, targets.size());
+    std::vector<BtOid> tips;
+    std::vector<std::string> tip_names;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const BtOid oid = bt_commit_store_get_oid(&store, targets[i]);
+        const std::string commit = oid_hex(oid);
+        EXPECT_EQ(std::to_string(static_cast<const int64_t*>(times.ptr)[i]) + "\n",
+                  git(repo, {"log", "-1", "--format=%ct", commit}))
+            << commit;
+        tips.push_back(oid);
+        tip_names.push_back(commit);
+    }
+    bt_buffer_free(&times);
+
+    BtCommitIterator start{};
+    ASSERT_EQ(bt_commit_iterator_new(opened.get(), tips.data(), tips.size(), 0, 0, &store, nullptr, &start),
+              BT_RESULT_SUCCESS)
+        << last_error();
+    BtCommitBatch batch{};
+    BtCommitIterator next{};
+    ASSERT_EQ(bt_commit_iterator_fetch(&start, 0, 1, nullptr, 0, &store, nullptr, &batch, &next),
+              BT_RESULT_SUCCESS)
+        << last_error();
+    std::string walked;
+    for (uint64_t i = 0; i < batch.starts_len; ++i)
+        walked += oid_hex(bt_commit_store_get_oid(&store, batch.entries[batch.starts[i]])) + "\n";
+    bt_commit_batch_free(&batch);
+    bt_commit_iterator_free(&next);
+    bt_commit_iterator_free(&start);
+    std::vector<std::string> rev_list = {"rev-list", "--topo-order"};
+    rev_list.insert(rev_list.end(), tip_names.begin(), tip_names.end());
+    EXPECT_EQ(walked, git(repo, rev_list));
 }
 
 TEST_F(ReferenceEntryTest, HeadOfEachGitDirectory) {

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -649,6 +650,91 @@ TEST_F(Refs, TagsThatCannotBePeeledAreListedAsTheyStand) {
         EXPECT_EQ(tag_target(name), tag) << name;
         fs::remove(repo + "/.git/refs/tags/" + name);
     }
+}
+
+// Tags whose objects lie in a pack are peeled from one batch read of the pack; each ends where git's own
+// peeling ends it, whether the tag is a loose file or a packed-refs record without its peel line: an
+// annotated tag, a tag of a tag, tags of a tree and of a blob, a light tag, a tag whose object was left
+// loose beside the pack, and tags whose objects do not parse, which name the tag object itself.
+TEST_F(Refs, TagsInAPackArePeeledAsGitPeelsThem) {
+    const std::string repo = init_repository();
+    const std::string commit = commit_file("repo", "a", "1", "first");
+    git(repo, {"tag", "-a", "annotated", "-m", "annotated"});
+    git(repo, {"tag", "-a", "of-a-tag", "annotated", "-m", "a tag of a tag"});
+    git(repo, {"tag", "-a", "of-that", "of-a-tag", "-m", "a tag of a tag of a tag"});
+    git(repo, {"tag", "-a", "of-a-tree", "HEAD^{tree}", "-m", "a tree"});
+    git(repo, {"tag", "-a", "of-a-blob", "HEAD:a", "-m", "a blob"});
+    git(repo, {"tag", "light"});
+    const auto literal_tag = [&](const std::string& content) {
+        return trim(
+            tarn::test::run_process({"git", "hash-object", "-t", "tag", "-w", "--literally", "--stdin"}, repo,
+                                    git_environment(), content)
+                .out);
+    };
+    std::map<std::string, std::string> broken;
+    for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
+             {"no-type", "object " + commit + "\nbogus x\n"},
+             {"bad-kind", "object " + commit + "\ntype blob2\ntag x\n"},
+             {"no-object", "tree " + commit + "\ntype commit\n"}}) {
+        broken[name] = literal_tag(content);
+        write_file(repo + "/.git/refs/tags/" + name, broken[name] + "\n");
+    }
+    // Every object into one pack as it stands (git's repack refuses the broken tags), then one more tag
+    // whose object stays loose.
+    std::string objects;
+    for (const auto& entry : fs::recursive_directory_iterator(repo + "/.git/objects")) {
+        const std::string file = entry.path().string();
+        const std::string folder = entry.path().parent_path().filename().string();
+        if (entry.is_regular_file() && folder.size() == 2 && folder != "pa" && folder != "in")
+            objects += folder + entry.path().filename().string() + "\n";
+    }
+    tarn::test::run_process({"git", "pack-objects", "-q", ".git/objects/pack/pack"}, repo, git_environment(),
+                            objects);
+    git(repo, {"prune-packed"});
+    git(repo, {"tag", "-a", "loose", "-m", "its object is loose"});
+
+    const auto expected = [&](const std::string& name) {
+        if (broken.contains(name))
+            return broken[name];
+        return trim(git(repo, {"rev-parse", "--verify", "refs/tags/" + name + "^{}"}));
+    };
+    const auto tags_read = [&] {
+        std::map<std::string, std::string> tags;
+        const auto refs = read(repo);
+        EXPECT_TRUE(refs) << refs.error().to_string();
+        if (refs)
+            for (const RefRecord& ref : *refs)
+                if (ref.name.starts_with("refs/tags/"))
+                    tags[ref.name.substr(10)] = std::get<ObjectId>(ref.target).to_hex();
+        return tags;
+    };
+    const std::vector<std::string> names = {"annotated", "of-a-tag", "of-that",  "of-a-tree", "of-a-blob",
+                                            "light",     "no-type",  "bad-kind", "no-object", "loose"};
+    ASSERT_NE(git(repo, {"count-objects", "-v"}).find("in-pack: 1"), std::string::npos);
+    const auto loose_tags = tags_read();
+    ASSERT_EQ(loose_tags.size(), names.size());
+    for (const std::string& name : names)
+        EXPECT_EQ(loose_tags.at(name), expected(name)) << "loose file refs/tags/" << name;
+
+    // The same tags as packed-refs records without peel lines, which the objects peel; the broken ones are
+    // left out of this file, whose every tag must peel.
+    std::string packed = "# pack-refs with: sorted \n";
+    std::vector<std::string> sorted;
+    for (const std::string& name : names)
+        if (!broken.contains(name))
+            sorted.push_back(name);
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::string& name : sorted) {
+        packed += trim(read_file(repo + "/.git/refs/tags/" + name)) + " refs/tags/" + name + "\n";
+        fs::remove(repo + "/.git/refs/tags/" + name);
+    }
+    for (const auto& [name, id] : broken)
+        fs::remove(repo + "/.git/refs/tags/" + name);
+    write_file(repo + "/.git/packed-refs", packed);
+    const auto packed_tags = tags_read();
+    ASSERT_EQ(packed_tags.size(), sorted.size());
+    for (const std::string& name : sorted)
+        EXPECT_EQ(packed_tags.at(name), expected(name)) << "packed-refs record refs/tags/" << name;
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 #include "ffi/changed_files.h"
 #include "ffi/commit_store.h"
 #include "ffi/ffi.h"
+#include "object_db/commit_graph/commit_graph.h"
 #include "object_db/commit_store.h"
 #include "object_db/discover.h"
 #include "object_db/inflater.h"
+#include "object_db/packed_batch.h"
 #include "object_db/refs_db/files.h"
 #include "object_db/refs_db/refs_db.h"
 #include "object_db/refs_db/reftable_db.h"
@@ -100,9 +102,50 @@ constexpr std::string_view kDamagedCommit = "names a commit that does not parse"
 // data would fail, so the reference is left out and named as git names a broken reference. Missing
 // objects and objects that are no commit stay: the readers answer for them as for absent commits. The
 // commits read here stay in the store for the committer times asked for next.
+// Without a commit-graph, the commits of the references that the store lacks are read from the packs in
+// one batch (object_db/packed_batch.h): looked up one by one, hundreds of commits all over a pack of
+// millions of objects map and give back pages of its index for nearly every one. What the batch does not
+// read, what is no commit and what does not parse are left to the reads one by one, which meet the same
+// errors.
+void load_reference_commits(const std::vector<RefRecord>& refs, const ObjectDb& db,
+                            object_db::CommitStore& store) {
+    const Result<const object_db::commit_graph::CommitGraph*> graph = object_db::commit_graph_of(db);
+    if (!graph || !(*graph)->empty())
+        return;
+    std::vector<ObjectId> ids;
+    std::vector<OidHandle> handles;
+    for (const RefRecord& ref : refs) {
+        const auto* id = std::get_if<ObjectId>(&ref.target);
+        if (!id)
+            continue;
+        const OidHandle handle = store.intern(*id);
+        if (store.read(
+                [&](const object_db::commit_store::CommitData& data) { return data.is_loaded(handle); }))
+            continue;
+        ids.push_back(*id);
+        handles.push_back(handle);
+    }
+    if (ids.empty())
+        return;
+    const std::vector<std::optional<RawObject>> objects =
+        object_db::packed_batch::read_packed_objects(db, ids, utils::CancelFlag{}).objects;
+    object_db::CommitLookup lookup;
+    std::vector<OidHandle> parents;
+    for (size_t index = 0; index < ids.size(); ++index) {
+        if (!objects[index] || objects[index]->kind != ObjectKind::Commit ||
+            !object_db::lookup_commit_object(objects[index]->data, ids[index], lookup))
+            continue;
+        parents.clear();
+        store.intern_all(lookup.parents, parents);
+        store.store_commit(handles[index], lookup.generation, lookup.committer_time, parents,
+                           lookup.parent_positions);
+    }
+}
+
 Result<std::vector<RefRecord>> without_damaged_commits(std::vector<RefRecord> refs, const ObjectDb& db,
                                                        object_db::CommitStore& store,
                                                        std::vector<object_db::refs_db::SkippedRef>& skipped) {
+    load_reference_commits(refs, db, store);
     Inflater inflater;
     std::vector<RefRecord> kept;
     kept.reserve(refs.size());

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <malloc.h>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <tbb/blocked_range.h>
 #include <tbb/concurrent_unordered_set.h>
@@ -12,7 +15,6 @@
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_for_each.h>
-#include <tbb/parallel_sort.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
@@ -38,34 +40,81 @@ struct Batch {
         size_t parent_count;
     };
     Inflater inflater;
+    // The commit at hand, inflated.
+    std::string buffer;
     CommitLookup lookup;
     std::vector<Commit> commits;
     std::vector<ObjectId> parents;
+    // Scratch lists of flush, kept between batches.
+    std::vector<ObjectId> ids;
+    std::vector<OidHandle> handles;
+    std::vector<uint32_t> slots;
+    std::vector<OidHandle> parent_handles;
+    std::vector<ObjectId> elsewhere;
+    std::vector<size_t> elsewhere_at;
+    std::vector<OidHandle> elsewhere_handles;
 };
 
 constexpr size_t kBatchSize = 256;
+constexpr uint32_t kNoSlot = UINT32_MAX;
+
+// The place of an id in a table of the batch's commits (slot_count a power of two): an id's bytes are
+// uniform already.
+size_t batch_slot(const ObjectId& id, size_t slot_count) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, id.bytes.data(), sizeof bits);
+    return static_cast<size_t>(bits) & (slot_count - 1);
+}
 
 // Commits that the store holds already keep what they have: another walk may have loaded them meanwhile,
-// possibly from the commit-graph with a real generation.
+// possibly from the commit-graph with a real generation. A pack lists the commits of a line one after the
+// other, so most parents in a batch are commits of the same batch: those take the handles just given to
+// the batch's commits, and only the rest are looked up in the store's table of ids, where in a history of
+// millions each look-up misses the cache. The handles are the ones interning every parent would give.
 void flush(CommitStore& store, Batch& batch) {
     if (batch.commits.empty())
         return;
-    std::vector<ObjectId> ids;
-    ids.reserve(batch.commits.size() + batch.parents.size());
+    batch.ids.clear();
     for (const Batch::Commit& commit : batch.commits)
-        ids.push_back(commit.id);
-    ids.insert(ids.end(), batch.parents.begin(), batch.parents.end());
-    std::vector<OidHandle> handles;
-    handles.reserve(ids.size());
-    store.intern_all(ids, handles);
-    const std::span<const OidHandle> parent_handles =
-        std::span<const OidHandle>(handles).subspan(batch.commits.size());
+        batch.ids.push_back(commit.id);
+    batch.handles.clear();
+    store.intern_all(batch.ids, batch.handles);
+
+    const size_t slot_count = std::bit_ceil(batch.ids.size() * 2);
+    batch.slots.assign(slot_count, kNoSlot);
+    for (size_t i = 0; i < batch.ids.size(); ++i) {
+        size_t slot = batch_slot(batch.ids[i], slot_count);
+        while (batch.slots[slot] != kNoSlot)
+            slot = (slot + 1) & (slot_count - 1);
+        batch.slots[slot] = static_cast<uint32_t>(i);
+    }
+    batch.parent_handles.assign(batch.parents.size(), 0);
+    batch.elsewhere.clear();
+    batch.elsewhere_at.clear();
+    for (size_t p = 0; p < batch.parents.size(); ++p) {
+        const ObjectId& parent = batch.parents[p];
+        size_t slot = batch_slot(parent, slot_count);
+        while (batch.slots[slot] != kNoSlot && batch.ids[batch.slots[slot]] != parent)
+            slot = (slot + 1) & (slot_count - 1);
+        if (batch.slots[slot] != kNoSlot) {
+            batch.parent_handles[p] = batch.handles[batch.slots[slot]];
+        } else {
+            batch.elsewhere.push_back(parent);
+            batch.elsewhere_at.push_back(p);
+        }
+    }
+    batch.elsewhere_handles.clear();
+    store.intern_all(batch.elsewhere, batch.elsewhere_handles);
+    for (size_t k = 0; k < batch.elsewhere_at.size(); ++k)
+        batch.parent_handles[batch.elsewhere_at[k]] = batch.elsewhere_handles[k];
+
+    const std::span<const OidHandle> parent_handles(batch.parent_handles);
     store.write([&](commit_store::CommitData& data) {
         for (size_t i = 0; i < batch.commits.size(); ++i) {
-            if (data.is_loaded(handles[i]))
+            if (data.is_loaded(batch.handles[i]))
                 continue;
             const Batch::Commit& commit = batch.commits[i];
-            commit_store::set_commit_data(data, handles[i], commit.generation, commit.committer_time,
+            commit_store::set_commit_data(data, batch.handles[i], commit.generation, commit.committer_time,
                                           parent_handles.subspan(commit.first_parent, commit.parent_count));
         }
     });
@@ -92,6 +141,7 @@ constexpr uint64_t kPackStretch = uint64_t(16) << 20;
 // takes about 150 bytes, so a window of commits holds about 1.8 million offsets (7 MB).
 constexpr uint64_t kPackWindow = uint64_t(256) << 20;
 static_assert(kPackWindow <= (uint64_t(1) << 32));
+static_assert(kPackWindow <= (uint64_t(1) << kSortedOffsetBits));
 // A window's entries are read in parts of this many, each part's pages mapped in one call.
 constexpr size_t kPartEntries = 1024;
 
@@ -115,7 +165,7 @@ std::vector<uint32_t> entries_between(const pack::PackFile& pack, uint64_t begin
     std::vector<uint32_t> offsets;
     for (const std::vector<uint32_t>& part : found)
         offsets.insert(offsets.end(), part.begin(), part.end());
-    tbb::parallel_sort(offsets.begin(), offsets.end());
+    sort_window_offsets(offsets);
     return offsets;
 }
 
@@ -133,16 +183,28 @@ size_t read_commit_entries(const pack::PackFile& pack, const commit_graph::Commi
         if (!kind || *kind != ObjectKind::Commit)
             continue;
         ++commits;
-        const Result<RawObject> object = pack::read_pack_entry(pack, offset, batch.inflater);
-        if (!object || object->kind != ObjectKind::Commit)
+        // A commit stored whole, as nearly all are, is inflated into the batch's buffer; one stored as a
+        // delta is read with its chain.
+        const Result<pack::EntryStart> start = pack::read_entry_start(pack, offset);
+        if (!start)
             continue;
-        const ObjectId id = oid::hash_object("commit", object->data);
+        if (start->kind) {
+            if (!pack::inflate_entry_data_into(pack, *start, batch.inflater, batch.buffer))
+                continue;
+        } else {
+            Result<RawObject> object = pack::read_pack_entry(pack, offset, batch.inflater);
+            if (!object || object->kind != ObjectKind::Commit)
+                continue;
+            batch.buffer = std::move(object->data);
+        }
+        const std::string_view data = batch.buffer;
+        const ObjectId id = oid::hash_object("commit", data);
         if (!graph.empty()) {
             const Result<bool> graphed = commit_graph::find_commit_into(graph, id, in_graph);
             if (!graphed || *graphed)
                 continue;
         }
-        if (lookup_commit_object(object->data, id, batch.lookup))
+        if (lookup_commit_object(data, id, batch.lookup))
             add_looked_up(store, batch, id);
     }
     return commits;
@@ -228,9 +290,15 @@ bool read_window(const pack::PackFile& pack, const MappedFile& mapping,
     return stop_at.load(std::memory_order_relaxed) < end;
 }
 
-} // namespace
+// The pool's threads that the read of a history's commits runs on, ahead of other work on the pool (a
+// status walk of the work tree that started beside it): without a commit-graph the first rows of the
+// commit list wait for every commit, and what runs beside the read can wait for it instead.
+tbb::task_arena& commit_read_arena() {
+    static tbb::task_arena arena(tbb::task_arena::automatic, 1, tbb::task_arena::priority::high);
+    return arena;
+}
 
-void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFlag cancel) {
+void read_packs(const ObjectDb& db, CommitStore& store, const utils::CancelFlag& cancel) {
     const Result<const pack::PackList*> packs = packs_of(db);
     const Result<const commit_graph::CommitGraph*> graph = commit_graph_of(db);
     if (!packs || !graph)
@@ -276,6 +344,62 @@ void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFl
 #if !defined(__SANITIZE_ADDRESS__)
     malloc_trim(0);
 #endif
+}
+
+} // namespace
+
+void sort_window_offsets(std::vector<uint32_t>& offsets) {
+    // By digits of half the bits, least significant first. Each pass counts and then moves the entries of
+    // a few stretches of the list on the pool's threads at once; an entry's place is the count of smaller
+    // digits, then of its digit in earlier stretches, so that every pass keeps the order of the last.
+    constexpr unsigned kDigitBits = kSortedOffsetBits / 2;
+    constexpr size_t kDigits = size_t(1) << kDigitBits;
+    constexpr uint32_t kDigitMask = uint32_t(kDigits - 1);
+    constexpr size_t kLeastPerStretch = size_t(1) << 16;
+    const size_t stretches = std::clamp<size_t>(offsets.size() / kLeastPerStretch, 1,
+                                                size_t(tbb::this_task_arena::max_concurrency()));
+    const size_t per_stretch = (offsets.size() + stretches - 1) / stretches;
+    std::vector<uint32_t> sorted(offsets.size());
+    std::vector<size_t> places(stretches * kDigits);
+    for (unsigned shift = 0; shift < kSortedOffsetBits; shift += kDigitBits) {
+        const auto digit = [shift](uint32_t offset) { return (offset >> shift) & kDigitMask; };
+        const auto stretch_of = [&](size_t stretch) {
+            const size_t first = std::min(stretch * per_stretch, offsets.size());
+            return std::span<const uint32_t>(offsets).subspan(first,
+                                                              std::min(per_stretch, offsets.size() - first));
+        };
+        tbb::parallel_for(size_t(0), stretches, [&](size_t stretch) {
+            size_t* counts = places.data() + stretch * kDigits;
+            std::fill(counts, counts + kDigits, 0);
+            for (const uint32_t offset : stretch_of(stretch))
+                ++counts[digit(offset)];
+        });
+        size_t place = 0;
+        for (size_t value = 0; value < kDigits; ++value)
+            for (size_t stretch = 0; stretch < stretches; ++stretch)
+                place += std::exchange(places[stretch * kDigits + value], place);
+        tbb::parallel_for(size_t(0), stretches, [&](size_t stretch) {
+            size_t* next = places.data() + stretch * kDigits;
+            for (const uint32_t offset : stretch_of(stretch))
+                sorted[next[digit(offset)]++] = offset;
+        });
+        offsets.swap(sorted);
+    }
+}
+
+size_t follows_before_pack_read(const ObjectDb& db) {
+    const Result<const pack::PackList*> packs = packs_of(db);
+    const Result<const commit_graph::CommitGraph*> graph = commit_graph_of(db);
+    if (!packs || !graph || !(*graph)->empty())
+        return kCommitsBeforePackRead;
+    uint64_t objects = 0;
+    for (const pack::PackFile& pack : (*packs)->packs)
+        objects += pack.object_count;
+    return objects >= kObjectsForPackReadFirst ? 0 : kCommitsBeforePackRead;
+}
+
+void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFlag cancel) {
+    commit_read_arena().execute([&] { read_packs(db, store, cancel); });
 }
 
 void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const OidHandle> starts,
@@ -340,6 +464,7 @@ void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const Oi
     // Once the limit is reached, lines stop here, claimed but not read, and go on after the packs are read.
     std::atomic<bool> may_stop{true};
     std::atomic<bool> packs_next{false};
+    const size_t follow_limit = follows_before_pack_read(db);
     tbb::concurrent_vector<ObjectId> after_packs;
     tbb::enumerable_thread_specific<Batch> batches;
     const auto follow = [&](const ObjectId& id, tbb::feeder<ObjectId>& feeder) {
@@ -353,7 +478,7 @@ void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const Oi
         if (!read(id, batch))
             return;
         if (may_stop.load(std::memory_order_relaxed) &&
-            read_from_objects.load(std::memory_order_relaxed) >= kCommitsBeforePackRead)
+            read_from_objects.load(std::memory_order_relaxed) >= follow_limit)
             packs_next.store(true, std::memory_order_relaxed);
         for (const ObjectId& parent : batch.lookup.parents)
             if (claim(parent))

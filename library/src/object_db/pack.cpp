@@ -206,9 +206,9 @@ Result<uint64_t> decode_base_distance(std::span<const uint8_t> pack, uint64_t& p
 // object's size, a small object (a commit, a delta) would go wholly through its slow loop.
 constexpr size_t kInflateRoom = 258;
 
-// Inflates the zlib stream at position into exactly size bytes.
-Result<std::string> inflate_entry(std::span<const uint8_t> pack, uint64_t position, uint64_t size,
-                                  Inflater& inflater) {
+// Inflates the zlib stream at position into exactly size bytes of buffer, whose storage is used again.
+Result<void> inflate_entry_into(std::span<const uint8_t> pack, uint64_t position, uint64_t size,
+                                Inflater& inflater, std::string& buffer) {
     if (position > pack.size())
         return std::unexpected(Error("read compressed data of .pack file"));
     const uint8_t* input = pack.data() + position;
@@ -250,7 +250,6 @@ Result<std::string> inflate_entry(std::span<const uint8_t> pack, uint64_t positi
                               step->produced, size));
         return {};
     };
-    std::string buffer;
     Result<void> filled;
     try {
         buffer.resize_and_overwrite(room, [&](char* bytes, size_t) {
@@ -260,7 +259,14 @@ Result<std::string> inflate_entry(std::span<const uint8_t> pack, uint64_t positi
     } catch (const std::exception&) {
         return std::unexpected(Error::format("cannot allocate {} bytes for an object", size));
     }
-    BT_TRY(filled);
+    return filled;
+}
+
+// As inflate_entry_into, into a string of its own.
+Result<std::string> inflate_entry(std::span<const uint8_t> pack, uint64_t position, uint64_t size,
+                                  Inflater& inflater) {
+    std::string buffer;
+    BT_TRY(inflate_entry_into(pack, position, size, inflater, buffer));
     return buffer;
 }
 
@@ -647,6 +653,12 @@ Result<EntryStart> read_entry_start(const PackFile& pack, uint64_t offset) {
 Result<std::string> inflate_entry_data(const PackFile& pack, const EntryStart& start, Inflater& inflater) {
     BT_ASSIGN_OR_RETURN(const PackData* data, pack.data());
     return inflate_entry(data->mapping.bytes(), start.data_position, start.size, inflater);
+}
+
+Result<void> inflate_entry_data_into(const PackFile& pack, const EntryStart& start, Inflater& inflater,
+                                     std::string& buffer) {
+    BT_ASSIGN_OR_RETURN(const PackData* data, pack.data());
+    return inflate_entry_into(data->mapping.bytes(), start.data_position, start.size, inflater, buffer);
 }
 
 Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflater& inflater) {

@@ -113,6 +113,9 @@ struct EntryStart {
 Result<EntryStart> read_entry_start(const PackFile& pack, uint64_t offset);
 // The inflated data of that entry: the object, or the delta with its two sizes.
 Result<std::string> inflate_entry_data(const PackFile& pack, const EntryStart& start, Inflater& inflater);
+// As inflate_entry_data, into buffer, whose storage is used again: for a read of many entries in a row.
+Result<void> inflate_entry_data_into(const PackFile& pack, const EntryStart& start, Inflater& inflater,
+                                     std::string& buffer);
 // The object an inflated delta (its two sizes included) makes of base, every size and instruction checked.
 Result<std::string> resolve_delta(std::string_view base, std::string_view delta);
 

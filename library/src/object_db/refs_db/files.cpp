@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "object_db/object/parsing.h"
+#include "object_db/packed_batch.h"
 #include "object_db/refs_db/packed_refs.h"
 #include "object_db/refs_db/text.h"
 #include "parsing/parsing.h"
@@ -242,6 +243,42 @@ Result<ObjectId> peel_loose_tag(const RepoPath& /*paths*/, const ObjectDb& db, I
     }
 }
 
+std::vector<Result<ObjectId>> peel_tags(const RepoPath& paths, const ObjectDb& db,
+                                        std::span<const ObjectId> ids) {
+    std::vector<Result<ObjectId>> peeled;
+    if (ids.empty())
+        return peeled;
+    peeled.reserve(ids.size());
+    const std::vector<std::optional<RawObject>> objects =
+        packed_batch::read_packed_objects(db, ids, utils::CancelFlag{}).objects;
+    Inflater inflater;
+    for (size_t index = 0; index < ids.size(); ++index) {
+        const ObjectId& id = ids[index];
+        // What the batch did not read (a loose object, a missing one, an entry that does not read) is read
+        // as a single tag is, meeting the same errors.
+        if (!objects[index]) {
+            peeled.push_back(peel_loose_tag(paths, db, inflater, id));
+            continue;
+        }
+        const RawObject& object = *objects[index];
+        if (object.kind != ObjectKind::Tag) {
+            peeled.push_back(id);
+            continue;
+        }
+        auto target = parse_tag_target(object.data);
+        if (!target) {
+            peeled.push_back(
+                std::unexpected(std::move(target).error().context(fmt::format("parse tag {}", id.to_hex()))));
+            continue;
+        }
+        // A tag of a tag is rare: the rest of its chain is read one object at a time.
+        peeled.push_back(target->second == ObjectKind::Tag
+                             ? peel_loose_tag(paths, db, inflater, target->first)
+                             : Result<ObjectId>(target->first));
+    }
+    return peeled;
+}
+
 Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const RepoPath& paths,
                                                const ObjectDb& db, std::vector<SkippedRef>& skipped) {
     if (!utils::is_valid_utf8(git_dir))
@@ -251,8 +288,10 @@ Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const
     if (!walk)
         return std::unexpected(std::move(walk).error().context(fmt::format("read files in '{}'", root)));
 
-    std::optional<Inflater> inflater;
     std::vector<RefRecord> refs;
+    // The tags, peeled together once every file is read.
+    std::vector<size_t> tags;
+    std::vector<ObjectId> tag_ids;
     while (const FileWalk::File* file = walk->next()) {
         if (file->name.starts_with('.') || file->name.ends_with(".lock"))
             continue;
@@ -283,15 +322,17 @@ Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const
         }
         std::string name(relative);
         if (const auto* id = std::get_if<ObjectId>(&*target); id && name.starts_with("refs/tags/")) {
-            if (!inflater)
-                inflater.emplace();
-            // A tag object that cannot be peeled (a bad header) keeps its reference, naming the tag object
-            // itself, as git lists it: one broken tag must not hide every other reference.
-            if (auto peeled = peel_loose_tag(paths, db, *inflater, *id))
-                *target = *peeled;
+            tags.push_back(refs.size());
+            tag_ids.push_back(*id);
         }
         refs.push_back({std::move(name), std::move(*target)});
     }
+    std::vector<Result<ObjectId>> peeled = peel_tags(paths, db, tag_ids);
+    for (size_t tag = 0; tag < tags.size(); ++tag)
+        // A tag object that cannot be peeled (a bad header) keeps its reference, naming the tag object
+        // itself, as git lists it: one broken tag must not hide every other reference.
+        if (peeled[tag])
+            refs[tags[tag]].target = *peeled[tag];
     return refs;
 }
 
@@ -337,22 +378,26 @@ Result<std::vector<RefRecord>> read_packed_refs(const RepoPath& paths, const Obj
     const std::string& git_dir = paths.git_dir;
     BT_ASSIGN_OR_RETURN(const packed_refs::PackedRefsFile file, packed_refs::read(git_dir));
     skipped.insert(skipped.end(), file.content.skipped.begin(), file.content.skipped.end());
-    std::optional<Inflater> inflater;
     std::vector<RefRecord> refs;
     refs.reserve(file.content.refs.size());
+    // Tags are reported peeled; without the header's promise the object says whether there is a peel.
+    std::vector<size_t> tags;
+    std::vector<ObjectId> tag_ids;
     for (const packed_refs::PackedRef& ref : file.content.refs) {
-        ObjectId target = ref.peeled.value_or(ref.id);
-        // Tags are reported peeled; without the header's promise the object says whether there is a peel.
         if (!ref.peel_known && ref.name.starts_with("refs/tags/")) {
-            if (!inflater)
-                inflater.emplace();
-            auto peeled = peel_loose_tag(paths, db, *inflater, ref.id);
-            if (!peeled)
-                return std::unexpected(std::move(peeled).error().context(
-                    fmt::format("find packed tag target for '{}'", ref.id.to_hex())));
-            target = *peeled;
+            tags.push_back(refs.size());
+            tag_ids.push_back(ref.id);
         }
-        refs.push_back({std::string(ref.name), target});
+        refs.push_back({std::string(ref.name), ref.peeled.value_or(ref.id)});
+    }
+    std::vector<Result<ObjectId>> peeled = peel_tags(paths, db, tag_ids);
+    for (size_t tag = 0; tag < tags.size(); ++tag) {
+        if (!peeled[tag])
+            return std::unexpected(
+                std::move(peeled[tag])
+                    .error()
+                    .context(fmt::format("find packed tag target for '{}'", tag_ids[tag].to_hex())));
+        refs[tags[tag]].target = *peeled[tag];
     }
     return refs;
 }

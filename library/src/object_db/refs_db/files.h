@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,12 @@ Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const
 // The id of the first object in the tag chain from id that is not a tag.
 Result<ObjectId> peel_loose_tag(const RepoPath& paths, const ObjectDb& db, Inflater& inflater,
                                 const ObjectId& id);
+
+// The ends of the tag chains from ids, each as peel_loose_tag gives it. The first objects of the chains are
+// read from the packs in one batch (object_db/packed_batch.h): hundreds of tags looked up one by one in a
+// pack of millions of objects map and give back pages all over its index, a fault for nearly every step.
+std::vector<Result<ObjectId>> peel_tags(const RepoPath& paths, const ObjectDb& db,
+                                        std::span<const ObjectId> ids);
 
 // The root references (HEAD, ORIG_HEAD, ...) stored as files in a git directory, sorted by name.
 Result<std::vector<RefRecord>> read_root_refs(const std::string& dir);
