@@ -95,6 +95,7 @@ bool library_status(const std::string& directory) {
     auto inputs = object_db::status::read_status_inputs(paths);
     if (!inputs)
         return false;
+    object_db::index::move_paths_into_buffer(inputs->index);
     const auto options = object_db::status::read_status_options(paths, inputs->sections, inputs->index);
     auto status = object_db::status::compute_status(
         object_db::diff_worktree::Repository{paths, inputs->db}, inputs->index, options, nullptr,

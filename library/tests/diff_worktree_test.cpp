@@ -64,13 +64,13 @@ TEST(WalkTable, FindsEveryRecordAndTheSmallestOfEqualKeys) {
         const std::string name = "dir" + std::to_string(folder);
         for (const char* file : {"/Name.txt", "/name.txt", "/NAME.txt", "/only.txt"}) {
             WalkEntry record;
-            record.entry_name = paths.emplace_back(name + file);
+            record.set_entry_name(paths.emplace_back(name + file));
             records.push_back(record);
         }
     }
     // The same path twice, as two names that compose to one can give.
     WalkEntry twice;
-    twice.entry_name = "twice";
+    twice.set_entry_name("twice");
     records.push_back(twice);
     records.push_back(twice);
     for (const bool ignore_case : {false, true}) {

@@ -174,6 +174,33 @@ TEST_F(IndexTest, Version4PathCompressionAgreesWithGit) {
     expect_agrees_with_git(index);
 }
 
+// With its paths moved out of the file's mapping, an index of every version (and one merged from a split
+// index) still agrees with git entry by entry, and lookups by path still find them.
+TEST_F(IndexTest, PathsMovedIntoTheBufferAgreeWithGit) {
+    make_varied_index();
+    const std::vector<std::vector<std::string>> rewrites = {
+        {"update-index", "--index-version", "2"},
+        {"update-index", "--index-version", "3", "--skip-worktree", "tool.sh"},
+        {"update-index", "--index-version", "4"},
+        {"update-index", "--index-version", "2", "--split-index"},
+    };
+    for (const std::vector<std::string>& rewrite : rewrites) {
+        SCOPED_TRACE(rewrite[2] + (rewrite.size() > 3 ? " " + rewrite[3] : ""));
+        git(repo_, rewrite);
+        idx::Index index = open();
+        const size_t entries = index.entries.size();
+        idx::move_paths_into_buffer(index);
+        EXPECT_TRUE(index.paths_in_buffer);
+        ASSERT_EQ(index.entries.size(), entries);
+        expect_agrees_with_git(index);
+        const size_t deep = idx::find_path_position(index.entries, index, "src/lib/deep/file.c");
+        ASSERT_LT(deep, index.entries.size());
+        EXPECT_EQ(idx::entry_path(index, index.entries[deep]), "src/lib/deep/file.c");
+        EXPECT_TRUE(idx::has_entries_under(index, "src/lib"));
+        EXPECT_TRUE(idx::is_gitlink_at(index, "vendor/sub"));
+    }
+}
+
 TEST_F(IndexTest, CacheTreeGivesTreeIdsAndInvalidatedSubtrees) {
     commit_file(repo_, "src/a/x.c", "x\n", "one");
     commit_file(repo_, "src/b/y.c", "y\n", "two");

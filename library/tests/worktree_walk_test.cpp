@@ -2,6 +2,7 @@
 // nested repositories, cancellation, Unicode composition and the descriptor limit.
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "GitFixture.h"
@@ -108,6 +110,55 @@ TEST_F(WorktreeWalkTest, StatFieldsAreTheLow32Bits) {
     EXPECT_EQ(entries->records[0].executable, 1);
     EXPECT_EQ(entries->records[0].ino, static_cast<uint32_t>(info.st_ino));
     EXPECT_EQ(entries->records[0].mtime_sec, static_cast<uint32_t>(info.st_mtim.tv_sec));
+}
+
+// Many small folders (7,500 records: more than one of the blocks the pool's threads cut their folders'
+// records from) and one folder wider than such a block (its records apart): every file once, with its own
+// size, in its place beside its folder's record.
+TEST_F(WorktreeWalkTest, ManyFoldersAndAWideOneKeepEveryRecordAndItsStat) {
+    constexpr int kFolders = 2500;
+    constexpr int kWide = 3500;
+    std::vector<Walked> expected;
+    std::vector<std::pair<std::string, size_t>> sizes;
+    const auto add_file = [&](const std::string& file, size_t size) {
+        write_file("repo/" + file, std::string(size, 'x'));
+        expected.push_back({file, WalkEntryKind::File});
+        sizes.emplace_back(file, size);
+    };
+    for (int folder = 0; folder < kFolders; ++folder) {
+        const std::string name = fmt::format("f{:04}", folder);
+        add_file(name + "/a.txt", folder % 50);
+        add_file(name + "/b.txt", 50 + folder % 50);
+        expected.push_back({name, WalkEntryKind::Directory});
+    }
+    for (int file = 0; file < kWide; ++file)
+        add_file(fmt::format("wide/{:04}", file), file % 100);
+    expected.push_back({"wide", WalkEntryKind::Directory});
+
+    auto entries = walk();
+    ASSERT_TRUE(entries) << entries.error().to_string();
+    const auto& records = entries->records;
+    std::vector<Walked> result;
+    std::map<std::string, size_t> found_sizes;
+    for (uint32_t i = 0; i < records.size(); ++i) {
+        const std::string walked_path = object_db::worktree_walk::walk_path(records, i);
+        result.push_back({walked_path, records[i].entry_kind});
+        if (records[i].entry_kind == WalkEntryKind::File)
+            found_sizes[walked_path] = records[i].file_size;
+        if (records[i].parent != object_db::worktree_walk::kNoParent) {
+            EXPECT_EQ(records[records[i].parent].entry_kind, WalkEntryKind::Directory) << walked_path;
+            // A file comes before its folder's record, a folder after the record of the folder holding it.
+            if (records[i].entry_kind == WalkEntryKind::File)
+                EXPECT_GT(records[i].parent, i) << walked_path;
+            else
+                EXPECT_LT(records[i].parent, i) << walked_path;
+        }
+    }
+    std::sort(result.begin(), result.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(result, expected);
+    for (const auto& [file, size] : sizes)
+        EXPECT_EQ(found_sizes[file], size) << file;
 }
 
 TEST_F(WorktreeWalkTest, NestedRepositoriesAreOneRecord) {
@@ -260,7 +311,7 @@ TEST_F(WorktreeWalkTest, DeepFolderKeepsNamesNotPaths) {
     ASSERT_EQ(records.size(), kLevels + 2u);
     size_t name_bytes = 0;
     for (const WalkEntry& record : records)
-        name_bytes += record.entry_name.size();
+        name_bytes += record.entry_name().size();
     EXPECT_EQ(name_bytes, kLevels + std::string("mid.txt").size() + std::string("leaf.txt").size());
     std::string dir;
     std::vector<std::string> files;

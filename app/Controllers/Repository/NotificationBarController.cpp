@@ -1,7 +1,7 @@
 #include "Controllers/Repository/NotificationBarController.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <vector>
 
 #include <QBoxLayout>
 #include <QDir>
@@ -531,11 +531,21 @@ std::vector<Sha> NotificationBarController::unreadableCommits() const {
     if (!data || !store || data->historyLoading() || data->revisionStorage()->hasMore())
         return commits;
     const RevisionStorage& storage = *data->revisionStorage();
-    const std::unordered_set<OidHandle> rows(storage.handles().begin(), storage.handles().end());
-    std::unordered_set<OidHandle> named;
+    // Handles are small numbers given out in turn: a bit for each, where a set would take a node for each
+    // row, on a long history tens of megabytes for a moment.
+    OidHandle largest = 0;
+    for (const OidHandle handle : storage.handles())
+        largest = std::max(largest, handle);
     for (const OidHandle parent : storage.parentHandles())
-        if (!rows.contains(parent) && named.insert(parent).second)
+        largest = std::max(largest, parent);
+    std::vector<bool> seen(size_t(largest) + 1);
+    for (const OidHandle handle : storage.handles())
+        seen[handle] = true;
+    for (const OidHandle parent : storage.parentHandles())
+        if (!seen[parent]) {
+            seen[parent] = true;
             commits.push_back(store->sha(parent));
+        }
     return commits;
 }
 

@@ -98,8 +98,9 @@ Result<void> read_status(const BtRepoPath* repo, const std::optional<std::vector
                         object_db::status::untracked_mode_from_bt(untracked_mode));
     const utils::CancelFlag cancel = ffi::cancel_flag_from_bt(token);
     BT_ASSIGN_OR_RETURN(const RepoPath repo_paths, ffi::repo_path_from_bt(*repo));
-    BT_ASSIGN_OR_RETURN(const object_db::status::StatusInputs inputs,
-                        object_db::status::read_status_inputs(repo_paths));
+    BT_ASSIGN_OR_RETURN(object_db::status::StatusInputs inputs, object_db::status::read_status_inputs(repo_paths));
+    // The index is held through the whole walk and comparison: its paths, not the whole file.
+    object_db::index::move_paths_into_buffer(inputs.index);
     const ObjectDb& db = inputs.db;
     const object_db::index::Index& index = inputs.index;
     const object_db::status::StatusOptions options =

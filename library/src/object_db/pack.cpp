@@ -519,10 +519,15 @@ void PackFile::note_entry_read(bool in_bulk) const {
     // megabytes at most.
     constexpr uint32_t kBulkReadsBetweenReleases = 4096;
     constexpr size_t kSmallFile = size_t(64) << 20;
+    // Every lookup's binary search maps a run of the index's table of ids around each probe, some 200 kB
+    // on a large index: the hundred lookups of a first screen on git's own repository (a 24 MB index of
+    // 850,000 objects) left 7 to 11 MB of it mapped for a moment. An index is released from a smaller size
+    // on: its pages read again are those of the first probes, taken again from the kernel's cache.
+    constexpr size_t kSmallIndex = size_t(4) << 20;
     const uint32_t interval = in_bulk ? kBulkReadsBetweenReleases : kReadsBetweenReleases;
     if ((in_bulk ? bulk_reads_ : reads_).fetch_add(1, std::memory_order_relaxed) % interval != interval - 1)
         return;
-    if (index.size() > kSmallFile)
+    if (index.size() > kSmallIndex)
         index.release_pages();
     if (const PackData* data = mapped_data(); data && data->mapping.size() > kSmallFile)
         data->mapping.release_pages();

@@ -7,9 +7,14 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <span>
+#include <thread>
+#include <type_traits>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,15 +32,18 @@
 
 namespace object_db::worktree_walk {
 
+static_assert(sizeof(WalkEntry) == 40);
+
 namespace {
 
 constexpr size_t kListingBufferSize = 0x40000;
 
-// One per worker thread, made on its first listing and used only while one directory is being listed.
+// One per worker thread, made on its first listing and used only while one directory is being listed. Left
+// unwritten when made, so that only the part listings fill becomes resident.
 char* listing_buffer() {
     thread_local std::unique_ptr<char[]> buffer;
     if (!buffer)
-        buffer = std::make_unique<char[]>(kListingBufferSize);
+        buffer = std::make_unique_for_overwrite<char[]>(kListingBufferSize);
     return buffer.get();
 }
 
@@ -80,7 +88,7 @@ DirStat stat_fields(const struct stat& info) {
 
 WalkEntry make_entry(std::string_view name, const DirStat& fields, WalkEntryKind kind) {
     WalkEntry entry;
-    entry.entry_name = name;
+    entry.set_entry_name(name);
     entry.mtime_sec = fields.mtime_sec;
     entry.ctime_sec = fields.ctime_sec;
     entry.file_size = fields.file_size;
@@ -92,10 +100,103 @@ WalkEntry make_entry(std::string_view name, const DirStat& fields, WalkEntryKind
     return entry;
 }
 
+// The records of a walk's chunks, in blocks mapped apart from the allocator's heaps, each unmapped once the
+// records of all its chunks are copied into the joined list. Allocated by the pool's threads, the records
+// would stay in those threads' arenas after being freed, resident through the rest of a status: on 100,000
+// files in 5,000 folders as much again as the joined list. Each thread cuts its chunks from a block of its
+// own, so that a block holds the chunks of the subtrees one thread walked, which the join reaches together.
+class RecordBlocks {
+public:
+    RecordBlocks() = default;
+    RecordBlocks(const RecordBlocks&) = delete;
+    RecordBlocks& operator=(const RecordBlocks&) = delete;
+    ~RecordBlocks() {
+        for (const Block& block : blocks_)
+            if (block.base)
+                ::munmap(block.base, block.size);
+    }
+
+    struct Taken {
+        std::span<WalkEntry> records;
+        uint32_t block = 0;
+    };
+
+    // Room for count records, not initialised; safe to call from several threads.
+    Taken take(size_t count) {
+        static_assert(std::is_trivially_copyable_v<WalkEntry> && std::is_trivially_destructible_v<WalkEntry>);
+        const size_t bytes = count * sizeof(WalkEntry);
+        std::lock_guard lock(mutex_);
+        size_t at = 0;
+        if (bytes > kBlockSize / 2) {
+            at = map(bytes);
+        } else {
+            size_t& current = current_block();
+            if (current == kNone || blocks_[current].size - blocks_[current].used < bytes)
+                current = map(kBlockSize);
+            at = current;
+        }
+        Block& block = blocks_[at];
+        auto* records = reinterpret_cast<WalkEntry*>(static_cast<char*>(block.base) + block.used);
+        block.used += bytes;
+        ++block.chunks;
+        return {{records, count}, static_cast<uint32_t>(at)};
+    }
+
+    // Called once for each chunk taken, after the walk: the last chunk of a block unmaps it.
+    void release(uint32_t at) {
+        Block& block = blocks_[at];
+        if (--block.chunks == 0) {
+            ::munmap(block.base, block.size);
+            block.base = nullptr;
+        }
+    }
+
+private:
+    static constexpr size_t kBlockSize = size_t(256) << 10;
+    static constexpr size_t kNone = SIZE_MAX;
+
+    struct Block {
+        void* base = nullptr;
+        size_t size = 0;
+        size_t used = 0;
+        size_t chunks = 0;
+    };
+
+    // The block this thread cuts its chunks from; kNone before its first.
+    size_t& current_block() {
+        const std::thread::id self = std::this_thread::get_id();
+        for (auto& [thread, block] : current_)
+            if (thread == self)
+                return block;
+        return current_.emplace_back(self, kNone).second;
+    }
+
+    // A new block of at least bytes, and its position.
+    size_t map(size_t bytes) {
+        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        const size_t size = (bytes + page - 1) / page * page;
+        void* base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED)
+            throw std::bad_alloc();
+        blocks_.push_back(Block{base, size, 0, 0});
+        return blocks_.size() - 1;
+    }
+
+    std::mutex mutex_;
+    std::vector<Block> blocks_;
+    std::vector<std::pair<std::thread::id, size_t>> current_;
+};
+
+// A walk's context and the blocks its chunks' records are taken from.
+struct WalkRun : WalkContext {
+    RecordBlocks* blocks = nullptr;
+};
+
 // One directory's records (its files, then its own record unless it is the root) and the one block their
 // names point into.
 struct Chunk {
-    std::vector<WalkEntry> entries;
+    std::span<WalkEntry> entries; // in the walk's RecordBlocks
+    uint32_t block = 0;           // which of them
     std::unique_ptr<char[]> names;
     // The last entry is the directory's own record, which the others lie in.
     bool has_own = false;
@@ -118,12 +219,12 @@ public:
         text_.append(name);
     }
     // Points the records, one per name added and in that order, into a new block.
-    std::unique_ptr<char[]> finish(std::vector<WalkEntry>& entries) const {
+    std::unique_ptr<char[]> finish(std::span<WalkEntry> entries) const {
         auto block = std::make_unique<char[]>(text_.size() + 1);
         std::memcpy(block.get(), text_.data(), text_.size());
         for (size_t i = 0; i < entries.size(); ++i) {
             const size_t end = i + 1 < starts_.size() ? starts_[i + 1] : text_.size();
-            entries[i].entry_name = std::string_view(block.get() + starts_[i], end - starts_[i]);
+            entries[i].set_entry_name(std::string_view(block.get() + starts_[i], end - starts_[i]));
         }
         return block;
     }
@@ -134,11 +235,14 @@ private:
 };
 
 // A chunk of one directory record whose name is copied into its own block.
-Chunk single_record(std::string_view name, const DirStat& fields, WalkEntryKind kind) {
+Chunk single_record(const WalkRun& run, std::string_view name, const DirStat& fields, WalkEntryKind kind) {
     Chunk chunk;
     chunk.names = std::make_unique<char[]>(name.size() + 1);
     std::memcpy(chunk.names.get(), name.data(), name.size());
-    chunk.entries.push_back(make_entry(std::string_view(chunk.names.get(), name.size()), fields, kind));
+    const RecordBlocks::Taken taken = run.blocks->take(1);
+    chunk.entries = taken.records;
+    chunk.block = taken.block;
+    chunk.entries[0] = make_entry(std::string_view(chunk.names.get(), name.size()), fields, kind);
     chunk.has_own = true;
     return chunk;
 }
@@ -151,12 +255,15 @@ struct Listing {
     bool has_gitignore = false;
 
     // The files and, when given, the directory's own record after them, in one chunk.
-    Chunk into_chunk(std::optional<WalkEntry> own, std::string_view own_name) {
+    Chunk into_chunk(const WalkRun& run, std::optional<WalkEntry> own, std::string_view own_name) {
         Chunk chunk;
-        chunk.entries = std::move(files);
+        const RecordBlocks::Taken taken = run.blocks->take(files.size() + (own ? 1 : 0));
+        chunk.entries = taken.records;
+        chunk.block = taken.block;
+        std::copy(files.begin(), files.end(), chunk.entries.begin());
         if (own) {
             names.add(own_name);
-            chunk.entries.push_back(*own);
+            chunk.entries.back() = *own;
             chunk.has_own = true;
         }
         chunk.names = names.finish(chunk.entries);
@@ -281,6 +388,7 @@ std::vector<SubdirJob> typed_subdirectories(const WalkContext& context, const Ra
 Result<Listing> finish_listing(const WalkContext& context, const RawListing& raw) {
     Listing listing;
     listing.has_git = raw.has_git;
+    listing.files.reserve(raw.to_stat);
     const std::string& text = raw.text;
     const std::vector<ListedName>& names = raw.names;
     for (const ListedName& listed : names) {
@@ -342,12 +450,12 @@ bool is_nested_repository(const std::string& abs_path) {
 // descriptors.
 constexpr size_t kRecursiveDepth = 32;
 
-Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::string abs_path,
+Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string abs_path,
                                std::string rel_path, std::string_view own_name,
                                std::optional<DirStat> dir_stat,
                                std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth);
 
-Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& job, std::string rel_path, int parent_fd,
+Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& job, std::string rel_path, int parent_fd,
                          const std::string& parent_abs_path,
                          std::optional<gitignore::IgnoreStack> ignore_stack);
 
@@ -395,13 +503,13 @@ Error open_error(int error, const SubdirJob& job) {
     return Error::from_errno(error).context(fmt::format("open '{}'", utils::to_utf8_lossy(job.raw_name)));
 }
 
-Result<Chunks> walk_job(const WalkContext& context, SubdirJob& job, int parent_fd,
+Result<Chunks> walk_job(const WalkRun& context, SubdirJob& job, int parent_fd,
                         const std::string& parent_abs_path, std::string_view parent_rel_path,
                         const std::optional<gitignore::IgnoreStack>& ignore_stack, size_t depth) {
     Chunks nothing;
-    auto whole_directory = [&job]() {
+    auto whole_directory = [&context, &job]() {
         Chunks single;
-        single.push_back(single_record(job.name, job.job_stat, WalkEntryKind::Directory));
+        single.push_back(single_record(context, job.name, job.job_stat, WalkEntryKind::Directory));
         return single;
     };
     std::string rel_path = join_rel_path(parent_rel_path, job.name);
@@ -488,7 +596,7 @@ std::vector<size_t> largest_first(const WalkContext& context, const std::vector<
 
 // Runs the jobs of one directory on the thread pool, each result at its job's position. The first error
 // wins; the other jobs stop starting.
-Result<std::vector<Chunks>> run_jobs(const WalkContext& context, std::vector<SubdirJob>& jobs, int parent_fd,
+Result<std::vector<Chunks>> run_jobs(const WalkRun& context, std::vector<SubdirJob>& jobs, int parent_fd,
                                      const std::string& parent_abs_path, const std::string& parent_rel_path,
                                      const std::optional<gitignore::IgnoreStack>& ignore_stack,
                                      size_t depth) {
@@ -545,7 +653,7 @@ void append_subtree(Chunks& chunks, Chunks subtree) {
         chunks.push_back(std::move(chunk));
 }
 
-Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::string abs_path,
+Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string abs_path,
                                std::string rel_path, std::string_view own_name,
                                std::optional<DirStat> dir_stat,
                                std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth) {
@@ -558,7 +666,7 @@ Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::str
         own = make_entry({}, *dir_stat, nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
         if (nested && context.index_queries && !index::has_entries_under(*context.index_queries, rel_path)) {
             Chunks whole;
-            whole.push_back(single_record(own_name, *dir_stat, own->entry_kind));
+            whole.push_back(single_record(context, own_name, *dir_stat, own->entry_kind));
             return whole;
         }
     }
@@ -606,7 +714,7 @@ Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::str
 
     Chunks chunks;
     // The directory's own record follows its files.
-    chunks.push_back((*listing)->into_chunk(own, own_name));
+    chunks.push_back((*listing)->into_chunk(context, own, own_name));
     if (below)
         for (Chunks& subtree : **below)
             append_subtree(chunks, std::move(subtree));
@@ -619,7 +727,7 @@ Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::str
 // so that neither the descriptors held nor any path built grows with the depth. The path of the open
 // level is one string that grows and shrinks with the level; the waiting subdirectories hold their names
 // only.
-Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, std::string rel_path, int parent_fd,
+Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& root, std::string rel_path, int parent_fd,
                          const std::string& parent_abs_path,
                          std::optional<gitignore::IgnoreStack> ignore_stack) {
     struct Level {
@@ -645,7 +753,7 @@ Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, std::strin
             chunks.push_back(std::move(chunk));
         };
         auto keep_whole = [&] {
-            push_chunk(single_record(job.name, job.job_stat, WalkEntryKind::Directory));
+            push_chunk(single_record(context, job.name, job.job_stat, WalkEntryKind::Directory));
         };
         switch (job_fate(context, path, ignore_stack)) {
         case JobFate::Skip:
@@ -672,12 +780,12 @@ Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, std::strin
         const WalkEntry own =
             make_entry({}, job.job_stat, nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
         if (nested && context.index_queries && !index::has_entries_under(*context.index_queries, path)) {
-            push_chunk(single_record(job.name, job.job_stat, own.entry_kind));
+            push_chunk(single_record(context, job.name, job.job_stat, own.entry_kind));
             return {};
         }
         std::vector<SubdirJob> jobs = std::move(listing.jobs);
         const bool has_gitignore = listing.has_gitignore;
-        push_chunk(listing.into_chunk(own, job.name));
+        push_chunk(listing.into_chunk(context, own, job.name));
         if (jobs.empty())
             return {};
         struct stat info {};
@@ -723,13 +831,15 @@ Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, std::strin
     return chunks;
 }
 
-// Chunks below this many records in all are joined on the calling thread.
-constexpr size_t kParallelJoin = 4096;
+// Chunks are joined this many records at a time: each stretch on the pool, its blocks of records given
+// back before the next.
+constexpr size_t kJoinStretch = 16384;
 
-// One list, each chunk's records copied to their place on the pool (a large tree has one chunk per
-// directory) with the position of the directory record they lie in; the blocks of names move over as they
-// are.
-WalkList flatten(Chunks chunks) {
+// One list: each chunk's records copied to their place with the position of the directory record they lie
+// in; the blocks of names move over as they are. The list is filled a stretch at a time from its start and
+// a block of records goes back once its last chunk is copied, so that the list and the blocks are not both
+// whole at once.
+WalkList flatten(Chunks chunks, RecordBlocks& blocks) {
     std::vector<size_t> starts(chunks.size() + 1, 0);
     for (size_t i = 0; i < chunks.size(); ++i)
         starts[i + 1] = starts[i] + chunks[i].entries.size();
@@ -744,22 +854,31 @@ WalkList flatten(Chunks chunks) {
     for (Chunk& chunk : chunks)
         if (chunk.names)
             list.names.push_back(std::move(chunk.names));
-    list.records.resize(total);
-    const size_t grain = total < kParallelJoin ? chunks.size() + 1 : 16;
-    tbb::parallel_for(
-        tbb::blocked_range<size_t>(0, chunks.size(), grain), [&](const tbb::blocked_range<size_t>& range) {
-            for (size_t i = range.begin(); i != range.end(); ++i) {
-                Chunk& chunk = chunks[i];
-                const uint32_t above = chunk.parent_back == 0 ? kNoParent : own[i - chunk.parent_back];
-                const size_t files = chunk.entries.size() - (chunk.has_own ? 1 : 0);
-                for (size_t j = 0; j < chunk.entries.size(); ++j) {
-                    WalkEntry& record = list.records[starts[i] + j];
-                    record = chunk.entries[j];
-                    record.parent = j < files ? (chunk.has_own ? own[i] : above) : above;
-                }
-                std::vector<WalkEntry>().swap(chunk.entries);
-            }
-        });
+    list.records.reserve(total);
+    auto copy_chunk = [&](size_t i) {
+        const Chunk& chunk = chunks[i];
+        const uint32_t above = chunk.parent_back == 0 ? kNoParent : own[i - chunk.parent_back];
+        const size_t files = chunk.entries.size() - (chunk.has_own ? 1 : 0);
+        for (size_t j = 0; j < chunk.entries.size(); ++j) {
+            WalkEntry& record = list.records[starts[i] + j];
+            record = chunk.entries[j];
+            record.parent = j < files ? (chunk.has_own ? own[i] : above) : above;
+        }
+    };
+    for (size_t first = 0; first < chunks.size();) {
+        size_t last = first + 1;
+        while (last < chunks.size() && starts[last + 1] - starts[first] <= kJoinStretch)
+            ++last;
+        list.records.resize(starts[last]);
+        tbb::parallel_for(tbb::blocked_range<size_t>(first, last, 16),
+                          [&](const tbb::blocked_range<size_t>& range) {
+                              for (size_t i = range.begin(); i != range.end(); ++i)
+                                  copy_chunk(i);
+                          });
+        for (size_t i = first; i < last; ++i)
+            blocks.release(chunks[i].block);
+        first = last;
+    }
     return list;
 }
 
@@ -789,10 +908,12 @@ Result<WalkList> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd, std:
                           std::optional<gitignore::IgnoreStack> ignore_stack) {
     raise_descriptor_limit();
     const std::string own_name = rel_path;
+    RecordBlocks blocks;
+    const WalkRun run{walk_context, &blocks};
     BT_ASSIGN_OR_RETURN(Chunks chunks,
-                        walk_dir_chunks(walk_context, std::move(dir_fd), std::move(abs_path),
+                        walk_dir_chunks(run, std::move(dir_fd), std::move(abs_path),
                                         std::move(rel_path), own_name, dir_stat, std::move(ignore_stack), 0));
-    return flatten(std::move(chunks));
+    return flatten(std::move(chunks), blocks);
 }
 
 void append_walk_path(const std::vector<WalkEntry>& records, uint32_t position, std::string& out) {
@@ -801,7 +922,7 @@ void append_walk_path(const std::vector<WalkEntry>& records, uint32_t position, 
     for (uint32_t at = position; at != kNoParent; at = records[at].parent) {
         if (!first)
             out.push_back('/');
-        const std::string_view name = records[at].entry_name;
+        const std::string_view name = records[at].entry_name();
         out.append(name.rbegin(), name.rend());
         first = false;
     }

@@ -47,10 +47,18 @@ struct DirStat {
 // The parent of a record at the top of the walk.
 inline constexpr uint32_t kNoParent = UINT32_MAX;
 
+// 40 bytes: a walk of a large tree holds one for every file.
 struct WalkEntry {
     // The entry's name as normalised (for the record of a directory a walk began in, the path it was
-    // given); the bytes belong to the WalkList that holds the record.
-    std::string_view entry_name;
+    // given); the bytes belong to the WalkList that holds the record. A name is at most 255 bytes before
+    // composition and a path at most 4,096, so that the length fits in 16 bits.
+    std::string_view entry_name() const { return {name_bytes, name_size}; }
+    void set_entry_name(std::string_view name) {
+        name_bytes = name.data();
+        name_size = static_cast<uint16_t>(name.size());
+    }
+
+    const char* name_bytes = nullptr;
     // The position of the record of the directory the entry lies in; kNoParent at the top of the walk. A
     // directory's record comes after its files and before its subdirectories' records.
     uint32_t parent = kNoParent;
@@ -60,6 +68,7 @@ struct WalkEntry {
     uint32_t ino = 0;
     uint32_t uid = 0;
     uint32_t gid = 0;
+    uint16_t name_size = 0;
     uint8_t executable = 0;
     WalkEntryKind entry_kind = WalkEntryKind::File;
 };

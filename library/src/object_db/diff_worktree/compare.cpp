@@ -293,7 +293,7 @@ WalkTable::WalkTable(const std::vector<worktree_walk::WalkEntry>& records, bool 
         uint64_t state = kPathHashBasis;
         if (record.parent != kNoParent)
             state = feed_path_hash(hashes_[record.parent], "/", false);
-        return feed_path_hash(state, record.entry_name, ignore_case_);
+        return feed_path_hash(state, record.entry_name(), ignore_case_);
     };
     const auto is_directory = [](const worktree_walk::WalkEntry& record) {
         return record.entry_kind == WalkEntryKind::Directory ||
@@ -356,7 +356,7 @@ WalkTable::WalkTable(const std::vector<worktree_walk::WalkEntry>& records, bool 
 bool WalkTable::path_is(uint32_t position, std::string_view path) const {
     const std::vector<worktree_walk::WalkEntry>& records = *records_;
     for (uint32_t at = position;;) {
-        const std::string_view name = records[at].entry_name;
+        const std::string_view name = records[at].entry_name();
         if (path.size() < name.size())
             return false;
         const std::string_view tail = path.substr(path.size() - name.size());

@@ -268,7 +268,7 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
         loaded_rules = options.ignore_stack;
         std::vector<std::string> ignore_dirs;
         for (const worktree_walk::WalkEntry& record : walk.records) {
-            if (record.entry_kind != worktree_walk::WalkEntryKind::File || record.entry_name != ".gitignore")
+            if (record.entry_kind != worktree_walk::WalkEntryKind::File || record.entry_name() != ".gitignore")
                 continue;
             ignore_dirs.push_back(record.parent == worktree_walk::kNoParent
                                       ? std::string()

@@ -409,6 +409,26 @@ std::string_view entry_path(std::string_view path_bytes, const IndexEntry& entry
     return path_bytes.substr(entry.path_start, entry.path_end - entry.path_start);
 }
 
+void move_paths_into_buffer(Index& index) {
+    if (!index.paths_in_buffer) {
+        size_t total = 0;
+        for (const IndexEntry& entry : index.entries)
+            total += entry.path_end - entry.path_start;
+        std::string paths;
+        paths.reserve(total);
+        for (IndexEntry& entry : index.entries) {
+            const std::string_view path = entry_path(index, entry);
+            entry.path_start = paths.size();
+            paths.append(path);
+            entry.path_end = paths.size();
+        }
+        index.path_bytes = std::move(paths);
+        index.paths_in_buffer = true;
+    }
+    if (index.storage)
+        index.storage->release_pages();
+}
+
 std::string_view cache_tree_name(const CacheTree& tree, const CacheTreeNode& node) {
     return std::string_view(tree.names).substr(node.name.start, node.name.end - node.name.start);
 }

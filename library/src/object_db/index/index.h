@@ -113,6 +113,11 @@ std::string_view entry_path(const Index& index, const IndexEntry& entry);
 // The path of an entry handed on by ParseListener::parsed, whose paths lie in path_bytes.
 std::string_view entry_path(std::string_view path_bytes, const IndexEntry& entry);
 
+// Copies the entries' paths that lie in the file's mapping (versions 2 and 3) into path_bytes and gives back
+// the mapping's pages, so that an index kept through a long run holds its entries and paths rather than the
+// whole file: on 100,000 entries about a third of it. Every entry keeps its path.
+void move_paths_into_buffer(Index& index);
+
 std::string_view cache_tree_name(const CacheTree& tree, const CacheTreeNode& node);
 
 // The child of nodes (the children of one node of tree, sorted by name) named name; null when there is none.
