@@ -290,14 +290,6 @@ bool read_window(const pack::PackFile& pack, const MappedFile& mapping,
     return stop_at.load(std::memory_order_relaxed) < end;
 }
 
-// The pool's threads that the read of a history's commits runs on, ahead of other work on the pool (a
-// status walk of the work tree that started beside it): without a commit-graph the first rows of the
-// commit list wait for every commit, and what runs beside the read can wait for it instead.
-tbb::task_arena& commit_read_arena() {
-    static tbb::task_arena arena(tbb::task_arena::automatic, 1, tbb::task_arena::priority::high);
-    return arena;
-}
-
 void read_packs(const ObjectDb& db, CommitStore& store, const utils::CancelFlag& cancel) {
     const Result<const pack::PackList*> packs = packs_of(db);
     const Result<const commit_graph::CommitGraph*> graph = commit_graph_of(db);
@@ -399,7 +391,7 @@ size_t follows_before_pack_read(const ObjectDb& db) {
 }
 
 void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFlag cancel) {
-    commit_read_arena().execute([&] { read_packs(db, store, cancel); });
+    read_packs(db, store, cancel);
 }
 
 void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const OidHandle> starts,
