@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -100,11 +101,14 @@ WalkEntry make_entry(std::string_view name, const DirStat& fields, WalkEntryKind
     return entry;
 }
 
-// The records of a walk's chunks, in blocks mapped apart from the allocator's heaps, each unmapped once the
-// records of all its chunks are copied into the joined list. Allocated by the pool's threads, the records
-// would stay in those threads' arenas after being freed, resident through the rest of a status: on 100,000
-// files in 5,000 folders as much again as the joined list. Each thread cuts its chunks from a block of its
-// own, so that a block holds the chunks of the subtrees one thread walked, which the join reaches together.
+// The records of a walk's chunks, in blocks of the walk's own, each given back once the records of all its
+// chunks are copied into the joined list. Allocated by the pool's threads from the allocator's heaps, the
+// records would stay in those threads' arenas after being freed, resident through the rest of a status: on
+// 100,000 files in 5,000 folders as much again as the joined list. So the large blocks are mapped apart
+// and unmapped as the join goes. Each thread cuts its chunks from a block of its own, so that a block holds
+// the chunks of the subtrees one thread walked, which the join reaches together. A thread's blocks grow
+// from small ones taken from the heaps: a small tree (a few thousand files over all the pool's threads) then
+// maps nothing, since mapping, faulting in and unmapping a block for each thread costs more than its walk.
 class RecordBlocks {
 public:
     RecordBlocks() = default;
@@ -112,8 +116,7 @@ public:
     RecordBlocks& operator=(const RecordBlocks&) = delete;
     ~RecordBlocks() {
         for (const Block& block : blocks_)
-            if (block.base)
-                ::munmap(block.base, block.size);
+            give_back(block);
     }
 
     struct Taken {
@@ -127,13 +130,15 @@ public:
         const size_t bytes = count * sizeof(WalkEntry);
         std::lock_guard lock(mutex_);
         size_t at = 0;
-        if (bytes > kBlockSize / 2) {
-            at = map(bytes);
+        if (bytes > kLargestBlock / 2) {
+            at = add_block(bytes);
         } else {
-            size_t& current = current_block();
-            if (current == kNone || blocks_[current].size - blocks_[current].used < bytes)
-                current = map(kBlockSize);
-            at = current;
+            ThreadBlocks& mine = thread_blocks();
+            if (mine.current == kNone || blocks_[mine.current].size - blocks_[mine.current].used < bytes) {
+                mine.current = add_block(std::max(bytes, mine.next_size));
+                mine.next_size = std::min(mine.next_size * 2, kLargestBlock);
+            }
+            at = mine.current;
         }
         Block& block = blocks_[at];
         auto* records = reinterpret_cast<WalkEntry*>(static_cast<char*>(block.base) + block.used);
@@ -142,17 +147,20 @@ public:
         return {{records, count}, static_cast<uint32_t>(at)};
     }
 
-    // Called once for each chunk taken, after the walk: the last chunk of a block unmaps it.
+    // Called once for each chunk taken, after the walk: the last chunk of a block gives it back.
     void release(uint32_t at) {
         Block& block = blocks_[at];
         if (--block.chunks == 0) {
-            ::munmap(block.base, block.size);
+            give_back(block);
             block.base = nullptr;
         }
     }
 
 private:
-    static constexpr size_t kBlockSize = size_t(256) << 10;
+    static constexpr size_t kFirstBlock = size_t(16) << 10;
+    static constexpr size_t kLargestBlock = size_t(256) << 10;
+    // Blocks from this size on are mapped; smaller ones come from the heaps.
+    static constexpr size_t kMappedFrom = size_t(64) << 10;
     static constexpr size_t kNone = SIZE_MAX;
 
     struct Block {
@@ -160,31 +168,55 @@ private:
         size_t size = 0;
         size_t used = 0;
         size_t chunks = 0;
+        bool mapped = false;
     };
 
-    // The block this thread cuts its chunks from; kNone before its first.
-    size_t& current_block() {
+    struct ThreadBlocks {
+        std::thread::id thread;
+        size_t current = kNone; // the block this thread cuts its chunks from
+        size_t next_size = kFirstBlock;
+    };
+
+    ThreadBlocks& thread_blocks() {
         const std::thread::id self = std::this_thread::get_id();
-        for (auto& [thread, block] : current_)
-            if (thread == self)
-                return block;
-        return current_.emplace_back(self, kNone).second;
+        for (ThreadBlocks& blocks : threads_)
+            if (blocks.thread == self)
+                return blocks;
+        return threads_.emplace_back(ThreadBlocks{self});
     }
 
     // A new block of at least bytes, and its position.
-    size_t map(size_t bytes) {
-        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-        const size_t size = (bytes + page - 1) / page * page;
-        void* base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base == MAP_FAILED)
-            throw std::bad_alloc();
-        blocks_.push_back(Block{base, size, 0, 0});
+    size_t add_block(size_t bytes) {
+        Block block;
+        if (bytes < kMappedFrom) {
+            block.size = bytes;
+            block.base = std::malloc(bytes);
+            if (!block.base)
+                throw std::bad_alloc();
+        } else {
+            const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+            block.size = (bytes + page - 1) / page * page;
+            block.base = ::mmap(nullptr, block.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (block.base == MAP_FAILED)
+                throw std::bad_alloc();
+            block.mapped = true;
+        }
+        blocks_.push_back(block);
         return blocks_.size() - 1;
+    }
+
+    static void give_back(const Block& block) {
+        if (!block.base)
+            return;
+        if (block.mapped)
+            ::munmap(block.base, block.size);
+        else
+            std::free(block.base);
     }
 
     std::mutex mutex_;
     std::vector<Block> blocks_;
-    std::vector<std::pair<std::thread::id, size_t>> current_;
+    std::vector<ThreadBlocks> threads_;
 };
 
 // A walk's context and the blocks its chunks' records are taken from.
