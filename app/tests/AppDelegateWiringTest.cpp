@@ -1037,20 +1037,24 @@ TEST_F(AppDelegateWiringTest, FindInTheCommitListOpensItsSearchBar) {
 }
 
 // From the first status on, the toolbar's Branch button and Repository > New Branch… follow one rule,
-// without a refresh.
+// without a refresh. The rule needs both the status and the snapshot, which a first load reads side by
+// side, so either may arrive last.
 TEST_F(AppDelegateWiringTest, TheBranchButtonIsOnFromTheStart) {
     init_repository("repo");
     commit_file("repo", "a.txt", "a\n", "first");
-    // What the button shows each time a status arrives, against what the rule says then.
+    // What the button shows each time a status or a snapshot arrives, against what the rule says then.
     std::vector<std::pair<bool, bool>> seen;
     Window* opened = nullptr;
-    const ObserverToken observer = NotificationCenter::defaultCenter().addObserver(
-        NotificationName::repositoryStatusUpdated(), [&](const Notification&) {
-            if (!opened || !opened->tabRepositoryController() || !host_->windowOf(*opened))
-                return;
-            seen.emplace_back(mainWindow(*opened).toolbarManager()->branchDropdownButton()->isEnabled(),
-                              opened->isActionEnabled(Action::createNewBranch));
-        });
+    const auto record = [&](const Notification&) {
+        if (!opened || !opened->tabRepositoryController() || !host_->windowOf(*opened))
+            return;
+        seen.emplace_back(mainWindow(*opened).toolbarManager()->branchDropdownButton()->isEnabled(),
+                          opened->isActionEnabled(Action::createNewBranch));
+    };
+    const ObserverToken statusObserver =
+        NotificationCenter::defaultCenter().addObserver(NotificationName::repositoryStatusUpdated(), record);
+    const ObserverToken dataObserver =
+        NotificationCenter::defaultCenter().addObserver(NotificationName::repositoryDataUpdated(), record);
     auto tab = manager_->openRepository(qpath("repo"));
     ASSERT_TRUE(tab.has_value());
     opened = *tab;
