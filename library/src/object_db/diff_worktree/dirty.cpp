@@ -302,6 +302,8 @@ Result<bool> is_repository_dirty(const RepoPath& repo, const utils::CancelFlag& 
     job.work_dir_prefix = dir_with_slash(repo.work_dir);
     job.unsupported = &unsupported;
     job.answered = &staged_dirty;
+    // Read here rather than through status::read_status_inputs: the pass's tasks look at the entries as they
+    // are parsed, so the index must outlive them (wait_for_group below) even when another input failed.
     std::optional<Result<index::Index>> read_index;
     std::unique_ptr<CompareSetup> setup;
     std::optional<status::StatusOptions> options;
