@@ -10,14 +10,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Git/ChildProcess.h"
+#include "ProcFiles.h"
 
 namespace tarn::test {
 
@@ -53,8 +52,8 @@ inline std::vector<pid_t> runningGitChildren() {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream stat(entry.path() / "stat");
-        const std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const auto pid = static_cast<pid_t>(std::stol(name));
+        const std::string text = readProcFile(pid, "stat");
         const size_t open = text.find('(');
         const size_t close = text.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close + 4 >= text.size())
@@ -64,7 +63,7 @@ inline std::vector<pid_t> runningGitChildren() {
         pid_t parent = 0;
         rest >> state >> parent;
         if (parent == ::getpid() && state != "Z" && text.substr(open + 1, close - open - 1) == "git")
-            found.push_back(static_cast<pid_t>(std::stol(name)));
+            found.push_back(pid);
     }
     return found;
 }
@@ -72,8 +71,7 @@ inline std::vector<pid_t> runningGitChildren() {
 // Whether a git that this process started runs with argument among its arguments.
 inline bool gitChildRunsWith(const std::string& argument) {
     for (const pid_t pid : runningGitChildren()) {
-        std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
-        const std::string line((std::istreambuf_iterator<char>(file)), {});
+        const std::string line = readProcFile(pid, "cmdline");
         if (line.find(std::string(1, '\0') + argument + std::string(1, '\0')) != std::string::npos)
             return true;
     }

@@ -7,7 +7,6 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "Git/GitEnvironment.h"
 #include "GitFixture.h"
 #include "Platform/UserDefaults.h"
+#include "ProcFiles.h"
 
 namespace tarn::test {
 
@@ -46,8 +46,7 @@ private:
 inline bool processEnded(pid_t pid) {
     if (::kill(pid, 0) != 0)
         return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const std::string text = readProcFile(pid, "stat");
     const size_t close = text.rfind(')');
     return close == std::string::npos || (close + 2 < text.size() && text[close + 2] == 'Z');
 }
