@@ -10,6 +10,7 @@
 #include <tbb/task_group.h>
 
 #include "config/config.h"
+#include "late_release.h"
 #include "object_db/diff_index.h"
 #include "object_db/diff_worktree/submodule.h"
 #include "object_db/diff_worktree/worktree_status.h"
@@ -282,13 +283,22 @@ Result<bool> find_dirty_entry(const index::Index& index, const DirtySearchJob& j
     return search.answer();
 }
 
+namespace {
+
+// What a check reads. It outlives the check's tasks, and is given back once the answer is known.
+struct CheckInputs {
+    std::optional<Result<ObjectDb>> db;
+    std::optional<Result<std::vector<config::ConfigSection>>> sections;
+    std::optional<Result<index::Index>> index;
+};
+
 // Everything is read side by side: the index on the calling thread, whose entries are looked at on the
 // pool as they are parsed, and the object database and configuration beside it. The answer and the error
 // are those of the steps one after the other: reading the object database, the index and the
 // configuration; conflicts; staged changes; changed tracked files; changed submodules.
-Result<bool> is_repository_dirty(const RepoPath& repo, const utils::CancelFlag& cancel) {
-    std::optional<Result<ObjectDb>> db;
-    std::optional<Result<std::vector<config::ConfigSection>>> sections;
+Result<bool> check_repository(const RepoPath& repo, const utils::CancelFlag& cancel, CheckInputs& read) {
+    std::optional<Result<ObjectDb>>& db = read.db;
+    std::optional<Result<std::vector<config::ConfigSection>>>& sections = read.sections;
     tbb::task_group inputs;
     inputs.run([&] {
         db = open_object_db(repo);
@@ -304,7 +314,7 @@ Result<bool> is_repository_dirty(const RepoPath& repo, const utils::CancelFlag& 
     job.answered = &staged_dirty;
     // Read here rather than through status::read_status_inputs: the pass's tasks look at the entries as they
     // are parsed, so the index must outlive them (wait_for_group below) even when another input failed.
-    std::optional<Result<index::Index>> read_index;
+    std::optional<Result<index::Index>>& read_index = read.index;
     std::unique_ptr<CompareSetup> setup;
     std::optional<status::StatusOptions> options;
     std::optional<Result<bool>> submodule_dirty;
@@ -367,6 +377,15 @@ Result<bool> is_repository_dirty(const RepoPath& repo, const utils::CancelFlag& 
     if (unsupported.load())
         return std::unexpected(worktree_error(Error::unsupported()));
     return false;
+}
+
+} // namespace
+
+Result<bool> is_repository_dirty(const RepoPath& repo, const utils::CancelFlag& cancel) {
+    CheckInputs read;
+    Result<bool> answer = check_repository(repo, cancel, read);
+    late_release::release_later(std::move(read));
+    return answer;
 }
 
 } // namespace object_db::diff_worktree
