@@ -104,6 +104,25 @@ bool library_status(const std::string& directory) {
     return status.has_value();
 }
 
+// The floor of any dirty check: an lstat of every tracked file, on the pool in tasks of the check's size,
+// from an index already read. The number of files that could not be statted.
+int stat_tracked_files(const std::string& work_dir, const object_db::index::Index& index) {
+    const int work_dir_fd = ::open(work_dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::atomic<int> failures{0};
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, index.entries.size(), 64), [&](const auto& range) {
+        std::string path;
+        for (size_t i = range.begin(); i != range.end(); ++i) {
+            path.assign(object_db::index::entry_path(index, index.entries[i]));
+            struct stat info {};
+            if (::fstatat(work_dir_fd, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+                ++failures;
+        }
+    });
+    if (work_dir_fd >= 0)
+        ::close(work_dir_fd);
+    return failures.load();
+}
+
 bool library_dirty(const std::string& directory) {
     BtRepoPath path{};
     if (bt_repository_open(directory.c_str(), &path) != BT_RESULT_SUCCESS)
@@ -254,32 +273,7 @@ void BM_DirtyCheckPhases(benchmark::State& state) {
             state.SkipWithError("the untouched tree is not clean");
             return;
         }
-        timed("floor_fstatat", [&] {
-            std::atomic<int> failures{0};
-            tbb::parallel_for(
-                tbb::blocked_range<size_t>(0, index->entries.size(), 256), [&](const auto& range) {
-                    std::string folder;
-                    int folder_fd = -1;
-                    for (size_t i = range.begin(); i != range.end(); ++i) {
-                        const std::string_view entry =
-                            object_db::index::entry_path(*index, index->entries[i]);
-                        const size_t slash = entry.rfind('/');
-                        if (entry.substr(0, slash) != folder) {
-                            if (folder_fd >= 0)
-                                ::close(folder_fd);
-                            folder.assign(entry.substr(0, slash));
-                            folder_fd = ::open((paths.work_dir + "/" + folder).c_str(), O_PATH | O_DIRECTORY);
-                        }
-                        struct stat info {};
-                        if (::fstatat(folder_fd, std::string(entry.substr(slash + 1)).c_str(), &info,
-                                      AT_SYMLINK_NOFOLLOW) != 0)
-                            ++failures;
-                    }
-                    if (folder_fd >= 0)
-                        ::close(folder_fd);
-                });
-            return failures.load();
-        });
+        timed("floor_fstatat", [&] { return stat_tracked_files(paths.work_dir, *index); });
         timed("library_dirty", [&] { return library_dirty(directory); });
     }
     timed.report(state);
@@ -607,6 +601,27 @@ BENCHMARK(BM_RepositoryStatusBesideGit)
             tarn::bench::rounds_beside_git(state, "dirty check of git's repository",
                                            {"git", "--no-optional-locks", "status", "--porcelain=v2", "-uno"},
                                            directory, [&] { return library_dirty(directory); });
+        });
+    // What bounds the dirty check: the same rounds with only the stats of every tracked file in place of
+    // the check.
+    tarn::bench::register_on_git_repository(
+        "BM_GitRepositoryStatFloorBesideGit", [](benchmark::State& state, const std::string& directory) {
+            BtRepoPath path{};
+            if (bt_repository_open(directory.c_str(), &path) != BT_RESULT_SUCCESS) {
+                state.SkipWithError("cannot open git's repository");
+                return;
+            }
+            const RepoPath paths{path.work_dir, path.git_dir, std::nullopt};
+            bt_repo_path_free(&path);
+            const auto index = object_db::index::open_index(paths);
+            if (!index) {
+                state.SkipWithError("cannot read the index");
+                return;
+            }
+            tarn::bench::rounds_beside_git(state, "stats of every tracked file of git's repository",
+                                           {"git", "--no-optional-locks", "status", "--porcelain=v2", "-uno"},
+                                           directory,
+                                           [&] { return stat_tracked_files(paths.work_dir, *index) == 0; });
         });
     return true;
 }();
