@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,14 +84,23 @@ double git_status_seconds(const std::string& directory) {
     return tarn::bench::best_time_of(5, {"git", "status", "--porcelain=v2", "-uall"}, directory);
 }
 
-bool library_status(const std::string& directory) {
+// The paths of the repository at directory, as the library's entries open it; none when it cannot be
+// opened.
+std::optional<RepoPath> open_repository_paths(const std::string& directory) {
     BtRepoPath path{};
     if (bt_repository_open(directory.c_str(), &path) != BT_RESULT_SUCCESS)
-        return false;
-    const RepoPath paths{path.work_dir, path.git_dir,
-                         path.worktree_git_dir ? std::optional<std::string>(path.worktree_git_dir)
-                                               : std::nullopt};
+        return std::nullopt;
+    RepoPath paths{path.work_dir, path.git_dir,
+                   path.worktree_git_dir ? std::optional<std::string>(path.worktree_git_dir) : std::nullopt};
     bt_repo_path_free(&path);
+    return paths;
+}
+
+bool library_status(const std::string& directory) {
+    const std::optional<RepoPath> opened = open_repository_paths(directory);
+    if (!opened)
+        return false;
+    const RepoPath& paths = *opened;
     // As the library's status entry reads them.
     auto inputs = object_db::status::read_status_inputs(paths);
     if (!inputs)
@@ -296,13 +306,12 @@ void BM_StatusPhases(benchmark::State& state) {
     }
     PhaseTimes timed;
     for (auto _ : state) {
-        BtRepoPath path{};
-        if (bt_repository_open(directory.c_str(), &path) != BT_RESULT_SUCCESS) {
+        const std::optional<RepoPath> opened = open_repository_paths(directory);
+        if (!opened) {
             state.SkipWithError("open failed");
             return;
         }
-        const RepoPath paths{path.work_dir, path.git_dir, std::nullopt};
-        bt_repo_path_free(&path);
+        const RepoPath& paths = *opened;
         auto db = object_db::open_object_db(paths);
         auto index = timed("index", [&] { return object_db::index::open_index(paths); });
         auto options = timed("config", [&] {
@@ -606,14 +615,12 @@ BENCHMARK(BM_RepositoryStatusBesideGit)
     // the check.
     tarn::bench::register_on_git_repository(
         "BM_GitRepositoryStatFloorBesideGit", [](benchmark::State& state, const std::string& directory) {
-            BtRepoPath path{};
-            if (bt_repository_open(directory.c_str(), &path) != BT_RESULT_SUCCESS) {
+            const std::optional<RepoPath> paths = open_repository_paths(directory);
+            if (!paths) {
                 state.SkipWithError("cannot open git's repository");
                 return;
             }
-            const RepoPath paths{path.work_dir, path.git_dir, std::nullopt};
-            bt_repo_path_free(&path);
-            const auto index = object_db::index::open_index(paths);
+            const auto index = object_db::index::open_index(*paths);
             if (!index) {
                 state.SkipWithError("cannot read the index");
                 return;
@@ -621,7 +628,7 @@ BENCHMARK(BM_RepositoryStatusBesideGit)
             tarn::bench::rounds_beside_git(state, "stats of every tracked file of git's repository",
                                            {"git", "--no-optional-locks", "status", "--porcelain=v2", "-uno"},
                                            directory,
-                                           [&] { return stat_tracked_files(paths.work_dir, *index) == 0; });
+                                           [&] { return stat_tracked_files(paths->work_dir, *index) == 0; });
         });
     return true;
 }();
