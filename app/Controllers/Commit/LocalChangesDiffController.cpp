@@ -123,8 +123,11 @@ QWidget* LocalChangesDiffController::makeConflictView() {
 void LocalChangesDiffController::showFile(std::shared_ptr<const ChangedFile> file,
                                           bool loadLargeUntrackedFiles) {
     const uint64_t generation = ++generation_;
+    const bool renewsShownFile =
+        file && file_ && file->path() == file_->path() && file->staged() == file_->staged();
     file_ = std::move(file);
-    loadsLargeUntrackedFiles_ = loadLargeUntrackedFiles;
+    loadsLargeUntrackedFiles_ = loadLargeUntrackedFiles || (renewsShownFile && loadsLargeUntrackedFiles_);
+    const bool loadLarge = loadsLargeUntrackedFiles_;
     prepareView();
     const auto module = host_->alive() ? host_->gitModule() : nullptr;
     const auto queue = host_->alive() ? host_->jobQueue() : nullptr;
@@ -141,24 +144,25 @@ void LocalChangesDiffController::showFile(std::shared_ptr<const ChangedFile> fil
         QStringLiteral("Loading diff for ") + shown->path(), Job::Flags(), [=, this](JobMonitor& monitor) {
             FileDiffView::Content content =
                 amended
-                    ? WorkingDirectoryFileDiff::loadAmended(module, shown, settings, loadLargeUntrackedFiles)
-                    : WorkingDirectoryFileDiff::load(module, shown, settings, loadLargeUntrackedFiles);
+                    ? WorkingDirectoryFileDiff::loadAmended(module, shown, settings, loadLarge)
+                    : WorkingDirectoryFileDiff::load(module, shown, settings, loadLarge);
             if (monitor.state() == JobMonitorState::canceled)
                 return;
             runOnMain([=, this] {
                 // The last selection wins, not the last read to finish.
                 if (alive.expired() || generation_ != generation)
                     return;
-                show(content);
+                show(content, renewsShownFile);
             });
         }));
 }
 
-void LocalChangesDiffController::show(const std::optional<FileDiffView::Content>& content) {
+void LocalChangesDiffController::show(const std::optional<FileDiffView::Content>& content,
+                                      bool renewsShownFile) {
     content_ = content;
     if (fileDiffView_) {
         fileDiffView_->content = content;
-        fileDiffView_->reloadDiff();
+        fileDiffView_->reloadDiff(renewsShownFile);
     }
     if (popUp_ && popUp_->isVisible())
         popUp_->show(content, tabWidth());

@@ -35,6 +35,8 @@ public:
     LocalChangesFileDiffView* fileDiffView() const { return fileDiffView_; }
 
     // Shows file's diff (none: an empty area). loadLargeUntrackedFiles reads a large new file after all.
+    // The shown file again (read anew after a refresh, or selected again) keeps loaded what the user chose
+    // to load of a large change.
     void showFile(std::shared_ptr<const ChangedFile> file, bool loadLargeUntrackedFiles = false);
     const std::shared_ptr<const ChangedFile>& shownFile() const { return file_; }
     // The last content shown; none before the first answer and without a file.
@@ -58,7 +60,7 @@ private:
     void prepareView();
     // The text menu's editor items and "History for Selected Lines", in the view and in the pop-up.
     void installTextMenuItems(FileDiffView& view);
-    void show(const std::optional<FileDiffView::Content>& content);
+    void show(const std::optional<FileDiffView::Content>& content, bool renewsShownFile = false);
     void repositoryStatusUpdated();
     QWidget* makeConflictView();
 

@@ -116,13 +116,14 @@ void FileDiffView::reportNoticeHeight(FallbackView& notice, const QString& path)
     reportHeight(path, noticeHeight);
 }
 
-void FileDiffView::reloadDiff() {
+void FileDiffView::reloadDiff(bool keepLargeDiffLoaded) {
     if (!content) {
         // An empty title: the area below stays blank but for the picture.
+        largeDiffLoaded_ = false;
         showNotice()->setTitle(QString());
         return;
     }
-    showDiff(*content, false);
+    showDiff(*content, keepLargeDiffLoaded && largeDiffLoaded_);
 }
 
 void FileDiffView::showTooLargeNotice(int64_t fileSize) {
@@ -300,6 +301,7 @@ void FileDiffView::beginRequest() {
 
 void FileDiffView::showDiff(const Content& request, bool loadLargeDiff) {
     beginRequest();
+    largeDiffLoaded_ = loadLargeDiff;
     if (!gitModule)
         return;
     if (!request) {

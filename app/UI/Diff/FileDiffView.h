@@ -83,8 +83,10 @@ public:
     using SelectedLinesHistory = std::function<void(DiffTextView& textView, const ChangedFile& file)>;
     SelectedLinesHistory showHistoryForSelectedLines;
 
-    // Shows content; an empty notice without one.
-    void reloadDiff();
+    // Shows content; an empty notice without one. keepLargeDiffLoaded is for content that renews the one
+    // shown (the same file, read again after a refresh): a large diff that the user chose to load stays
+    // loaded rather than going back to its notice.
+    void reloadDiff(bool keepLargeDiffLoaded = false);
     // Shows one request's content. A failure canceled changes nothing; a file too large to read shows its
     // notice; any other failure shows the error notice in place of the previous file's diff.
     virtual void showDiff(const Content& content, bool loadLargeDiff = false);
@@ -144,6 +146,8 @@ private:
     std::shared_ptr<Job> activeRefreshJob_;
     // Raised by every request; a load whose request is no longer the latest shows nothing.
     uint64_t requestGeneration_ = 0;
+    // Whether the content shown last was asked for with its large diff loaded.
+    bool largeDiffLoaded_ = false;
 };
 
 // The file diff view of the local-changes view. Text diffs are shown by a stageable host whose stage

@@ -557,7 +557,8 @@ TEST_F(LocalChangesInTheApplicationTest, TheDraftIsWrittenWhileTypingAndAFailedW
 
 // A one-line file over the size limit: selecting it reads only the sizes of its sides (the notice says how
 // large it is); "Load Diff" reads the diff, which waits for a second "Load Diff" as every large diff does;
-// then its line, longer than any text layout is given, shows as a binary file: no text view gets it.
+// then its line, longer than any text layout is given, shows as a binary file: no text view gets it. A
+// refresh of the status, which reads the file's diff again, takes back neither "Load Diff".
 TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeverLaidOut) {
     using GetWorkingDirectoryFileChangesGitCommand::largeUntrackedFileLimit;
     init_repository("repo");
@@ -584,11 +585,25 @@ TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeve
     EXPECT_TRUE(view->content->error().is(ResultError::Kind::changesAreTooLarge));
     EXPECT_GT(view->content->error().fileSize(), largeUntrackedFileLimit);
 
+    const auto shownDiff = [&]() -> const DiffContent* {
+        return view->content && view->content->has_value() ? view->content->value().get() : nullptr;
+    };
+    // Until the diff read again after the refresh is shown.
+    const auto refreshStatus = [&] {
+        const DiffContent* before = shownDiff();
+        controller(tab).refresh(Subdomain::repositoryStatus);
+        return waitUntil([&] { return shownDiff() && shownDiff() != before; });
+    };
+
     QTest::mouseClick(view->fallbackView()->button, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return noticeTitle() == "Large diffs are not rendered by default"; }))
         << noticeTitle().toStdString();
+    ASSERT_TRUE(refreshStatus());
+    ASSERT_EQ(noticeTitle(), "Large diffs are not rendered by default");
     QTest::mouseClick(view->fallbackView()->button, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return dynamic_cast<BinaryDiffView*>(view->subView()) != nullptr; }));
+    ASSERT_TRUE(refreshStatus());
+    EXPECT_NE(dynamic_cast<BinaryDiffView*>(view->subView()), nullptr) << noticeTitle().toStdString();
     for (const CodeTextView* text : view->findChildren<CodeTextView*>())
         EXPECT_LE(text->toPlainText().size(), DiffContentLoading::longestLaidOutLine);
 }
