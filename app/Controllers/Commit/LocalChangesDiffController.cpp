@@ -124,9 +124,12 @@ void LocalChangesDiffController::showFile(std::shared_ptr<const ChangedFile> fil
                                           bool loadLargeUntrackedFiles) {
     const uint64_t generation = ++generation_;
     const bool renewsShownFile =
-        file && file_ && file->path() == file_->path() && file->staged() == file_->staged();
+        file && lastFile_ && file->path() == lastFile_->path() && file->staged() == lastFile_->staged();
+    if (file) {
+        loadsLargeUntrackedFiles_ = loadLargeUntrackedFiles || (renewsShownFile && loadsLargeUntrackedFiles_);
+        lastFile_ = file;
+    }
     file_ = std::move(file);
-    loadsLargeUntrackedFiles_ = loadLargeUntrackedFiles || (renewsShownFile && loadsLargeUntrackedFiles_);
     const bool loadLarge = loadsLargeUntrackedFiles_;
     prepareView();
     const auto module = host_->alive() ? host_->gitModule() : nullptr;

@@ -35,8 +35,8 @@ public:
     LocalChangesFileDiffView* fileDiffView() const { return fileDiffView_; }
 
     // Shows file's diff (none: an empty area). loadLargeUntrackedFiles reads a large new file after all.
-    // The shown file again (read anew after a refresh, or selected again) keeps loaded what the user chose
-    // to load of a large change.
+    // The last file shown again (read anew after a refresh, or selected again) keeps loaded what the user
+    // chose to load of a large change.
     void showFile(std::shared_ptr<const ChangedFile> file, bool loadLargeUntrackedFiles = false);
     const std::shared_ptr<const ChangedFile>& shownFile() const { return file_; }
     // The last content shown; none before the first answer and without a file.
@@ -71,7 +71,10 @@ private:
     std::optional<FileDiffView::Content> content_;
     ObserverToken statusObserver_;
     std::vector<ObserverToken> settingObservers_;
-    // The shown file was read with large untracked files allowed.
+    // The last file shown, kept while nothing is: a file list that is rebuilt drops its selection for a
+    // moment before it selects the file again.
+    std::shared_ptr<const ChangedFile> lastFile_;
+    // The last file was read with large untracked files allowed.
     bool loadsLargeUntrackedFiles_ = false;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     // Raised by every request; only the latest request's answer is shown.

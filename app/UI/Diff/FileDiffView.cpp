@@ -119,11 +119,11 @@ void FileDiffView::reportNoticeHeight(FallbackView& notice, const QString& path)
 void FileDiffView::reloadDiff(bool keepLargeDiffLoaded) {
     if (!content) {
         // An empty title: the area below stays blank but for the picture.
-        largeDiffLoaded_ = false;
         showNotice()->setTitle(QString());
         return;
     }
-    showDiff(*content, keepLargeDiffLoaded && largeDiffLoaded_);
+    largeDiffLoaded_ = keepLargeDiffLoaded && largeDiffLoaded_;
+    showDiff(*content, largeDiffLoaded_);
 }
 
 void FileDiffView::showTooLargeNotice(int64_t fileSize) {
@@ -145,8 +145,10 @@ void FileDiffView::showLargeDiffNotice(const Content& request, const ChangedFile
     notice->buttonClicked = [self = QPointer<FileDiffView>(this), request] {
         const QPointer<FileDiffView> view = self;
         const Content shown = request;
-        if (view)
-            view->showDiff(shown, true);
+        if (!view)
+            return;
+        view->largeDiffLoaded_ = true;
+        view->showDiff(shown, true);
     };
     reportNoticeHeight(*notice, file.path());
 }
@@ -301,7 +303,6 @@ void FileDiffView::beginRequest() {
 
 void FileDiffView::showDiff(const Content& request, bool loadLargeDiff) {
     beginRequest();
-    largeDiffLoaded_ = loadLargeDiff;
     if (!gitModule)
         return;
     if (!request) {

@@ -146,7 +146,8 @@ private:
     std::shared_ptr<Job> activeRefreshJob_;
     // Raised by every request; a load whose request is no longer the latest shows nothing.
     uint64_t requestGeneration_ = 0;
-    // Whether the content shown last was asked for with its large diff loaded.
+    // Whether the user chose to load the large diff of the last content shown (a moment without any left
+    // aside).
     bool largeDiffLoaded_ = false;
 };
 

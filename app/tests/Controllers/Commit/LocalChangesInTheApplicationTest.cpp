@@ -558,7 +558,8 @@ TEST_F(LocalChangesInTheApplicationTest, TheDraftIsWrittenWhileTypingAndAFailedW
 // A one-line file over the size limit: selecting it reads only the sizes of its sides (the notice says how
 // large it is); "Load Diff" reads the diff, which waits for a second "Load Diff" as every large diff does;
 // then its line, longer than any text layout is given, shows as a binary file: no text view gets it. A
-// refresh of the status, which reads the file's diff again, takes back neither "Load Diff".
+// refresh of the status that brings another file, which builds the list again and reads the file's diff
+// again, takes back neither "Load Diff".
 TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeverLaidOut) {
     using GetWorkingDirectoryFileChangesGitCommand::largeUntrackedFileLimit;
     init_repository("repo");
@@ -588,9 +589,12 @@ TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeve
     const auto shownDiff = [&]() -> const DiffContent* {
         return view->content && view->content->has_value() ? view->content->value().get() : nullptr;
     };
-    // Until the diff read again after the refresh is shown.
+    // Until the diff read again after the refresh is shown. Each refresh finds another new file, so that the
+    // file list is built again around the selection.
+    int refreshes = 0;
     const auto refreshStatus = [&] {
         const DiffContent* before = shownDiff();
+        write_file("repo/new-" + std::to_string(++refreshes) + ".txt", "new\n");
         controller(tab).refresh(Subdomain::repositoryStatus);
         return waitUntil([&] { return shownDiff() && shownDiff() != before; });
     };
@@ -606,6 +610,45 @@ TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeve
     EXPECT_NE(dynamic_cast<BinaryDiffView*>(view->subView()), nullptr) << noticeTitle().toStdString();
     for (const CodeTextView* text : view->findChildren<CodeTextView*>())
         EXPECT_LE(text->toPlainText().size(), DiffContentLoading::longestLaidOutLine);
+}
+
+// A large file of many lines, once both "Load Diff" are pressed, is shown as text, and stays shown when a
+// refresh brings another file and builds the file list again.
+TEST_F(LocalChangesInTheApplicationTest, ALoadedLargeDiffStaysThroughARefresh) {
+    using GetWorkingDirectoryFileChangesGitCommand::largeUntrackedFileLimit;
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    std::string lines;
+    while (lines.size() <= size_t(largeUntrackedFileLimit))
+        lines += std::string(79, 'x') + "\n";
+    write_file("repo/big.log", lines);
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 1);
+    FileListView& list = unstagedList(commit);
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    ASSERT_TRUE(view);
+    const auto noticeTitle = [&] {
+        const FallbackView* notice = view->fallbackView();
+        return notice && notice->title() ? *notice->title() : QString();
+    };
+    const auto textShown = [&] { return view->commitTextDiffView() && view->commitTextDiffView()->child(); };
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), rowOf(list, "big.log")));
+    ASSERT_TRUE(waitUntil([&] { return noticeTitle().startsWith("Changes are too large"); }));
+    QTest::mouseClick(view->fallbackView()->button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return noticeTitle() == "Large diffs are not rendered by default"; }));
+    QTest::mouseClick(view->fallbackView()->button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(textShown));
+
+    const FileDiffView::Content* before = view->content ? &*view->content : nullptr;
+    const DiffContent* shown = before && before->has_value() ? before->value().get() : nullptr;
+    write_file("repo/new.txt", "new\n");
+    controller(tab).refresh(Subdomain::repositoryStatus);
+    ASSERT_TRUE(waitUntil([&] { return rowOf(list, "new.txt") >= 0; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return view->content && view->content->has_value() && view->content->value().get() != shown;
+    }));
+    EXPECT_TRUE(textShown()) << noticeTitle().toStdString();
 }
 
 // "History for Selected Lines" in the diff's menu: off without a selection; with the changed line selected
