@@ -79,6 +79,11 @@ protected:
         EXPECT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
         return localChanges(tab, 1);
     }
+    // The title of the notice the view shows in place of a diff; empty when it shows none.
+    static QString noticeTitleOf(const FileDiffView& view) {
+        const FallbackView* notice = view.fallbackView();
+        return notice && notice->title() ? *notice->title() : QString();
+    }
     static FileListView& unstagedList(CommitController& commit) {
         return *commit.stageFileViewController().unstagedFileListView();
     }
@@ -573,10 +578,7 @@ TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeve
     FileListView& list = unstagedList(commit);
     LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
     ASSERT_TRUE(view);
-    const auto noticeTitle = [&] {
-        const FallbackView* notice = view->fallbackView();
-        return notice && notice->title() ? *notice->title() : QString();
-    };
+    const auto noticeTitle = [&] { return noticeTitleOf(*view); };
     events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), 0));
     ASSERT_TRUE(waitUntil([&] { return noticeTitle().startsWith("Changes are too large"); }))
         << noticeTitle().toStdString();
@@ -628,10 +630,7 @@ TEST_F(LocalChangesInTheApplicationTest, ALoadedLargeDiffStaysThroughARefresh) {
     FileListView& list = unstagedList(commit);
     LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
     ASSERT_TRUE(view);
-    const auto noticeTitle = [&] {
-        const FallbackView* notice = view->fallbackView();
-        return notice && notice->title() ? *notice->title() : QString();
-    };
+    const auto noticeTitle = [&] { return noticeTitleOf(*view); };
     const auto textShown = [&] { return view->commitTextDiffView() && view->commitTextDiffView()->child(); };
     events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), rowOf(list, "big.log")));
     ASSERT_TRUE(waitUntil([&] { return noticeTitle().startsWith("Changes are too large"); }));
