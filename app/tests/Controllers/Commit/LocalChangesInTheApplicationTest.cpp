@@ -69,16 +69,32 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return unstagedList(commit).numberOfRows() == unstaged; }));
         return commit;
     }
+    // The local changes of tab, shown in a window with focus, once they have one unstaged row.
+    CommitController& shownLocalChanges(Window& tab) {
+        EXPECT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        return localChanges(tab, 1);
+    }
     // "repo" with file committed as before and changed to after, open in a shown tab on its local changes.
     CommitController& withOneChangedFile(const std::string& file, const std::string& before,
                                          const std::string& after) {
         init_repository("repo");
         commit_file("repo", file, before, "first");
         write_file("repo/" + file, after);
-        Window& tab = open("repo");
-        EXPECT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
-        return localChanges(tab, 1);
+        return shownLocalChanges(open("repo"));
     }
+    // The content the view shows a diff of; none for a failure or without content.
+    static const DiffContent* shownDiffOf(const FileDiffView& view) {
+        return view.content && view.content->has_value() ? view.content->value().get() : nullptr;
+    }
+    // Refreshes the status of "repo", which has another new file each time, so that the file list is built
+    // again around the selection; true once the diff read again after it is shown.
+    bool refreshWithAnotherFile(Window& tab, const FileDiffView& view) {
+        const DiffContent* before = shownDiffOf(view);
+        write_file("repo/new-" + std::to_string(++newFiles_) + ".txt", "new\n");
+        controller(tab).refresh(Subdomain::repositoryStatus);
+        return waitUntil([&] { return shownDiffOf(view) && shownDiffOf(view) != before; });
+    }
+    int newFiles_ = 0;
     // The title of the notice the view shows in place of a diff; empty when it shows none.
     static QString noticeTitleOf(const FileDiffView& view) {
         const FallbackView* notice = view.fallbackView();
@@ -573,8 +589,7 @@ TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeve
     ASSERT_GT(qsizetype(length), DiffContentLoading::longestLaidOutLine);
     write_file("repo/big.txt", std::string(length, 'x') + "\n");
     Window& tab = open("repo");
-    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
-    CommitController& commit = localChanges(tab, 1);
+    CommitController& commit = shownLocalChanges(tab);
     FileListView& list = unstagedList(commit);
     LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
     ASSERT_TRUE(view);
@@ -588,27 +603,14 @@ TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeve
     EXPECT_TRUE(view->content->error().is(ResultError::Kind::changesAreTooLarge));
     EXPECT_GT(view->content->error().fileSize(), largeUntrackedFileLimit);
 
-    const auto shownDiff = [&]() -> const DiffContent* {
-        return view->content && view->content->has_value() ? view->content->value().get() : nullptr;
-    };
-    // Until the diff read again after the refresh is shown. Each refresh finds another new file, so that the
-    // file list is built again around the selection.
-    int refreshes = 0;
-    const auto refreshStatus = [&] {
-        const DiffContent* before = shownDiff();
-        write_file("repo/new-" + std::to_string(++refreshes) + ".txt", "new\n");
-        controller(tab).refresh(Subdomain::repositoryStatus);
-        return waitUntil([&] { return shownDiff() && shownDiff() != before; });
-    };
-
     QTest::mouseClick(view->fallbackView()->button, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return noticeTitle() == "Large diffs are not rendered by default"; }))
         << noticeTitle().toStdString();
-    ASSERT_TRUE(refreshStatus());
+    ASSERT_TRUE(refreshWithAnotherFile(tab, *view));
     ASSERT_EQ(noticeTitle(), "Large diffs are not rendered by default");
     QTest::mouseClick(view->fallbackView()->button, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return dynamic_cast<BinaryDiffView*>(view->subView()) != nullptr; }));
-    ASSERT_TRUE(refreshStatus());
+    ASSERT_TRUE(refreshWithAnotherFile(tab, *view));
     EXPECT_NE(dynamic_cast<BinaryDiffView*>(view->subView()), nullptr) << noticeTitle().toStdString();
     for (const CodeTextView* text : view->findChildren<CodeTextView*>())
         EXPECT_LE(text->toPlainText().size(), DiffContentLoading::longestLaidOutLine);
@@ -625,8 +627,7 @@ TEST_F(LocalChangesInTheApplicationTest, ALoadedLargeDiffStaysThroughARefresh) {
         lines += std::string(79, 'x') + "\n";
     write_file("repo/big.log", lines);
     Window& tab = open("repo");
-    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
-    CommitController& commit = localChanges(tab, 1);
+    CommitController& commit = shownLocalChanges(tab);
     FileListView& list = unstagedList(commit);
     LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
     ASSERT_TRUE(view);
@@ -638,15 +639,8 @@ TEST_F(LocalChangesInTheApplicationTest, ALoadedLargeDiffStaysThroughARefresh) {
     ASSERT_TRUE(waitUntil([&] { return noticeTitle() == "Large diffs are not rendered by default"; }));
     QTest::mouseClick(view->fallbackView()->button, Qt::LeftButton);
     ASSERT_TRUE(waitUntil(textShown));
-
-    const FileDiffView::Content* before = view->content ? &*view->content : nullptr;
-    const DiffContent* shown = before && before->has_value() ? before->value().get() : nullptr;
-    write_file("repo/new.txt", "new\n");
-    controller(tab).refresh(Subdomain::repositoryStatus);
-    ASSERT_TRUE(waitUntil([&] { return rowOf(list, "new.txt") >= 0; }));
-    ASSERT_TRUE(waitUntil([&] {
-        return view->content && view->content->has_value() && view->content->value().get() != shown;
-    }));
+    ASSERT_TRUE(refreshWithAnotherFile(tab, *view));
+    EXPECT_TRUE(waitUntil([&] { return rowOf(list, "new-1.txt") >= 0; }));
     EXPECT_TRUE(textShown()) << noticeTitle().toStdString();
 }
 
