@@ -286,9 +286,14 @@ TEST_F(IndexTest, SplitIndexAgreesWithGit) {
     expect_agrees_with_git(open());
 }
 
-// What a listener hears while an index is read: batches in file order, each left where it lies.
+// What a listener hears while an index is read: the count to expect, then batches in file order, each left
+// where it lies.
 class RecordingListener final : public idx::ParseListener {
 public:
+    void expect(size_t entries) override {
+        EXPECT_TRUE(batches.empty()) << "told what to expect after the first batch";
+        expected.push_back(entries);
+    }
     void parsed(const idx::IndexEntry* entries, size_t count, std::string_view path_bytes) override {
         batches.push_back({entries, count});
         for (size_t i = 0; i < count; ++i)
@@ -298,11 +303,13 @@ public:
 
     std::vector<std::pair<const idx::IndexEntry*, size_t>> batches;
     std::vector<std::string> paths;
+    std::vector<size_t> expected;
     int discards = 0;
 };
 
-// Every entry is handed on once, in order, where the index returned keeps it; batches of versions 2 and 3
-// end where a folder's entries end unless a folder has too many for one batch.
+// Every entry is handed on once, in order, where the index returned keeps it, as many as the listener was
+// told to expect; batches of versions 2 and 3 end where a folder's entries end unless a folder has too many
+// for one batch.
 TEST_F(IndexTest, ListenerHearsEveryEntryWhereTheIndexKeepsIt) {
     for (int folder = 0; folder < 9; ++folder)
         for (int file = 0; file < (folder == 4 ? 150 : 7 * folder + 3); ++file)
@@ -334,6 +341,7 @@ TEST_F(IndexTest, ListenerHearsEveryEntryWhereTheIndexKeepsIt) {
             next += count;
         }
         EXPECT_EQ(next, index.entries.size());
+        EXPECT_EQ(listener.expected, std::vector<size_t>{index.entries.size()});
         EXPECT_EQ(listener.batches.size() > 1, std::string(version) != "4");
     }
 }

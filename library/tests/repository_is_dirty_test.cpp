@@ -1,7 +1,9 @@
 // The dirty check's C entry: arguments, cancellation and the answers the scenario table does not reach.
 
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,30 @@ TEST_F(RepositoryIsDirtyTest, IndexCutShortAfterManyEntries) {
     EXPECT_EQ(is_dirty(dirty), BT_RESULT_FAILURE);
     EXPECT_TRUE(last_error().starts_with("open index: ")) << last_error();
     EXPECT_EQ(dirty, 7);
+}
+
+// The search hands batches of entries to the pool as the index is read, and splits those that start near
+// its end (with an index this small, all of them): whichever of many files alone is gone, the tree is
+// dirty.
+TEST_F(RepositoryIsDirtyTest, EachOfManyFilesAloneMakesTheTreeDirty) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 400; ++i)
+        files.push_back("d" + std::to_string(i / 40) + "/f" + std::to_string(i) + ".txt");
+    for (const std::string& file : files)
+        write_file("repo/" + file, file + "\n");
+    git(repo, {"add", "-A"});
+    git(repo, {"commit", "-q", "-m", "many"});
+    uint8_t dirty = 7;
+    ASSERT_EQ(is_dirty(dirty), BT_RESULT_SUCCESS) << last_error();
+    ASSERT_EQ(dirty, 0);
+    for (const std::string& file : files) {
+        std::filesystem::remove(path("repo/" + file));
+        ASSERT_EQ(is_dirty(dirty), BT_RESULT_SUCCESS) << last_error();
+        EXPECT_EQ(dirty, 1) << file;
+        write_file("repo/" + file, file + "\n");
+    }
+    ASSERT_EQ(is_dirty(dirty), BT_RESULT_SUCCESS) << last_error();
+    EXPECT_EQ(dirty, 0);
 }
 
 // The dirty check looks at the files of the index's first entries while the rest of the index is still

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include "config/config.h"
@@ -25,6 +26,13 @@ namespace {
 // Entries per task of a search over a whole index: small enough that the last tasks of a pass on many
 // cores end close together.
 constexpr size_t kEntryGrain = 64;
+// Toward the end of a search, when fewer than this many entries per thread of the pool are still to be
+// looked at by a task that has not started, a task that starts hands all but the fewest of its entries back
+// to the pool, in halves, so that the threads end close together: the batches the index reader hands on
+// take up to 200 microseconds each.
+constexpr size_t kTailEntriesPerThread = 32;
+// A task split off another opens its folder again and is run by the pool: about as much as this many stats.
+constexpr size_t kFewestEntriesPerTailTask = 8;
 
 bool has_conflict(const index::Index& index) {
     std::string_view previous;
@@ -135,8 +143,10 @@ public:
         , prefix_(std::move(work_dir_prefix))
         , work_dir_(open_work_dir(prefix_)) {}
 
+    void expect(size_t entries) override { unstarted_entries_.store(entries, std::memory_order_relaxed); }
+
     void parsed(const index::IndexEntry* entries, size_t count, std::string_view path_bytes) override {
-        group_.run([this, entries, count, path_bytes] { look_at(entries, count, path_bytes); });
+        look_at_on_pool(entries, count, path_bytes);
     }
 
     // What was found so far goes with the entries: the search is over, and the caller searches the index
@@ -171,7 +181,20 @@ private:
         std::vector<Looked> looked;
     };
 
+    void look_at_on_pool(const index::IndexEntry* entries, size_t count, std::string_view path_bytes) {
+        group_.run([this, entries, count, path_bytes] { look_at(entries, count, path_bytes); });
+    }
+
     void look_at(const index::IndexEntry* entries, size_t count, std::string_view path_bytes) {
+        const size_t unstarted = unstarted_entries_.fetch_sub(count, std::memory_order_relaxed) - count;
+        if (unstarted < tail_entries_ && !search_.over()) {
+            while (count >= 2 * kFewestEntriesPerTailTask) {
+                const size_t kept = count / 2;
+                unstarted_entries_.fetch_add(count - kept, std::memory_order_relaxed);
+                look_at_on_pool(entries + kept, count - kept, path_bytes);
+                count = kept;
+            }
+        }
         PathBuffer buffer(prefix_, work_dir_.get());
         const CompareContext* context = context_.load(std::memory_order_acquire);
         Waiting waiting{path_bytes, {}};
@@ -217,6 +240,10 @@ private:
     DirtySearch& search_;
     const std::string prefix_;
     const UniqueFd work_dir_;
+    const size_t tail_entries_ = kTailEntriesPerThread * size_t(tbb::this_task_arena::max_concurrency());
+    // The entries of the index that no task has started on: those the reader has not handed on yet among
+    // them.
+    std::atomic<size_t> unstarted_entries_{0};
     std::atomic<const CompareContext*> context_{nullptr};
     std::mutex waiting_mutex_;
     std::vector<Waiting> waiting_;

@@ -198,6 +198,8 @@ Result<void> parse_index_into(Index& index, std::string_view bytes, uint32_t mti
     const uint32_t declared = be32(bytes, 8);
     const size_t capacity = std::min<size_t>(declared, bytes.size() / kMinEntrySize);
     index.entries.reserve(capacity);
+    if (listener)
+        listener->expect(capacity);
     if (v4)
         index.path_bytes.reserve(capacity * 96);
     // Version-4 paths are handed on as path_bytes, reserved above: a buffer on the heap, which keeps its

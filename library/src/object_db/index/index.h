@@ -90,6 +90,9 @@ public:
     // version-4 paths grow one buffer while the file is read, so their entries come in one call once all
     // are read.
     virtual void parsed(const IndexEntry* entries, size_t count, std::string_view path_bytes) = 0;
+    // Before the first entry: how many the file declares, or the most it can hold when that is fewer. A
+    // file read whole hands on exactly that many.
+    virtual void expect(size_t /*entries*/) {}
     // The entries handed on go once this returns, without ending up in an Index: the file turned out
     // malformed, or it is a split index, whose entries are merged with its shared index into new ones.
     virtual void discard() = 0;
