@@ -311,8 +311,10 @@ void StageFileViewController::updateToggleStageAllButton() {
     toggleStageAllImage_ = hasUnstaged ? theme.resourceStageAll : theme.resourceUnstageAll;
     toggleStageAllButton_->setEnabled(isEnabled());
     toggleStageAllButton_->setIcon(NamedImage::image(toggleStageAllImage_));
-    toggleStageAllButton_->setToolTip(hasUnstaged ? QStringLiteral("Stage All")
-                                                  : QStringLiteral("Unstage All"));
+    const QString action = hasUnstaged ? QStringLiteral("Stage All") : QStringLiteral("Unstage All");
+    toggleStageAllButton_->setToolTip(action);
+    // Named outright, not through its tooltip: a change of name reaches assistive technologies only so.
+    toggleStageAllButton_->setAccessibleName(action);
     toggleStageAllButton_->setProperty("imageName", toggleStageAllImage_);
 }
 

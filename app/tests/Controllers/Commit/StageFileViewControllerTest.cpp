@@ -468,8 +468,10 @@ TEST_F(StageFileViewControllerTest, ButtonsFollowTheSelectionOrWithAltTheFileCou
 
     QToolButton& toggle = *controller_->toggleStageAllButton();
     EXPECT_EQ(toggle.toolTip(), QStringLiteral("Stage All"));
+    EXPECT_EQ(toggle.accessibleName(), QStringLiteral("Stage All"));
     controller_->updateFileLists({}, stagedList().dataSource()->changedFiles());
     EXPECT_EQ(toggle.toolTip(), QStringLiteral("Unstage All"));
+    EXPECT_EQ(toggle.accessibleName(), QStringLiteral("Unstage All"));
     EXPECT_EQ(toggle.property("imageName").toString(), QStringLiteral("UnstageAllIcon"));
     EXPECT_TRUE(toggle.isEnabled());
     controller_->updateFileLists({}, {});
