@@ -30,7 +30,7 @@
 #include "object_db/index/index.h"
 #include "object_db/refs_db/refs_db.h"
 #include "object_db/status.h"
-#include "object_db/status_inputs.h"
+#include "object_db/repository_status.h"
 #include "object_db/worktree_walk.h"
 #include "unique_fd.h"
 
@@ -100,16 +100,9 @@ bool library_status(const std::string& directory) {
     const std::optional<RepoPath> opened = open_repository_paths(directory);
     if (!opened)
         return false;
-    const RepoPath& paths = *opened;
-    // As the library's status entry reads them.
-    auto inputs = object_db::status::read_status_inputs(paths);
-    if (!inputs)
-        return false;
-    object_db::index::move_paths_into_buffer(inputs->index);
-    const auto options = object_db::status::read_status_options(paths, inputs->sections, inputs->index);
-    auto status = object_db::status::compute_status(
-        object_db::diff_worktree::Repository{paths, inputs->db}, inputs->index, options, nullptr,
-        object_db::status::UntrackedMode::untracked, utils::CancelFlag());
+    auto status = object_db::status::repository_status(*opened, nullptr,
+                                                       object_db::status::UntrackedMode::untracked,
+                                                       utils::CancelFlag());
     benchmark::DoNotOptimize(status);
     return status.has_value();
 }
@@ -326,7 +319,7 @@ void BM_StatusPhases(benchmark::State& state) {
         object_db::diff_worktree::WalkRecords walk;
         auto records = timed("walk", [&] {
             object_db::worktree_walk::WalkContext context;
-            context.index_queries = &*index;
+            context.index.at_hand = &*index;
             context.work_dir = paths.work_dir;
             return object_db::worktree_walk::walk_dir(
                 context, UniqueFd(::open(paths.work_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),

@@ -2,8 +2,11 @@
 // nested repositories, cancellation, Unicode composition and the descriptor limit.
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -45,14 +48,19 @@ protected:
         repo = init_repository();
     }
 
-    Result<object_db::worktree_walk::WalkList> walk(bool include_ignored = false, bool precompose = false,
-                                                    const uint8_t* cancel = nullptr) {
+    // being_read, when given, stands for the index: the walk is to get it from the thread reading it.
+    Result<object_db::worktree_walk::WalkList>
+    walk(bool include_ignored = false, bool precompose = false, const uint8_t* cancel = nullptr,
+         const std::shared_future<const object_db::index::Index*>* being_read = nullptr) {
         const RepoPath paths{repo, repo + "/.git", std::nullopt};
         index_ = *object_db::index::open_index(paths);
         const auto sections = *config::load_git_config(paths.git_dir);
         const auto options = object_db::status::read_status_options(paths, sections, index_);
         object_db::worktree_walk::WalkContext context;
-        context.index_queries = &index_;
+        if (being_read)
+            context.index.being_read = *being_read;
+        else
+            context.index.at_hand = &index_;
         context.work_dir = repo;
         context.cancel_flag = utils::CancelFlag(cancel);
         context.precompose_unicode = precompose;
@@ -63,7 +71,10 @@ protected:
     }
 
     std::vector<Walked> walked(bool include_ignored = false, bool precompose = false) {
-        auto entries = walk(include_ignored, precompose);
+        return walked_list(walk(include_ignored, precompose));
+    }
+
+    static std::vector<Walked> walked_list(const Result<object_db::worktree_walk::WalkList>& entries) {
         EXPECT_TRUE(entries) << entries.error().to_string();
         std::vector<Walked> result;
         if (entries)
@@ -191,6 +202,39 @@ TEST_F(WorktreeWalkTest, SubmodulesAndLinksAreNotEntered) {
                                            {"target", WalkEntryKind::Directory},
                                            {"target/t.txt", WalkEntryKind::File},
                                            {"tlink", WalkEntryKind::Symlink}}));
+}
+
+// A walk begun while the index is still being read waits for it before it decides about a subdirectory:
+// the submodule, which only the index tells apart from a directory, is still not entered. Handed nothing,
+// the walk stops with an error.
+TEST_F(WorktreeWalkTest, AWalkBegunBeforeTheIndexIsReadWaitsForIt) {
+    const std::string commit = commit_file(repo, "a.txt", "a", "base");
+    git(repo, {"update-index", "--add", "--cacheinfo", "160000," + commit + ",sm"});
+    write_file("repo/sm/inside.txt", "x");
+    write_file("repo/dir/d.txt", "d");
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "read" : "unreadable");
+        std::promise<const object_db::index::Index*> promise;
+        const std::shared_future<const object_db::index::Index*> being_read = promise.get_future().share();
+        // Handed on well after the walk has listed the top directory.
+        std::thread reader([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            promise.set_value(read ? &index_ : nullptr);
+        });
+        auto result = walk(false, false, nullptr, &being_read);
+        reader.join();
+        if (!read) {
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().to_string(), "the index could not be read");
+            continue;
+        }
+        std::vector<Walked> records = walked_list(result);
+        std::sort(records.begin(), records.end(), [](auto& l, auto& r) { return l.path < r.path; });
+        EXPECT_EQ(records, (std::vector<Walked>{{"a.txt", WalkEntryKind::File},
+                                                {"dir", WalkEntryKind::Directory},
+                                                {"dir/d.txt", WalkEntryKind::File},
+                                                {"sm", WalkEntryKind::Directory}}));
+    }
 }
 
 TEST_F(WorktreeWalkTest, CancelledBeforeItStartsAndClosesTheRoot) {

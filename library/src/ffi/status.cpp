@@ -6,10 +6,8 @@
 
 #include "ffi/changed_files.h"
 #include "ffi/ffi.h"
-#include "object_db/index/index.h"
-#include "object_db/pathspec.h"
+#include "object_db/repository_status.h"
 #include "object_db/status.h"
-#include "object_db/status_inputs.h"
 
 namespace {
 
@@ -98,22 +96,8 @@ Result<void> read_status(const BtRepoPath* repo, const std::optional<std::vector
                         object_db::status::untracked_mode_from_bt(untracked_mode));
     const utils::CancelFlag cancel = ffi::cancel_flag_from_bt(token);
     BT_ASSIGN_OR_RETURN(const RepoPath repo_paths, ffi::repo_path_from_bt(*repo));
-    BT_ASSIGN_OR_RETURN(object_db::status::StatusInputs inputs, object_db::status::read_status_inputs(repo_paths));
-    // The index is held through the whole walk and comparison: its paths, not the whole file.
-    object_db::index::move_paths_into_buffer(inputs.index);
-    const ObjectDb& db = inputs.db;
-    const object_db::index::Index& index = inputs.index;
-    const object_db::status::StatusOptions options =
-        object_db::status::read_status_options(repo_paths, inputs.sections, index);
-
-    std::optional<object_db::pathspec::Pathspec> pathspec;
-    if (paths)
-        pathspec = object_db::pathspec::build_pathspec(*paths, options.ignore_stack.ignore_case);
     BT_ASSIGN_OR_RETURN(const StatusResult result,
-                        add_context(object_db::status::compute_status(
-                                        object_db::diff_worktree::Repository{repo_paths, db}, index, options,
-                                        pathspec ? &*pathspec : nullptr, mode, cancel),
-                                    paths ? "status for paths" : "status"));
+                        object_db::status::repository_status(repo_paths, paths ? &*paths : nullptr, mode, cancel));
     BT_ASSIGN_OR_RETURN(*out, status_to_bt(result));
     return {};
 }

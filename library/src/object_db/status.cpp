@@ -73,6 +73,27 @@ bool gitmodules_conflicted(const index::Index& index) {
     return false;
 }
 
+} // namespace
+
+Result<UntrackedMode> untracked_mode_from_bt(uint32_t raw) {
+    const auto low = static_cast<uint8_t>(raw & 0xFF);
+    if (low > 2)
+        return std::unexpected(Error::format("invalid untracked mode {}", low));
+    return static_cast<UntrackedMode>(low);
+}
+
+std::optional<SubmoduleIgnoreMode> parse_submodule_ignore(const std::string& value) {
+    if (value == "none")
+        return SubmoduleIgnoreMode::None;
+    if (value == "untracked")
+        return SubmoduleIgnoreMode::Untracked;
+    if (value == "dirty")
+        return SubmoduleIgnoreMode::Dirty;
+    if (value == "all")
+        return SubmoduleIgnoreMode::All;
+    return std::nullopt;
+}
+
 std::vector<SubmoduleIgnore> read_submodule_settings(const RepoPath& repo_paths,
                                                      const std::vector<config::ConfigSection>& sections,
                                                      const index::Index& index) {
@@ -104,30 +125,15 @@ std::vector<SubmoduleIgnore> read_submodule_settings(const RepoPath& repo_paths,
     return result;
 }
 
-} // namespace
-
-Result<UntrackedMode> untracked_mode_from_bt(uint32_t raw) {
-    const auto low = static_cast<uint8_t>(raw & 0xFF);
-    if (low > 2)
-        return std::unexpected(Error::format("invalid untracked mode {}", low));
-    return static_cast<UntrackedMode>(low);
-}
-
-std::optional<SubmoduleIgnoreMode> parse_submodule_ignore(const std::string& value) {
-    if (value == "none")
-        return SubmoduleIgnoreMode::None;
-    if (value == "untracked")
-        return SubmoduleIgnoreMode::Untracked;
-    if (value == "dirty")
-        return SubmoduleIgnoreMode::Dirty;
-    if (value == "all")
-        return SubmoduleIgnoreMode::All;
-    return std::nullopt;
-}
-
 StatusOptions read_status_options(const RepoPath& repo_paths,
                                   const std::vector<config::ConfigSection>& sections,
                                   const index::Index& index) {
+    StatusOptions options = read_status_options(repo_paths, sections);
+    options.submodules = read_submodule_settings(repo_paths, sections, index);
+    return options;
+}
+
+StatusOptions read_status_options(const RepoPath& repo_paths, const std::vector<config::ConfigSection>& sections) {
     StatusOptions options;
     options.ignore_stack = gitignore::load_ignore_stack(repo_paths.git_dir, sections);
     options.precompose_unicode = config::get_bool(sections, "core", "precomposeunicode").value_or(false);
@@ -150,14 +156,14 @@ StatusOptions read_status_options(const RepoPath& repo_paths,
     if (auto value = config::get_string(sections, "diff", "ignoresubmodules"))
         options.ignore_submodules = parse_submodule_ignore(*value);
 
-    options.submodules = read_submodule_settings(repo_paths, sections, index);
     options.filter_drivers = read_filter_drivers(sections);
     return options;
 }
 
 Result<StatusResult> compute_status(const diff_worktree::Repository& repo, const index::Index& index,
                                     const StatusOptions& options, const pathspec::Pathspec* path_filter,
-                                    UntrackedMode mode, const utils::CancelFlag& cancel) {
+                                    UntrackedMode mode, const utils::CancelFlag& cancel,
+                                    Result<worktree_walk::WalkList>* walked) {
     // The staged half (HEAD's tree against the index) and the working-tree half run side by side; the
     // staged half's error comes first, as when they run one after the other.
     std::optional<Result<std::vector<FileChange>>> staged;
@@ -192,7 +198,7 @@ Result<StatusResult> compute_status(const diff_worktree::Repository& repo, const
         },
         [&] {
             worktree =
-                add_context(diff_worktree::worktree_status(repo, index, options, path_filter, mode, cancel),
+                add_context(diff_worktree::worktree_status(repo, index, options, path_filter, mode, cancel, walked),
                             path_filter ? "worktree status for paths" : "worktree status");
         });
     if (!*staged)

@@ -17,6 +17,7 @@
 #include "object_db/object_db.h"
 #include "object_db/pathspec.h"
 #include "object_db/tree.h"
+#include "object_db/worktree_walk.h"
 #include "oid.h"
 #include "utils.h"
 
@@ -63,6 +64,13 @@ struct StatusOptions {
 StatusOptions read_status_options(const RepoPath& repo_paths,
                                   const std::vector<config::ConfigSection>& sections,
                                   const index::Index& index);
+// The same but for the per-submodule settings, which need the index (left empty): what a walk needs
+// before the index is read.
+StatusOptions read_status_options(const RepoPath& repo_paths, const std::vector<config::ConfigSection>& sections);
+// The per-submodule settings of read_status_options.
+std::vector<SubmoduleIgnore> read_submodule_settings(const RepoPath& repo_paths,
+                                                     const std::vector<config::ConfigSection>& sections,
+                                                     const index::Index& index);
 
 // One side of a conflict; all zero when the index does not hold this stage.
 struct ConflictStage {
@@ -87,8 +95,11 @@ struct StatusResult {
 // Everything is computed afresh. path_filter, when given, limits every part of the result to the paths at
 // or below the requested ones. A file the library cannot compare fails the call with UnsupportedError, so
 // that the caller can ask git instead.
+// walked, when given, is the working tree's walk begun before the index was read (see
+// diff_worktree::worktree_status).
 Result<StatusResult> compute_status(const diff_worktree::Repository& repo, const index::Index& index,
                                     const StatusOptions& options, const pathspec::Pathspec* path_filter,
-                                    UntrackedMode mode, const utils::CancelFlag& cancel);
+                                    UntrackedMode mode, const utils::CancelFlag& cancel,
+                                    Result<worktree_walk::WalkList>* walked = nullptr);
 
 } // namespace object_db::status

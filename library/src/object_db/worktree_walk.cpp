@@ -491,6 +491,13 @@ Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& job, std::string rel
                          const std::string& parent_abs_path,
                          std::optional<gitignore::IgnoreStack> ignore_stack);
 
+// The index the walk consults, once it is read; nothing when the walk has none.
+const index::Index* index_of(const WalkContext& context) {
+    if (context.index.at_hand || !context.index.being_read.valid())
+        return context.index.at_hand;
+    return context.index.being_read.get();
+}
+
 // What becomes of one subdirectory before it is opened: left out (pathspec, ignored), kept as a whole
 // (a submodule), or to be walked. rel_path is the subdirectory's path.
 enum class JobFate { Skip, Whole, Walk };
@@ -506,8 +513,8 @@ JobFate job_fate(const WalkContext& context, std::string_view rel_path,
         if (!wanted)
             return JobFate::Skip;
     }
-    if (context.index_queries && index::is_gitlink_at(*context.index_queries, rel_path) &&
-        !index::has_entries_under(*context.index_queries, rel_path))
+    if (const index::Index* index = index_of(context);
+        index && index::is_gitlink_at(*index, rel_path) && !index::has_entries_under(*index, rel_path))
         return JobFate::Whole;
     if (!context.include_ignored && ignore_stack) {
         const size_t basename = gitignore::basename_offset_of(rel_path);
@@ -599,13 +606,12 @@ constexpr int64_t kUnevenJobs = 4;
 // subfolders are of about one size.
 std::vector<size_t> largest_first(const WalkContext& context, const std::vector<SubdirJob>& jobs,
                                   std::string_view parent_rel_path) {
+    const index::Index* index = index_of(context);
     const std::vector<index::CacheTreeNode>* nodes =
-        context.index_queries && jobs.size() <= kOrderedJobs
-            ? cached_subtrees(*context.index_queries, parent_rel_path)
-            : nullptr;
+        index && jobs.size() <= kOrderedJobs ? cached_subtrees(*index, parent_rel_path) : nullptr;
     if (!nodes || nodes->empty())
         return {};
-    const index::CacheTree& tree = *context.index_queries->cache_tree;
+    const index::CacheTree& tree = *index->cache_tree;
     std::vector<int64_t> tracked(jobs.size(), 0);
     int64_t total = 0;
     int64_t largest = 0;
@@ -632,6 +638,9 @@ Result<std::vector<Chunks>> run_jobs(const WalkRun& context, std::vector<SubdirJ
                                      const std::string& parent_abs_path, const std::string& parent_rel_path,
                                      const std::optional<gitignore::IgnoreStack>& ignore_stack,
                                      size_t depth) {
+    // The first subdirectories of a walk begun before the index was read wait here for it.
+    if (context.index.being_read.valid() && !index_of(context))
+        return std::unexpected(Error("the index could not be read"));
     std::vector<Chunks> results(jobs.size());
     if (jobs.size() == 1) {
         BT_ASSIGN_OR_RETURN(results[0], walk_job(context, jobs[0], parent_fd, parent_abs_path,
@@ -696,7 +705,8 @@ Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string 
     if (dir_stat) {
         const bool nested = raw.has_git && is_nested_repository(abs_path);
         own = make_entry({}, *dir_stat, nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
-        if (nested && context.index_queries && !index::has_entries_under(*context.index_queries, rel_path)) {
+        if (const index::Index* index = nested ? index_of(context) : nullptr;
+            index && !index::has_entries_under(*index, rel_path)) {
             Chunks whole;
             whole.push_back(single_record(context, own_name, *dir_stat, own->entry_kind));
             return whole;
@@ -811,7 +821,8 @@ Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& root, std::string re
         const bool nested = listing.has_git && is_nested_repository(abs);
         const WalkEntry own =
             make_entry({}, job.job_stat, nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
-        if (nested && context.index_queries && !index::has_entries_under(*context.index_queries, path)) {
+        if (const index::Index* index = nested ? index_of(context) : nullptr;
+            index && !index::has_entries_under(*index, path)) {
             push_chunk(single_record(context, job.name, job.job_stat, own.entry_kind));
             return {};
         }

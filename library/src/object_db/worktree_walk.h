@@ -8,6 +8,7 @@
 // the number of entries whatever the depth (a path is built only where one is needed).
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,10 +88,19 @@ struct SubdirJob {
     DirStat job_stat;
 };
 
+// The index a walk consults (is a directory a submodule, does it hold tracked files, how many files lie in
+// each of its subdirectories): at hand, or still being read by another thread, which hands it on once read
+// (nothing when it could not be read). A walk begun before the index is read lists its top directory in the
+// meantime and waits for the index before it decides anything about a subdirectory; one handed nothing
+// stops there with an error.
+struct WalkIndex {
+    const index::Index* at_hand = nullptr;
+    std::shared_future<const index::Index*> being_read;
+};
+
 // Shared read-only by all workers of one walk.
 struct WalkContext {
-    // For its two queries: is a directory a submodule, does it hold tracked files.
-    const index::Index* index_queries = nullptr;
+    WalkIndex index;
     std::string work_dir;
     const pathspec::Pathspec* path_filter = nullptr;
     utils::CancelFlag cancel_flag;

@@ -203,10 +203,29 @@ Result<IndexDiff> diff_index_to_worktree(const Repository& repo, const index::In
     return diff;
 }
 
+Result<worktree_walk::WalkList> walk_for_status(const std::string& work_dir, worktree_walk::WalkIndex index,
+                                                const status::StatusOptions& options,
+                                                const pathspec::Pathspec* path_filter, status::UntrackedMode mode,
+                                                const utils::CancelFlag& cancel) {
+    UniqueFd root(::open(work_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root)
+        return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", work_dir)));
+    worktree_walk::WalkContext walk_context;
+    walk_context.index = std::move(index);
+    walk_context.work_dir = work_dir;
+    walk_context.path_filter = path_filter;
+    walk_context.cancel_flag = cancel;
+    walk_context.precompose_unicode = options.precompose_unicode;
+    walk_context.include_ignored = mode == status::UntrackedMode::untracked_and_ignored;
+    return add_context(
+        worktree_walk::walk_dir(walk_context, std::move(root), work_dir, "", std::nullopt, options.ignore_stack),
+        "worktree walk");
+}
+
 Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Index& index,
                                        const status::StatusOptions& options,
                                        const pathspec::Pathspec* path_filter, status::UntrackedMode mode,
-                                       const utils::CancelFlag& cancel) {
+                                       const utils::CancelFlag& cancel, Result<worktree_walk::WalkList>* walked) {
     WorktreeStatus result;
     if (mode == status::UntrackedMode::none) {
         BT_ASSIGN_OR_RETURN(IndexDiff diff, add_context(diff_index_to_worktree(repo, index, nullptr, options,
@@ -219,21 +238,11 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
     }
 
     const std::string& work_dir = repo.paths.work_dir;
-    UniqueFd root(::open(work_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root)
-        return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", work_dir)));
-    worktree_walk::WalkContext walk_context;
-    walk_context.index_queries = &index;
-    walk_context.work_dir = work_dir;
-    walk_context.path_filter = path_filter;
-    walk_context.cancel_flag = cancel;
-    walk_context.precompose_unicode = options.precompose_unicode;
-    walk_context.include_ignored = mode == status::UntrackedMode::untracked_and_ignored;
+    Result<worktree_walk::WalkList> walked_here = walked ? std::move(*walked)
+                                                         : walk_for_status(work_dir, {&index, {}}, options,
+                                                                           path_filter, mode, cancel);
+    BT_ASSIGN_OR_RETURN(worktree_walk::WalkList list, std::move(walked_here));
     WalkRecords walk;
-    BT_ASSIGN_OR_RETURN(worktree_walk::WalkList list,
-                        add_context(worktree_walk::walk_dir(walk_context, std::move(root), work_dir, "",
-                                                            std::nullopt, options.ignore_stack),
-                                    "worktree walk"));
     walk.records = std::move(list.records);
     walk.names = std::move(list.names);
     walk.table = WalkTable(walk.records, options.ignore_stack.ignore_case);

@@ -16,6 +16,7 @@
 #include "object_db/pathspec.h"
 #include "object_db/status.h"
 #include "object_db/tree.h"
+#include "object_db/worktree_walk.h"
 #include "utils.h"
 
 namespace object_db::diff_worktree {
@@ -33,10 +34,21 @@ Result<IndexDiff> diff_index_to_worktree(const Repository& repo, const index::In
                                          const utils::CancelFlag& cancel,
                                          const pathspec::Pathspec* path_filter, bool no_walk);
 
+// The working tree at work_dir walked as status walks it: ignored directories left out unless mode asks
+// for ignored files, and only what path_filter selects. index is the one the walk consults, at hand or
+// still being read.
+Result<worktree_walk::WalkList> walk_for_status(const std::string& work_dir, worktree_walk::WalkIndex index,
+                                                const status::StatusOptions& options,
+                                                const pathspec::Pathspec* path_filter, status::UntrackedMode mode,
+                                                const utils::CancelFlag& cancel);
+
+// walked, when given, is the walk_for_status of the same arguments, begun before index was read; without it
+// the working tree is walked here (unless mode is none).
 Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Index& index,
                                        const status::StatusOptions& options,
                                        const pathspec::Pathspec* path_filter, status::UntrackedMode mode,
-                                       const utils::CancelFlag& cancel);
+                                       const utils::CancelFlag& cancel,
+                                       Result<worktree_walk::WalkList>* walked = nullptr);
 
 Result<WorktreeStatus> worktree_status_without_untracked(const Repository& repo, const index::Index& index,
                                                          const status::StatusOptions& options,

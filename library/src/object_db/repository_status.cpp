@@ -1,0 +1,93 @@
+#include "object_db/repository_status.h"
+
+#include <future>
+#include <optional>
+
+#include <fmt/format.h>
+#include <tbb/task_group.h>
+
+#include "config/config.h"
+#include "object_db/diff_worktree/worktree_status.h"
+#include "object_db/index/index.h"
+#include "object_db/object_db.h"
+#include "object_db/pathspec.h"
+
+namespace object_db::status {
+
+namespace {
+
+// Hands the index on to a walk that waits for it; nothing when it was not read, also when the reading
+// thread leaves early.
+class IndexHandOn {
+public:
+    IndexHandOn()
+        : read_(promise_.get_future().share()) {}
+    IndexHandOn(const IndexHandOn&) = delete;
+    IndexHandOn& operator=(const IndexHandOn&) = delete;
+    ~IndexHandOn() { hand_on(nullptr); }
+
+    std::shared_future<const index::Index*> read() const { return read_; }
+    void hand_on(const index::Index* index) {
+        if (!handed_on_)
+            promise_.set_value(index);
+        handed_on_ = true;
+    }
+
+private:
+    std::promise<const index::Index*> promise_;
+    std::shared_future<const index::Index*> read_;
+    bool handed_on_ = false;
+};
+
+} // namespace
+
+Result<StatusResult> repository_status(const RepoPath& repo_paths, const std::vector<std::string>* paths,
+                                       UntrackedMode mode, const utils::CancelFlag& cancel) {
+    std::optional<Result<ObjectDb>> db;
+    std::optional<Result<std::vector<config::ConfigSection>>> sections;
+    StatusOptions options;
+    std::optional<pathspec::Pathspec> pathspec;
+    std::optional<Result<worktree_walk::WalkList>> walked;
+    std::optional<Result<index::Index>> index;
+    {
+        tbb::task_group group;
+        // Made after the group, so that on any way out the walk is handed the index (or nothing) before the
+        // group waits for it.
+        IndexHandOn index_hand_on;
+        group.run([&] { db = open_object_db(repo_paths); });
+        group.run([&, being_read = index_hand_on.read()] {
+            sections = config::load_git_config(repo_paths.git_dir, repo_paths.worktree_git_dir);
+            if (!*sections)
+                return;
+            options = read_status_options(repo_paths, **sections);
+            if (paths)
+                pathspec = pathspec::build_pathspec(*paths, options.ignore_stack.ignore_case);
+            if (mode != UntrackedMode::none)
+                walked = diff_worktree::walk_for_status(repo_paths.work_dir, {nullptr, being_read},
+                                                        options, pathspec ? &*pathspec : nullptr, mode, cancel);
+        });
+        // The longest of the inputs on a large tree; read here, so that it starts at once whether or not a
+        // worker is free for the others.
+        index = index::open_index(repo_paths);
+        // The index is held through the whole walk and comparison: its paths, not the whole file. Moved
+        // before the walk may look at them.
+        if (*index)
+            index::move_paths_into_buffer(**index);
+        index_hand_on.hand_on(*index ? &**index : nullptr);
+        group.wait();
+    }
+    BT_ASSIGN_OR_RETURN(ObjectDb opened_db, add_context(std::move(*db), [&] {
+                            return fmt::format("open object db at '{}'", repo_paths.git_dir);
+                        }));
+    if (!*index)
+        return std::unexpected(std::move(*index).error().context("open index"));
+    if (!*sections)
+        return std::unexpected(std::move(*sections).error().context("open config"));
+    options.submodules = read_submodule_settings(repo_paths, **sections, **index);
+    return add_context(compute_status(diff_worktree::Repository{repo_paths, opened_db}, **index, options,
+                                      pathspec ? &*pathspec : nullptr, mode, cancel,
+                                      walked ? &*walked : nullptr),
+                       paths ? "status for paths" : "status");
+}
+
+} // namespace object_db::status
