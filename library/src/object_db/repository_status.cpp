@@ -7,6 +7,7 @@
 #include <tbb/task_group.h>
 
 #include "config/config.h"
+#include "late_release.h"
 #include "object_db/diff_worktree/worktree_status.h"
 #include "object_db/index/index.h"
 #include "object_db/object_db.h"
@@ -39,55 +40,70 @@ private:
     bool handed_on_ = false;
 };
 
-} // namespace
-
-Result<StatusResult> repository_status(const RepoPath& repo_paths, const std::vector<std::string>* paths,
-                                       UntrackedMode mode, const utils::CancelFlag& cancel) {
+// What a status call reads. Given back once the answer is known.
+struct StatusReads {
     std::optional<Result<ObjectDb>> db;
     std::optional<Result<std::vector<config::ConfigSection>>> sections;
+    std::optional<Result<index::Index>> index;
     StatusOptions options;
     std::optional<pathspec::Pathspec> pathspec;
     std::optional<Result<worktree_walk::WalkList>> walked;
-    std::optional<Result<index::Index>> index;
+};
+
+Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vector<std::string>* paths,
+                                      UntrackedMode mode, const utils::CancelFlag& cancel, StatusReads& read) {
     {
         tbb::task_group group;
         // Made after the group, so that on any way out the walk is handed the index (or nothing) before the
         // group waits for it.
         IndexHandOn index_hand_on;
-        group.run([&] { db = open_object_db(repo_paths); });
+        group.run([&] { read.db = open_object_db(repo_paths); });
         group.run([&, being_read = index_hand_on.read()] {
-            sections = config::load_git_config(repo_paths.git_dir, repo_paths.worktree_git_dir);
-            if (!*sections)
+            read.sections = config::load_git_config(repo_paths.git_dir, repo_paths.worktree_git_dir);
+            if (!*read.sections)
                 return;
-            options = read_status_options(repo_paths, **sections);
+            read.options = read_status_options(repo_paths, **read.sections);
             if (paths)
-                pathspec = pathspec::build_pathspec(*paths, options.ignore_stack.ignore_case);
+                read.pathspec = pathspec::build_pathspec(*paths, read.options.ignore_stack.ignore_case);
             if (mode != UntrackedMode::none)
-                walked = diff_worktree::walk_for_status(repo_paths.work_dir, {nullptr, being_read},
-                                                        options, pathspec ? &*pathspec : nullptr, mode, cancel);
+                read.walked = diff_worktree::walk_for_status(repo_paths.work_dir, {nullptr, being_read},
+                                                             read.options, read.pathspec ? &*read.pathspec : nullptr,
+                                                             mode, cancel);
         });
         // The longest of the inputs on a large tree; read here, so that it starts at once whether or not a
         // worker is free for the others.
-        index = index::open_index(repo_paths);
+        read.index = index::open_index(repo_paths);
         // The index is held through the whole walk and comparison: its paths, not the whole file. Moved
         // before the walk may look at them.
-        if (*index)
-            index::move_paths_into_buffer(**index);
-        index_hand_on.hand_on(*index ? &**index : nullptr);
+        if (*read.index)
+            index::move_paths_into_buffer(**read.index);
+        index_hand_on.hand_on(*read.index ? &**read.index : nullptr);
         group.wait();
     }
-    BT_ASSIGN_OR_RETURN(ObjectDb opened_db, add_context(std::move(*db), [&] {
-                            return fmt::format("open object db at '{}'", repo_paths.git_dir);
-                        }));
-    if (!*index)
-        return std::unexpected(std::move(*index).error().context("open index"));
-    if (!*sections)
-        return std::unexpected(std::move(*sections).error().context("open config"));
-    options.submodules = read_submodule_settings(repo_paths, **sections, **index);
-    return add_context(compute_status(diff_worktree::Repository{repo_paths, opened_db}, **index, options,
-                                      pathspec ? &*pathspec : nullptr, mode, cancel,
-                                      walked ? &*walked : nullptr),
+    if (!*read.db)
+        return std::unexpected(
+            std::move(*read.db).error().context(fmt::format("open object db at '{}'", repo_paths.git_dir)));
+    if (!*read.index)
+        return std::unexpected(std::move(*read.index).error().context("open index"));
+    if (!*read.sections)
+        return std::unexpected(std::move(*read.sections).error().context("open config"));
+    const index::Index& index = **read.index;
+    read.options.submodules = read_submodule_settings(repo_paths, **read.sections, index);
+    return add_context(compute_status(diff_worktree::Repository{repo_paths, **read.db}, index, read.options,
+                                      read.pathspec ? &*read.pathspec : nullptr, mode, cancel,
+                                      read.walked ? &*read.walked : nullptr),
                        paths ? "status for paths" : "status");
+}
+
+} // namespace
+
+Result<StatusResult> repository_status(const RepoPath& repo_paths, const std::vector<std::string>* paths,
+                                       UntrackedMode mode, const utils::CancelFlag& cancel) {
+    StatusReads read;
+    Result<StatusResult> status = read_and_compute(repo_paths, paths, mode, cancel, read);
+    // Giving back the index's and the packs' mappings would keep the answer waiting.
+    late_release::release_later(std::move(read));
+    return status;
 }
 
 } // namespace object_db::status

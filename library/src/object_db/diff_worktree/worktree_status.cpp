@@ -10,6 +10,7 @@
 #include <tbb/parallel_for.h>
 
 #include "gitignore/gitignore.h"
+#include "late_release.h"
 #include "object_db/diff_index.h"
 #include "object_db/diff_worktree/submodule.h"
 #include "object_db/worktree_walk.h"
@@ -331,6 +332,8 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
         else if (want_ignored)
             result.ignored.push_back(std::move(path));
     }
+    // Its blocks of records and names are given back off the answer's way.
+    late_release::release_later(std::move(walk));
     std::sort(result.untracked.begin(), result.untracked.end());
     std::sort(result.ignored.begin(), result.ignored.end());
     result.changes = std::move(diff.changes);
