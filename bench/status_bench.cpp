@@ -29,8 +29,8 @@
 #include "object_db/diff_worktree/worktree_status.h"
 #include "object_db/index/index.h"
 #include "object_db/refs_db/refs_db.h"
-#include "object_db/status.h"
 #include "object_db/repository_status.h"
+#include "object_db/status.h"
 #include "object_db/worktree_walk.h"
 #include "unique_fd.h"
 
@@ -100,9 +100,8 @@ bool library_status(const std::string& directory) {
     const std::optional<RepoPath> opened = open_repository_paths(directory);
     if (!opened)
         return false;
-    auto status = object_db::status::repository_status(*opened, nullptr,
-                                                       object_db::status::UntrackedMode::untracked,
-                                                       utils::CancelFlag());
+    auto status = object_db::status::repository_status(
+        *opened, nullptr, object_db::status::UntrackedMode::untracked, utils::CancelFlag());
     benchmark::DoNotOptimize(status);
     return status.has_value();
 }

@@ -96,8 +96,8 @@ Result<void> read_status(const BtRepoPath* repo, const std::optional<std::vector
                         object_db::status::untracked_mode_from_bt(untracked_mode));
     const utils::CancelFlag cancel = ffi::cancel_flag_from_bt(token);
     BT_ASSIGN_OR_RETURN(const RepoPath repo_paths, ffi::repo_path_from_bt(*repo));
-    BT_ASSIGN_OR_RETURN(const StatusResult result,
-                        object_db::status::repository_status(repo_paths, paths ? &*paths : nullptr, mode, cancel));
+    BT_ASSIGN_OR_RETURN(const StatusResult result, object_db::status::repository_status(
+                                                       repo_paths, paths ? &*paths : nullptr, mode, cancel));
     BT_ASSIGN_OR_RETURN(*out, status_to_bt(result));
     return {};
 }

@@ -51,7 +51,8 @@ struct StatusReads {
 };
 
 Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vector<std::string>* paths,
-                                      UntrackedMode mode, const utils::CancelFlag& cancel, StatusReads& read) {
+                                      UntrackedMode mode, const utils::CancelFlag& cancel,
+                                      StatusReads& read) {
     {
         tbb::task_group group;
         // Made after the group, so that on any way out the walk is handed the index (or nothing) before the
@@ -66,9 +67,9 @@ Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vec
             if (paths)
                 read.pathspec = pathspec::build_pathspec(*paths, read.options.ignore_stack.ignore_case);
             if (mode != UntrackedMode::none)
-                read.walked = diff_worktree::walk_for_status(repo_paths.work_dir, {nullptr, being_read},
-                                                             read.options, read.pathspec ? &*read.pathspec : nullptr,
-                                                             mode, cancel);
+                read.walked =
+                    diff_worktree::walk_for_status(repo_paths.work_dir, {nullptr, being_read}, read.options,
+                                                   read.pathspec ? &*read.pathspec : nullptr, mode, cancel);
         });
         // The longest of the inputs on a large tree; read here, so that it starts at once whether or not a
         // worker is free for the others.

@@ -133,7 +133,8 @@ StatusOptions read_status_options(const RepoPath& repo_paths,
     return options;
 }
 
-StatusOptions read_status_options(const RepoPath& repo_paths, const std::vector<config::ConfigSection>& sections) {
+StatusOptions read_status_options(const RepoPath& repo_paths,
+                                  const std::vector<config::ConfigSection>& sections) {
     StatusOptions options;
     options.ignore_stack = gitignore::load_ignore_stack(repo_paths.git_dir, sections);
     options.precompose_unicode = config::get_bool(sections, "core", "precomposeunicode").value_or(false);
@@ -197,9 +198,9 @@ Result<StatusResult> compute_status(const diff_worktree::Repository& repo, const
             }();
         },
         [&] {
-            worktree =
-                add_context(diff_worktree::worktree_status(repo, index, options, path_filter, mode, cancel, walked),
-                            path_filter ? "worktree status for paths" : "worktree status");
+            worktree = add_context(
+                diff_worktree::worktree_status(repo, index, options, path_filter, mode, cancel, walked),
+                path_filter ? "worktree status for paths" : "worktree status");
         });
     if (!*staged)
         return std::unexpected(std::move(*staged).error());

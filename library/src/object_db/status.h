@@ -66,7 +66,8 @@ StatusOptions read_status_options(const RepoPath& repo_paths,
                                   const index::Index& index);
 // The same but for the per-submodule settings, which need the index (left empty): what a walk needs
 // before the index is read.
-StatusOptions read_status_options(const RepoPath& repo_paths, const std::vector<config::ConfigSection>& sections);
+StatusOptions read_status_options(const RepoPath& repo_paths,
+                                  const std::vector<config::ConfigSection>& sections);
 // The per-submodule settings of read_status_options.
 std::vector<SubmoduleIgnore> read_submodule_settings(const RepoPath& repo_paths,
                                                      const std::vector<config::ConfigSection>& sections,

@@ -339,8 +339,8 @@ Result<bool> check_repository(const RepoPath& repo, const utils::CancelFlag& can
     job.work_dir_prefix = dir_with_slash(repo.work_dir);
     job.unsupported = &unsupported;
     job.answered = &staged_dirty;
-    // Read here rather than as status::repository_status reads them: the pass's tasks look at the entries as they
-    // are parsed, so the index must outlive them (wait_for_group below) even when another input failed.
+    // Read here rather than as status::repository_status reads them: the pass's tasks look at the entries as
+    // they are parsed, so the index must outlive them (wait_for_group below) even when another input failed.
     std::optional<Result<index::Index>>& read_index = read.index;
     std::unique_ptr<CompareSetup> setup;
     std::optional<status::StatusOptions> options;

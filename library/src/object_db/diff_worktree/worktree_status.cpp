@@ -206,8 +206,8 @@ Result<IndexDiff> diff_index_to_worktree(const Repository& repo, const index::In
 
 Result<worktree_walk::WalkList> walk_for_status(const std::string& work_dir, worktree_walk::WalkIndex index,
                                                 const status::StatusOptions& options,
-                                                const pathspec::Pathspec* path_filter, status::UntrackedMode mode,
-                                                const utils::CancelFlag& cancel) {
+                                                const pathspec::Pathspec* path_filter,
+                                                status::UntrackedMode mode, const utils::CancelFlag& cancel) {
     UniqueFd root(::open(work_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root)
         return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", work_dir)));
@@ -218,15 +218,16 @@ Result<worktree_walk::WalkList> walk_for_status(const std::string& work_dir, wor
     walk_context.cancel_flag = cancel;
     walk_context.precompose_unicode = options.precompose_unicode;
     walk_context.include_ignored = mode == status::UntrackedMode::untracked_and_ignored;
-    return add_context(
-        worktree_walk::walk_dir(walk_context, std::move(root), work_dir, "", std::nullopt, options.ignore_stack),
-        "worktree walk");
+    return add_context(worktree_walk::walk_dir(walk_context, std::move(root), work_dir, "", std::nullopt,
+                                               options.ignore_stack),
+                       "worktree walk");
 }
 
 Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Index& index,
                                        const status::StatusOptions& options,
                                        const pathspec::Pathspec* path_filter, status::UntrackedMode mode,
-                                       const utils::CancelFlag& cancel, Result<worktree_walk::WalkList>* walked) {
+                                       const utils::CancelFlag& cancel,
+                                       Result<worktree_walk::WalkList>* walked) {
     WorktreeStatus result;
     if (mode == status::UntrackedMode::none) {
         BT_ASSIGN_OR_RETURN(IndexDiff diff, add_context(diff_index_to_worktree(repo, index, nullptr, options,
@@ -239,9 +240,9 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
     }
 
     const std::string& work_dir = repo.paths.work_dir;
-    Result<worktree_walk::WalkList> walked_here = walked ? std::move(*walked)
-                                                         : walk_for_status(work_dir, {&index, {}}, options,
-                                                                           path_filter, mode, cancel);
+    Result<worktree_walk::WalkList> walked_here =
+        walked ? std::move(*walked)
+               : walk_for_status(work_dir, {&index, {}}, options, path_filter, mode, cancel);
     BT_ASSIGN_OR_RETURN(worktree_walk::WalkList list, std::move(walked_here));
     WalkRecords walk;
     walk.records = std::move(list.records);
@@ -278,7 +279,8 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
         loaded_rules = options.ignore_stack;
         std::vector<std::string> ignore_dirs;
         for (const worktree_walk::WalkEntry& record : walk.records) {
-            if (record.entry_kind != worktree_walk::WalkEntryKind::File || record.entry_name() != ".gitignore")
+            if (record.entry_kind != worktree_walk::WalkEntryKind::File ||
+                record.entry_name() != ".gitignore")
                 continue;
             ignore_dirs.push_back(record.parent == worktree_walk::kNoParent
                                       ? std::string()

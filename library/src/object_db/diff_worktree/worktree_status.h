@@ -39,8 +39,8 @@ Result<IndexDiff> diff_index_to_worktree(const Repository& repo, const index::In
 // still being read.
 Result<worktree_walk::WalkList> walk_for_status(const std::string& work_dir, worktree_walk::WalkIndex index,
                                                 const status::StatusOptions& options,
-                                                const pathspec::Pathspec* path_filter, status::UntrackedMode mode,
-                                                const utils::CancelFlag& cancel);
+                                                const pathspec::Pathspec* path_filter,
+                                                status::UntrackedMode mode, const utils::CancelFlag& cancel);
 
 // walked, when given, is the walk_for_status of the same arguments, begun before index was read; without it
 // the working tree is walked here (unless mode is none).
