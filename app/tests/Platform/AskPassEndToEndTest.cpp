@@ -26,14 +26,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TestPaths.h"
 #include "AppTestSupport.h"
 #include "AskPassTestSupport.h"
 #include "Commands/TabControllerCommands/AskPassSheetPresenter.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
 #include "Controllers/Sheets/AskPassController.h"
-#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
+#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
 #include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
 #include "Git/Commands/GitLfs/GetLfsLocksGitCommand.h"
 #include "Git/Commands/GitLfs/LfsLockGitCommand.h"
@@ -43,21 +42,22 @@
 #include "Git/Commands/Repository/CloneGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/GitEnvironment.h"
+#include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
+#include "Git/LfsPointerRules.h"
 #include "Git/RepositoryConfigTrust.h"
+#include "GitRunSupport.h"
 #include "Models/ConnectionError.h"
 #include "Models/LfsPointer.h"
 #include "Models/Remote.h"
 #include "Models/Sha.h"
-#include "Git/GitRequest.h"
-#include "Git/GitRequestFactory.h"
-#include "Git/LfsPointerRules.h"
-#include "GitRunSupport.h"
 #include "Platform/AskPassChannel.h"
 #include "Platform/Keychain.h"
 #include "Platform/TarnBus.h"
 #include "Services/AiAgent.h"
 #include "Services/KeychainManager.h"
 #include "SheetTestSupport.h"
+#include "TestPaths.h"
 #include "ToolEnvironment.h"
 
 namespace {
@@ -139,7 +139,10 @@ ProgramRun runWhileServing(const QString& program, const QStringList& arguments,
     ProgramRun run;
     if (!process.waitForStarted(10000))
         return run;
-    waitUntil([&] { return process.waitForFinished(1); }, std::chrono::seconds(150));
+    // The loop that serves the request can also take in the child's end, after which waitForFinished
+    // answers false: the state tells that apart from a child still running.
+    waitUntil([&] { return process.state() == QProcess::NotRunning || process.waitForFinished(1); },
+              std::chrono::seconds(150));
     run.milliseconds = clock.elapsed();
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = process.readAllStandardOutput();
@@ -249,10 +252,12 @@ protected:
     // The fetch of origin as the fetch command runs it for a job.
     GitResult<> fetchOrigin(JobMonitor& monitor) {
         const std::shared_ptr<const GitModule> module = localModule();
-        const Remote origin(QStringLiteral("origin"), RepositoryUrl(remoteUrl() + QStringLiteral("/remote.git")));
+        const Remote origin(QStringLiteral("origin"),
+                            RepositoryUrl(remoteUrl() + QStringLiteral("/remote.git")));
         GitResult<> result;
         onWorker([&] {
-            result = FetchGitCommand::execute(module, FetchTarget::ofRemote(origin), false, false, false, monitor);
+            result =
+                FetchGitCommand::execute(module, FetchTarget::ofRemote(origin), false, false, false, monitor);
         });
         return result;
     }
@@ -467,8 +472,9 @@ TEST_F(AskPassEndToEndTest, HostKeyQuestionIsTheUsersToAnswer) {
         "Are you sure you want to continue connecting (yes/no/[fingerprint])? ");
     // Stands in for ssh: answers git's probe of its kind ("-G") as ssh does, then asks the question
     // through SSH_ASKPASS and records the status and the answer.
-    write_file("fake-ssh", "#!/bin/sh\n[ \"$1\" = -G ] && exit 0\nanswer=$(\"$SSH_ASKPASS\" \"$TARN_TEST_QUESTION\")\n"
-                           "printf '%s|%s' \"$?\" \"$answer\" > \"$TARN_TEST_ANSWER\"\nexit 255\n");
+    write_file("fake-ssh",
+               "#!/bin/sh\n[ \"$1\" = -G ] && exit 0\nanswer=$(\"$SSH_ASKPASS\" \"$TARN_TEST_QUESTION\")\n"
+               "printf '%s|%s' \"$?\" \"$answer\" > \"$TARN_TEST_ANSWER\"\nexit 255\n");
     ::chmod(path("fake-ssh").c_str(), 0755);
     const EnvPairs env{{QStringLiteral("GIT_SSH_COMMAND"), qpath("fake-ssh")},
                        {QStringLiteral("TARN_TEST_QUESTION"), question},
@@ -558,7 +564,8 @@ TEST_F(AskPassEndToEndTest, AStoredPasswordTheServerRefusesIsAskedForAgainAndRep
     const ErrorWindowController::Content content = ErrorWindowController::content(refused.error(), 0);
     EXPECT_EQ(content.fix, ErrorWindowController::Fix::forgetStoredPassword);
     EXPECT_EQ(content.fixTitle, QStringLiteral("Forget Stored Password"));
-    EXPECT_FALSE(content.text.contains(QStringLiteral("update it in your keyring"))) << content.text.toStdString();
+    EXPECT_FALSE(content.text.contains(QStringLiteral("update it in your keyring")))
+        << content.text.toStdString();
 
     const std::shared_ptr<JobMonitor> second = JobMonitor::create();
     const GitResult<> asked = fetchOrigin(*second);
@@ -630,7 +637,8 @@ TEST_F(AskPassEndToEndTest, CancelingThePromptCancelsTheCloneAndTheFetch) {
     const std::shared_ptr<JobMonitor> fetching = JobMonitor::create();
     const GitResult<> fetched = fetchOrigin(*fetching);
     ASSERT_FALSE(fetched.has_value());
-    EXPECT_TRUE(fetched.error().is(ResultError::Kind::canceled)) << fetched.error().description().toStdString();
+    EXPECT_TRUE(fetched.error().is(ResultError::Kind::canceled))
+        << fetched.error().description().toStdString();
     EXPECT_EQ(fetching->state(), JobMonitorState::canceled);
     EXPECT_EQ(presenter_->prompts.size(), 2u);
 }
@@ -640,13 +648,17 @@ TEST_F(AskPassEndToEndTest, CancelingThePromptCancelsTheCloneAndTheFetch) {
 // transport still gets the stored password.
 TEST_F(AskPassEndToEndTest, AHookGetsNothingFromTheCredentialChannel) {
     KeychainManager::setInternetPassword(QUrl(remoteUrl()), kUser, kPassword);
-    RepositoryConfigTrust::setAnswer(gitPreferences(), *localModule(), RepositoryConfigTrust::Answer::trusted);
+    RepositoryConfigTrust::setAnswer(gitPreferences(), *localModule(),
+                                     RepositoryConfigTrust::Answer::trusted);
     const std::string prompt = "Password for 'http://dev@127.0.0.1:" + std::to_string(port_) + "': ";
     const std::string leaked = path("leaked");
     write_file("local/.git/hooks/reference-transaction",
                "#!/bin/sh\n[ \"$1\" = committed ] || exit 0\n"
-               "answer=$(\"$GIT_ASKPASS\" \"" + prompt + "\")\necho \"hook $?|$answer\" >> '" + leaked + "'\n"
-               "sh -c 'echo \"child $?|$(\"$GIT_ASKPASS\" \"$0\")\"' \"" + prompt + "\" >> '" + leaked + "'\n");
+               "answer=$(\"$GIT_ASKPASS\" \"" +
+                   prompt + "\")\necho \"hook $?|$answer\" >> '" + leaked +
+                   "'\n"
+                   "sh -c 'echo \"child $?|$(\"$GIT_ASKPASS\" \"$0\")\"' \"" +
+                   prompt + "\" >> '" + leaked + "'\n");
     ::chmod(path("local/.git/hooks/reference-transaction").c_str(), 0755);
     const std::string next = commit_file("work", "a.txt", "two\n", "Second");
     git("work", {"push", "--quiet", path("served/remote.git"), "main"});
@@ -696,8 +708,8 @@ TEST_F(AskPassEndToEndTest, GitLfsRunsGetTheRemotesCredentials) {
          QStringLiteral("POST /remote.git/info/lfs/locks")},
         {"content",
          [&](JobMonitor& monitor) {
-             (void)GetLfsFileContentGitCommand::execute(
-                 *module, LfsPointer{QString::fromStdString(oid), 5}, monitor);
+             (void)GetLfsFileContentGitCommand::execute(*module, LfsPointer{QString::fromStdString(oid), 5},
+                                                        monitor);
          },
          QStringLiteral("POST /remote.git/info/lfs/objects/batch")},
         {"checkout",
