@@ -1,5 +1,6 @@
 #include "Controllers/BlameHistory/BlameModel.h"
 
+#include "Extensions/Bt/RevisionReads.h"
 #include "Git/Commands/Log/GetFileLastRevisionGitCommand.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Models/RevisionDiffTarget.h"
@@ -55,57 +56,87 @@ bool endsWithPragma(const VisualPatch& patch) {
     return pragma;
 }
 
+// Entry n holds the commit of line n + 1; the chunks' own line numbers are not needed.
+std::vector<std::shared_ptr<const Revision>> lineTable(const std::vector<BlameChunk>& blame) {
+    std::vector<std::shared_ptr<const Revision>> table;
+    for (const BlameChunk& chunk : blame)
+        for (int64_t k = 0; k < chunk.lineCount(); ++k)
+            table.push_back(chunk.revision());
+    return table;
+}
+
+std::shared_ptr<const Revision> lineOf(const std::vector<std::shared_ptr<const Revision>>& table,
+                                       int64_t line) {
+    const int64_t index = line - 1;
+    if (index < 0 || index >= static_cast<int64_t>(table.size()))
+        return nullptr;
+    return table[static_cast<size_t>(index)];
+}
+
 } // namespace
 
 std::vector<BlameLine> attributeLines(const std::vector<BlameChunk>& parentBlame, const VisualPatch& patch,
-                                      const std::shared_ptr<const Revision>& revision) {
-    // Entry n holds the commit of the parent's line n + 1; the chunks' own line numbers are not needed.
-    std::vector<std::shared_ptr<const Revision>> table;
-    for (const BlameChunk& chunk : parentBlame)
-        for (int64_t k = 0; k < chunk.lineCount(); ++k)
-            table.push_back(chunk.revision());
-    const auto preChange = [&table](int64_t line) -> std::shared_ptr<const Revision> {
-        const int64_t index = line - 1;
-        if (index < 0 || index >= static_cast<int64_t>(table.size()))
-            return nullptr;
-        return table[static_cast<size_t>(index)];
+                                      const std::shared_ptr<const Revision>& revision,
+                                      const std::vector<BlameChunk>& mergeBlame) {
+    const std::vector<std::shared_ptr<const Revision>> before = lineTable(parentBlame);
+    const std::vector<std::shared_ptr<const Revision>> after = lineTable(mergeBlame);
+    // A line of the merge's own version: git's blame of the merge where it covers the line, which passes
+    // a line through to whichever parent holds it; else what the first parent alone says.
+    const auto merged = [&after](int64_t line, std::shared_ptr<const Revision> otherwise) {
+        if (auto found = lineOf(after, line))
+            return found;
+        return otherwise;
     };
 
     std::vector<BlameLine> lines;
     for (const VisualChunk& chunk : patch.visualDiff.visualChunks) {
         if (chunk.visualSubChunks.empty() || !chunk.node)
             continue;
+        // The line numbers on the two sides of the diff.
         int64_t cursor = chunk.node->fromStart();
+        int64_t newCursor = chunk.node->toStart();
         const auto displayLine = [&chunk](int64_t index) -> std::optional<const VisualLine*> {
             if (index < 0 || index >= static_cast<int64_t>(chunk.visualLines.size()))
                 return std::nullopt;
             return &chunk.visualLines[static_cast<size_t>(index)];
         };
         for (const VisualSubChunk& subChunk : chunk.visualSubChunks) {
-            const auto old = [&](const IndexRange& range) {
+            const auto context = [&](const IndexRange& range) {
                 for (int64_t index = range.lowerBound; index < range.upperBound; ++index) {
                     const auto line = displayLine(index);
                     if (!line)
                         continue;
-                    lines.push_back({(*line)->lineNumber, (*line)->type, preChange(cursor)});
+                    lines.push_back(
+                        {(*line)->lineNumber, (*line)->type, merged(newCursor, lineOf(before, cursor))});
                     ++cursor;
+                    ++newCursor;
                 }
             };
-            old(subChunk.preContextLines);
-            old(subChunk.deletedLines);
+            context(subChunk.preContextLines);
+            for (int64_t index = subChunk.deletedLines.lowerBound; index < subChunk.deletedLines.upperBound;
+                 ++index) {
+                if (const auto line = displayLine(index)) {
+                    lines.push_back({(*line)->lineNumber, (*line)->type, lineOf(before, cursor)});
+                    ++cursor;
+                }
+            }
             for (int64_t index = subChunk.addedLines.lowerBound; index < subChunk.addedLines.upperBound;
-                 ++index)
-                if (const auto line = displayLine(index))
-                    lines.push_back({(*line)->lineNumber, (*line)->type, revision});
-            old(subChunk.postContextLines);
+                 ++index) {
+                if (const auto line = displayLine(index)) {
+                    lines.push_back({(*line)->lineNumber, (*line)->type, merged(newCursor, revision)});
+                    ++newCursor;
+                }
+            }
+            context(subChunk.postContextLines);
         }
     }
     return lines;
 }
 
 std::vector<BlameItem> makeBlameItems(const std::vector<BlameChunk>& parentBlame, const VisualPatch& patch,
-                                      const std::shared_ptr<const Revision>& revision) {
-    const std::vector<BlameLine> lines = attributeLines(parentBlame, patch, revision);
+                                      const std::shared_ptr<const Revision>& revision,
+                                      const std::vector<BlameChunk>& mergeBlame) {
+    const std::vector<BlameLine> lines = attributeLines(parentBlame, patch, revision, mergeBlame);
     std::vector<BlameItem> items;
     if (lines.empty())
         return items;
@@ -178,6 +209,18 @@ GitResult<BlameLoad> loadBlame(const std::shared_ptr<const GitModule>& gitModule
     if (!chunks)
         return gitFailure(chunks.error());
     load.parentBlame = std::move(*chunks);
+    // A merge's version holds lines of every parent, not only of the first: git's blame of the merge
+    // itself tells which parent each line came from, and which lines the merge wrote.
+    const std::optional<std::vector<Sha>> parents = tryReadCommitParents(*gitModule, sha);
+    if (!parents || parents->size() < 2)
+        return load;
+    if (monitor.state() == JobMonitorState::canceled)
+        return gitFailure(ResultError::canceled());
+    GitResult<std::vector<BlameChunk>> merged =
+        blame.execute(*gitModule, file->path(), sha.hexString(), commitStore);
+    if (!merged)
+        return gitFailure(merged.error());
+    load.mergeBlame = std::move(*merged);
     return load;
 }
 

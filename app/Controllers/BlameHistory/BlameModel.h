@@ -4,8 +4,9 @@
 // lines from the same commit, the back/forward list of blamed commits, and the two loads the window runs
 // on its own job queue (the file's history with the commit to start from; the diff of one commit with the
 // blame of its first parent). A commit's own added lines are its own; every other line (unchanged or
-// deleted) takes the commit that the parent's blame names for it. The loads run on a job thread and touch
-// only what they are given; the rest is main thread.
+// deleted) takes the commit that the parent's blame names for it. A merge's lines are those git's blame of
+// the merge names, so that a line taken from another parent is that parent's, as in git. The loads run on a
+// job thread and touch only what they are given; the rest is main thread.
 
 #include <cstdint>
 #include <memory>
@@ -78,13 +79,16 @@ QString windowTitle(const QString& path);
 
 // Every diff line (context, deleted and added; no pragma lines) with its commit: added lines are revision's,
 // the others take the parent's blame of their pre-change line. The parent's table is read by index and
-// bounds-checked: a line past its end gets no commit.
+// bounds-checked: a line past its end gets no commit. For a merge, mergeBlame is git's blame of the merge
+// itself: every line of the merge's version (context and added) takes it where it covers the line.
 std::vector<BlameLine> attributeLines(const std::vector<BlameChunk>& parentBlame, const VisualPatch& patch,
-                                      const std::shared_ptr<const Revision>& revision);
+                                      const std::shared_ptr<const Revision>& revision,
+                                      const std::vector<BlameChunk>& mergeBlame = {});
 // The rows: runs of lines of the same commit; the last row covers one more line (two when the diff ends
 // with a missing-newline note), the empty line below the text. Empty when the diff has no lines.
 std::vector<BlameItem> makeBlameItems(const std::vector<BlameChunk>& parentBlame, const VisualPatch& patch,
-                                      const std::shared_ptr<const Revision>& revision);
+                                      const std::shared_ptr<const Revision>& revision,
+                                      const std::vector<BlameChunk>& mergeBlame = {});
 
 // Where the window starts: the file's history, newest first, and the newest commit that changed it.
 struct HistoryLoad {
@@ -105,12 +109,14 @@ std::shared_ptr<const ChangedFile> blamedFile(const GetFileHistoryGitCommand::Hi
                                               const BlameArgs& args);
 
 // One commit's change of the file with the whole file as context, and the blame of its first parent at the
-// file's path there (its old path for a rename). content is the diff reader's result; when it is not a
-// parsed text diff, textDiff is false and no blame is read.
+// file's path there (its old path for a rename); for a merge also the blame of the merge itself. content is
+// the diff reader's result; when it is not a parsed text diff, textDiff is false and no blame is read.
 struct BlameLoad {
     std::shared_ptr<const DiffContent> content;
     bool textDiff = false;
     std::vector<BlameChunk> parentBlame;
+    // Empty unless the commit has two or more parents.
+    std::vector<BlameChunk> mergeBlame;
 };
 GitResult<BlameLoad> loadBlame(const std::shared_ptr<const GitModule>& gitModule,
                                const std::shared_ptr<const ChangedFile>& file, const Sha& sha,

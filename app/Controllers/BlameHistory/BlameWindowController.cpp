@@ -301,7 +301,7 @@ void BlameWindowController::blameLoaded(const BlameArgs& args, const BlameModel:
     updateUndoButtons();
     setBusy(false);
     shownRequest_ = args;
-    blameItems_ = BlameModel::makeBlameItems(load.parentBlame, *patch, revision);
+    blameItems_ = BlameModel::makeBlameItems(load.parentBlame, *patch, revision, load.mergeBlame);
     if (blameItems_.empty())
         showNotice(QStringLiteral("Not found"));
     std::vector<BlameGutterRow> rows;

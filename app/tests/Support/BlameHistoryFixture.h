@@ -46,9 +46,13 @@ protected:
 
     // git's porcelain blame: the commit of each line of path at revision, in line order.
     std::vector<std::string> gitBlame(const std::string& revision, const std::string& path) {
+        return gitBlame(repository_, revision, path);
+    }
+    std::vector<std::string> gitBlame(const std::string& repository, const std::string& revision,
+                                      const std::string& path) {
         std::map<int, std::string> byLine;
         for (const std::string& line :
-             lines(git(repository_, {"blame", "--porcelain", revision, "--", path}))) {
+             lines(git(repository, {"blame", "--porcelain", revision, "--", path}))) {
             if (line.size() < 42 || line[40] != ' ' || line.front() == '\t')
                 continue;
             std::istringstream fields(line);

@@ -1,5 +1,8 @@
 #include "Controllers/BlameHistory/BlameModel.h"
 
+#include <functional>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "BlameHistoryFixture.h"
@@ -26,11 +29,15 @@ protected:
     }
 
     Blamed blame(const GetFileHistoryGitCommand::History& entries, size_t index) {
+        return blame(gitModule_, *commitStore_, entries, index);
+    }
+    Blamed blame(const std::shared_ptr<const GitModule>& module, const CommitStore& store,
+                 const GetFileHistoryGitCommand::History& entries, size_t index) {
         const auto& entry = entries[index];
         const BlameArgs args{entry->revision()->sha(), entry->changedFiles().front()->path()};
         const auto monitor = JobMonitor::create();
-        auto load = BlameModel::loadBlame(gitModule_, BlameModel::blamedFile(entries, args), args.sha,
-                                          *commitStore_, *monitor);
+        auto load =
+            BlameModel::loadBlame(module, BlameModel::blamedFile(entries, args), args.sha, store, *monitor);
         EXPECT_TRUE(load.has_value());
         Blamed blamed{nullptr, load ? *load : BlameModel::BlameLoad(), entry->revision()};
         const auto* parsed = dynamic_cast<const ParsedDiffContent*>(blamed.load.content.get());
@@ -39,6 +46,22 @@ protected:
             blamed.patch = std::make_shared<const VisualPatch>(
                 splitVisualPatch(parsed->diff(), true, VisualDiff::Location::revision));
         return blamed;
+    }
+
+    // The commit of each line of the commit's own version, as the window attributes them.
+    static std::vector<std::string> shownLines(const Blamed& blamed) {
+        std::vector<std::string> shown;
+        for (const BlameLine& line : BlameModel::attributeLines(blamed.load.parentBlame, *blamed.patch,
+                                                                blamed.revision, blamed.load.mergeBlame)) {
+            if (line.type == VisualLine::LineType::deleted)
+                continue;
+            shown.push_back(line.revision ? line.revision->sha().hexString().toStdString() : std::string());
+        }
+        return shown;
+    }
+
+    std::string head(const std::string& repository) {
+        return lines(git(repository, {"rev-parse", "HEAD"})).at(0);
     }
 };
 
@@ -62,6 +85,133 @@ TEST_F(BlameModelTest, EveryLineOfEveryCommitHasTheCommitGitBlameNames) {
         const std::string commit = entries[i]->revision()->sha().hexString().toStdString();
         const std::string path = entries[i]->changedFiles().front()->path().toStdString();
         EXPECT_EQ(shown, gitBlame(commit, path)) << "commit " << i << " " << path;
+    }
+}
+
+// A merge's lines come from every parent, as git's blame passes them: a line one of the parents has is that
+// parent's (the first parent that has it), and only what the merge itself wrote is the merge's.
+TEST_F(BlameModelTest, AMergesLinesAreTheParentsGitBlameNames) {
+    using Commits = std::map<std::string, std::string>;
+    struct Case {
+        const char* name;
+        std::string path;
+        // Makes the history in the repository; the commits by name, "merge" the one blamed.
+        std::function<Commits(const std::string&)> make;
+        // Lines of the merge's version with the commit that must be named for them.
+        std::vector<std::pair<size_t, std::string>> expected;
+    };
+    const auto checkout = [this](const std::string& repository, std::initializer_list<std::string> args) {
+        std::vector<std::string> all{"checkout", "--quiet"};
+        all.insert(all.end(), args);
+        git(repository, all);
+    };
+    const Case cases[] = {
+        {"a merge that takes a branch's line",
+         "notes.txt",
+         [&](const std::string& r) {
+             Commits c;
+             c["base"] = commit_file(r, "notes.txt", "1\n2\n3\n4\n5\n", "base");
+             checkout(r, {"-b", "topic"});
+             c["topic"] = commit_file(r, "notes.txt", "1\n2\nthree\n4\n5\n", "topic");
+             checkout(r, {"main"});
+             c["main"] = commit_file(r, "notes.txt", "one\n2\n3\n4\n5\n", "main");
+             git(r, {"merge", "--quiet", "--no-edit", "topic"});
+             c["merge"] = head(r);
+             return c;
+         },
+         {{1, "main"}, {2, "base"}, {3, "topic"}, {5, "base"}}},
+        {"a merge whose resolution wrote a new line",
+         "notes.txt",
+         [&](const std::string& r) {
+             Commits c;
+             c["base"] = commit_file(r, "notes.txt", "1\n2\n3\n4\n5\n", "base");
+             checkout(r, {"-b", "topic"});
+             c["topic"] = commit_file(r, "notes.txt", "1\n2\ntopic\n4\nfive\n", "topic");
+             checkout(r, {"main"});
+             c["main"] = commit_file(r, "notes.txt", "1\n2\nmain\n4\n5\n", "main");
+             EXPECT_NE(git_result(r, {"merge", "--quiet", "--no-edit", "topic"}).exit_code, 0);
+             write_file(r + "/notes.txt", "1\n2\nresolved\n4\nfive\n");
+             git(r, {"add", "notes.txt"});
+             git(r, {"commit", "--quiet", "--no-edit"});
+             c["merge"] = head(r);
+             return c;
+         },
+         {{1, "base"}, {3, "merge"}, {5, "topic"}}},
+        {"an octopus merge",
+         "notes.txt",
+         [&](const std::string& r) {
+             Commits c;
+             c["base"] = commit_file(r, "notes.txt", "1\n2\n3\n4\n5\n6\n7\n", "base");
+             checkout(r, {"-b", "one", c["base"]});
+             c["one"] = commit_file(r, "notes.txt", "1\n2\n3\nfour\n5\n6\n7\n", "one");
+             checkout(r, {"-b", "two", c["base"]});
+             c["two"] = commit_file(r, "notes.txt", "1\n2\n3\n4\n5\n6\nseven\n", "two");
+             checkout(r, {"main"});
+             c["main"] = commit_file(r, "notes.txt", "first\n2\n3\n4\n5\n6\n7\n", "main");
+             git(r, {"merge", "--quiet", "--no-edit", "one", "two"});
+             c["merge"] = head(r);
+             return c;
+         },
+         {{1, "main"}, {2, "base"}, {4, "one"}, {6, "base"}, {7, "two"}}},
+        {"a criss-cross merge",
+         "notes.txt",
+         [&](const std::string& r) {
+             Commits c;
+             c["base"] = commit_file(r, "notes.txt", "1\n2\n3\n4\n5\n", "base");
+             checkout(r, {"-b", "topic"});
+             c["t1"] = commit_file(r, "notes.txt", "1\n2\n3\n4\nfive\n", "t1");
+             checkout(r, {"main"});
+             c["m1"] = commit_file(r, "notes.txt", "one\n2\n3\n4\n5\n", "m1");
+             git(r, {"merge", "--quiet", "--no-edit", "topic"});
+             checkout(r, {"topic"});
+             git(r, {"merge", "--quiet", "--no-edit", c["m1"]});
+             c["t2"] = commit_file(r, "notes.txt", "one\n2\n3\nfour\nfive\n", "t2");
+             checkout(r, {"main"});
+             c["m2"] = commit_file(r, "notes.txt", "one\ntwo\n3\n4\nfive\n", "m2");
+             git(r, {"merge", "--quiet", "--no-edit", "topic"});
+             c["merge"] = head(r);
+             return c;
+         },
+         {{1, "m1"}, {2, "m2"}, {3, "base"}, {4, "t2"}, {5, "t1"}}},
+        {"a file added on the merged branch",
+         "new.txt",
+         [&](const std::string& r) {
+             Commits c;
+             c["base"] = commit_file(r, "notes.txt", "1\n", "base");
+             checkout(r, {"-b", "topic"});
+             c["add"] = commit_file(r, "new.txt", "a\nb\nc\n", "add");
+             c["edit"] = commit_file(r, "new.txt", "a\nB\nc\n", "edit");
+             checkout(r, {"main"});
+             c["main"] = commit_file(r, "notes.txt", "one\n", "main");
+             git(r, {"merge", "--quiet", "--no-edit", "topic"});
+             c["merge"] = head(r);
+             return c;
+         },
+         {{1, "add"}, {2, "edit"}, {3, "add"}}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string repository = init_repository("cases/" + std::to_string(++number));
+        Commits commits = c.make(repository);
+        const auto module = OpenRepositoryGitCommand::execute(QString::fromStdString(repository));
+        ASSERT_TRUE(module.has_value());
+        const CommitStore store(**module);
+        const auto load = BlameModel::loadHistory(**module, {}, QString::fromStdString(c.path), std::nullopt,
+                                                  std::nullopt, store);
+        ASSERT_TRUE(load.has_value());
+        // The window opens on the merge: it changed the file against its first parent.
+        ASSERT_EQ(load->lastChange.hexString().toStdString(), commits["merge"]);
+        const Blamed blamed =
+            blame(*module, store, load->history, BlameModel::revisionIndex(load->history, load->lastChange));
+        ASSERT_TRUE(blamed.patch);
+        EXPECT_FALSE(blamed.load.mergeBlame.empty());
+        const std::vector<std::string> shown = shownLines(blamed);
+        EXPECT_EQ(shown, gitBlame(repository, commits["merge"], c.path));
+        for (const auto& [line, name] : c.expected) {
+            ASSERT_LE(line, shown.size());
+            EXPECT_EQ(shown[line - 1], commits[name]) << "line " << line << " should be " << name;
+        }
     }
 }
 
