@@ -28,7 +28,7 @@ struct RemoteEntry {
 struct Details {
     // "rev-list --all --count".
     std::optional<int64_t> commitCount;
-    // Seconds since 1970: the author time of the newest root commit of HEAD, and of HEAD itself.
+    // Seconds since 1970: the author time of the oldest root commit of HEAD, and of HEAD itself.
     std::optional<int64_t> firstCommitTime;
     std::optional<int64_t> lastCommitTime;
     // The remotes in git's order, with their fetch URLs; none when git failed.

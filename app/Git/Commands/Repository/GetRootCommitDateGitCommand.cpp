@@ -14,13 +14,14 @@ std::optional<QDateTime> GetRootCommitDateGitCommand::execute(const GitModule& g
     const GitResponse response = request.execute(true);
     if (!response)
         return std::nullopt;
-    std::optional<int64_t> newest;
+    // git lists the roots by commit date, which need not follow their author dates: the smallest wins.
+    std::optional<int64_t> oldest;
     for (const QString& line : response->stdOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const std::optional<int64_t> value = RepositoryCountersGitCommand::parseCount(line);
-        if (value && (!newest || *value > *newest))
-            newest = value;
+        if (value && (!oldest || *value < *oldest))
+            oldest = value;
     }
-    if (!newest)
+    if (!oldest)
         return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(*newest, Qt::UTC);
+    return QDateTime::fromSecsSinceEpoch(*oldest, Qt::UTC);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The author date of the repository's root commit; of the newest one when unrelated histories were merged.
+// The author date of the repository's first commit: the oldest of HEAD's root commits, so that a history
+// that merged unrelated ones (a subproject brought in later) still starts where it began.
 
 #include <optional>
 

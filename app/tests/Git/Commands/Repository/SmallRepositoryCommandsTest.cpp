@@ -2,6 +2,7 @@
 // the automatic-fetch setting, the patch check, fast-forwards and upstream tracking.
 
 #include <filesystem>
+#include <map>
 
 #include <QFile>
 #include <QFileInfo>
@@ -92,20 +93,33 @@ TEST_F(SmallRepositoryCommandsTest, ReadmeIsRenderedWithRawHtmlEscapedAndCutWhen
                         QStringLiteral("</pre>"));
 }
 
-TEST_F(SmallRepositoryCommandsTest, RootCommitDateIsTheNewestRoot) {
+// The first commit of a history that merged an unrelated one is its oldest root, whichever root git lists
+// first: here the root made later (and listed first) is dated 2009, the older one 2005.
+TEST_F(SmallRepositoryCommandsTest, RootCommitDateIsTheOldestRoot) {
     init_repository();
     EXPECT_FALSE(GetRootCommitDateGitCommand::execute(*module("repo")).has_value());
-    commit_file("repo", "a.txt", "a\n", "First root");
+    const auto commitAt = [this](const std::string& file, const std::string& date,
+                                 const std::string& message) {
+        write_file("repo/" + file, message + "\n");
+        git("repo", {"add", "--", file});
+        std::map<std::string, std::string> environment = git_environment();
+        environment["GIT_AUTHOR_DATE"] = environment["GIT_COMMITTER_DATE"] = date;
+        const tarn::test::ProcessOutput done =
+            tarn::test::run_process({"git", "commit", "--quiet", "-m", message}, path("repo"), environment);
+        EXPECT_EQ(done.exit_code, 0) << done.err;
+    };
+    commitAt("a.txt", "2005-04-07T22:13:13Z", "First root");
     git("repo", {"checkout", "--quiet", "--orphan", "other"});
-    commit_file("repo", "b.txt", "b\n", "Second root");
-    const std::string newer = git("repo", {"log", "-1", "--format=%at"});
+    commitAt("b.txt", "2009-04-24T18:13:34Z", "Second root");
     git("repo", {"checkout", "--quiet", "main"});
     git("repo", {"merge", "--quiet", "--allow-unrelated-histories", "-m", "Join", "other"});
+    ASSERT_EQ(git("repo", {"log", "--max-parents=0", "--format=%s", "HEAD"}), "Second root\nFirst root\n");
     // A file named like the revision must not turn it into a path.
     write_file("repo/HEAD", "not a revision\n");
     const std::optional<QDateTime> date = GetRootCommitDateGitCommand::execute(*module("repo"));
     ASSERT_TRUE(date.has_value());
-    EXPECT_EQ(date->toSecsSinceEpoch(), std::stoll(newer));
+    EXPECT_EQ(date->toSecsSinceEpoch(),
+              QDateTime::fromString("2005-04-07T22:13:13Z", Qt::ISODate).toSecsSinceEpoch());
     EXPECT_EQ(date->timeSpec(), Qt::UTC);
 }
 

@@ -1,0 +1,78 @@
+// The repository browser of the composed application, reached as a user reaches it: a repository chosen in
+// its sidebar fills the details pane from git.
+
+#include <map>
+#include <string>
+
+#include <QLabel>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "ComposedApplication.h"
+#include "Controllers/RepositoryManager/RepositoryDetailsController.h"
+#include "Controllers/RepositoryManager/RepositoryManagerController.h"
+#include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
+
+namespace {
+
+using tarn::test::waitUntil;
+
+class RepositoryBrowserInTheApplicationTest : public tarn::test::ComposedApplicationTest {
+protected:
+    // Commits file in repository with its author and committer dates at date (ISO 8601).
+    void commitAt(const std::string& repository, const std::string& file, const std::string& date,
+                  const std::string& message) {
+        write_file(repository + "/" + file, message + "\n");
+        git(repository, {"add", "--", file});
+        std::map<std::string, std::string> environment = git_environment();
+        environment["GIT_AUTHOR_DATE"] = environment["GIT_COMMITTER_DATE"] = date;
+        const tarn::test::ProcessOutput done = tarn::test::run_process(
+            {"git", "commit", "--quiet", "-m", message}, path(repository), environment);
+        EXPECT_EQ(done.exit_code, 0) << done.err;
+    }
+};
+
+// A history that merged an unrelated one later (a second root, dated 2009) began with its oldest root (2005):
+// the details pane gives that as the first commit.
+TEST_F(RepositoryBrowserInTheApplicationTest, TheFirstCommitOfAHistoryWithTwoRootsIsTheOldest) {
+    init_repository("repo");
+    commitAt("repo", "a.txt", "2005-04-07T22:13:13Z", "Initial revision");
+    git("repo", {"checkout", "--quiet", "--orphan", "subproject"});
+    commitAt("repo", "b.txt", "2009-04-24T18:13:34Z", "Subproject's first commit");
+    git("repo", {"checkout", "--quiet", "main"});
+    std::map<std::string, std::string> environment = git_environment();
+    environment["GIT_AUTHOR_DATE"] = environment["GIT_COMMITTER_DATE"] = "2010-01-01T00:00:00Z";
+    ASSERT_EQ(tarn::test::run_process({"git", "merge", "--quiet", "--allow-unrelated-histories", "-m",
+                                       "Bring in the subproject", "subproject"},
+                                      path("repo"), environment)
+                  .exit_code,
+              0);
+    // git lists the newer root first.
+    ASSERT_EQ(git("repo", {"log", "--max-parents=0", "--format=%s", "HEAD"}),
+              "Subproject's first commit\nInitial revision\n");
+
+    Window& tab = open("repo");
+    manager_->openRepositoryManagerTab(tab);
+    TarnWindowController* browser = manager_->currentWindowController();
+    ASSERT_TRUE(browser && browser->repositoryManagerController());
+    RepositoryManagerSidebarController* sidebar = browser->repositoryManagerController()->sidebar();
+    RepositoryDetailsController* pane = browser->repositoryManagerController()->repositoryDetailsController();
+    ASSERT_TRUE(sidebar && pane);
+    sidebar->reloadItems(false);
+    QTreeWidgetItem* row = sidebar->rowOf(qpath("repo"));
+    ASSERT_TRUE(row);
+    sidebar->outlineView()->setCurrentItem(row);
+    row->setSelected(true);
+    ASSERT_TRUE(waitUntil([&] {
+        return pane->nameField()->text() == "repo" && pane->firstCommitField()->text() != "--" &&
+               pane->lastCommitField()->text() != "--";
+    }));
+    const int64_t oldest = QDateTime::fromString("2005-04-07T22:13:13Z", Qt::ISODate).toSecsSinceEpoch();
+    const int64_t merged = QDateTime::fromString("2010-01-01T00:00:00Z", Qt::ISODate).toSecsSinceEpoch();
+    EXPECT_EQ(pane->firstCommitField()->text(), RepositoryDetailsController::dateText(oldest));
+    EXPECT_EQ(pane->lastCommitField()->text(), RepositoryDetailsController::dateText(merged));
+    tarn::test::endRescans();
+}
+
+} // namespace
