@@ -1,6 +1,7 @@
 // The blame and history windows of the composed application, opened as a user opens them: from the menu of a
 // commit's changed file in the tab.
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -11,11 +12,13 @@
 #include "ComposedApplication.h"
 #include "Controllers/BlameHistory/BlameModel.h"
 #include "Controllers/BlameHistory/BlameWindowController.h"
+#include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryChangedFiles.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
 #include "UI/Blame/BlameGutterView.h"
 #include "UI/RevisionDetails/RevisionChangedFilesOutlineView.h"
+#include "UI/Search/RevisionTimelineView.h"
 
 namespace {
 
@@ -56,16 +59,46 @@ protected:
         item->trigger();
     }
 
+    // The controller of kind among tab's sub-windows; null when none is open. The controllers declare no
+    // meta-object of their own, so they are told apart by their types.
+    template <typename Kind> static Kind* subWindow(Window& tab) {
+        for (const QPointer<QWidget>& sub : tab.subWindowControllers())
+            if (sub)
+                for (QObject* child : sub->findChildren<QObject*>())
+                    if (auto* found = dynamic_cast<Kind*>(child))
+                        return found;
+        return nullptr;
+    }
+
     // The blame window among tab's sub-windows once it shows its rows; null when none opened.
     static BlameWindowController* blameWindow(Window& tab) {
         BlameWindowController* window = nullptr;
         EXPECT_TRUE(waitUntil([&] {
-            for (const QPointer<QWidget>& sub : tab.subWindowControllers())
-                if (sub && !window)
-                    window = sub->findChild<BlameWindowController*>();
+            window = subWindow<BlameWindowController>(tab);
             return window && !window->blameItems().empty() && !window->isBusy();
         }));
         return window;
+    }
+
+    // Commits file with content under the given author and committer dates (ISO 8601).
+    void commitAt(const std::string& file, const std::string& content, const std::string& authored,
+                  const std::string& committed) {
+        write_file(path_ + "/" + file, content);
+        git(path_, {"add", "--", file});
+        std::map<std::string, std::string> environment = git_environment();
+        environment["GIT_AUTHOR_DATE"] = authored;
+        environment["GIT_COMMITTER_DATE"] = committed;
+        const tarn::test::ProcessOutput done =
+            tarn::test::run_process({"git", "commit", "--quiet", "-m", content}, path_, environment);
+        EXPECT_EQ(done.exit_code, 0) << done.err;
+    }
+
+    // The time strip of window, once it has its revisions.
+    static RevisionTimelineView* timelineOf(QWidget& window) {
+        for (QWidget* child : window.findChildren<QWidget*>())
+            if (auto* timeline = dynamic_cast<RevisionTimelineView*>(child))
+                return timeline;
+        return nullptr;
     }
 
     std::string path_;
@@ -103,6 +136,48 @@ TEST_F(BlameHistoryInTheApplicationTest, BlameOfAMergeNamesTheBranchsCommitForTh
     EXPECT_TRUE(named.count(shortId(base)));
     EXPECT_FALSE(named.count(shortId(merge)));
     window->closeWindow();
+}
+
+// The time strip of both windows spans the file's whole history, from the month of its oldest author date
+// to the month after its newest, also when the oldest is not the commit git lists last (an author date
+// older than its commit's parent, as git's own history has): every revision lies on the strip.
+TEST_F(BlameHistoryInTheApplicationTest, TheTimeStripsStartAtTheOldestRevision) {
+    path_ = init_repository("repo");
+    commitAt("notes.txt", "first\n", "2005-04-07T22:13:13Z", "2005-04-07T22:13:13Z");
+    commitAt("notes.txt", "second\n", "2004-12-01T12:00:00Z", "2006-02-01T12:00:00Z");
+    commitAt("notes.txt", "third\n", "2007-05-01T12:00:00Z", "2007-05-01T12:00:00Z");
+    ASSERT_EQ(git("repo", {"log", "--format=%s", "--", "notes.txt"}), "third\nsecond\nfirst\n");
+    const QDateTime oldest = QDateTime::fromString("2004-12-01T00:00:00Z", Qt::ISODate);
+    const QDateTime end = QDateTime::fromString("2007-06-01T00:00:00Z", Qt::ISODate);
+    const double hours = static_cast<double>(oldest.secsTo(end)) / 3600.0;
+
+    Window& tab = open("repo");
+    chooseForHeadsFile(tab, QStringLiteral("notes.txt"), QStringLiteral("Blame/Timeline\u2026"));
+    BlameWindowController* blame = blameWindow(tab);
+    ASSERT_TRUE(blame);
+    chooseForHeadsFile(tab, QStringLiteral("notes.txt"), QStringLiteral("History\u2026"));
+    FileHistoryWindowController* history = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        history = subWindow<FileHistoryWindowController>(tab);
+        return history && history->isLoaded();
+    }));
+    for (QWidget* window : {blame->window(), history->window()}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        RevisionTimelineView* timeline = timelineOf(*window);
+        ASSERT_TRUE(timeline);
+        timeline->timeZone = QTimeZone::utc();
+        ASSERT_EQ(timeline->revisions().size(), 3u);
+        ASSERT_GT(timeline->width(), 0);
+        const RevisionTimelineDrawing drawing = timeline->drawing();
+        EXPECT_NEAR(drawing.hoursPerPoint * timeline->width(), hours, 1e-6);
+        ASSERT_EQ(drawing.revisionTicks.size(), 3u);
+        for (const RevisionTimelineDrawing::Line& tick : drawing.revisionTicks) {
+            EXPECT_GE(tick.from.x(), 0);
+            EXPECT_LE(tick.from.x(), timeline->width());
+        }
+    }
+    blame->closeWindow();
+    history->closeWindow();
 }
 
 } // namespace
