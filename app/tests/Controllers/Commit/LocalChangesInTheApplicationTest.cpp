@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -807,4 +808,52 @@ TEST_F(LocalChangesInTheApplicationTest, NamesThatAreNotUtf8AreFilesLikeAnyOther
     EXPECT_FALSE(fs::exists(path("repo/" + twin)));
     EXPECT_EQ(read_file("repo/" + untracked), "x");
     EXPECT_EQ(list.numberOfRows(), 10);
+}
+
+// An untracked folder moved out of the working tree (a real "mv", which the file-system monitor sees as
+// one path leaving) takes its rows with it, as a deleted one does; a folder moved out of a folder that
+// stays leaves the rows of the files beside it.
+TEST_F(LocalChangesInTheApplicationTest, AnUntrackedFolderMovedOutOfTheWorkingTreeLeavesTheList) {
+    if (!FsMonitor::shared())
+        GTEST_SKIP() << "no file-system monitor on this machine";
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    for (const char* file : {"moved/one.txt", "moved/two.txt", "moved/deep/three.txt", "keep/stays.txt",
+                             "keep/gone/x.txt", "keep/gone/y.txt"})
+        write_file(std::string("repo/") + file, "new\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    controller(tab).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+    FileListView& list = unstagedList(*controller(tab).commitController());
+    ASSERT_TRUE(waitUntil([&] { return rowPaths(list).size() == 6; }));
+    ASSERT_TRUE(controller(tab).isFsMonitorActive());
+    // A file that only the monitor can bring: the working tree is watched from here on.
+    write_file("repo/probe.txt", "probe\n");
+    ASSERT_TRUE(waitUntil([&] { return rowPaths(list).contains("probe.txt"); }));
+
+    struct Case {
+        const char* name;
+        const char* folder;
+    };
+    for (const Case& test :
+         {Case{"a folder at the top", "moved"}, Case{"a folder in a folder", "keep/gone"}}) {
+        SCOPED_TRACE(test.name);
+        const QString folder = QString::fromLatin1(test.folder);
+        const std::set<QString> before = rowPaths(list);
+        ASSERT_TRUE(std::any_of(before.begin(), before.end(),
+                                [&](const QString& row) { return row.startsWith(folder + '/'); }));
+        // Beside the repository, out of the watched tree.
+        QProcess move;
+        move.start(QStringLiteral("mv"),
+                   {QString::fromStdString(path("repo/" + folder.toStdString())),
+                    QString::fromStdString(path("outside-" + folder.section('/', -1).toStdString()))});
+        ASSERT_TRUE(move.waitForFinished());
+        ASSERT_EQ(move.exitCode(), 0) << move.readAllStandardError().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return rowPaths(list) == gitPaths("repo", {"??"}); }))
+            << rowPaths(list).size();
+        for (const QString& row : rowPaths(list))
+            EXPECT_FALSE(row.startsWith(folder + '/')) << row.toStdString();
+    }
+    EXPECT_TRUE(rowPaths(list).contains("keep/stays.txt"));
 }
