@@ -13,6 +13,8 @@
 #include <typeinfo>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -46,6 +48,7 @@
 #include "UI/Diff/FileDiffView.h"
 #include "UI/Diff/TextDiffView.h"
 #include "UI/Diff/TextDiffViewSubview.h"
+#include "UI/FileContent/BinaryContentActions.h"
 #include "UI/FileContent/BinaryDiffView.h"
 #include "UI/FileContent/FallbackView.h"
 #include "UI/Sidebar/SidebarController.h"
@@ -856,4 +859,73 @@ TEST_F(LocalChangesInTheApplicationTest, AnUntrackedFolderMovedOutOfTheWorkingTr
             EXPECT_FALSE(row.startsWith(folder + '/')) << row.toStdString();
     }
     EXPECT_TRUE(rowPaths(list).contains("keep/stays.txt"));
+}
+
+// The menu of a row right-clicked outside the selection is for that row: the row wears a ring while the
+// menu is up (and not after it closes), and "Save as Patch…" saves its changes, not the selected file's,
+// as "Copy Path" copies its path.
+TEST_F(LocalChangesInTheApplicationTest, TheMenuOfARowRightClickedOutsideTheSelectionIsForThatRow) {
+    init_repository("repo");
+    commit_file("repo", "long.txt", "long\n", "first");
+    commit_file("repo", "README.md", "readme\n", "second");
+    write_file("repo/long.txt", "long, changed\n");
+    write_file("repo/README.md", "readme, changed\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 2);
+    FileListView& list = unstagedList(commit);
+    QTreeView& view = *list.outlineView();
+    QWidget* viewport = view.viewport();
+    events_.click(viewport, pointOfRow(view, rowOf(list, "README.md")));
+    ASSERT_EQ(list.selectedFiles().size(), 1u);
+    const QImage before = viewport->grab().toImage();
+    const int clicked = rowOf(list, "long.txt");
+    const QRect band = view.visualRect(itemAtRow(view, clicked));
+    // The lines of the viewport that differ from before.
+    const auto changedLines = [&] {
+        const QImage now = viewport->grab().toImage();
+        QList<int> lines;
+        for (int y = 0; y < std::min(now.height(), before.height()); ++y)
+            for (int x = 0; x < std::min(now.width(), before.width()); ++x)
+                if (now.pixel(x, y) != before.pixel(x, y)) {
+                    lines.append(y);
+                    break;
+                }
+        return lines;
+    };
+
+    const auto savedPanel = BinaryContentActions::savePanel();
+    const auto restorePanel = qScopeGuard([&] { BinaryContentActions::savePanel() = savedPanel; });
+    const QString patchFile = QString::fromStdString(path("saved.patch"));
+    BinaryContentActions::savePanel() = [&](QWidget*, const QString&, const QString&) {
+        return std::optional<QString>(patchFile);
+    };
+    for (const QString item : {QStringLiteral("Copy Path"), QStringLiteral("Save as Patch\u2026")}) {
+        SCOPED_TRACE(item.toStdString());
+        events_.pause();
+        events_.rightClick(viewport, pointOfRow(view, clicked));
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }));
+        const QList<int> ringed = changedLines();
+        ASSERT_FALSE(ringed.isEmpty());
+        EXPECT_GE(ringed.front(), band.top());
+        EXPECT_LE(ringed.back(), band.bottom());
+        EXPECT_EQ(list.selectedFiles().size(), 1u);
+        QAction* action = nullptr;
+        for (QAction* entry : menu->actions())
+            if (entry->text() == item)
+                action = entry;
+        ASSERT_TRUE(action && action->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        ASSERT_TRUE(waitUntil([&] { return !menu->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return changedLines().isEmpty(); }));
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), "long.txt");
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(patchFile.toStdString()) && loaded(tab); }));
+    const std::string patch = read_file("saved.patch");
+    EXPECT_NE(patch.find("+long, changed"), std::string::npos) << patch;
+    EXPECT_EQ(patch.find("README.md"), std::string::npos) << patch;
 }
