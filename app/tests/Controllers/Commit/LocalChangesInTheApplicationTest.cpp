@@ -30,11 +30,14 @@
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Commit/LocalChangesDiffController.h"
+#include "Controllers/RevisionDetails/RevisionChangesTabController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/FileListView/FolderRowTitles.h"
+#include "Controls/FilepathLabel.h"
 #include "Controls/InputEventHandlerOutlineView.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Git/Commands/Diff/DiffContentLoading.h"
@@ -46,6 +49,7 @@
 #include "UI/Diff/CodeTextView.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/FileDiffView.h"
+#include "UI/Diff/FileViewHeaderController.h"
 #include "UI/Diff/TextDiffView.h"
 #include "UI/Diff/TextDiffViewSubview.h"
 #include "UI/FileContent/BinaryContentActions.h"
@@ -928,4 +932,57 @@ TEST_F(LocalChangesInTheApplicationTest, TheMenuOfARowRightClickedOutsideTheSele
     const std::string patch = read_file("saved.patch");
     EXPECT_NE(patch.find("+long, changed"), std::string::npos) << patch;
     EXPECT_EQ(patch.find("README.md"), std::string::npos) << patch;
+}
+
+// A rename names its old path beside the new one wherever the file is shown: its row in the staged list
+// and the header of its diff, and, once committed, its row in the commit's Changes tab and the header there.
+TEST_F(LocalChangesInTheApplicationTest, ARenameNamesItsOldPathInTheListsAndTheHeaders) {
+    init_repository("repo");
+    commit_file("repo", "long.txt", "a story\nthat goes on\nand on\n", "first");
+    commit_file("repo", "docs/guide.txt", "a guide\nwith steps\nand more steps\n", "second");
+    git(path("repo"), {"mv", "long.txt", "story.txt"});
+    fs::create_directories(path("repo/notes"));
+    git(path("repo"), {"mv", "docs/guide.txt", "notes/guide.txt"});
+    ASSERT_EQ(git(path("repo"), {"status", "--porcelain"}),
+              "R  docs/guide.txt -> notes/guide.txt\nR  long.txt -> story.txt\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    controller(tab).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+    CommitController& commit = *controller(tab).commitController();
+    FileListView& staged = *commit.stageFileViewController().stagedFileListView();
+    ASSERT_TRUE(waitUntil([&] { return rowPaths(staged).size() == 2; }));
+    const auto rowText = [](const FileListView& list, const QString& file) {
+        const int row = rowOf(list, file);
+        return row < 0 ? QString() : itemAtRow(*list.outlineView(), row).data(Qt::DisplayRole).toString();
+    };
+    const auto headerText = [](FileDiffView& view) { return view.header().filepathLabel->stringValue(); };
+    EXPECT_EQ(rowText(staged, "story.txt"), QStringLiteral(u"long.txt\u2192story.txt"));
+    EXPECT_EQ(rowText(staged, "notes/guide.txt"), QStringLiteral(u"docs/guide.txt\u2192guide.txt"));
+    events_.click(staged.outlineView()->viewport(),
+                  pointOfRow(*staged.outlineView(), rowOf(staged, "story.txt")));
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(waitUntil([&] { return headerText(*view) == QStringLiteral(u"long.txt \u2192 story.txt"); }))
+        << headerText(*view).toStdString();
+
+    git(path("repo"), {"commit", "-q", "-m", "renamed"});
+    ASSERT_EQ(git(path("repo"), {"diff", "--name-status", "-M", "HEAD~1", "HEAD"}),
+              "R100\tdocs/guide.txt\tnotes/guide.txt\nR100\tlong.txt\tstory.txt\n");
+    controller(tab).refresh(Subdomain::all);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab) && rowPaths(staged).empty(); }));
+    RevisionDetailsController* pane = controller(tab).revisionDetailsController();
+    ASSERT_TRUE(pane);
+    controller(tab).showRevisionList(false);
+    pane->showTab(RevisionDetailsController::changesTabIndex);
+    controller(tab).selectHead(false);
+    RevisionChangesTabController& changes = pane->changesTab();
+    FileListView& files = *changes.fileListView();
+    ASSERT_TRUE(waitUntil([&] { return files.dataSource()->changedFiles().size() == 2; }));
+    EXPECT_EQ(rowText(files, "story.txt"), QStringLiteral(u"long.txt\u2192story.txt"));
+    EXPECT_EQ(rowText(files, "notes/guide.txt"), QStringLiteral(u"docs/guide.txt\u2192guide.txt"));
+    files.selectFile(QStringLiteral("story.txt"));
+    EXPECT_TRUE(waitUntil([&] {
+        return headerText(*changes.fileDiffView()) == QStringLiteral(u"long.txt \u2192 story.txt");
+    })) << headerText(*changes.fileDiffView()).toStdString();
 }
