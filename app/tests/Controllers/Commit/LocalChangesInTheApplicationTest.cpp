@@ -3,7 +3,9 @@
 // Stage button after an error about a locked index, and the draft of the commit message while it is typed
 // (and when it cannot be written), a file too large to read on selection or to lay out, a modify/delete
 // conflict that the Stage button leaves alone, unstaging while amending, a staged file's diff while
-// amending, the diff header's display toggles, and files whose names are not UTF-8.
+// amending, the diff header's display toggles, files whose names are not UTF-8, an untracked folder moved
+// out of the working tree, the menu of a row right-clicked outside the selection, a rename's rows and
+// headers, and the question before files are discarded.
 
 #include <algorithm>
 #include <climits>
@@ -985,4 +987,54 @@ TEST_F(LocalChangesInTheApplicationTest, ARenameNamesItsOldPathInTheListsAndTheH
     EXPECT_TRUE(waitUntil([&] {
         return headerText(*changes.fileDiffView()) == QStringLiteral(u"long.txt \u2192 story.txt");
     })) << headerText(*changes.fileDiffView()).toStdString();
+}
+
+// The question before files are discarded names the one file, and says that an untracked one is deleted;
+// for several files it counts those deleted. Cancel leaves every file as it was.
+TEST_F(LocalChangesInTheApplicationTest, TheDiscardQuestionNamesTheFileAndSaysWhatIsDeleted) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    write_file("repo/a.txt", "a, changed\n");
+    write_file("repo/new.txt", "new\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 2);
+    FileListView& list = unstagedList(commit);
+    struct Case {
+        QStringList files;
+        QString message;
+        QString informative;
+        QString button;
+    };
+    const Case cases[] = {
+        {{"a.txt"},
+         "Do you want to discard all your changes in 'a.txt'?",
+         "All uncommitted changes will be lost.",
+         "Discard"},
+        {{"new.txt"},
+         "Do you want to discard the untracked file 'new.txt'?",
+         "The file will be deleted; git has no copy of it.",
+         "Discard"},
+        {{"a.txt", "new.txt"},
+         "Do you want to discard all your changes in the selected files?",
+         "All uncommitted changes will be lost, and 1 untracked file will be deleted; git has no copy of it.",
+         "Discard Changes in 2 Files"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.files.join(' ').toStdString());
+        QList<int> rows;
+        for (const QString& file : test.files)
+            rows.append(rowOf(list, file));
+        list.selectRows(rows);
+        list.outlineView()->setFocus(Qt::MouseFocusReason);
+        typeKey(list.outlineView(), Qt::Key_Delete, Qt::NoModifier);
+        auto* question = dynamic_cast<AlertSheetController*>(tab.sheetPresenter().currentSheet());
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->messageText(), test.message);
+        EXPECT_EQ(question->informativeText(), test.informative);
+        EXPECT_EQ(question->buttonTitles(), (QStringList{test.button, "Cancel"}));
+        question->chooseButton(1);
+        ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+    }
+    EXPECT_EQ(status(), " M a.txt\n?? new.txt\n");
 }
