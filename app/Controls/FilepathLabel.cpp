@@ -13,7 +13,8 @@ namespace {
 void appendPath(AttributedString& result, const QString& path, const QTextCharFormat& folder,
                 const QTextCharFormat& name) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    result.append(path.left(slash + 1), folder);
+    if (slash >= 0)
+        result.append(path.left(slash + 1), folder);
     result.append(path.mid(slash + 1), name);
 }
 
@@ -43,12 +44,15 @@ void FilepathLabel::updateText() {
     name.setForeground(Theme::shared().labelColor.resolve(this));
 
     AttributedString result;
-    if (oldFilepath_ && oldFilepath_->contains(QLatin1Char('/'))) {
+    // A rename shows where the file came from, whether or not its paths lie in folders.
+    const bool renamed =
+        oldFilepath_ && !oldFilepath_->isEmpty() && !filepath_.isEmpty() && *oldFilepath_ != filepath_;
+    if (renamed) {
         appendPath(result, *oldFilepath_, folder, name);
         result.append(QStringLiteral(" \u2192 "), name);
     }
-    if (!filepath_.contains(QLatin1Char('/'))) {
-        // A path without a folder shows plain; a rename is shown only when both paths lie in folders.
+    if (!renamed && !filepath_.contains(QLatin1Char('/'))) {
+        // A path without a folder shows plain.
         text_ = AttributedString(filepath_);
         attributed_ = false;
     } else {

@@ -1,8 +1,12 @@
 #include "Controls/RowContextMenu.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -23,12 +27,30 @@ bool RowContextMenu::contextMenu(QAbstractItemView& view, QContextMenuEvent& eve
     const QList<int> rows = rowsToActOn(clickedRow_, selectedRows);
     showing_ = true;
     view.viewport()->update();
+    QWidget* const earlierPopup = QApplication::activePopupWidget();
     handler(rows, event.globalPos());
-    showing_ = false;
-    // The menu has taken its rows; the keys that follow act on the selection, not on this row.
-    clickedRow_ = -1;
-    view.viewport()->update();
     event.accept();
+    // The menu has taken its rows; the keys that follow act on the selection, not on this row.
+    const auto ended = [this, &view] {
+        showing_ = false;
+        clickedRow_ = -1;
+        view.viewport()->update();
+    };
+    // A menu that the handler popped up rather than ran is still open: the row keeps its ring until the
+    // menu hides, or goes without hiding.
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup || popup == earlierPopup || !popup->isVisible()) {
+        ended();
+        return true;
+    }
+    auto connections = std::make_shared<std::pair<QMetaObject::Connection, QMetaObject::Connection>>();
+    const auto once = [connections, ended] {
+        QObject::disconnect(connections->first);
+        QObject::disconnect(connections->second);
+        ended();
+    };
+    connections->first = QObject::connect(popup, &QMenu::aboutToHide, &view, once);
+    connections->second = QObject::connect(popup, &QObject::destroyed, &view, once);
     return true;
 }
 

@@ -4,7 +4,7 @@
 // goes to the job's output and to fullOutput; git's progress lines on standard error become the job's
 // progress and message and are neither shown nor collected; other standard-error lines go to the job's
 // output, fullOutput and stderr. A handler made with the paths of a staging run also counts the
-// "add 'path'" lines that "git add --verbose" prints for them, each moving the job's progress
+// "add 'path'" lines that git prints for them when staging verbosely, each moving the job's progress
 // ("Staging 3/10…"). Lines arrive with their terminators from two threads at once.
 
 #include <mutex>

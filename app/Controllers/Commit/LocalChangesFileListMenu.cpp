@@ -289,19 +289,14 @@ MenuModel LocalChangesFileListMenu::sharingItems(const Clicked& clicked) {
                         controller && controller->repositoryStatus()
                             ? tabHook(&LocalChangesHooks::createPartialStash, files)
                             : nullptr),
+        // Of the clicked rows, as every item of this menu: the row right-clicked outside the selection,
+        // else the selection.
         MenuEntry::item(QStringLiteral("Save as Patch\u2026"),
-                        hooks() && hooks()->saveAsPatch ? mine([this] {
-                            // The lists' selection, not the clicked rows: the patch is of what is chosen.
-                            Files chosen = lists_.unstagedFileListView()->selectedFiles();
-                            if (chosen.empty())
-                                chosen = lists_.stagedFileListView()->selectedFiles();
-                            const auto current = lockHost();
-                            if (chosen.empty() || !current || !current->tab())
-                                return;
-                            if (const auto& save = current->tab()->commands().localChanges.saveAsPatch)
-                                save(*current->tab(), chosen, staging_.amending());
+                        hooks() && hooks()->saveAsPatch ? withTab([this, files](Tab& tab) {
+                            if (const auto& save = tab.commands().localChanges.saveAsPatch)
+                                save(tab, files, staging_.amending());
                         })
-                                                                : nullptr),
+                                                        : nullptr),
     };
     // Offered for one file only: a command takes one path.
     const auto& commands = hooks() ? hooks()->customCommandItems : nullptr;

@@ -35,8 +35,10 @@ struct LocalChangesConfirmation {
 };
 
 namespace LocalChangesTexts {
-// count distinct paths of files (not submodules) to discard.
-LocalChangesConfirmation discardFiles(int count);
+// The question before files (not submodules) are discarded: restored and deleted are their distinct
+// paths, those written again from the index and those deleted from disk (git holds no copy of them). One
+// file is named; an untracked one is said to be deleted.
+LocalChangesConfirmation discardFiles(const QStringList& restored, const QStringList& deleted);
 // count changed lines to discard.
 LocalChangesConfirmation discardLines(int count);
 // "Stage 1 File", "Unstage 3 Files" (fewer than two files: singular).

@@ -315,12 +315,17 @@ void LocalChangesStaging::discardSelectedFiles() {
 void LocalChangesStaging::discardChangedFiles(const Files& files) {
     QSet<QString> filePaths;
     QStringList submodulePaths;
+    // The paths deleted from disk, for the question.
+    QSet<QString> deletedPaths;
     for (const auto& file : files) {
         if (file->isSubmodule()) {
             if (!submodulePaths.contains(file->path()))
                 submodulePaths.append(file->path());
         } else {
             filePaths.insert(file->path());
+            if (DiscardFilesGitCommand::discardAction(*file) ==
+                DiscardFilesGitCommand::Discard::deleteFromDisk)
+                deletedPaths.insert(file->path());
         }
     }
     const auto discardSubmodules = [this](const QStringList& paths) {
@@ -335,7 +340,11 @@ void LocalChangesStaging::discardChangedFiles(const Files& files) {
         return;
     }
     const std::weak_ptr<int> alive = lifetime_;
-    hooks_.confirm(LocalChangesTexts::discardFiles(int(filePaths.size())), [=, this](bool accepted) {
+    QStringList restored = (filePaths - deletedPaths).values();
+    QStringList deleted = deletedPaths.values();
+    restored.sort();
+    deleted.sort();
+    hooks_.confirm(LocalChangesTexts::discardFiles(restored, deleted), [=, this](bool accepted) {
         if (!accepted || alive.expired() || stageJob_)
             return;
         const auto controller = lockHost();

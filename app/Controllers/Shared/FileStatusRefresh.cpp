@@ -36,6 +36,19 @@ QChar changeLetter(ChangedFile::ChangeType type) {
     return QLatin1Char('?');
 }
 
+// Whether path is one of requested or lies below one of them: a read of a folder's path answers for
+// everything inside it, so an entry below a folder that is gone (moved out of the working tree, say) goes
+// with it.
+bool isCovered(const QString& path, const QSet<QString>& requested) {
+    if (requested.contains(path))
+        return true;
+    for (qsizetype slash = path.lastIndexOf(QLatin1Char('/')); slash > 0;
+         slash = path.lastIndexOf(QLatin1Char('/'), slash - 1))
+        if (requested.contains(path.left(slash)))
+            return true;
+    return false;
+}
+
 std::shared_ptr<const RepositoryStatus> merged(const RepositoryStatus& base, const QStringList& paths,
                                                const GetChangedFilesGitCommand::ChangedFilesCollection& fresh,
                                                JobMonitor& trace) {
@@ -76,7 +89,7 @@ FileStatusRefresh::Files FileStatusRefresh::compareStatus(const Files& old, cons
         const auto order =
             j < fresh.size() ? ChangedFile::compare(*old[i], *fresh[j]) : std::strong_ordering::less;
         if (j >= fresh.size() || order < 0) {
-            if (requested.contains(old[i]->path()))
+            if (isCovered(old[i]->path(), requested))
                 text += QStringLiteral("- ") + traceLine(*old[i]) + QLatin1Char('\n');
             else
                 result.push_back(old[i]);

@@ -52,8 +52,9 @@ public:
     // Nothing without paths, or while the tab has no repository, snapshot or status, or no job queue.
     void execute(const QStringList& paths) const;
 
-    // old with the entries of the requested paths replaced by what new says of them; both sorted by
-    // ChangedFile::compare, and so is the result. The trace goes to the monitor's output.
+    // old with the entries of the requested paths, and of the paths below a requested folder, replaced by
+    // what new says of them; both sorted by ChangedFile::compare, and so is the result. The trace goes to the
+    // monitor's output.
     static Files compareStatus(const Files& old, const QStringList& paths, const Files& fresh,
                                JobMonitor& trace);
 

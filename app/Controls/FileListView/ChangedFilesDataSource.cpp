@@ -7,6 +7,7 @@
 #include "Controls/FileListView/FolderRowTitles.h"
 #include "Controls/FileListView/PromisedFilesMimeData.h"
 #include "Controls/FileTypeIconService.h"
+#include "Models/ChangedFileNaming.h"
 #include "Platform/Log.h"
 #include "Utils/FileNameBytes.h"
 
@@ -21,6 +22,18 @@ QString lastComponent(const QString& path) {
 QString folderPart(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : path.left(slash);
+}
+
+// The text of a file row titled title: a renamed or copied file names where it came from before the
+// arrow, as "old→new": by its old name when it stayed in its folder and the row shows a name, else by its
+// old path.
+QString rowText(const ChangedFile& file, const QString& title, bool showsWholePath) {
+    const std::optional<QString> from = ChangedFileNaming::movedFrom(file);
+    if (!from)
+        return title;
+    const bool sameFolder = folderPart(*from) == folderPart(file.path());
+    const QString origin = !showsWholePath && sameFolder ? lastComponent(*from) : *from;
+    return origin + QChar(0x2192) + title;
 }
 
 } // namespace
@@ -309,8 +322,9 @@ QVariant ChangedFilesDataSource::data(const QModelIndex& index, int role) const 
     switch (role) {
     // The texts show the bytes of a name that are not UTF-8 as U+FFFD; the row keeps the name itself.
     case Qt::DisplayRole:
-        return FileNameBytes::displayed(
-            rowsLayout_ == LayoutMode::combinedList ? lastComponent(changed->path()) : row->title());
+        if (rowsLayout_ == LayoutMode::combinedList)
+            return FileNameBytes::displayed(rowText(*changed, lastComponent(changed->path()), false));
+        return FileNameBytes::displayed(rowText(*changed, row->title(), rowsLayout_ == LayoutMode::list));
     case Qt::ToolTipRole:
         return FileNameBytes::displayed(changed->oldPath()
                                             ? *changed->oldPath() + QStringLiteral(" → ") + changed->path()

@@ -15,6 +15,7 @@
 #include "Controls/FileListView/FileStatusIconService.h"
 #include "Controls/FileTypeIconService.h"
 #include "Controls/ThemedLine.h"
+#include "Models/ChangedFileNaming.h"
 #include "Services/Theme.h"
 
 namespace {
@@ -49,12 +50,7 @@ public:
 } // namespace
 
 QString ChangedFileHeader::title() const {
-    const ChangedFile& file = *changedFileObject;
-    const bool moved = file.changeType() == ChangedFile::ChangeType::renamed ||
-                       file.changeType() == ChangedFile::ChangeType::copied;
-    if (moved && file.oldPath())
-        return *file.oldPath() + QChar(0x2192) + file.path();
-    return file.path();
+    return ChangedFileNaming::pathWithOrigin(*changedFileObject);
 }
 
 ChangedFileHeader ChangedFileHeader::make(std::shared_ptr<const ChangedFile> file) {

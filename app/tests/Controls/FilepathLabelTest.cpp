@@ -54,14 +54,22 @@ TEST_F(FilepathLabelTest, Renames) {
                                                          {QStringLiteral("b.txt \u2192 "), name()},
                                                          {"c/", folder()},
                                                          {"d.txt", name()}}));
-    // An old path without a folder is left out.
+    // Paths without a folder keep the old one too: a rename at the top of the working tree shows as one.
     label.setOldFilepath(QStringLiteral("b.txt"));
-    EXPECT_EQ(runs(label.attributedStringValue()), (Runs{{"c/", folder()}, {"d.txt", name()}}));
-    // A new path without a folder shows plain, without the old one.
+    EXPECT_EQ(runs(label.attributedStringValue()),
+              (Runs{{QStringLiteral("b.txt \u2192 "), name()}, {"c/", folder()}, {"d.txt", name()}}));
     label.setOldFilepath(QStringLiteral("a/b.txt"));
     label.setFilepath(QStringLiteral("d.txt"));
+    EXPECT_EQ(runs(label.attributedStringValue()),
+              (Runs{{"a/", folder()}, {QStringLiteral("b.txt \u2192 d.txt"), name()}}));
+    label.setOldFilepath(QStringLiteral("long.txt"));
+    label.setFilepath(QStringLiteral("story.txt"));
+    EXPECT_TRUE(label.hasAttributedText());
+    EXPECT_EQ(label.stringValue(), QStringLiteral("long.txt \u2192 story.txt"));
+    // The same path twice is no rename.
+    label.setOldFilepath(QStringLiteral("story.txt"));
     EXPECT_FALSE(label.hasAttributedText());
-    EXPECT_EQ(runs(label.attributedStringValue()), (Runs{{"d.txt", ""}}));
+    EXPECT_EQ(runs(label.attributedStringValue()), (Runs{{"story.txt", ""}}));
 }
 
 TEST_F(FilepathLabelTest, LongPathLosesItsMiddleAndKeepsTheColouredEnds) {

@@ -3,7 +3,6 @@
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/ProcessOutputHandler.h"
-#include "Models/GitArguments.h"
 
 GitResult<> StageFilesGitCommand::execute(const GitModule& gitModule,
                                           const std::vector<std::shared_ptr<const ChangedFile>>& files,
@@ -12,19 +11,23 @@ GitResult<> StageFilesGitCommand::execute(const GitModule& gitModule,
         return {};
     QStringList paths;
     paths.reserve(static_cast<qsizetype>(files.size()));
-    for (const std::shared_ptr<const ChangedFile>& file : files)
-        paths.append(file->path());
+    for (const std::shared_ptr<const ChangedFile>& file : files) {
+        // git lists a repository nested in the working tree as its folder with a slash; the index names it
+        // without one.
+        QString path = file->path();
+        if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        paths.append(path);
+    }
     ProcessOutputHandler handler(monitor, paths);
 
-    const QStringList arguments{QStringLiteral("add"),
-                                QStringLiteral("--force"),
-                                QStringLiteral("--verbose"),
-                                QStringLiteral("--pathspec-from-file=-"),
-                                QStringLiteral("--pathspec-file-nul"),
-                                QStringLiteral("--")};
-    // Literal pathspecs: a file named "*.txt" stages that file, not every text file.
-    const GitRequest request =
-        gitRequest(gitModule, arguments, {.stdIn = nulSeparated(literalPathspecs(paths))});
+    // The paths themselves, not pathspecs: git matches every path it walks against every pathspec, which
+    // for thousands of files takes far longer than staging them. A new file is added, a missing one
+    // removed, an ignored one added like any other, each through git's own filters.
+    const QStringList arguments{QStringLiteral("update-index"), QStringLiteral("--add"),
+                                QStringLiteral("--remove"),     QStringLiteral("--verbose"),
+                                QStringLiteral("-z"),           QStringLiteral("--stdin")};
+    const GitRequest request = gitRequest(gitModule, arguments, {.stdIn = nulSeparated(paths)});
     const ExecuteWithCallbackResponse response = executeIndexCommand(
         request, monitor, [&](const QString& line) { handler.stdoutLine(line); },
         [&](const QString& line) { handler.stderrLine(line); }, [&] { handler.clear(); });

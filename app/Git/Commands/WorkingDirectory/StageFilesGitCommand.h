@@ -1,7 +1,9 @@
 #pragma once
 
-// Stages a list of changed files with one "git add" run that reads the paths from standard input, with
-// live progress in the job's monitor, run again while another process holds the index lock.
+// Stages a list of changed files with one "git update-index" run that reads the paths from standard input
+// (new files added, missing ones removed, ignored ones staged like any other, as "git add --force" of each
+// path does), with live progress in the job's monitor, run again while another process holds the index
+// lock.
 
 #include <memory>
 #include <vector>

@@ -236,9 +236,13 @@ TEST_F(CommitControllerStagingTest, DiscardingFilesAsksOnceAndRestoresTheIndexCo
     commit().staging().discardChangedFiles(files);
     settle();
     ASSERT_EQ(asked_.size(), 1u);
-    EXPECT_EQ(asked_[0], LocalChangesTexts::discardFiles(3));
+    EXPECT_EQ(asked_[0], LocalChangesTexts::discardFiles({"a.txt", "added.txt"}, {"untracked.txt"}));
     EXPECT_EQ(asked_[0].buttons.front(), QString("Discard Changes in 3 Files"));
     EXPECT_EQ(asked_[0].message, QString("Do you want to discard all your changes in the selected files?"));
+    EXPECT_EQ(
+        asked_[0].informativeText,
+        QString("All uncommitted changes will be lost, and 1 untracked file will be deleted; git has no "
+                "copy of it."));
     EXPECT_TRUE(std::filesystem::exists(path("repo/untracked.txt")));
 
     answer_ = true;
@@ -252,7 +256,7 @@ TEST_F(CommitControllerStagingTest, DiscardingFilesAsksOnceAndRestoresTheIndexCo
     EXPECT_EQ(cached(), cachedBefore);
     EXPECT_EQ(unstagedDiff(), "");
     EXPECT_TRUE(commit().stageFileViewController().isEnabled());
-    EXPECT_EQ(LocalChangesTexts::discardFiles(1).buttons.front(), QString("Discard"));
+    EXPECT_EQ(LocalChangesTexts::discardFiles({"a.txt"}, {}).buttons.front(), QString("Discard"));
 }
 
 TEST_F(CommitControllerStagingTest, ACanceledDiscardBringsTheListsBack) {
@@ -554,7 +558,7 @@ TEST_F(CommitControllerStagingTest, ContextMenusAsModelsAndAsMenus) {
     // Discard from the menu asks about both files once.
     answer_ = false;
     findMenuEntry(two, "Discard Changes\u2026")->action();
-    EXPECT_EQ(asked_.back(), LocalChangesTexts::discardFiles(2));
+    EXPECT_EQ(asked_.back(), LocalChangesTexts::discardFiles({"a.txt"}, {"Makefile"}));
 
     // The staged list's menu has no Stage, no Discard and no usable Ignore.
     commit().staging().stageFiles({unstagedFile("a.txt")});

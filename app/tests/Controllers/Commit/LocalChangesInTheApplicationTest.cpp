@@ -3,7 +3,9 @@
 // Stage button after an error about a locked index, and the draft of the commit message while it is typed
 // (and when it cannot be written), a file too large to read on selection or to lay out, a modify/delete
 // conflict that the Stage button leaves alone, unstaging while amending, a staged file's diff while
-// amending, the diff header's display toggles, and files whose names are not UTF-8.
+// amending, the diff header's display toggles, files whose names are not UTF-8, an untracked folder moved
+// out of the working tree, the menu of a row right-clicked outside the selection, a rename's rows and
+// headers, and the question before files are discarded.
 
 #include <algorithm>
 #include <climits>
@@ -13,9 +15,12 @@
 #include <typeinfo>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -27,11 +32,14 @@
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Commit/LocalChangesDiffController.h"
+#include "Controllers/RevisionDetails/RevisionChangesTabController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/FileListView/FolderRowTitles.h"
+#include "Controls/FilepathLabel.h"
 #include "Controls/InputEventHandlerOutlineView.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Git/Commands/Diff/DiffContentLoading.h"
@@ -43,8 +51,10 @@
 #include "UI/Diff/CodeTextView.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/FileDiffView.h"
+#include "UI/Diff/FileViewHeaderController.h"
 #include "UI/Diff/TextDiffView.h"
 #include "UI/Diff/TextDiffViewSubview.h"
+#include "UI/FileContent/BinaryContentActions.h"
 #include "UI/FileContent/BinaryDiffView.h"
 #include "UI/FileContent/FallbackView.h"
 #include "UI/Sidebar/SidebarController.h"
@@ -807,4 +817,224 @@ TEST_F(LocalChangesInTheApplicationTest, NamesThatAreNotUtf8AreFilesLikeAnyOther
     EXPECT_FALSE(fs::exists(path("repo/" + twin)));
     EXPECT_EQ(read_file("repo/" + untracked), "x");
     EXPECT_EQ(list.numberOfRows(), 10);
+}
+
+// An untracked folder moved out of the working tree (a real "mv", which the file-system monitor sees as
+// one path leaving) takes its rows with it, as a deleted one does; a folder moved out of a folder that
+// stays leaves the rows of the files beside it.
+TEST_F(LocalChangesInTheApplicationTest, AnUntrackedFolderMovedOutOfTheWorkingTreeLeavesTheList) {
+    if (!FsMonitor::shared())
+        GTEST_SKIP() << "no file-system monitor on this machine";
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    for (const char* file : {"moved/one.txt", "moved/two.txt", "moved/deep/three.txt", "keep/stays.txt",
+                             "keep/gone/x.txt", "keep/gone/y.txt"})
+        write_file(std::string("repo/") + file, "new\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    controller(tab).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+    FileListView& list = unstagedList(*controller(tab).commitController());
+    ASSERT_TRUE(waitUntil([&] { return rowPaths(list).size() == 6; }));
+    ASSERT_TRUE(controller(tab).isFsMonitorActive());
+    // A file that only the monitor can bring: the working tree is watched from here on.
+    write_file("repo/probe.txt", "probe\n");
+    ASSERT_TRUE(waitUntil([&] { return rowPaths(list).contains("probe.txt"); }));
+
+    struct Case {
+        const char* name;
+        const char* folder;
+    };
+    for (const Case& test :
+         {Case{"a folder at the top", "moved"}, Case{"a folder in a folder", "keep/gone"}}) {
+        SCOPED_TRACE(test.name);
+        const QString folder = QString::fromLatin1(test.folder);
+        const std::set<QString> before = rowPaths(list);
+        ASSERT_TRUE(std::any_of(before.begin(), before.end(),
+                                [&](const QString& row) { return row.startsWith(folder + '/'); }));
+        // Beside the repository, out of the watched tree.
+        QProcess move;
+        move.start(QStringLiteral("mv"),
+                   {QString::fromStdString(path("repo/" + folder.toStdString())),
+                    QString::fromStdString(path("outside-" + folder.section('/', -1).toStdString()))});
+        ASSERT_TRUE(move.waitForFinished());
+        ASSERT_EQ(move.exitCode(), 0) << move.readAllStandardError().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return rowPaths(list) == gitPaths("repo", {"??"}); }))
+            << rowPaths(list).size();
+        for (const QString& row : rowPaths(list))
+            EXPECT_FALSE(row.startsWith(folder + '/')) << row.toStdString();
+    }
+    EXPECT_TRUE(rowPaths(list).contains("keep/stays.txt"));
+}
+
+// The menu of a row right-clicked outside the selection is for that row: the row wears a ring while the
+// menu is up (and not after it closes), and "Save as Patch…" saves its changes, not the selected file's,
+// as "Copy Path" copies its path.
+TEST_F(LocalChangesInTheApplicationTest, TheMenuOfARowRightClickedOutsideTheSelectionIsForThatRow) {
+    init_repository("repo");
+    commit_file("repo", "long.txt", "long\n", "first");
+    commit_file("repo", "README.md", "readme\n", "second");
+    write_file("repo/long.txt", "long, changed\n");
+    write_file("repo/README.md", "readme, changed\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 2);
+    FileListView& list = unstagedList(commit);
+    QTreeView& view = *list.outlineView();
+    QWidget* viewport = view.viewport();
+    events_.click(viewport, pointOfRow(view, rowOf(list, "README.md")));
+    ASSERT_EQ(list.selectedFiles().size(), 1u);
+    const QImage before = viewport->grab().toImage();
+    const int clicked = rowOf(list, "long.txt");
+    const QRect band = view.visualRect(itemAtRow(view, clicked));
+    // The lines of the viewport that differ from before.
+    const auto changedLines = [&] {
+        const QImage now = viewport->grab().toImage();
+        QList<int> lines;
+        for (int y = 0; y < std::min(now.height(), before.height()); ++y)
+            for (int x = 0; x < std::min(now.width(), before.width()); ++x)
+                if (now.pixel(x, y) != before.pixel(x, y)) {
+                    lines.append(y);
+                    break;
+                }
+        return lines;
+    };
+
+    const auto savedPanel = BinaryContentActions::savePanel();
+    const auto restorePanel = qScopeGuard([&] { BinaryContentActions::savePanel() = savedPanel; });
+    const QString patchFile = QString::fromStdString(path("saved.patch"));
+    BinaryContentActions::savePanel() = [&](QWidget*, const QString&, const QString&) {
+        return std::optional<QString>(patchFile);
+    };
+    for (const QString item : {QStringLiteral("Copy Path"), QStringLiteral("Save as Patch\u2026")}) {
+        SCOPED_TRACE(item.toStdString());
+        events_.pause();
+        events_.rightClick(viewport, pointOfRow(view, clicked));
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }));
+        const QList<int> ringed = changedLines();
+        ASSERT_FALSE(ringed.isEmpty());
+        EXPECT_GE(ringed.front(), band.top());
+        EXPECT_LE(ringed.back(), band.bottom());
+        EXPECT_EQ(list.selectedFiles().size(), 1u);
+        QAction* action = nullptr;
+        for (QAction* entry : menu->actions())
+            if (entry->text() == item)
+                action = entry;
+        ASSERT_TRUE(action && action->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        ASSERT_TRUE(waitUntil([&] { return !menu->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return changedLines().isEmpty(); }));
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), "long.txt");
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(patchFile.toStdString()) && loaded(tab); }));
+    const std::string patch = read_file("saved.patch");
+    EXPECT_NE(patch.find("+long, changed"), std::string::npos) << patch;
+    EXPECT_EQ(patch.find("README.md"), std::string::npos) << patch;
+}
+
+// A rename names its old path beside the new one wherever the file is shown: its row in the staged list
+// and the header of its diff, and, once committed, its row in the commit's Changes tab and the header there.
+TEST_F(LocalChangesInTheApplicationTest, ARenameNamesItsOldPathInTheListsAndTheHeaders) {
+    init_repository("repo");
+    commit_file("repo", "long.txt", "a story\nthat goes on\nand on\n", "first");
+    commit_file("repo", "docs/guide.txt", "a guide\nwith steps\nand more steps\n", "second");
+    git(path("repo"), {"mv", "long.txt", "story.txt"});
+    fs::create_directories(path("repo/notes"));
+    git(path("repo"), {"mv", "docs/guide.txt", "notes/guide.txt"});
+    ASSERT_EQ(git(path("repo"), {"status", "--porcelain"}),
+              "R  docs/guide.txt -> notes/guide.txt\nR  long.txt -> story.txt\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    controller(tab).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+    CommitController& commit = *controller(tab).commitController();
+    FileListView& staged = *commit.stageFileViewController().stagedFileListView();
+    ASSERT_TRUE(waitUntil([&] { return rowPaths(staged).size() == 2; }));
+    const auto rowText = [](const FileListView& list, const QString& file) {
+        const int row = rowOf(list, file);
+        return row < 0 ? QString() : itemAtRow(*list.outlineView(), row).data(Qt::DisplayRole).toString();
+    };
+    const auto headerText = [](FileDiffView& view) { return view.header().filepathLabel->stringValue(); };
+    EXPECT_EQ(rowText(staged, "story.txt"), QStringLiteral(u"long.txt\u2192story.txt"));
+    EXPECT_EQ(rowText(staged, "notes/guide.txt"), QStringLiteral(u"docs/guide.txt\u2192guide.txt"));
+    events_.click(staged.outlineView()->viewport(),
+                  pointOfRow(*staged.outlineView(), rowOf(staged, "story.txt")));
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(waitUntil([&] { return headerText(*view) == QStringLiteral(u"long.txt \u2192 story.txt"); }))
+        << headerText(*view).toStdString();
+
+    git(path("repo"), {"commit", "-q", "-m", "renamed"});
+    ASSERT_EQ(git(path("repo"), {"diff", "--name-status", "-M", "HEAD~1", "HEAD"}),
+              "R100\tdocs/guide.txt\tnotes/guide.txt\nR100\tlong.txt\tstory.txt\n");
+    controller(tab).refresh(Subdomain::all);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab) && rowPaths(staged).empty(); }));
+    RevisionDetailsController* pane = controller(tab).revisionDetailsController();
+    ASSERT_TRUE(pane);
+    controller(tab).showRevisionList(false);
+    pane->showTab(RevisionDetailsController::changesTabIndex);
+    controller(tab).selectHead(false);
+    RevisionChangesTabController& changes = pane->changesTab();
+    FileListView& files = *changes.fileListView();
+    ASSERT_TRUE(waitUntil([&] { return files.dataSource()->changedFiles().size() == 2; }));
+    EXPECT_EQ(rowText(files, "story.txt"), QStringLiteral(u"long.txt\u2192story.txt"));
+    EXPECT_EQ(rowText(files, "notes/guide.txt"), QStringLiteral(u"docs/guide.txt\u2192guide.txt"));
+    files.selectFile(QStringLiteral("story.txt"));
+    EXPECT_TRUE(waitUntil([&] {
+        return headerText(*changes.fileDiffView()) == QStringLiteral(u"long.txt \u2192 story.txt");
+    })) << headerText(*changes.fileDiffView()).toStdString();
+}
+
+// The question before files are discarded names the one file, and says that an untracked one is deleted;
+// for several files it counts those deleted. Cancel leaves every file as it was.
+TEST_F(LocalChangesInTheApplicationTest, TheDiscardQuestionNamesTheFileAndSaysWhatIsDeleted) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    write_file("repo/a.txt", "a, changed\n");
+    write_file("repo/new.txt", "new\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 2);
+    FileListView& list = unstagedList(commit);
+    struct Case {
+        QStringList files;
+        QString message;
+        QString informative;
+        QString button;
+    };
+    const Case cases[] = {
+        {{"a.txt"},
+         "Do you want to discard all your changes in 'a.txt'?",
+         "All uncommitted changes will be lost.",
+         "Discard"},
+        {{"new.txt"},
+         "Do you want to discard the untracked file 'new.txt'?",
+         "The file will be deleted; git has no copy of it.",
+         "Discard"},
+        {{"a.txt", "new.txt"},
+         "Do you want to discard all your changes in the selected files?",
+         "All uncommitted changes will be lost, and 1 untracked file will be deleted; git has no copy of it.",
+         "Discard Changes in 2 Files"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.files.join(' ').toStdString());
+        QList<int> rows;
+        for (const QString& file : test.files)
+            rows.append(rowOf(list, file));
+        list.selectRows(rows);
+        list.outlineView()->setFocus(Qt::MouseFocusReason);
+        typeKey(list.outlineView(), Qt::Key_Delete, Qt::NoModifier);
+        auto* question = dynamic_cast<AlertSheetController*>(tab.sheetPresenter().currentSheet());
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->messageText(), test.message);
+        EXPECT_EQ(question->informativeText(), test.informative);
+        EXPECT_EQ(question->buttonTitles(), (QStringList{test.button, "Cancel"}));
+        question->chooseButton(1);
+        ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+    }
+    EXPECT_EQ(status(), " M a.txt\n?? new.txt\n");
 }

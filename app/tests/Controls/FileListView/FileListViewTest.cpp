@@ -281,6 +281,42 @@ TEST_F(FileListViewTest, LayoutModesReshapeTheTree) {
     }
 }
 
+// A renamed or copied file's row says where it came from, in each layout: by its old name when it stayed in
+// its folder and the row shows a name, else by its old path. Other rows, and a rename without an old path,
+// show their name alone.
+TEST_F(FileListViewTest, ARenamedFilesRowNamesWhereItCameFrom) {
+    using Status = ChangedFile::Status;
+    const auto file = [](std::optional<QString> old, const QString& path, Status status) {
+        return std::make_shared<const ChangedFile>(std::move(old), path, status, Status::none, false);
+    };
+    const FileVector files =
+        sorted({file("long.txt", "story.txt", Status::renamed), file("d/a.txt", "d/b.txt", Status::copied),
+                file("docs/guide.txt", "notes/guide.txt", Status::renamed),
+                file(std::nullopt, "lost.txt", Status::renamed),
+                file(std::nullopt, "d/plain.txt", Status::modified)});
+    struct Case {
+        Mode mode;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {Mode::tree,
+         {"d", "  a.txt\u2192b.txt", "  plain.txt", "notes", "  docs/guide.txt\u2192guide.txt", "lost.txt",
+          "long.txt\u2192story.txt"}},
+        {Mode::list,
+         {"d/a.txt\u2192d/b.txt", "d/plain.txt", "lost.txt", "docs/guide.txt\u2192notes/guide.txt",
+          "long.txt\u2192story.txt"}},
+        {Mode::combinedList,
+         {"a.txt\u2192b.txt | d", "plain.txt | d", "lost.txt | ", "docs/guide.txt\u2192guide.txt | notes",
+          "long.txt\u2192story.txt | "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ChangedFileOutlineView::rawValue(c.mode).toStdString());
+        list_->outlineView()->setLayoutMode(c.mode);
+        list_->reloadItems(files, false, false);
+        EXPECT_EQ(visibleRows(*list_->outlineView()), c.rows);
+    }
+}
+
 TEST_F(FileListViewTest, WithoutADelegateDragsDoNotStartAndDropsAreNotTaken) {
     show(Mode::list, {"a.txt"});
     list_->setDelegate(nullptr);

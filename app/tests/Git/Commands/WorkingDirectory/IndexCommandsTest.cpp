@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
 #include "AppTestSupport.h"
 #include "Extensions/Bt/AmendChangedFiles.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/DiscardFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
@@ -64,8 +66,8 @@ TEST_F(IndexCommandsTest, StageUnstageAndDiscardAgreeWithGit) {
                                {"dir/x y.txt", "A."},
                                {"[ab].txt", "A."},
                                {"a.txt", "?"}}));
-    EXPECT_TRUE(stageMonitor.output().startsWith(
-        "$ git add --force --verbose --pathspec-from-file=- --pathspec-file-nul --\n\n"));
+    EXPECT_TRUE(
+        stageMonitor.output().startsWith("$ git update-index --add --remove --verbose -z --stdin\n\n"));
     EXPECT_TRUE(stageMonitor.output().contains("add 'dir/x y.txt'\n"));
     EXPECT_EQ(stageMonitor.progress(), 100);
     EXPECT_EQ(stageMonitor.progressMessage(), "staged");
@@ -254,8 +256,8 @@ TEST_F(IndexCommandsTest, ALockedIndexIsRetriedUntilItIsFree) {
     const GitResult<> staged = StageFilesGitCommand::execute(*module(), files, monitor);
     unlock.join();
     ASSERT_TRUE(staged) << staged.error().description().toStdString();
-    EXPECT_TRUE(
-        monitor.output().contains("\ntarn: repository is locked. Retrying in 0.5s\u2026\n\n$ git add"));
+    EXPECT_TRUE(monitor.output().contains(
+        "\ntarn: repository is locked. Retrying in 0.5s\u2026\n\n$ git update-index"));
     EXPECT_EQ(status(), (Codes{{"a b.txt", "M."}}));
 
     write_file(inRepository(".git/index.lock"), "");
@@ -306,6 +308,44 @@ TEST_F(IndexCommandsTest, DiscardDeletesNewFilesAndKeepsGoing) {
     EXPECT_EQ(read_file(inRepository("added.txt")), "added\n");
     EXPECT_EQ(status(), (Codes{{"added.txt", "A."}}));
     EXPECT_TRUE(monitor.output().startsWith("$ git checkout-index --index --force -z --stdin --\n\n"));
+}
+
+// Staging the listed files gives the index that git's own "add" gives them: a changed, a
+// deleted and a new file, an executable, a symbolic link, an ignored file, a file that git's filters change
+// on the way in, and a repository nested in the working tree (which git lists as its folder with a slash).
+TEST_F(IndexCommandsTest, StagingGivesTheIndexThatGitAddGives) {
+    write_file(inRepository(".gitignore"), "*.log\n");
+    write_file(inRepository(".gitattributes"), "*.crlf text eol=crlf\n");
+    git(repository(), {"add", ".gitignore", ".gitattributes"});
+    git(repository(), {"commit", "-q", "-m", "rules"});
+    makeChanges();
+    write_file(inRepository("build.log"), "ignored\n");
+    write_file(inRepository("lines.crlf"), "one\r\ntwo\r\n");
+    write_file(inRepository("run.sh"), "#!/bin/sh\n");
+    std::filesystem::permissions(path(inRepository("run.sh")), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::create_symlink("a b.txt", path(inRepository("link")));
+    const std::string nested = init_repository("repo/nested");
+    commit_file(nested, "inner.txt", "inner\n", "inner");
+    const auto listed = GetChangedFilesGitCommand().readWithGit(*module(), {}, false, true, nullptr);
+    ASSERT_TRUE(listed.has_value());
+    const Files files = (*listed)->unstaged;
+    std::vector<std::string> paths;
+    for (const auto& file : files)
+        paths.push_back(file->path().toStdString());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "nested/"), paths.end());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "build.log"), paths.end());
+
+    JobMonitor monitor;
+    ASSERT_TRUE(StageFilesGitCommand::execute(*module(), files, monitor));
+    const std::string ours = git(repository(), {"ls-files", "--stage"});
+    git(repository(), {"reset", "-q"});
+    // Every change is listed, so git stages the same with all of them and the ignored file on its own.
+    git(repository(), {"add", "-A"});
+    git(repository(), {"add", "--force", "--", "build.log"});
+    EXPECT_EQ(ours, git(repository(), {"ls-files", "--stage"}));
+    EXPECT_NE(ours.find("build.log"), std::string::npos) << ours;
+    EXPECT_NE(ours.find("160000"), std::string::npos) << ours;
 }
 
 TEST_F(IndexCommandsTest, ThousandsOfPathsGoThroughStandardInput) {
