@@ -177,11 +177,21 @@ std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule,
                                      std::weak_ptr<TabContext> repositoryController) {
     QString name = QStringLiteral("Push ") + QString::number(branches.size()) +
                    QStringLiteral(" branches to ") + remote.name();
-    return remoteJob(std::move(name), std::move(repositoryController),
-                     [gitModule = std::move(gitModule), remote = std::move(remote),
-                      branches = std::move(branches)](JobMonitor& monitor) {
-                         return RemoteOperations::pushBranches(monitor, gitModule, remote, branches);
-                     });
+    auto suggest = [gitModule, remote, branches](const ResultError& error,
+                                                 const std::weak_ptr<TabContext>& controller) {
+        return unreachableSuggestion(
+            error, remote.name(), RemoteFailureSuggestions::RemoteOperation::push,
+            [gitModule, remote, branches, controller] {
+                scheduleOnTab(controller, pushBranchesJob(gitModule, remote, branches, controller));
+            });
+    };
+    return remoteJob(
+        std::move(name), std::move(repositoryController),
+        [gitModule = std::move(gitModule), remote = std::move(remote),
+         branches = std::move(branches)](JobMonitor& monitor) {
+            return RemoteOperations::pushBranches(monitor, gitModule, remote, branches);
+        },
+        std::move(suggest));
 }
 
 std::shared_ptr<Job> pushTagJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
@@ -207,11 +217,19 @@ std::shared_ptr<Job> pushTagsJob(std::shared_ptr<const GitModule> gitModule, Rem
                                  std::weak_ptr<TabContext> repositoryController) {
     QString name =
         QStringLiteral("Push ") + countedTags(tags.size()) + QStringLiteral(" to ") + remote.name();
-    return remoteJob(std::move(name), std::move(repositoryController),
-                     [gitModule = std::move(gitModule), remote = std::move(remote),
-                      tags = std::move(tags)](JobMonitor& monitor) {
-                         return RemoteOperations::pushTags(monitor, gitModule, remote, tags);
-                     });
+    auto suggest = [gitModule, remote, tags](const ResultError& error,
+                                             const std::weak_ptr<TabContext>& controller) {
+        return unreachableSuggestion(error, remote.name(), RemoteFailureSuggestions::RemoteOperation::push,
+                                     [gitModule, remote, tags, controller] {
+                                         scheduleOnTab(controller,
+                                                       pushTagsJob(gitModule, remote, tags, controller));
+                                     });
+    };
+    return remoteJob(
+        std::move(name), std::move(repositoryController),
+        [gitModule = std::move(gitModule), remote = std::move(remote), tags = std::move(tags)](
+            JobMonitor& monitor) { return RemoteOperations::pushTags(monitor, gitModule, remote, tags); },
+        std::move(suggest));
 }
 
 std::shared_ptr<Job> unpushedSubmodulesJob(std::shared_ptr<const GitModule> gitModule, Sha sha,
