@@ -90,8 +90,7 @@ TarnCliRequest::Views tarnCliViews() {
 }
 
 // The tab the credential prompt shows on: the current main window's tab, else the first open one.
-SheetHost* credentialPromptHost() {
-    WindowManager& manager = WindowManager::shared();
+SheetHost* credentialPromptHost(WindowManager& manager) {
     if (TarnWindowController* current = manager.currentWindowController())
         return current;
     for (TarnWindowController* window : manager.managedWindows()) {
@@ -118,6 +117,8 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
 
 AppDelegate::~AppDelegate() {
     TarnCliRequest::shared().setWindowManager(nullptr);
+    if (promptPresenter_ && HandleAskPassCommand::promptPresenter() == promptPresenter_)
+        HandleAskPassCommand::setPromptPresenter(nullptr);
     if (sharedDelegate() == this)
         sharedDelegate() = nullptr;
 }
@@ -152,8 +153,10 @@ void AppDelegate::applicationWillFinishLaunching() {
     // git and ssh ask this instance for credentials, tarn_cli and second starts reach it from here on;
     // what arrives before the launch has finished waits for it in the event loop.
     askPassChannel_ = AskPassChannel::serve(bus_, HandleAskPassCommand::executeOnAskPassQueue);
-    HandleAskPassCommand::setPromptPresenter(
-        std::make_shared<AskPassSheetPresenter>(credentialPromptHost));
+    // On the tabs of this delegate's windows; the prompts find none once it has gone.
+    promptPresenter_ =
+        std::make_shared<AskPassSheetPresenter>([this] { return credentialPromptHost(windows_); });
+    HandleAskPassCommand::setPromptPresenter(promptPresenter_);
     applicationChannel_ = TarnApplicationChannel::serve(
         bus_,
         [this](const QString& request, TarnApplicationChannel::Done done) {
@@ -283,8 +286,8 @@ void AppDelegate::welcomeCompleted() {
     // A main window opened meanwhile (for a folder given at start, or to show why it could not be opened)
     // comes forward, a repository's first; only without one does a new window open.
     const std::vector<TarnWindowController*> open = windows_.managedWindows();
-    const auto repository = std::find_if(open.begin(), open.end(),
-                                         [](const TarnWindowController* tab) { return bool(tab->gitModule()); });
+    const auto repository = std::find_if(
+        open.begin(), open.end(), [](const TarnWindowController* tab) { return bool(tab->gitModule()); });
     if (repository != open.end()) {
         windows_.host().makeKeyAndOrderFront(**repository);
         return;

@@ -30,6 +30,7 @@
 #include "Platform/TarnApplicationChannel.h"
 
 class AskPassChannel;
+class AskPassPromptPresenter;
 class TarnWindowController;
 class UserDefaults;
 class WindowManager;
@@ -129,6 +130,8 @@ private:
     Services services_;
     std::unique_ptr<TarnApplicationChannel> applicationChannel_;
     std::unique_ptr<AskPassChannel> askPassChannel_;
+    // The credential prompts' window, over this delegate's windows while it lives.
+    std::shared_ptr<AskPassPromptPresenter> promptPresenter_;
     std::unique_ptr<AppDelegateMenu> mainMenu_;
     QTimer automaticFetchTimer_;
     QTimer hostingNotificationsTimer_;

@@ -23,6 +23,8 @@ struct GrantState {
     bool refused = false;
     // (endpoint, user name) of the answers taken from storage.
     std::vector<std::pair<QString, QString>> storedAnswers;
+    // What the user asked to remember, stored once the run has succeeded.
+    std::vector<std::function<void()>> toRemember;
 };
 
 std::mutex grantsLock;
@@ -108,6 +110,22 @@ void Grant::watchError(QByteArrayView text) {
         state->refused = true;
 }
 
+void Grant::ended(bool succeeded) {
+    std::vector<std::function<void()>> toStore;
+    {
+        std::lock_guard lock(grantsLock);
+        const std::shared_ptr<GrantState> state = stateOf(token_);
+        if (!state)
+            return;
+        if (succeeded && !state->refused)
+            toStore = std::move(state->toRemember);
+        state->toRemember.clear();
+    }
+    // Outside the lock: storing talks to the keychain, and what it stores may note the grants again.
+    for (const std::function<void()>& store : toStore)
+        store();
+}
+
 bool Grant::canceledByUser() const {
     std::lock_guard lock(grantsLock);
     const std::shared_ptr<GrantState> state = stateOf(token_);
@@ -155,6 +173,15 @@ void cancelByUser(const QByteArray& token) {
         state->cancel();
 }
 
+bool rememberOnSuccess(const QByteArray& token, std::function<void()> store) {
+    std::lock_guard lock(grantsLock);
+    const std::shared_ptr<GrantState> state = stateOf(token);
+    if (!state || !store)
+        return false;
+    state->toRemember.push_back(std::move(store));
+    return true;
+}
+
 void answeredFromStorage(const QByteArray& token, const QUrl& url, const QString& username) {
     std::lock_guard lock(grantsLock);
     if (const std::shared_ptr<GrantState> state = stateOf(token))
@@ -180,9 +207,8 @@ QStringList refusedUsernames(const QUrl& url) {
 void storedAnswerReplaced(const QUrl& url) {
     const QString server = serverKey(url);
     std::lock_guard lock(grantsLock);
-    std::erase_if(refusedAnswers(), [&](const std::pair<QString, QString>& answer) {
-        return answer.first == server;
-    });
+    std::erase_if(refusedAnswers(),
+                  [&](const std::pair<QString, QString>& answer) { return answer.first == server; });
 }
 
 } // namespace CredentialGrants

@@ -10,7 +10,9 @@
 // A grant also carries what happens to its run's prompts: the user's cancel of one of them ends the run
 // as canceled (the job's cancel runs), and an answer taken from storage that the remote then refuses
 // ("Authentication failed") is remembered as refused for this session, so that the next prompt for it
-// goes to the user instead of sending the same stale secret again.
+// goes to the user instead of sending the same stale secret again. What the user asks to remember from one
+// of its prompts is stored only once the run has ended in success, as git approves a credential only after
+// the remote took it: a secret the remote refuses is never kept.
 
 #include <functional>
 #include <optional>
@@ -43,6 +45,10 @@ public:
     void watchError(QByteArrayView text);
     // Whether the user canceled one of the run's prompts.
     bool canceledByUser() const;
+    // The run has ended, in success when git exited with status 0: what its prompts held to remember is
+    // stored now when the run succeeded and the remote refused none of its credentials, and dropped
+    // otherwise. A grant that goes without being told drops it too.
+    void ended(bool succeeded);
 
 private:
     QByteArray token_;
@@ -59,6 +65,10 @@ bool usesSsh(const QStringList& remotes);
 
 // The user canceled a prompt of the token's run: the run ends as canceled. Nothing for a dead token.
 void cancelByUser(const QByteArray& token);
+
+// Holds store, which keeps what the user typed at one of the token's prompts, until the run ends: it runs
+// then only when the run succeeded (Grant::ended). False, and nothing held, for a dead token.
+bool rememberOnSuccess(const QByteArray& token, std::function<void()> store);
 
 // The token's run was answered from storage (or with an answer just stored) for the user name at url
 // (an empty user name: the user-name prompt of url). When the remote refuses the run's credentials, that

@@ -114,6 +114,13 @@ public:
     // A run that failed after the user canceled one of its prompts: a canceled run, not git's failure.
     bool canceledByUser() const { return grant_ && grant_->canceledByUser(); }
 
+    // The run has ended with status: a credential that the user asked to remember is kept only when git
+    // succeeded with it.
+    void ended(const std::expected<int32_t, ProcessError>& status) const {
+        if (grant_)
+            grant_->ended(status && *status == 0);
+    }
+
 private:
     std::unique_ptr<CredentialGrants::Grant> grant_;
     EnvPairs entries_;
@@ -197,6 +204,7 @@ GitResponse GitRequest::execute(bool silent, JobMonitor* monitor) const {
         gitCommand(*this, instance, environment),
         entries.watched([&](uint8_t kind, QByteArrayView line) { (kind == 0 ? out : err).append(line); }),
         monitor ? cancelHook(*monitor) : CancelHook());
+    entries.ended(status);
     reportLocksLeftBehind(status, monitor);
 
     const QString stdErr = decodeStderr(err);
@@ -255,6 +263,7 @@ GitResponse GitRequest::executeBt(bool silent, JobMonitor* monitor) const {
     }
     const int32_t status = *spawned;
     entries.watchError(err);
+    entries.ended(spawned);
     if (status != 0 && entries.canceledByUser())
         return std::unexpected(canceledByUser());
 
@@ -312,6 +321,7 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallback(const EnvPairs& extr
         entries.watched([&](uint8_t kind, QByteArrayView bytes) { lines.take(kind, bytes, deliver); }),
         monitor ? cancelHook(*monitor) : CancelHook());
     lines.finish(deliver);
+    entries.ended(status);
     reportLocksLeftBehind(status, monitor);
     if ((!status || *status != 0) && entries.canceledByUser())
         return std::unexpected(canceledByUser());
@@ -338,6 +348,7 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallbackBt(EnvPathMode envPat
     inner.monitor = &monitor;
     inner.timeLimit = timeLimit;
     const std::expected<int32_t, ProcessError> status = inner.spawn();
+    entries.ended(status);
     reportLocksLeftBehind(status, &monitor);
     if ((!status || *status != 0) && entries.canceledByUser())
         return std::unexpected(canceledByUser());
@@ -381,6 +392,7 @@ GitResponse GitRequest::execute(const LineFilter& stdoutPipeHandler, const LineF
         entries.watched([&](uint8_t kind, QByteArrayView bytes) { lines.take(kind, bytes, deliver); }),
         monitor ? cancelHook(*monitor) : CancelHook());
     lines.finish(deliver);
+    entries.ended(status);
     reportLocksLeftBehind(status, monitor);
     if ((!status || *status != 0) && entries.canceledByUser())
         return std::unexpected(canceledByUser());
@@ -419,6 +431,7 @@ GitDataResponse GitRequest::executeData(CancelationToken* cancelationToken,
         gitCommand(*this, instance, environment),
         entries.watched([&](uint8_t kind, QByteArrayView line) { (kind == 0 ? out : err).append(line); }),
         hook);
+    entries.ended(status);
     if ((!status || *status != 0) && entries.canceledByUser())
         return std::unexpected(canceledByUser());
     const QString stdErr = decodeStderr(err);

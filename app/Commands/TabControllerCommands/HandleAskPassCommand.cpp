@@ -162,7 +162,8 @@ bool isGitProgram(int64_t process) {
 bool isShellCommand(int64_t process) {
     const std::optional<QList<QByteArray>> arguments = ProcessAncestry::commandLine(process);
     return arguments && arguments->size() >= 3 && arguments->at(1) == "-c" &&
-           fileName(ProcessAncestry::executablePath(process).value_or(QString())).endsWith(QLatin1String("sh"));
+           fileName(ProcessAncestry::executablePath(process).value_or(QString()))
+               .endsWith(QLatin1String("sh"));
 }
 
 // The ssh command that git runs to reach a remote: it names the git program to run on the server.
@@ -283,9 +284,9 @@ bool HandleAskPassCommand::startedByGitTransport(int64_t askPassProcessId) {
     // git-lfs) runs, which may have made itself unreadable, or the shell through which git runs one of
     // them; the program that reads the answer is never such a shell itself.
     const auto gitsOwn = [&](size_t index) {
-        return index < chain->size() &&
-               (isGitProgram((*chain)[index]) || (index + 1 < chain->size() && isShellCommand((*chain)[index]) &&
-                                                  isGitProgram((*chain)[index + 1])));
+        return index < chain->size() && (isGitProgram((*chain)[index]) ||
+                                         (index + 1 < chain->size() && isShellCommand((*chain)[index]) &&
+                                          isGitProgram((*chain)[index + 1])));
     };
     for (size_t index = 1; index < chain->size(); ++index) {
         const int64_t process = (*chain)[index];
@@ -469,8 +470,8 @@ bool HandleAskPassCommand::loadKeychainCredentials(const AskPassRequest& request
             return false;
         const QString username = request.username().toLower();
         if (CredentialGrants::storedAnswerRefused(url, username)) {
-            TARN_LOG_INFO("The remote refused the stored password of '{}' for '{}': asking the user", username,
-                          host);
+            TARN_LOG_INFO("The remote refused the stored password of '{}' for '{}': asking the user",
+                          username, host);
             return false;
         }
         for (const std::shared_ptr<Account>& account : AccountManager::shared().accounts()) {
@@ -556,24 +557,31 @@ void HandleAskPassCommand::answerWithEntry(const PendingRequest& pending, const 
         postAnswer(*pending.responder, AskPassAnswerKind::username, askPassProcessId, entry);
         return;
     }
-    postAnswer(*pending.responder, AskPassAnswerKind::password, askPassProcessId, entry);
-    if (!rememberInKeychain)
-        return;
-    switch (request.kind()) {
-    case AskPassRequest::Kind::sshPassphrase:
-        KeychainManager::setSshPassphrase(request.keyPath(), entry);
-        break;
-    case AskPassRequest::Kind::internetPassword:
-        // In place of a stored one the remote refused; refused in its turn if the remote refuses it.
-        KeychainManager::setInternetPassword(request.url(), request.username(), entry);
-        CredentialGrants::storedAnswerReplaced(request.url());
-        CredentialGrants::answeredFromStorage(pending.grantToken, request.url(), request.username());
-        break;
-    case AskPassRequest::Kind::repositoryUsername:
-    case AskPassRequest::Kind::genericPassword:
-    case AskPassRequest::Kind::sshHostKey:
-        break;
+    // Kept only once git has succeeded with it, as git approves a credential only after the remote took
+    // it: a mistyped password or passphrase is never stored. Held before the answer goes, so that the run
+    // cannot end in between.
+    if (rememberInKeychain) {
+        switch (request.kind()) {
+        case AskPassRequest::Kind::sshPassphrase:
+            CredentialGrants::rememberOnSuccess(pending.grantToken, [keyPath = request.keyPath(), entry] {
+                KeychainManager::setSshPassphrase(keyPath, entry);
+            });
+            break;
+        case AskPassRequest::Kind::internetPassword:
+            // In place of a stored one the remote refused.
+            CredentialGrants::rememberOnSuccess(
+                pending.grantToken, [url = request.url(), username = request.username(), entry] {
+                    KeychainManager::setInternetPassword(url, username, entry);
+                    CredentialGrants::storedAnswerReplaced(url);
+                });
+            break;
+        case AskPassRequest::Kind::repositoryUsername:
+        case AskPassRequest::Kind::genericPassword:
+        case AskPassRequest::Kind::sshHostKey:
+            break;
+        }
     }
+    postAnswer(*pending.responder, AskPassAnswerKind::password, askPassProcessId, entry);
 }
 
 void HandleAskPassCommand::answerCancel(int64_t askPassProcessId, AskPassResponder& responder) {

@@ -20,8 +20,9 @@
 // The prompt is classified (parse), answered from the accounts and the keychain when they hold the answer
 // (loadKeychainCredentials), and otherwise put before the user through the prompt presenter, unless the
 // git run must not prompt. What the user typed is answered and, when asked, stored in place of what was
-// stored. A stored answer that the remote refused in this session is not sent again: the user is asked,
-// the user-name prompt holding the stored name. The user's cancel ends the git run as canceled. A request
+// stored once the git run has succeeded with it (a secret the remote refuses is never kept). A stored
+// answer that the remote refused in this session is not sent again: the user is asked, the user-name
+// prompt holding the stored name. The user's cancel ends the git run as canceled. A request
 // that gets no answer is refused, so that the asking program fails at once instead of waiting for its
 // time-out.
 //
@@ -101,8 +102,9 @@ public:
     void presentPrompt(const PendingRequest& pending);
     // The prompt's completion. Main thread.
     void promptFinished(const PendingRequest& pending, const AskPassPromptResult& result);
-    // Answers the entry and stores it when asked to, in place of a stored one (never a user name, a
-    // host-key decision or an unrecognised prompt's entry). On askPassQueue().
+    // Answers the entry and, when asked to, stores it in place of a stored one once the asking git run has
+    // succeeded with it (never a user name, a host-key decision or an unrecognised prompt's entry). On
+    // askPassQueue().
     void answerWithEntry(const PendingRequest& pending, const QString& entry, bool rememberInKeychain);
     void answerCancel(int64_t askPassProcessId, AskPassResponder& responder);
 

@@ -89,6 +89,18 @@ ProtocolChoice protocolChoice(const QString& urlText) {
     return choice;
 }
 
+ProtocolChoice protocolChoice(const QString& urlText, const ProtocolChoice& shown) {
+    ProtocolChoice choice = protocolChoice(urlText);
+    const QString text = trimmed(urlText);
+    if (!choice.visible || !shown.visible || (text != shown.httpsUrl && text != shown.sshUrl))
+        return choice;
+    if (shown.httpsUrl)
+        choice.httpsUrl = shown.httpsUrl;
+    if (shown.sshUrl)
+        choice.sshUrl = shown.sshUrl;
+    return choice;
+}
+
 ConnectionTestOutcome connectionTestOutcome(const GitResult<>& result) {
     if (result)
         return {true, QStringLiteral("Connection succeeded"), QString()};
@@ -113,7 +125,8 @@ ConnectionTestOutcome connectionTestOutcome(const GitResult<>& result) {
     if (reason.isEmpty() && !lines.isEmpty())
         reason = lines.last().trimmed();
     return {false,
-            reason.isEmpty() ? QStringLiteral("Connection failed") : QString(QStringLiteral("Connection failed: ") + reason),
+            reason.isEmpty() ? QStringLiteral("Connection failed")
+                             : QString(QStringLiteral("Connection failed: ") + reason),
             report};
 }
 
@@ -194,7 +207,8 @@ GitResult<CloneGitCommand::Cloned> runClone(const QString& url, bool withSubmodu
 namespace {
 
 bool hasRemoteNamed(const std::vector<Remote>& remotes, const QString& name) {
-    return std::any_of(remotes.begin(), remotes.end(), [&](const Remote& item) { return item.name() == name; });
+    return std::any_of(remotes.begin(), remotes.end(),
+                       [&](const Remote& item) { return item.name() == name; });
 }
 
 } // namespace

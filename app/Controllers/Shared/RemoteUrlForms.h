@@ -38,6 +38,10 @@ struct ProtocolChoice {
     std::optional<QString> sshUrl;
 };
 ProtocolChoice protocolChoice(const QString& urlText);
+// The same when the pop-up offered shown before: a URL that is one of the forms shown keeps the forms of
+// the URL they were made from, so that a switch to HTTPS and back gives the SSH URL as it was (its port)
+// rather than one made again from the HTTPS form, which cannot tell the ssh server's port.
+ProtocolChoice protocolChoice(const QString& urlText, const ProtocolChoice& shown);
 
 // How a connection test ended, as the sheet shows it: in the row under the URL, a failure as a success.
 struct ConnectionTestOutcome {

@@ -552,6 +552,72 @@ TEST_F(AskPassEndToEndTest, ThePromptSheetAnswersAFetch) {
     EXPECT_FALSE(KeychainManager::getInternetPassword(QUrl(remoteUrl()), kUser));
 }
 
+// The user at the prompt sheet mistypes the password with "Remember" ticked: git's fetch fails and the
+// keyring keeps nothing (so the error offers nothing to forget); the password typed right at the next
+// fetch, remembered, is kept once git has fetched with it, and answers the fetch after that.
+TEST_F(AskPassEndToEndTest, ARememberedPasswordIsKeptOnlyOnceGitHasSucceededWithIt) {
+    tarn::test::TestWindow window;
+    const std::unique_ptr<tarn::test::PlainTab> tab = window.addTab(QStringLiteral("Repository"));
+    window.window.show();
+    HandleAskPassCommand::setPromptPresenter(
+        std::make_shared<AskPassSheetPresenter>([&] { return tab.get(); }));
+    // Fetches through the sheets, typing password at the password prompt with "Remember" ticked.
+    const auto fetchTyping = [&](const QString& password) {
+        const std::shared_ptr<JobMonitor> monitor = JobMonitor::create();
+        const std::shared_ptr<const GitModule> module = localModule();
+        const Remote origin(QStringLiteral("origin"),
+                            RepositoryUrl(remoteUrl() + QStringLiteral("/remote.git")));
+        GitResult<> result;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            result = FetchGitCommand::execute(module, FetchTarget::ofRemote(origin), false, false, false,
+                                              *monitor);
+            done = true;
+        });
+        int prompts = 0;
+        const bool finished = waitUntil(
+            [&] {
+                auto* sheet = dynamic_cast<AskPassController*>(tab->sheetPresenter().currentSheet());
+                if (sheet && sheet->presentation() == TarnSheetController::Presentation::shown) {
+                    ++prompts;
+                    const bool name =
+                        sheet->requestMode() == AskPassController::RequestMode::repositoryUsername;
+                    if (name) {
+                        QTest::keyClicks(sheet->inputTextField.data(), kUser);
+                    } else {
+                        QTest::keyClicks(sheet->inputSecureTextField.data(), password);
+                        EXPECT_TRUE(sheet->rememberInKeychainCheckBox->isVisibleTo(sheet->window()));
+                        sheet->rememberInKeychainCheckBox->click();
+                        EXPECT_TRUE(sheet->rememberInKeychainCheckBox->isChecked());
+                    }
+                    QTest::mouseClick(&sheet->submitButton(), Qt::LeftButton);
+                }
+                return done.load();
+            },
+            std::chrono::seconds(150));
+        worker.join();
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(prompts, 2);
+        return result;
+    };
+
+    const GitResult<> mistyped = fetchTyping(QStringLiteral("nope"));
+    ASSERT_FALSE(mistyped.has_value());
+    EXPECT_FALSE(KeychainManager::getInternetPassword(QUrl(remoteUrl()), kUser));
+    EXPECT_TRUE(KeychainManager::getUsernames(QUrl(remoteUrl())).isEmpty());
+    EXPECT_NE(ErrorWindowController::content(mistyped.error(), 0).fix,
+              ErrorWindowController::Fix::forgetStoredPassword);
+
+    const GitResult<> typed = fetchTyping(kPassword);
+    ASSERT_TRUE(typed.has_value()) << typed.error().description().toStdString();
+    EXPECT_EQ(KeychainManager::getInternetPassword(QUrl(remoteUrl()), kUser), kPassword);
+
+    HandleAskPassCommand::setPromptPresenter(presenter_);
+    const std::shared_ptr<JobMonitor> third = JobMonitor::create();
+    EXPECT_TRUE(fetchOrigin(*third).has_value());
+    EXPECT_TRUE(presenter_->prompts.empty());
+}
+
 // A password that was stored and has since changed on the server goes out once; the server refuses it,
 // and the error offers to forget it. The next fetch asks the user, the user-name prompt holding the stored
 // name, and the new password, remembered, takes the old one's place.

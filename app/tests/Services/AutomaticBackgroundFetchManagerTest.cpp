@@ -2,13 +2,20 @@
 
 #include <mutex>
 
+#include <QMetaObject>
+#include <QTimer>
+
 #include "AppTestSupport.h"
 #include "Application/AutomaticBackgroundFetchManager.h"
+#include "ComposedApplication.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/WindowManager/RepositoryTabs.h"
+#include "Git/Commands/Remotes/FetchGitCommand.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "RefreshControllerSupport.h"
+#include "RemoteTestSupport.h"
 
 using tarn::test::TestRepositoryController;
 using tarn::test::waitUntil;
@@ -136,4 +143,51 @@ TEST_F(AutomaticBackgroundFetchManagerTest, RemoteWhoseFetchStillRunsIsSkipped) 
     EXPECT_TRUE(waitUntil([&] { return !controller_->jobQueue()->hasRunningJobs(); }));
     EXPECT_FALSE(fetched());
     EXPECT_TRUE(monitor_.events().empty());
+}
+
+namespace {
+
+// The application as main builds it, its automatic fetch started by the delegate's own timer.
+class AutomaticFetchInTheApplicationTest : public tarn::test::ComposedApplicationTest {
+protected:
+    void TearDown() override {
+        FetchGitCommand::setUnattendedTimeLimit(savedLimit_);
+        ComposedApplicationTest::TearDown();
+    }
+    // A pass of the automatic fetch, as the delegate's timer starts it.
+    void timerFires() {
+        QMetaObject::invokeMethod(const_cast<QTimer*>(&delegate_->automaticFetchTimer()), "timeout");
+    }
+
+    const std::chrono::milliseconds savedLimit_ = FetchGitCommand::unattendedTimeLimit();
+};
+
+} // namespace
+
+// A remote whose server takes the connection and never answers holds an automatic fetch only until its
+// bound: the fetch ends by itself, shows the user nothing, and the next pass fetches that remote again
+// instead of finding the old fetch still running.
+TEST_F(AutomaticFetchInTheApplicationTest, AFetchFromAServerThatNeverAnswersEndsByItselfAndShowsNothing) {
+    tarn::test::SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    init_repository("repo");
+    commit_file("repo", "a.txt", "1", "first");
+    git(path("repo"),
+        {"remote", "add", "origin", "http://127.0.0.1:" + std::to_string(silent.port()) + "/remote.git"});
+    FetchGitCommand::setUnattendedTimeLimit(std::chrono::seconds(1));
+    Window& tab = open("repo");
+    RepositoryController& repository = controller(tab);
+    tarn::test::LogCapture log;
+
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        timerFires();
+        ASSERT_TRUE(waitUntil([&] { return silent.connections() >= size_t(pass); }));
+        EXPECT_TRUE(waitUntil([&] {
+            return log.linesContaining("Error during automatic fetch of 'origin'").size() == size_t(pass);
+        }));
+        EXPECT_TRUE(waitUntil([&] { return !repository.jobQueue()->hasRunningJobs(); }));
+        EXPECT_FALSE(tab.sheetPresenter().hasSheets());
+    }
+    EXPECT_FALSE(log.linesContaining("did not finish within").empty());
 }

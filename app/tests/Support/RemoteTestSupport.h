@@ -18,12 +18,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "TestPaths.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitRunSupport.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"
+#include "TestPaths.h"
 
 namespace tarn::test {
 
@@ -50,14 +50,17 @@ public:
     int port() const { return port_; }
 
     // Whether a client has connected by now (its connection is kept open, unanswered).
-    bool connected() {
+    bool connected() { return connections() > 0; }
+    // How many clients have connected by now.
+    size_t connections() {
         pollfd waiting{fd_, POLLIN, 0};
-        if (::poll(&waiting, 1, 0) == 1) {
+        while (::poll(&waiting, 1, 0) == 1) {
             const int client = ::accept(fd_, nullptr, nullptr);
-            if (client >= 0)
-                clients_.push_back(client);
+            if (client < 0)
+                break;
+            clients_.push_back(client);
         }
-        return !clients_.empty();
+        return clients_.size();
     }
 
 private:

@@ -19,6 +19,8 @@ struct ErrorSuggestion {
     QString actionTitle;
     // Run on the main thread once the error window has closed.
     std::function<void()> action;
+    // What the user must read to act, under the headline (the reason a remote gave); mostly empty.
+    QString advice{};
 
     class Offer;
     // The suggestion on offer, taken: none when nothing is offered or it was taken already.

@@ -16,8 +16,8 @@
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
-#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
 #include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
+#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Cocoa/TextViewExtensions.h"
@@ -311,14 +311,14 @@ QString ErrorWindowController::logDescription(const ResultError& error) {
 }
 
 ErrorWindowController::Content ErrorWindowController::content(const ResultError& error,
-                                                             const ErrorSuggestion* suggestion) {
+                                                              const ErrorSuggestion* suggestion) {
     const bool github = error.is(ResultError::Kind::connectionError) && error.connection() &&
                         error.connection()->kind() == ConnectionError::Kind::gitHubConnectionError;
     return content(error, github ? gitHubAccountCount() : 0, suggestion);
 }
 
 ErrorWindowController::Content ErrorWindowController::content(const ResultError& error, int gitHubAccounts,
-                                                             const ErrorSuggestion* suggestion) {
+                                                              const ErrorSuggestion* suggestion) {
     using Kind = ResultError::Kind;
     Content content;
     // An operation that stopped half-way on conflicts waits for their resolution, not for a repair.
@@ -429,6 +429,8 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
     // The words and the action of the code that met the failure come first; git's message stays below them.
     if (suggestion) {
         content.title = suggestion->headline;
+        if (!suggestion->advice.isEmpty())
+            content.informativeText = suggestion->advice;
         if (!suggestion->actionTitle.isEmpty() && suggestion->action) {
             content.fix = Fix::suggested;
             content.fixTitle = suggestion->actionTitle;
@@ -541,6 +543,9 @@ void ErrorWindowController::windowDidLoad() {
     } else {
         view->setPlainText(content_.text);
     }
+    // git's first lines say what went wrong; its last ones only that it failed.
+    view->moveCursor(QTextCursor::Start);
+    view->ensureCursorVisible();
     if (content_.fix != Fix::none) {
         firstButton->setText(content_.fixTitle);
         firstButton->setVisible(true);

@@ -14,7 +14,8 @@ NetworkProtocolPopUp::NetworkProtocolPopUp(QWidget* parent)
 }
 
 void NetworkProtocolPopUp::showForms(const QString& urlText) {
-    const RemoteUrlForms::ProtocolChoice choice = RemoteUrlForms::protocolChoice(urlText);
+    shown_ = RemoteUrlForms::protocolChoice(urlText, shown_);
+    const RemoteUrlForms::ProtocolChoice& choice = shown_;
     setVisible(choice.visible);
     setText(choice.title);
     httpsMenuItem->setText(choice.httpsUrl.value_or(QString()));

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QToolButton>
 
+#include "Controllers/Shared/RemoteUrlForms.h"
+
 class NetworkProtocolPopUp : public QToolButton {
 public:
     explicit NetworkProtocolPopUp(QWidget* parent);
@@ -16,10 +18,14 @@ public:
     QPointer<QAction> httpsMenuItem;
     QPointer<QAction> sshMenuItem;
 
-    // Shows urlText's forms; hidden when the URL has none to offer.
+    // Shows urlText's forms; hidden when the URL has none to offer. A URL that is one of the forms shown
+    // keeps the forms shown, so that switching back and forth loses nothing of the URL.
     void showForms(const QString& urlText);
     // Whether item is one of the two forms (the URL it offers is its text).
     bool offers(const QAction* item) const;
     // Whether SSH is the protocol shown.
     bool showsSsh() const;
+
+private:
+    RemoteUrlForms::ProtocolChoice shown_;
 };

@@ -12,10 +12,18 @@ namespace PullJobs {
 namespace {
 
 // A pull blocked by local changes is run again with the changes stashed first and applied again after a
-// clean pull (kept in the stash list when that pull or the apply fails).
+// clean pull (kept in the stash list when that pull or the apply fails); a pull whose remote could not be
+// reached is run again as it was.
 std::optional<ErrorSuggestion> pullSuggestion(const ResultError& error, const PullRequest& request,
                                               const std::weak_ptr<TabContext>& weak) {
     using namespace RemoteFailureSuggestions;
+    if (const std::optional<QString> reason = unreachableReason(error))
+        return ErrorSuggestion{unreachableHeadline(request.remote.name(), *reason, RemoteOperation::pull),
+                               retryTitle(), [weak, request] {
+                                   const auto controller = weak.lock();
+                                   if (const auto queue = controller ? controller->jobQueue() : nullptr)
+                                       queue->schedule(pullJob(request, weak));
+                               }};
     if (request.stashAndReapply || !isPullBlockedByLocalChanges(error))
         return std::nullopt;
     PullRequest retry = request;
@@ -53,8 +61,8 @@ Subdomain pullRefreshSubdomain() {
             Subdomain::references, Subdomain::repositoryStatus,   Subdomain::changedFiles};
 }
 
-void finishPull(const std::weak_ptr<TabContext>& repositoryController,
-                const GitResult<>& result, const JobMonitor& monitor) {
+void finishPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
+                const JobMonitor& monitor) {
     const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;
@@ -64,8 +72,7 @@ void finishPull(const std::weak_ptr<TabContext>& repositoryController,
     controller->refresh(pullRefreshSubdomain(), std::nullopt, true);
 }
 
-std::shared_ptr<Job> pullJob(PullRequest request,
-                             std::weak_ptr<TabContext> repositoryController) {
+std::shared_ptr<Job> pullJob(PullRequest request, std::weak_ptr<TabContext> repositoryController) {
     QString name = pullJobName(request);
     return Job::create(
         std::move(name), RemoteJobs::afterSheetFlags(),
@@ -83,8 +90,8 @@ std::shared_ptr<Job> pullJob(PullRequest request,
         });
 }
 
-void finishFastForwardPull(const std::weak_ptr<TabContext>& repositoryController,
-                           const GitResult<>& result, const LocalBranch& localBranch) {
+void finishFastForwardPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
+                           const LocalBranch& localBranch) {
     const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;

@@ -32,8 +32,27 @@ void fetchRemote(const std::weak_ptr<TabContext>& weak, const Remote& remote) {
         fetchJob(controller->gitModule(), FetchTarget::ofRemote(remote), tags, remote.name(), weak));
 }
 
+// A remote that could not be reached: the same job again, once the user thinks it can be.
+std::optional<ErrorSuggestion> unreachableSuggestion(const ResultError& error, const QString& remote,
+                                                     RemoteFailureSuggestions::RemoteOperation operation,
+                                                     std::function<void()> retry) {
+    using namespace RemoteFailureSuggestions;
+    const std::optional<QString> reason = unreachableReason(error);
+    if (!reason)
+        return std::nullopt;
+    return ErrorSuggestion{unreachableHeadline(remote, *reason, operation), retryTitle(), std::move(retry)};
+}
+
+// Schedules job on the tab's queue, when the tab is still there.
+void scheduleOnTab(const std::weak_ptr<TabContext>& weak, const std::shared_ptr<Job>& job) {
+    const auto controller = weak.lock();
+    if (const auto queue = controller ? controller->jobQueue() : nullptr)
+        queue->schedule(job);
+}
+
 // A remote that is ahead is pulled into the checked-out branch when that is the pushed branch (else
-// fetched); a stale lease fetches the remote.
+// fetched); a stale lease fetches the remote; a remote that refused the push by its own rules says why
+// (nothing in Tarn helps); a remote out of reach is pushed to again.
 std::optional<ErrorSuggestion> pushSuggestion(const ResultError& error, const PushRequest& request,
                                               const std::weak_ptr<TabContext>& weak) {
     using namespace RemoteFailureSuggestions;
@@ -41,9 +60,13 @@ std::optional<ErrorSuggestion> pushSuggestion(const ResultError& error, const Pu
         return std::nullopt;
     const QString branch = request.localBranch->name();
     const Remote remote = request.remote;
+    if (const std::optional<RemoteRejection> rejection = remoteRejection(error))
+        return ErrorSuggestion{
+            remoteRejectedHeadline(remote.name(), *rejection), {}, {}, remoteRejectedAdvice(*rejection)};
     const PushRefusal refusal = pushRefusal(error);
     if (refusal == PushRefusal::none)
-        return std::nullopt;
+        return unreachableSuggestion(error, remote.name(), RemoteOperation::push,
+                                     [weak, request] { scheduleOnTab(weak, pushJob(request, weak)); });
     const bool pull = refusal == PushRefusal::remoteAhead && request.localBranch->isActive();
     if (!pull)
         return ErrorSuggestion{refusal == PushRefusal::staleLease
@@ -60,12 +83,11 @@ std::optional<ErrorSuggestion> pushSuggestion(const ResultError& error, const Pu
 }
 
 // The words and the action that help with a failure, on the main thread; none when nothing does.
-using Suggest = std::function<std::optional<ErrorSuggestion>(const ResultError&,
-                                                             const std::weak_ptr<TabContext>&)>;
+using Suggest =
+    std::function<std::optional<ErrorSuggestion>(const ResultError&, const std::weak_ptr<TabContext>&)>;
 
 // A job whose end goes to finishRemoteJob on the main thread.
-std::shared_ptr<Job> remoteJob(QString name,
-                               std::weak_ptr<TabContext> repositoryController,
+std::shared_ptr<Job> remoteJob(QString name, std::weak_ptr<TabContext> repositoryController,
                                std::function<GitResult<>(JobMonitor&)> body, Suggest suggest = {}) {
     return Job::create(std::move(name), afterSheetFlags(),
                        [controller = std::move(repositoryController), body = std::move(body),
@@ -89,8 +111,8 @@ Job::Flags afterSheetFlags() {
     return {Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
 }
 
-void finishRemoteJob(const std::weak_ptr<TabContext>& repositoryController,
-                     const GitResult<>& result, const JobMonitor& monitor) {
+void finishRemoteJob(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
+                     const JobMonitor& monitor) {
     const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;
@@ -99,8 +121,7 @@ void finishRemoteJob(const std::weak_ptr<TabContext>& repositoryController,
     controller->refresh(kRemoteRefresh, std::nullopt, true);
 }
 
-void finishTagPushJob(const std::weak_ptr<TabContext>& repositoryController,
-                      const GitResult<>& result) {
+void finishTagPushJob(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result) {
     const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;
@@ -117,8 +138,7 @@ GitResult<> runPush(JobMonitor& monitor, const PushRequest& request) {
                                   request.force, request.setUpstream, request.expectedRemoteId);
 }
 
-std::shared_ptr<Job> pushJob(PushRequest request,
-                             std::weak_ptr<TabContext> repositoryController) {
+std::shared_ptr<Job> pushJob(PushRequest request, std::weak_ptr<TabContext> repositoryController) {
     QString name = request.jobName();
     return remoteJob(
         std::move(name), std::move(repositoryController),
@@ -132,13 +152,24 @@ std::shared_ptr<Job> fetchJob(std::shared_ptr<const GitModule> gitModule, FetchT
                               const QString& selectedRemoteName,
                               std::weak_ptr<TabContext> repositoryController) {
     // A fetch of every remote is named so: the remote the pop-up shows is only one of them.
-    QString name = target.kind() == FetchTarget::Kind::all ? QStringLiteral("Fetch all remotes")
-                                                           : QString(QStringLiteral("Fetch '") + selectedRemoteName + '\'');
+    const bool all = target.kind() == FetchTarget::Kind::all;
+    QString name = all ? QStringLiteral("Fetch all remotes")
+                       : QString(QStringLiteral("Fetch '") + selectedRemoteName + '\'');
+    const QString remoteName = all ? QString() : selectedRemoteName;
+    auto suggest = [gitModule, target, tags, selectedRemoteName,
+                    remoteName](const ResultError& error, const std::weak_ptr<TabContext>& controller) {
+        return unreachableSuggestion(
+            error, remoteName, RemoteFailureSuggestions::RemoteOperation::fetch,
+            [gitModule, target, tags, selectedRemoteName, controller] {
+                scheduleOnTab(controller, fetchJob(gitModule, target, tags, selectedRemoteName, controller));
+            });
+    };
     return remoteJob(
         std::move(name), std::move(repositoryController),
         [gitModule = std::move(gitModule), target = std::move(target), tags](JobMonitor& monitor) {
             return RemoteOperations::fetch(monitor, gitModule, target, tags);
-        });
+        },
+        std::move(suggest));
 }
 
 std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
@@ -146,11 +177,21 @@ std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule,
                                      std::weak_ptr<TabContext> repositoryController) {
     QString name = QStringLiteral("Push ") + QString::number(branches.size()) +
                    QStringLiteral(" branches to ") + remote.name();
-    return remoteJob(std::move(name), std::move(repositoryController),
-                     [gitModule = std::move(gitModule), remote = std::move(remote),
-                      branches = std::move(branches)](JobMonitor& monitor) {
-                         return RemoteOperations::pushBranches(monitor, gitModule, remote, branches);
-                     });
+    auto suggest = [gitModule, remote, branches](const ResultError& error,
+                                                 const std::weak_ptr<TabContext>& controller) {
+        return unreachableSuggestion(
+            error, remote.name(), RemoteFailureSuggestions::RemoteOperation::push,
+            [gitModule, remote, branches, controller] {
+                scheduleOnTab(controller, pushBranchesJob(gitModule, remote, branches, controller));
+            });
+    };
+    return remoteJob(
+        std::move(name), std::move(repositoryController),
+        [gitModule = std::move(gitModule), remote = std::move(remote),
+         branches = std::move(branches)](JobMonitor& monitor) {
+            return RemoteOperations::pushBranches(monitor, gitModule, remote, branches);
+        },
+        std::move(suggest));
 }
 
 std::shared_ptr<Job> pushTagJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
@@ -174,12 +215,21 @@ QString countedTags(size_t count, bool titleCase) {
 std::shared_ptr<Job> pushTagsJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                  std::vector<std::shared_ptr<const Tag>> tags,
                                  std::weak_ptr<TabContext> repositoryController) {
-    QString name = QStringLiteral("Push ") + countedTags(tags.size()) + QStringLiteral(" to ") + remote.name();
-    return remoteJob(std::move(name), std::move(repositoryController),
-                     [gitModule = std::move(gitModule), remote = std::move(remote),
-                      tags = std::move(tags)](JobMonitor& monitor) {
-                         return RemoteOperations::pushTags(monitor, gitModule, remote, tags);
-                     });
+    QString name =
+        QStringLiteral("Push ") + countedTags(tags.size()) + QStringLiteral(" to ") + remote.name();
+    auto suggest = [gitModule, remote, tags](const ResultError& error,
+                                             const std::weak_ptr<TabContext>& controller) {
+        return unreachableSuggestion(error, remote.name(), RemoteFailureSuggestions::RemoteOperation::push,
+                                     [gitModule, remote, tags, controller] {
+                                         scheduleOnTab(controller,
+                                                       pushTagsJob(gitModule, remote, tags, controller));
+                                     });
+    };
+    return remoteJob(
+        std::move(name), std::move(repositoryController),
+        [gitModule = std::move(gitModule), remote = std::move(remote), tags = std::move(tags)](
+            JobMonitor& monitor) { return RemoteOperations::pushTags(monitor, gitModule, remote, tags); },
+        std::move(suggest));
 }
 
 std::shared_ptr<Job> unpushedSubmodulesJob(std::shared_ptr<const GitModule> gitModule, Sha sha,
@@ -202,12 +252,13 @@ std::shared_ptr<Job> unpushedSubmodulesJob(std::shared_ptr<const GitModule> gitM
 std::shared_ptr<Job>
 replacedCommitsJob(std::shared_ptr<const GitModule> gitModule, Sha remoteTip, Sha pushed,
                    std::function<void(const GitResult<ReplacedCommitsGitCommand::Replaced>&)> done) {
-    return Job::create(QStringLiteral("Read replaced commits"), Job::Flags(),
-                       [gitModule = std::move(gitModule), remoteTip, pushed, done = std::move(done)](JobMonitor&) {
-                           GitResult<ReplacedCommitsGitCommand::Replaced> result = ReplacedCommitsGitCommand::execute(
-                               *gitModule, remoteTip, pushed, replacedCommitsLimit);
-                           runOnMain([done, result = std::move(result)] { done(result); });
-                       });
+    return Job::create(
+        QStringLiteral("Read replaced commits"), Job::Flags(),
+        [gitModule = std::move(gitModule), remoteTip, pushed, done = std::move(done)](JobMonitor&) {
+            GitResult<ReplacedCommitsGitCommand::Replaced> result =
+                ReplacedCommitsGitCommand::execute(*gitModule, remoteTip, pushed, replacedCommitsLimit);
+            runOnMain([done, result = std::move(result)] { done(result); });
+        });
 }
 
 QString replacedCommitsText(const QString& remoteBranch, const QString& localBranch,
@@ -217,10 +268,10 @@ QString replacedCommitsText(const QString& remoteBranch, const QString& localBra
         return remote + QStringLiteral(" has no commit that '") + localBranch +
                QStringLiteral("' lacks: the forced push takes nothing off the remote.");
     const qsizetype count = qsizetype(replaced.commits.size());
-    QString text = (replaced.more ? QStringLiteral("More than ") + QString::number(count)
-                                  : QString::number(count)) +
-                   (count == 1 && !replaced.more ? QStringLiteral(" commit of ") : QStringLiteral(" commits of ")) +
-                   remote + QStringLiteral(" (as last fetched) will leave the remote:");
+    QString text =
+        (replaced.more ? QStringLiteral("More than ") + QString::number(count) : QString::number(count)) +
+        (count == 1 && !replaced.more ? QStringLiteral(" commit of ") : QStringLiteral(" commits of ")) +
+        remote + QStringLiteral(" (as last fetched) will leave the remote:");
     for (const ReplacedCommitsGitCommand::Commit& commit : replaced.commits)
         text += QStringLiteral("\n    ") + commit.shortId + QLatin1Char(' ') + commit.subject;
     if (replaced.more)

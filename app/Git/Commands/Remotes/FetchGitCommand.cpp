@@ -1,5 +1,7 @@
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 
+#include <atomic>
+
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
@@ -30,7 +32,17 @@ qsizetype changedReferenceCount(const QString& stdErr) {
     return count;
 }
 
+std::atomic<std::chrono::milliseconds::rep> unattendedLimitMilliseconds{5 * 60 * 1000};
+
 } // namespace
+
+std::chrono::milliseconds FetchGitCommand::unattendedTimeLimit() {
+    return std::chrono::milliseconds(unattendedLimitMilliseconds.load());
+}
+
+void FetchGitCommand::setUnattendedTimeLimit(std::chrono::milliseconds limit) {
+    unattendedLimitMilliseconds = limit.count();
+}
 
 GitResult<> FetchGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule,
                                      const FetchTarget& target, bool tags, bool unattended, bool force,
@@ -66,7 +78,9 @@ GitResult<> FetchGitCommand::execute(const std::shared_ptr<const GitModule>& git
     if (unattended)
         env += RepositoryConfigTrust::unattendedEnvironment(gitPreferences(), *gitModule);
     const ExecuteWithCallbackResponse response =
-        gitRequest(*gitModule, arguments, {.credentialsFor = remotes})
+        gitRequest(*gitModule, arguments,
+                   {.credentialsFor = remotes,
+                    .timeLimit = unattended ? std::optional(unattendedTimeLimit()) : std::nullopt})
             .executeWithCallback(
                 env, EnvPathMode::brewAndParent, [&](const QString& line) { handler.stdoutLine(line); },
                 [&](const QString& line) { handler.stderrLine(line); }, &monitor);

@@ -9,6 +9,7 @@
 #include "AppTestSupport.h"
 #include "AskPassTestSupport.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
+#include "Git/CredentialGrants.h"
 #include "Platform/Keychain.h"
 #include "Services/KeychainManager.h"
 
@@ -55,11 +56,16 @@ protected:
     QString host() const { return QStringLiteral("handler-%1.test").arg(::getpid()); }
     void willStore(const QString& service, const QString& account) { stored_.emplace_back(service, account); }
 
+    // A request of the git run that holds grant (none: a run with no grant).
     HandleAskPassCommand::PendingRequest pending(const AskPassRequest& request,
                                                  std::shared_ptr<ResponderLog> log,
-                                                 int64_t askPassProcessId = 9312) {
-        return {AskPassRequestMessage{::getpid(), askPassProcessId, false, {}}, request,
-                std::make_shared<RecordingResponder>(std::move(log)), {}, {}};
+                                                 int64_t askPassProcessId = 9312,
+                                                 const CredentialGrants::Grant* grant = nullptr) {
+        return {AskPassRequestMessage{::getpid(), askPassProcessId, false, {}},
+                request,
+                std::make_shared<RecordingResponder>(std::move(log)),
+                grant ? grant->token() : QByteArray(),
+                {}};
     }
 
 private:
@@ -114,9 +120,16 @@ TEST_F(HandleAskPassCommandTest, RememberedPassphraseAnswersTheNextRequestFromSt
     const AskPassRequest request = AskPassRequest::sshPassphrase(keyPath);
 
     auto log = std::make_shared<ResponderLog>();
-    HandleAskPassCommand::shared().answerWithEntry(pending(request, log), QStringLiteral("phrase"), true);
-    ASSERT_EQ(log->snapshot().size(), 1u);
-    EXPECT_EQ(decodeAnswer(log->snapshot().front()).name, QStringLiteral("askPasswdResponse_Password"));
+    {
+        CredentialGrants::Grant run(QStringList{QStringLiteral("ssh://git@") + host() + "/r.git"});
+        HandleAskPassCommand::shared().answerWithEntry(pending(request, log, 9312, &run),
+                                                       QStringLiteral("phrase"), true);
+        ASSERT_EQ(log->snapshot().size(), 1u);
+        EXPECT_EQ(decodeAnswer(log->snapshot().front()).name, QStringLiteral("askPasswdResponse_Password"));
+        // Not before ssh has taken it.
+        EXPECT_EQ(KeychainManager::getSshPassphrase(keyPath), std::nullopt);
+        run.ended(true);
+    }
 
     auto next = std::make_shared<ResponderLog>();
     RecordingResponder responder(next);
@@ -124,24 +137,43 @@ TEST_F(HandleAskPassCommandTest, RememberedPassphraseAnswersTheNextRequestFromSt
     EXPECT_EQ(decodeAnswer(next->snapshot().front()).value, QStringLiteral("phrase"));
 }
 
-TEST_F(HandleAskPassCommandTest, PasswordIsStoredOnlyWhenTheUserAsks) {
+// A password is stored when the user asks and only once the git run that asked has succeeded with it:
+// the answer of a run that fails, that the remote refuses, or that has no grant is never kept.
+TEST_F(HandleAskPassCommandTest, PasswordIsStoredOnlyWhenTheUserAsksAndGitSucceedsWithIt) {
     const QUrl url(QStringLiteral("https://dev@%1").arg(host()));
     willStore(*KeychainManager::keychainServiceName(url), QStringLiteral("dev"));
     const AskPassRequest request = AskPassRequest::internetPassword(QStringLiteral("dev"), url);
-
+    const QStringList remotes{QStringLiteral("https://%1/r.git").arg(host())};
     auto log = std::make_shared<ResponderLog>();
-    HandleAskPassCommand::shared().answerWithEntry(pending(request, log), QStringLiteral("not-kept"), false);
+    const auto answer = [&](const QString& entry, bool remember, bool succeeded, bool refused = false) {
+        CredentialGrants::Grant run(remotes);
+        HandleAskPassCommand::shared().answerWithEntry(pending(request, log, 9312, &run), entry, remember);
+        if (refused)
+            run.watchError("fatal: Authentication failed for 'https://server/r.git/'\n");
+        run.ended(succeeded);
+    };
+
+    answer(QStringLiteral("not-kept"), false, true);
     EXPECT_EQ(KeychainManager::getInternetPassword(url, QStringLiteral("dev")), std::nullopt);
-    HandleAskPassCommand::shared().answerWithEntry(pending(request, log), QString(), true);
+    answer(QStringLiteral("wrong"), true, false);
+    EXPECT_EQ(KeychainManager::getInternetPassword(url, QStringLiteral("dev")), std::nullopt);
+    answer(QStringLiteral("refused"), true, true, true);
+    EXPECT_EQ(KeychainManager::getInternetPassword(url, QStringLiteral("dev")), std::nullopt);
+    HandleAskPassCommand::shared().answerWithEntry(pending(request, log), QStringLiteral("no run"), true);
+    EXPECT_EQ(KeychainManager::getInternetPassword(url, QStringLiteral("dev")), std::nullopt);
+    answer(QString(), true, true);
     EXPECT_EQ(KeychainManager::getInternetPassword(url, QStringLiteral("dev")), QString());
-    HandleAskPassCommand::shared().answerWithEntry(pending(request, log), QStringLiteral("kept"), true);
+    answer(QStringLiteral("kept"), true, true);
+    EXPECT_EQ(KeychainManager::getInternetPassword(url, QStringLiteral("dev")), QStringLiteral("kept"));
+    // A later failure leaves what is stored as it is.
+    answer(QStringLiteral("mistyped"), true, false);
     EXPECT_EQ(KeychainManager::getInternetPassword(url, QStringLiteral("dev")), QStringLiteral("kept"));
 
     const auto replies = log->snapshot();
-    ASSERT_EQ(replies.size(), 3u);
-    EXPECT_EQ(decodeAnswer(replies[0]).value, QStringLiteral("not-kept"));
-    EXPECT_EQ(decodeAnswer(replies[1]).value, QString());
-    EXPECT_EQ(decodeAnswer(replies[2]).value, QStringLiteral("kept"));
+    const QStringList expected{"not-kept", "wrong", "refused", "no run", "", "kept", "mistyped"};
+    ASSERT_EQ(replies.size(), size_t(expected.size()));
+    for (qsizetype index = 0; index < expected.size(); ++index)
+        EXPECT_EQ(decodeAnswer(replies[size_t(index)]).value, expected[index]);
 }
 
 TEST_F(HandleAskPassCommandTest, HostKeyDecisionIsAnsweredAndNeverStored) {

@@ -1,7 +1,12 @@
-// The failures of pulls and pushes that the user can act on, met the way a user meets them in the composed
-// application: the Repository menu's Pull… and Push… over a clone of a bare remote that a colleague's clone
-// pushes to. The error window says what happened in Tarn's words with git's message below and offers the
-// action that helps; the action, clicked, does what it says, checked with git.
+// The failures of fetches, pulls and pushes that the user can act on, met the way a user meets them in the
+// composed application: the Repository menu's Fetch…, Pull… and Push… over a clone of a bare remote that a
+// colleague's clone pushes to (or that cannot be reached, or whose hook refuses). The error window says what
+// happened in Tarn's words with git's message below and offers the action that helps; the action, clicked,
+// does what it says, checked with git. Also the Edit Remote sheet's protocol forms of an ssh URL.
+
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -13,11 +18,15 @@
 #include "AppDelegateMenu.h"
 #include "ComposedApplication.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
+#include "Controllers/Sheets/Remotes/EditRemoteController.h"
+#include "Controllers/Sheets/Remotes/FetchWindowController.h"
 #include "Controllers/Sheets/Remotes/PullWindowController.h"
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
 #include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "RemoteTestSupport.h"
+#include "SidebarMenuChoice.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -60,7 +69,8 @@ protected:
     }
 
     std::string revParse(const std::string& folder, const std::string& revision) {
-        const tarn::test::ProcessOutput out = git_result(path(folder), {"rev-parse", "--verify", "--quiet", revision});
+        const tarn::test::ProcessOutput out =
+            git_result(path(folder), {"rev-parse", "--verify", "--quiet", revision});
         return out.exit_code == 0 ? out.out.substr(0, 40) : std::string();
     }
 
@@ -131,8 +141,49 @@ protected:
         EXPECT_EQ(error.firstButton->text(), action);
     }
 
+    // Points local's origin at url (git config, as a user would change it elsewhere).
+    void setOrigin(const std::string& url) { git(path("local"), {"remote", "set-url", "origin", url}); }
+
     std::string pushed_;
 };
+
+// What git writes when it cannot reach a remote, and some failures that are not that.
+TEST(RemoteFailureSuggestionsReadTest, UnreachableRemotesAreToldApartFromOtherFailures) {
+    const struct {
+        const char* output;
+        std::optional<const char*> reason;
+    } cases[] = {
+        {"fatal: unable to access 'https://example.invalid/r.git/': Could not resolve host: example.invalid",
+         "the host 'example.invalid' could not be found"},
+        {"ssh: Could not resolve hostname example.invalid: Name or service not known\r\nfatal: Could not "
+         "read "
+         "from remote repository.\n\nPlease make sure you have the correct access rights",
+         "the host 'example.invalid' could not be found"},
+        {"fatal: unable to access 'http://127.0.0.1:9/r.git/': Failed to connect to 127.0.0.1 port 9 after 0 "
+         "ms: "
+         "Couldn't connect to server",
+         "the remote's server did not take the connection"},
+        {"fatal: unable to connect to 127.0.0.1:\n127.0.0.1[0: 127.0.0.1]: errno=Connection refused",
+         "the remote's server did not take the connection"},
+        {"ssh: connect to host 10.1.2.3 port 22: No route to host",
+         "there is no network route to the remote's host"},
+        {"ssh: connect to host 10.1.2.3 port 22: Network is unreachable",
+         "there is no network route to the remote's host"},
+        {"git did not finish within 300 seconds and was ended.",
+         "the remote's server did not answer in time"},
+        {"fatal: Authentication failed for 'https://host/r.git/'", std::nullopt},
+        {" ! [rejected]        main -> main (fetch first)\nerror: failed to push some refs", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::optional<QString> reason =
+            unreachableReason(ResultError::gitUnknownError(QString(), QString::fromUtf8(c.output)));
+        ASSERT_EQ(reason.has_value(), c.reason.has_value()) << reason.value_or(QString()).toStdString();
+        if (reason)
+            EXPECT_EQ(*reason, QString::fromUtf8(*c.reason));
+    }
+    EXPECT_FALSE(unreachableReason(ResultError::canceled()));
+}
 
 } // namespace
 
@@ -257,4 +308,126 @@ TEST_F(RemoteFailureSuggestionsTest, AFailedCloneGivesTheTypedUrlBack) {
     ASSERT_TRUE(clone);
     EXPECT_EQ(clone->repositoryUrlTextField->text(), missing);
     clone->cancelAction();
+}
+
+// A remote out of reach (its server refuses the connection) says so for a fetch, a pull and a push, each
+// with Retry; once the remote can be reached, Retry does what the first attempt could not, checked with git.
+TEST_F(RemoteFailureSuggestionsTest, AnUnreachableRemoteSaysSoAndRetryFetchesPullsAndPushes) {
+    const std::string reachable = path("served/remote.git");
+    const std::string unreachable =
+        "http://127.0.0.1:" + std::to_string(tarn::test::freePort()) + "/remote.git";
+    const QString refused = QStringLiteral("the remote's server did not take the connection");
+    const std::string colleagues = colleaguePushes();
+    setOrigin(unreachable);
+    Window& tab = open("local");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+
+    // Shows the error window of the failed operation, checks its words, makes the remote reachable, clicks
+    // Retry and waits until the retry has done what done tells.
+    const auto retryOnceReachable = [&](RemoteOperation operation, const std::function<bool()>& done) {
+        const QPointer<ErrorWindowController> error = errorWindow(tab);
+        ASSERT_TRUE(error);
+        expectTarnsWordsAbove(*error, unreachableHeadline(QStringLiteral("origin"), refused, operation),
+                              "127.0.0.1", retryTitle());
+        setOrigin(reachable);
+        ASSERT_NO_FATAL_FAILURE(clickAction(tab, error));
+        EXPECT_TRUE(waitUntil(done));
+        ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+        EXPECT_FALSE(dynamic_cast<ErrorWindowController*>(tab.sheetPresenter().currentSheet()));
+        setOrigin(unreachable);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(choose(tab, QStringLiteral("Fetch\u2026")));
+    const QPointer<FetchWindowController> fetch = shown<FetchWindowController>(tab);
+    ASSERT_TRUE(fetch);
+    QTest::mouseClick(&fetch->submitButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(retryOnceReachable(
+        RemoteOperation::fetch, [&] { return revParse("local", "origin/main") == colleagues; }));
+    EXPECT_NE(revParse("local", "HEAD"), colleagues);
+
+    ASSERT_NO_FATAL_FAILURE(choose(tab, QStringLiteral("Pull\u2026")));
+    const QPointer<PullWindowController> pull = shown<PullWindowController>(tab);
+    ASSERT_TRUE(pull);
+    QTest::mouseClick(&pull->submitButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(
+        retryOnceReachable(RemoteOperation::pull, [&] { return revParse("local", "HEAD") == colleagues; }));
+
+    commit_file("local", "b.txt", "mine\n", "Mine");
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    ASSERT_NO_FATAL_FAILURE(choose(tab, QStringLiteral("Push\u2026")));
+    const QPointer<PushWindowController> push = shown<PushWindowController>(tab);
+    ASSERT_TRUE(push);
+    QTest::mouseClick(&push->submitButton(), Qt::LeftButton);
+    const std::string mine = revParse("local", "HEAD");
+    ASSERT_NO_FATAL_FAILURE(retryOnceReachable(
+        RemoteOperation::push, [&] { return revParse("served/remote.git", "main") == mine; }));
+}
+
+// A push that the remote's hook refuses says so above git's output, with what the hook said in view under
+// the headline and no action to take; git's report starts at its top. The branch stays where it was.
+TEST_F(RemoteFailureSuggestionsTest, APushTheRemotesHookRefusedShowsTheHooksReason) {
+    write_file("served/remote.git/hooks/pre-receive",
+               "#!/bin/sh\necho 'Pushes to main are closed until the release is out.' >&2\n"
+               "echo 'Ask the release team to open it.' >&2\nexit 1\n");
+    ASSERT_EQ(::chmod(path("served/remote.git/hooks/pre-receive").c_str(), 0755), 0);
+    const std::string before = revParse("served/remote.git", "main");
+    commit_file("local", "b.txt", "mine\n", "Mine");
+    Window& tab = open("local");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+
+    ASSERT_NO_FATAL_FAILURE(choose(tab, QStringLiteral("Push\u2026")));
+    const QPointer<PushWindowController> push = shown<PushWindowController>(tab);
+    ASSERT_TRUE(push);
+    QTest::mouseClick(&push->submitButton(), Qt::LeftButton);
+
+    const QPointer<ErrorWindowController> error = errorWindow(tab);
+    ASSERT_TRUE(error);
+    RemoteRejection rejection;
+    rejection.references = QStringList{QStringLiteral("main")};
+    rejection.remoteLines = QStringList{QStringLiteral("Pushes to main are closed until the release is out."),
+                                        QStringLiteral("Ask the release team to open it.")};
+    EXPECT_EQ(error->messageLabel->text(), remoteRejectedHeadline(QStringLiteral("origin"), rejection));
+    EXPECT_TRUE(error->messageLabel->isVisible());
+    ASSERT_TRUE(error->informativeLabel);
+    EXPECT_TRUE(error->informativeLabel->isVisible());
+    EXPECT_EQ(error->informativeLabel->text(), rejection.remoteLines.join(QLatin1Char('\n')));
+    EXPECT_TRUE(error->errorTextView->toPlainText().contains(QStringLiteral("pre-receive hook declined")));
+    EXPECT_EQ(error->errorTextView->textCursor().position(), 0);
+    EXPECT_FALSE(error->firstButton->isVisible());
+    EXPECT_EQ(revParse("served/remote.git", "main"), before);
+    error->cancelAction();
+}
+
+// The Edit Remote sheet of an ssh remote on a port of its own: switched to the HTTPS form and back to SSH
+// (the sidebar's "Edit origin…", the protocol pop-up's items), the URL keeps its port, and the remote renamed
+// in the same sheet keeps that URL in git's configuration.
+TEST_F(RemoteFailureSuggestionsTest, TheEditRemoteSheetKeepsTheSshPortThroughTheProtocolForms) {
+    const QString ssh = QStringLiteral("ssh://git@github.com:2222/owner/repo.git");
+    setOrigin(ssh.toStdString());
+    Window& tab = open("local");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    ASSERT_TRUE(tarn::test::chooseSidebarMenuItem(*controller(tab).sidebarController(), SidebarGroup::remotes,
+                                                  QStringLiteral("origin"),
+                                                  QStringLiteral("Edit origin\u2026")));
+    const QPointer<EditRemoteController> edit = shown<EditRemoteController>(tab);
+    ASSERT_TRUE(edit);
+    NetworkProtocolPopUp& popUp = *edit->networkProtocolPopUpButton;
+    EXPECT_EQ(edit->remoteUrlTextField->text(), ssh);
+    EXPECT_TRUE(popUp.showsSsh());
+
+    ASSERT_TRUE(popUp.httpsMenuItem->isVisible());
+    popUp.httpsMenuItem->trigger();
+    EXPECT_EQ(edit->remoteUrlTextField->text(), QStringLiteral("https://github.com/owner/repo.git"));
+    EXPECT_FALSE(popUp.showsSsh());
+    popUp.sshMenuItem->trigger();
+    EXPECT_EQ(edit->remoteUrlTextField->text(), ssh);
+    EXPECT_TRUE(popUp.showsSsh());
+
+    edit->remoteNameTextField->selectAll();
+    QTest::keyClicks(edit->remoteNameTextField.data(), QStringLiteral("upstream"));
+    ASSERT_TRUE(edit->submitButton().isEnabled());
+    QTest::mouseClick(&edit->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !edit; }));
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    EXPECT_EQ(git(path("local"), {"config", "remote.upstream.url"}), ssh.toStdString() + "\n");
 }
