@@ -37,6 +37,9 @@ protected:
     void SetUp() override {
         ComposedApplicationTest::SetUp();
         repo_ = init_repository("repo");
+        // The commits Tarn's own git runs make need an author.
+        git(repo_, {"config", "user.name", "Ada Author"});
+        git(repo_, {"config", "user.email", "ada@example.com"});
         base_ = commit_file(repo_, "a.txt", "base\n", "base");
     }
 

@@ -204,8 +204,9 @@ TEST_F(GetRepositoryStateGitCommandTest, ARebaseNamesTheBranchGitRewrites) {
         const auto* rebase = result->get<RepositoryState::RebaseInProgress>();
         ASSERT_NE(rebase, nullptr) << status();
         EXPECT_EQ(rebase->local->fullReference().toStdString(), c.fullName);
-        if (std::string(c.fullName).empty())
+        if (std::string(c.fullName).empty()) {
             EXPECT_EQ(rebase->local->name().toStdString(), side3.substr(0, 7));
+        }
         EXPECT_EQ(rebase->remote->fullReference(), "refs/heads/main");
         run("git rebase --abort; git checkout -q main");
         ASSERT_EQ(state()->kind(), Kind::ok);
