@@ -5,12 +5,13 @@
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Shared/TabViews.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controllers/Sheets/History/CherryPickController.h"
 #include "Controllers/Sheets/History/MergeWindowController.h"
 #include "Controllers/Sheets/History/RebaseController.h"
 #include "Controllers/Sheets/History/ResetBranchWindowController.h"
 #include "Controllers/Sheets/History/RevertController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/LoadRevisions.h"
 #include "Git/RepositoryConfig.h"
@@ -56,6 +57,30 @@ std::shared_ptr<const Revision> revision(TabContext& controller, const Sha& sha)
         return nullptr;
     }
     return loaded->front();
+}
+
+// A commit the rebase left out is no longer on the branch: the user hears of it, not only the job's log.
+void tellLeftOutCommits(TabContext& controller, const QString& branch, const QString& onto,
+                        const std::vector<LeftOutCommitsGitCommand::Commit>& commits) {
+    SheetHost* host = controller.windowSheetHost();
+    if (!host)
+        return;
+    const size_t count = commits.size();
+    QStringList lines;
+    for (const LeftOutCommitsGitCommand::Commit& commit : commits)
+        lines.push_back(commit.subject.isEmpty() ? commit.shortId
+                                                 : commit.shortId + QStringLiteral("  ") + commit.subject);
+    const QString message =
+        count == 1
+            ? QStringLiteral("The rebase left out 1 commit that '%1' already has").arg(onto)
+            : QStringLiteral("The rebase left out %1 commits that '%2' already has").arg(count).arg(onto);
+    const QString informative =
+        (count == 1 ? QStringLiteral("Its changes are on '%1' already, so '%2' no longer holds it:\n\n")
+                    : QStringLiteral("Their changes are on '%1' already, so '%2' no longer holds them:\n\n"))
+            .arg(onto, branch) +
+        lines.join(QLatin1Char('\n'));
+    host->showSheet(
+        std::make_shared<AlertSheetController>(message, informative, QStringList{QStringLiteral("OK")}));
 }
 
 } // namespace
@@ -127,6 +152,9 @@ std::shared_ptr<RebaseController> Rebase::execute(TabContext& repositoryControll
             return;
         // Whatever the ending (a stopped rebase has moved HEAD too), the selected commit stays selected.
         showErrorThenRefresh(*controller, ended.result, movedByMergeOrRebase());
+        if (ended.result.isSuccess() && !ended.leftOutCommits().empty() && ended.srcBranch && ended.rebaseOn)
+            tellLeftOutCommits(*controller, ended.srcBranch->name(),
+                               RebaseController::ontoShortName(*ended.rebaseOn), ended.leftOutCommits());
     });
     return shown ? sheet : nullptr;
 }

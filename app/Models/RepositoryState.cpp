@@ -26,12 +26,12 @@ bool sameCase(const State::RebaseInProgress& a, const State::RebaseInProgress& b
     return sameReference(a.local, b.local) && sameReference(a.remote, b.remote) &&
            a.activeSha == b.activeSha && a.done == b.done && a.total == b.total &&
            sameFiles(a.unmergedFiles, b.unmergedFiles) && a.interactive == b.interactive &&
-           a.amendSha == b.amendSha;
+           a.amendSha == b.amendSha && a.amended == b.amended;
 }
 
 bool sameCase(const State::CherryPickInProgress& a, const State::CherryPickInProgress& b) {
     return sameReference(a.head, b.head) && sameReference(a.cherryPickHead, b.cherryPickHead) &&
-           sameFiles(a.unmergedFiles, b.unmergedFiles);
+           sameFiles(a.unmergedFiles, b.unmergedFiles) && a.pending == b.pending;
 }
 
 bool sameCase(const State::RevertInProgress& a, const State::RevertInProgress& b) {
@@ -65,8 +65,8 @@ bool sameCase(const State::Ok&, const State::Ok&) {
     return true;
 }
 
-bool sameCase(const State::SequencerInProgress&, const State::SequencerInProgress&) {
-    return true;
+bool sameCase(const State::SequencerInProgress& a, const State::SequencerInProgress& b) {
+    return a.pending == b.pending;
 }
 
 } // namespace
@@ -151,7 +151,17 @@ std::optional<QString> RepositoryState::sideCommit(bool local) const {
         return std::nullopt;
     }
     const auto point = local ? localGitPoint() : remoteGitPoint();
-    if (const auto* reference = dynamic_cast<const Reference*>(point.get()))
-        return reference->objectName();
+    if (const auto* reference = dynamic_cast<const Reference*>(point.get())) {
+        if (!reference->objectName().isEmpty())
+            return reference->objectName();
+        // A commit that no reference names (a detached HEAD, a picked commit) is the one git keeps under
+        // its own name for that side.
+        if (local)
+            return QStringLiteral("HEAD");
+        if (get<MergeInProgress>())
+            return QStringLiteral("MERGE_HEAD");
+        if (get<CherryPickInProgress>())
+            return QStringLiteral("CHERRY_PICK_HEAD");
+    }
     return std::nullopt;
 }

@@ -56,11 +56,15 @@ public:
         bool interactive = false;
         // The commit the user stopped at to amend.
         std::optional<Sha> amendSha;
+        // HEAD is no longer that commit: the user amended it (or committed on top of it) already.
+        bool amended = false;
     };
     struct CherryPickInProgress {
         ReferencePointer head;
         ReferencePointer cherryPickHead;
         ChangedFiles unmergedFiles;
+        // In a sequence of picks, the commits still to pick after this one.
+        int64_t pending = 0;
     };
     struct RevertInProgress {
         Sha revertHead;
@@ -92,8 +96,11 @@ public:
         ChangedFiles unmergedFiles;
     };
     struct Ok {};
-    // git's sequencer directory exists without a cherry-pick or revert head.
-    struct SequencerInProgress {};
+    // git's sequencer directory exists without a cherry-pick or revert head: the commit it stopped at
+    // was made (or skipped), and pending commits are still to pick.
+    struct SequencerInProgress {
+        int64_t pending = 0;
+    };
 
     using Value = std::variant<MergeInProgress, RebaseInProgress, CherryPickInProgress, RevertInProgress,
                                SquashInProgress, UnmergedFiles, BisectInProgress, AmInProgress, Ok,

@@ -10,6 +10,7 @@
 #include "Services/PreferencesStore.h"
 #include "Services/Theme.h"
 #include "Utils/LineBreaks.h"
+#include "Utils/StringUtilities.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ void AttributedOutput::insert(QTextCursor& cursor, const QPalette& palette) cons
 }
 
 AttributedOutput colorizeGitOutput(const QString& text) {
-    QString arrows = text;
+    QString arrows = Strings::withoutTerminalControls(text);
     arrows.replace(QStringLiteral("->"), QString(QChar(0x2192)));
     AttributedOutput target(std::move(arrows), OutputStyle::base);
     for (const KeywordRule& rule : keywordRules()) {

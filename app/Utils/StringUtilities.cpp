@@ -1,5 +1,6 @@
 #include "Utils/StringUtilities.h"
 
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 namespace Strings {
@@ -81,6 +82,17 @@ QString shellQuoted(const QString& text) {
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
     return '\'' + quoted + '\'';
+}
+
+QString withoutTerminalControls(const QString& text) {
+    // A control sequence (ESC "[" parameters, intermediates, a final byte), an operating-system command
+    // (ESC "]" up to BEL or ESC "\\"), another escape of two characters, or a lone control character.
+    static const QRegularExpression controls(
+        QStringLiteral("\\x1b\\[[0-?]*[ -/]*[@-~]|\\x1b\\][^\\x07\\x1b]*(?:\\x07|\\x1b\\\\)?|\\x1b[ -~]?|"
+                       "[\\x00-\\x08\\x0b\\x0c\\x0e-\\x1f\\x7f]"));
+    QString result = text;
+    result.remove(controls);
+    return result;
 }
 
 } // namespace Strings

@@ -33,4 +33,9 @@ QList<qsizetype> characterBoundaries(const QString& text);
 // text in single quotes for the shell, every single quote in it written as '\''.
 QString shellQuoted(const QString& text);
 
+// A program's terminal output as text to read: without the escape sequences that steer a terminal (git's
+// "\x1b[K" that clears a progress line, colours, titles) and the other control characters but tab, line
+// feed and carriage return.
+QString withoutTerminalControls(const QString& text);
+
 } // namespace Strings

@@ -99,14 +99,25 @@ void CommitRun::commit() {
     const QString progress = staged == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(staged);
     const std::optional<QString> signingKey = config->signingKey();
     const bool signOff = config->signOff();
+    // A resolved pick of a sequence: once it is committed, git goes on with the commits after it.
+    const bool picking = !amend && input.state == RepositoryState::Kind::cherryPickInProgress;
+    const auto continued = std::make_shared<std::optional<GitResult<>>>();
     scheduleJob(
         amend ? QStringLiteral("Amend") : QStringLiteral("Commit"),
         [=](JobMonitor& monitor) {
             monitor.update(0, progress + QStringLiteral("..."), JobMonitorState::inProgress);
-            return CommitGitCommand::execute(module, message, signingKey, signOff, amend, push, false,
-                                             monitor);
+            GitResult<> committed =
+                CommitGitCommand::execute(module, message, signingKey, signOff, amend, push, false, monitor);
+            if (committed && picking && ContinueCherryPickGitCommand::sequenceWaits(*module))
+                *continued = ContinueCherryPickGitCommand::execute(*module);
+            return committed;
         },
-        [this, push](const GitResult<>& result, JobMonitorState state) { finishCommit(result, state, push); },
+        [this, push, continued](const GitResult<>& result, JobMonitorState state) {
+            finishCommit(result, state, push);
+            // The commit is made either way; a pick after it may stop on conflicts of its own.
+            if (*continued && !**continued)
+                hooks_.showError((*continued)->error());
+        },
         &commitJob_);
 }
 

@@ -90,6 +90,12 @@ void appendConflictAdvice(Text& pieces, size_t unmerged) {
                               QStringLiteral(" and then continue.")));
 }
 
+// What a sequence of picks has still to do: "2 more commits to pick".
+QString morePicks(int64_t pending) {
+    return number(pending) +
+           (pending == 1 ? QStringLiteral(" more commit to pick") : QStringLiteral(" more commits to pick"));
+}
+
 bool isMergeWithConflictsFixed(const RepositoryStatus& status) {
     const auto* merge = status.repositoryState().get<RepositoryState::MergeInProgress>();
     return merge && merge->unmergedFiles.empty();
@@ -129,11 +135,7 @@ std::optional<Message> NotificationBarController::message(const RepositoryStatus
                                   : QStringLiteral("'. Fix ") + number(static_cast<int64_t>(unmerged)) +
                                         QLatin1Char(' ') + conflictWord(unmerged) +
                                         QStringLiteral(" and then continue")));
-        Message message = attributed(std::move(pieces));
-        // Nothing is left to resolve: the button names the step that concludes the merge, the commit.
-        if (unmerged < 1)
-            message.button1Title = QStringLiteral("Commit Merge");
-        return message;
+        return attributed(std::move(pieces));
     }
     if (const auto* rebase = state.get<RepositoryState::RebaseInProgress>()) {
         Message message =
@@ -155,7 +157,7 @@ std::optional<Message> NotificationBarController::message(const RepositoryStatus
             }
             message.details.push_back(text(QStringLiteral(" and then continue.")));
         }
-        if (rebase->amendSha) {
+        if (rebase->amendSha && !rebase->amended) {
             message.details.push_back(text(QStringLiteral(" Amending '")));
             message.details.push_back(shortIdPiece(*rebase->amendSha));
             message.details.push_back(text(QStringLiteral("'.")));
@@ -166,6 +168,9 @@ std::optional<Message> NotificationBarController::message(const RepositoryStatus
         Text pieces{text(QStringLiteral("Cherry-picking commit '")),
                     referencePiece(pick->cherryPickHead, store), text(QStringLiteral("'."))};
         appendConflictAdvice(pieces, pick->unmergedFiles.size());
+        if (pick->pending > 0)
+            pieces.push_back(
+                text(QLatin1Char(' ') + morePicks(pick->pending) + QStringLiteral(" after it.")));
         return attributed(std::move(pieces));
     }
     if (const auto* revert = state.get<RepositoryState::RevertInProgress>()) {
@@ -222,8 +227,11 @@ std::optional<Message> NotificationBarController::message(const RepositoryStatus
                                            QStringLiteral(" and then continue")));
         return message;
     }
-    if (state.get<RepositoryState::SequencerInProgress>())
-        return plain(QStringLiteral("Cherry-pick in progress"));
+    if (const auto* sequence = state.get<RepositoryState::SequencerInProgress>())
+        return plain(QStringLiteral("Cherry-pick in progress") +
+                     (sequence->pending > 0
+                          ? QStringLiteral(" (") + morePicks(sequence->pending) + QLatin1Char(')')
+                          : QString()));
     return std::nullopt;
 }
 

@@ -28,8 +28,8 @@ TEST(RepositoryStateTest, EveryCaseButBisectEqualsItselfAndNoOtherCase) {
     const State::ChangedFiles files = {file("a", Status::unmerged, Status::unmerged)};
     const std::vector<State> states = {
         State::MergeInProgress{main, topic, files},
-        State::RebaseInProgress{main, topic, kOne, 1, 3, files, false, std::nullopt},
-        State::CherryPickInProgress{main, topic, files},
+        State::RebaseInProgress{main, topic, kOne, 1, 3, files, false, std::nullopt, false},
+        State::CherryPickInProgress{main, topic, files, 0},
         State::RevertInProgress{kOne, files},
         State::SquashInProgress{files},
         State::UnmergedFiles{main, files},
@@ -66,13 +66,20 @@ TEST(RepositoryStateTest, FieldsDecideEqualityWithReferencesAndFilesByValue) {
     EXPECT_NE(State(State::UnmergedFiles{main, ab}),
               State(State::UnmergedFiles{branch(1, "main", false), ab}));
 
-    const State::RebaseInProgress rebase{main, topic, kOne, 2, 5, ab, false, std::nullopt};
+    const State::RebaseInProgress rebase{main, topic, kOne, 2, 5, ab, false, std::nullopt, false};
     State::RebaseInProgress amending = rebase;
     amending.amendSha = kOne;
     State::RebaseInProgress otherActive = rebase;
     otherActive.activeSha = kTwo;
+    State::RebaseInProgress amended = amending;
+    amended.amended = true;
     EXPECT_NE(State(rebase), State(amending));
     EXPECT_NE(State(rebase), State(otherActive));
+    EXPECT_NE(State(amending), State(amended));
+    // What a sequence of picks has left is part of its state.
+    EXPECT_NE(State(State::CherryPickInProgress{main, topic, ab, 1}),
+              State(State::CherryPickInProgress{main, topic, ab, 2}));
+    EXPECT_NE(State(State::SequencerInProgress{1}), State(State::SequencerInProgress{}));
     EXPECT_EQ(State(rebase), State(State::RebaseInProgress(rebase)));
     EXPECT_NE(State(State::RevertInProgress{kOne, ab}), State(State::RevertInProgress{kTwo, ab}));
 }

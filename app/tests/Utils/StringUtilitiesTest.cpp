@@ -75,4 +75,27 @@ TEST(StringUtilitiesTest, ShellQuotedTextReachesTheShellUnchanged) {
     EXPECT_EQ(shellQuoted(QStringLiteral("it's")), QStringLiteral("'it'\\''s'"));
 }
 
+// What a terminal would act on is gone from the text; what a reader reads stays, line breaks and tabs
+// included.
+TEST(StringUtilitiesTest, TerminalControlsLeaveTheTextToRead) {
+    const struct {
+        const char* name;
+        QString raw;
+        QString read;
+    } cases[] = {
+        {"git's line clearing", QStringLiteral("Rebasing (1/1)\r\r\x1b[KSuccessfully rebased.\n"),
+         QStringLiteral("Rebasing (1/1)\r\rSuccessfully rebased.\n")},
+        {"colours", QStringLiteral("\x1b[1;31merror:\x1b[m x\n"), QStringLiteral("error: x\n")},
+        {"a window title", QStringLiteral("\x1b]0;title\x07text"), QStringLiteral("text")},
+        {"a bell and a backspace",
+         QStringLiteral("a\x07"
+                        "b\x08"
+                        "c"),
+         QStringLiteral("abc")},
+        {"plain text", QStringLiteral("a\tb\nc [K]"), QStringLiteral("a\tb\nc [K]")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withoutTerminalControls(c.raw), c.read) << c.name;
+}
+
 } // namespace

@@ -5,8 +5,8 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Rebase/RebaseTestGitCommand.h"
 #include "Models/Revision.h"
@@ -118,14 +118,22 @@ void RebaseController::submit() {
     submitted_ = true;
     const CheckoutStashMode mode =
         autostash && workingDirectoryIsDirty ? CheckoutStashMode::stashFirst : CheckoutStashMode::noStash;
+    const auto leftOut = std::make_shared<std::vector<LeftOutCommitsGitCommand::Commit>>();
     runSheetJob(*this, gitModule,
                 {.title = QStringLiteral("Rebase '") + srcBranch->name() + QStringLiteral("' onto '") +
                           ontoShortName(*rebaseOn) + '\'',
                  .flags = HistorySheets::prominentFlags(),
                  .alsoDisabled = {updateRefsCheckboxContainer},
                  .canceledEndsWithSuccess = true,
-                 .restore = [this] { submitted_ = false; }},
+                 .restore = [this] { submitted_ = false; },
+                 .aroundEnd =
+                     [this, leftOut](const GitResult<>& result, const std::function<void()>& end) {
+                         if (result)
+                             leftOutCommits_ = *leftOut;
+                         end();
+                     }},
                 localChangesJobBody(HistoryOperations::rebase(gitModule, srcBranch, ontoArgument(*rebaseOn),
-                                                              signingKey, updateRefs, submodulesToUpdate),
+                                                              signingKey, updateRefs, submodulesToUpdate,
+                                                              QDateTime::currentDateTime(), leftOut),
                                     false, mode));
 }

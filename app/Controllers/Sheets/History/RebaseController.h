@@ -19,6 +19,7 @@
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Git/Commands/Rebase/LeftOutCommitsGitCommand.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Models/GitModule.h"
 #include "Models/GitPoint.h"
@@ -51,6 +52,8 @@ public:
 
     // The full names of the branches that would move along.
     const std::vector<QString>& localBranches() const { return localBranches_; }
+    // After a rebase that succeeded: the commits it left out because the branch rebased onto has them.
+    const std::vector<LeftOutCommitsGitCommand::Commit>& leftOutCommits() const { return leftOutCommits_; }
 
     // What git is told to rebase onto: a reference's full name, a commit's full id.
     static QString ontoArgument(const GitPoint& point);
@@ -67,5 +70,6 @@ private:
     void updateTableVisibility();
 
     std::vector<QString> localBranches_;
+    std::vector<LeftOutCommitsGitCommand::Commit> leftOutCommits_;
     bool submitted_ = false;
 };

@@ -199,18 +199,23 @@ QString HistoryOperations::rebaseAutostashMessage(const QDateTime& now) {
     return QStringLiteral("Rebase autostash ") + mediumDateShortTimeText(now);
 }
 
-LocalChangesOperation HistoryOperations::rebase(std::shared_ptr<const GitModule> gitModule,
-                                                std::shared_ptr<const LocalBranch> branch, QString onto,
-                                                std::optional<QString> signingKey, bool updateRefs,
-                                                SubmodulesToUpdate submodules, const QDateTime& now) {
+LocalChangesOperation HistoryOperations::rebase(
+    std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const LocalBranch> branch, QString onto,
+    std::optional<QString> signingKey, bool updateRefs, SubmodulesToUpdate submodules, const QDateTime& now,
+    std::shared_ptr<std::vector<LeftOutCommitsGitCommand::Commit>> leftOut) {
     LocalChangesOperation result =
         LocalChangesOperation::forModule(gitModule, rebaseAutostashMessage(now), std::move(submodules));
     addCheckout(result, branch);
-    result.steps.push_back(
-        {QStringLiteral("Rebasing\u2026"),
-         [gitModule, arguments = rebaseArguments(onto, signingKey, updateRefs)](JobMonitor& monitor) {
-             return runGitStep(*gitModule, arguments, &monitor);
-         }});
+    result.steps.push_back({QStringLiteral("Rebasing\u2026"),
+                            [gitModule, arguments = rebaseArguments(onto, signingKey, updateRefs),
+                             leftOut](JobMonitor& monitor) {
+                                const qsizetype before = monitor.output().size();
+                                GitResult<> rebased = runGitStep(*gitModule, arguments, &monitor);
+                                if (rebased && leftOut)
+                                    *leftOut = LeftOutCommitsGitCommand::execute(
+                                        *gitModule, monitor.output().mid(before));
+                                return rebased;
+                            }});
     return result;
 }
 

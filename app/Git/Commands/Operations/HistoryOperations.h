@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include "Git/Commands/Operations/LocalChangesOperation.h"
+#include "Git/Commands/Rebase/LeftOutCommitsGitCommand.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
@@ -84,12 +85,13 @@ LocalChangesOperation merge(std::shared_ptr<const GitModule> gitModule,
 QString rebaseAutostashMessage(const QDateTime& now = QDateTime::currentDateTime());
 
 // "Checkout…" of branch when it is not the current one, then "Rebasing…". Run it in stashFirst when the
-// changes are to be stashed and reapplied, else in noStash.
-LocalChangesOperation rebase(std::shared_ptr<const GitModule> gitModule,
-                             std::shared_ptr<const LocalBranch> branch, QString onto,
-                             std::optional<QString> signingKey, bool updateRefs,
-                             SubmodulesToUpdate submodules,
-                             const QDateTime& now = QDateTime::currentDateTime());
+// changes are to be stashed and reapplied, else in noStash. A rebase that succeeds puts the commits it
+// left out, which onto has already, into leftOut when given.
+LocalChangesOperation
+rebase(std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const LocalBranch> branch, QString onto,
+       std::optional<QString> signingKey, bool updateRefs, SubmodulesToUpdate submodules,
+       const QDateTime& now = QDateTime::currentDateTime(),
+       std::shared_ptr<std::vector<LeftOutCommitsGitCommand::Commit>> leftOut = nullptr);
 
 // "Cherry picking…": the commits in the order given (see historyOrder).
 LocalChangesOperation cherryPick(std::shared_ptr<const GitModule> gitModule, QList<Sha> shas, bool commit,

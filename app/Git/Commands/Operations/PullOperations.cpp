@@ -34,9 +34,10 @@ LocalChangesOperation pullOperation(const PullRequest& request, JobMonitor& moni
     };
     // The pull sets its own progress texts.
     operation.steps.push_back({QString(), [request](JobMonitor& jobMonitor) {
-                                   return PullGitCommand::execute(
-                                       request.gitModule, request.remote, request.branchArgument.get(),
-                                       request.rebase, request.fetchTags, jobMonitor);
+                                   return PullGitCommand::execute(request.gitModule, request.remote,
+                                                                  request.branchArgument.get(),
+                                                                  request.rebase, request.fetchTags,
+                                                                  jobMonitor, request.targetBranch.get());
                                }});
     return operation;
 }

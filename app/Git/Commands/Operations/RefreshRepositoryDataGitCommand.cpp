@@ -10,6 +10,7 @@
 #include "Git/Commands/Repository/GetCustomCommandsGitCommand.h"
 #include "Git/Commands/RepositoryStatus/CommitPage.h"
 #include "Git/Commands/RepositoryStatus/ReferenceLoading.h"
+#include "Git/Commands/RepositoryStatus/RepositoryStateFiles.h"
 #include "Git/Commands/RepositoryStatus/UpstreamStatusComputation.h"
 #include "Git/Commands/Stashes/GetStashesGitCommand.h"
 #include "Git/Commands/Worktrees/GetWorktreesGitCommand.h"
@@ -82,11 +83,9 @@ bool RefreshRepositoryDataGitCommand::isLowercaseHexString(const QString& text) 
 std::optional<QString> RefreshRepositoryDataGitCommand::readRebasedBranchName(const GitModule& gitModule) {
     const QDir gitDir(gitModule.worktreeOrCommonGitDir());
     for (const char* folder : {"rebase-merge", "rebase-apply"}) {
-        QFile file(gitDir.filePath(QString::fromLatin1(folder) + QStringLiteral("/head-name")));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(file.readAll()).trimmed();
-        if (text.startsWith(QLatin1String("refs/heads/")))
+        const std::optional<QString> text =
+            readRebaseHeadName(gitDir.filePath(QString::fromLatin1(folder) + QStringLiteral("/head-name")));
+        if (text && text->startsWith(QLatin1String("refs/heads/")))
             return text;
     }
     return std::nullopt;

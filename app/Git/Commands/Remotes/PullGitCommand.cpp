@@ -9,7 +9,8 @@
 
 using namespace RemoteCommandSupport;
 
-QString PullGitCommand::outcome(const QString& output, const Remote& remote, const RemoteBranch* branch) {
+QString PullGitCommand::outcome(const QString& output, const Remote& remote, const RemoteBranch* branch,
+                                const RemoteBranch* upstream) {
     static const QRegularExpression alreadyUpToDate = lineExpression(QStringLiteral("^Already up to date.$"));
     // git's lines of the references the fetch part named: " = [up to date]  main -> origin/main",
     // "   1a2b..3c4d  main -> origin/main".
@@ -17,11 +18,15 @@ QString PullGitCommand::outcome(const QString& output, const Remote& remote, con
     static const QRegularExpression fastForward = lineExpression(QStringLiteral("^Fast-forward$"));
     static const QRegularExpression merged = lineExpression(QStringLiteral("^Merge made by "));
     // git rewrites its "Rebasing (1/2)" line in place into this one.
-    static const QRegularExpression rebased = lineExpression(QStringLiteral("Successfully rebased and updated "));
+    static const QRegularExpression rebased =
+        lineExpression(QStringLiteral("Successfully rebased and updated "));
     if (alreadyUpToDate.match(output).hasMatch())
         return QStringLiteral("Already up to date");
-    // What was pulled: the named branch, else the remote branch git reported, else the remote.
-    QString source = branch ? remote.name() + '/' + branch->shortName() : QString();
+    // What was pulled: the named branch, else the upstream git pulls, else the remote branch git reported
+    // (a first fetch reports every branch of the remote), else the remote.
+    QString source = branch     ? remote.name() + '/' + branch->shortName()
+                     : upstream ? upstream->name()
+                                : QString();
     if (source.isEmpty()) {
         // Only a reference that git named alone is surely the one pulled.
         QStringList named;
@@ -43,7 +48,8 @@ QString PullGitCommand::outcome(const QString& output, const Remote& remote, con
 }
 
 GitResult<> PullGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule, const Remote& remote,
-                                    const RemoteBranch* branch, bool rebase, bool tags, JobMonitor& monitor) {
+                                    const RemoteBranch* branch, bool rebase, bool tags, JobMonitor& monitor,
+                                    const RemoteBranch* upstream) {
     if (GitResult<> refused = refuseOptionLike(remote.name(), QStringLiteral("remote name")); !refused)
         return refused;
     if (branch) {
@@ -75,7 +81,7 @@ GitResult<> PullGitCommand::execute(const std::shared_ptr<const GitModule>& gitM
             return gitFailure(ResultError::canceled());
         if (response) {
             // The job ends with what the pull did, never with git's last progress line.
-            monitor.setSucceeded(outcome(monitor.output(), remote, branch));
+            monitor.setSucceeded(outcome(monitor.output(), remote, branch, upstream));
             return {};
         }
         monitor.setFailed(unresolvedHostMessage(monitor.output()).value_or(QStringLiteral("Pull failed")));

@@ -24,17 +24,24 @@ bool exists(const QString& path) {
     return QFileInfo::exists(path);
 }
 
-// MERGE_HEAD holds one id per merged commit (several for an octopus merge): the first one is shown.
-GitResult<ReferencePointer> mergeHeadReference(const QString& path, const ReferenceStorage& refs,
-                                               const CommitStore& commitStore) {
+// MERGE_HEAD holds one id per merged commit (several for an octopus merge): the first one is shown, by
+// the name the merge message gives it when that still points there.
+GitResult<ReferencePointer> mergeHeadReference(const QString& path, const QString& messagePath,
+                                               const ReferenceStorage& refs, const CommitStore& commitStore) {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         const QString text = QString::fromUtf8(file.readAll()).trimmed();
         const QString first = text.section(QLatin1Char('\n'), 0, 0).trimmed();
         if (const std::optional<Sha> sha = Sha::fromHexString(first))
-            return findReferenceBySha(*sha, refs, commitStore);
+            return findMergedReference(messagePath, *sha, refs, commitStore);
     }
     return findReferenceByShaFile(path, refs, commitStore);
+}
+
+// A rebase names the branch it rewrites in its "head-name": other branches may point at the same commit.
+ReferencePointer rebasedBranch(const QString& headNamePath, const ReferencePointer& origHead,
+                               const ReferenceStorage& refs, const CommitStore& commitStore) {
+    return findRebasedBranch(headNamePath, origHead->oidHandle(), refs, commitStore).value_or(origHead);
 }
 
 GitResult<RepositoryState> failureOf(const ResultError& error) {
@@ -69,10 +76,11 @@ GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule
     const auto file = [&](const QString& name) { return gitDir.filePath(name); };
 
     if (exists(file(QStringLiteral("MERGE_HEAD")))) {
-        const auto remote = mergeHeadReference(file(QStringLiteral("MERGE_HEAD")), refs, commitStore);
+        const auto remote = mergeHeadReference(file(QStringLiteral("MERGE_HEAD")),
+                                               file(QStringLiteral("MERGE_MSG")), refs, commitStore);
         if (!remote)
             return failureOf(remote.error());
-        const auto local = findReferenceByName(QStringLiteral("HEAD"), refs, commitStore);
+        const auto local = findHeadReference(refs, commitStore);
         if (!local)
             return failureOf(local.error());
         return RepositoryState::MergeInProgress{*local, *remote, unmergedFiles};
@@ -89,7 +97,8 @@ GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule
         if (!onto)
             return RepositoryState::AmInProgress{*local, next - 1, last, unmergedFiles};
         RepositoryState::RebaseInProgress rebase;
-        rebase.local = *local;
+        rebase.local =
+            rebasedBranch(file(QStringLiteral("rebase-apply/head-name")), *local, refs, commitStore);
         rebase.remote = *onto;
         rebase.activeSha = readShaFromFile(file(QStringLiteral("rebase-apply/original-commit")));
         rebase.done = next - 1;
@@ -114,7 +123,8 @@ GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule
             const std::optional<Sha> amend = readShaFromFile(file(QStringLiteral("rebase-merge/amend")));
             const bool fixups = exists(file(QStringLiteral("rebase-merge/current-fixups")));
             RepositoryState::RebaseInProgress rebase;
-            rebase.local = *local;
+            rebase.local =
+                rebasedBranch(file(QStringLiteral("rebase-merge/head-name")), *local, refs, commitStore);
             rebase.remote = *remote;
             if (!done.empty())
                 rebase.activeSha = done.back();
@@ -123,6 +133,9 @@ GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule
             rebase.unmergedFiles = unmergedFiles;
             if (!fixups)
                 rebase.amendSha = amend;
+            // git amends the stopped commit with staged changes only while HEAD is still that commit.
+            if (rebase.amendSha)
+                rebase.amended = refs.headOidHandle() != commitStore.oidHandle(*rebase.amendSha);
             return rebase;
         }();
         if (!isFileNotFoundError(mergeBased))
@@ -130,13 +143,15 @@ GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule
     }
 
     if (refs.refs().contains(QStringLiteral("CHERRY_PICK_HEAD"))) {
-        const auto head = findReferenceByName(QStringLiteral("HEAD"), refs, commitStore);
+        const auto head = findHeadReference(refs, commitStore);
         if (!head)
             return failureOf(head.error());
         const auto pick = findReferenceByName(QStringLiteral("CHERRY_PICK_HEAD"), refs, commitStore);
         if (!pick)
             return failureOf(pick.error());
-        return RepositoryState::CherryPickInProgress{*head, *pick, unmergedFiles};
+        RepositoryState::CherryPickInProgress cherryPick{*head, *pick, unmergedFiles};
+        cherryPick.pending = getSequencerPendingCount(file(QStringLiteral("sequencer/todo")));
+        return cherryPick;
     }
 
     if (refs.refs().contains(QStringLiteral("REVERT_HEAD"))) {
@@ -147,13 +162,14 @@ GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule
     }
 
     if (isDirectory(file(QStringLiteral("sequencer"))))
-        return RepositoryState::SequencerInProgress{};
+        return RepositoryState::SequencerInProgress{
+            getSequencerPendingCount(file(QStringLiteral("sequencer/todo")))};
 
     if (exists(file(QStringLiteral("SQUASH_MSG"))))
         return RepositoryState::SquashInProgress{unmergedFiles};
 
     if (!unmergedFiles.empty()) {
-        const auto head = findReferenceByName(QStringLiteral("HEAD"), refs, commitStore);
+        const auto head = findHeadReference(refs, commitStore);
         if (!head)
             return failureOf(head.error());
         return RepositoryState::UnmergedFiles{*head, unmergedFiles};

@@ -1,11 +1,13 @@
 #include "Git/Commands/RepositoryStatus/RepositoryStateFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "Platform/Log.h"
 
@@ -116,6 +118,19 @@ std::vector<Sha> getRebaseTodoList(const QString& path) {
     return shas;
 }
 
+int64_t getSequencerPendingCount(const QString& path) {
+    const std::optional<QString> text = readText(path);
+    if (!text)
+        return 0;
+    int64_t lines = 0;
+    for (const QString& line : text->split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('#')))
+            ++lines;
+    }
+    return std::max<int64_t>(lines - 1, 0);
+}
+
 ReferencePointer findReferenceBySha(const Sha& sha, const ReferenceStorage& refs,
                                     const CommitStore& commitStore) {
     const OidHandle handle = commitStore.oidHandle(sha);
@@ -182,6 +197,70 @@ std::optional<Sha> readShaOfReference(const QString& name, const ReferenceStorag
     if (index < 0 || static_cast<size_t>(index) >= refs.oidHandles().size())
         return std::nullopt;
     return commitStore.sha(refs.oidHandles()[static_cast<size_t>(index)]);
+}
+
+GitResult<ReferencePointer> findHeadReference(const ReferenceStorage& refs, const CommitStore& commitStore) {
+    const QString head = QStringLiteral("HEAD");
+    if (!refs.symrefs().contains(head)) {
+        const qsizetype index = refs.refs().indexOf(head);
+        if (index >= 0 && static_cast<size_t>(index) < refs.oidHandles().size())
+            return detachedCommitReference(refs.oidHandles()[static_cast<size_t>(index)], commitStore);
+    }
+    return findReferenceByName(head, refs, commitStore);
+}
+
+ReferencePointer detachedCommitReference(OidHandle oidHandle, const CommitStore& commitStore) {
+    return detachedReference(oidHandle, commitStore.sha(oidHandle));
+}
+
+std::optional<QString> readRebaseHeadName(const QString& path) {
+    const std::optional<QString> text = readText(path);
+    if (!text)
+        return std::nullopt;
+    return text->trimmed();
+}
+
+std::optional<ReferencePointer> findRebasedBranch(const QString& headNamePath, OidHandle origHead,
+                                                  const ReferenceStorage& refs,
+                                                  const CommitStore& commitStore) {
+    const std::optional<QString> name = readRebaseHeadName(headNamePath);
+    if (!name)
+        return std::nullopt;
+    if (!name->startsWith(QLatin1String("refs/heads/")))
+        return detachedCommitReference(origHead, commitStore);
+    const qsizetype index = refs.refs().indexOf(*name);
+    if (index >= 0 && static_cast<size_t>(index) < refs.oidHandles().size())
+        return plainReference(refs.oidHandles()[static_cast<size_t>(index)], *name, refs, index);
+    return plainReference(origHead, *name, refs, -1);
+}
+
+ReferencePointer findMergedReference(const QString& mergeMessagePath, const Sha& sha,
+                                     const ReferenceStorage& refs, const CommitStore& commitStore) {
+    // The first line git writes for "git merge", before the user edits it: "Merge branch 'side' into
+    // main", "Merge branches 'a' and 'b'", "Merge remote-tracking branch 'origin/x'", "Merge tag 'v1'",
+    // "Merge commit '1a2b3c'".
+    static const QRegularExpression named(
+        QStringLiteral("^Merge (branch|branches|remote-tracking branch|remote-tracking "
+                       "branches|tag|tags|commit) '([^']+)'"));
+    const OidHandle handle = commitStore.oidHandle(sha);
+    if (const std::optional<QString> text = readText(mergeMessagePath)) {
+        const QRegularExpressionMatch match = named.match(text->section(QLatin1Char('\n'), 0, 0));
+        if (match.hasMatch()) {
+            const QString kind = match.captured(1);
+            if (kind == QLatin1String("commit"))
+                return detachedReference(handle, sha);
+            const QString prefix = kind.startsWith(QLatin1String("remote-tracking"))
+                                       ? QStringLiteral("refs/remotes/")
+                                   : kind.startsWith(QLatin1String("tag")) ? QStringLiteral("refs/tags/")
+                                                                           : QStringLiteral("refs/heads/");
+            const QString fullName = prefix + match.captured(2);
+            const qsizetype index = refs.refs().indexOf(fullName);
+            if (index >= 0 && static_cast<size_t>(index) < refs.oidHandles().size() &&
+                refs.oidHandles()[static_cast<size_t>(index)] == handle)
+                return plainReference(handle, fullName, refs, index);
+        }
+    }
+    return findReferenceBySha(sha, refs, commitStore);
 }
 
 bool isFileNotFoundError(const GitResult<RepositoryState>& result) {

@@ -1,5 +1,8 @@
 #include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "Git/GitRequestFactory.h"
 
 GitResult<> ContinueCherryPickGitCommand::execute(const GitModule& gitModule) {
@@ -12,4 +15,10 @@ GitResult<> ContinueCherryPickGitCommand::execute(const GitModule& gitModule) {
     if (!response)
         return response.error().toResult();
     return {};
+}
+
+bool ContinueCherryPickGitCommand::sequenceWaits(const GitModule& gitModule) {
+    const QDir gitDir(gitModule.worktreeOrCommonGitDir());
+    return QFileInfo(gitDir.filePath(QStringLiteral("sequencer/todo"))).isFile() &&
+           !QFileInfo::exists(gitDir.filePath(QStringLiteral("CHERRY_PICK_HEAD")));
 }

@@ -8,4 +8,7 @@
 
 struct ContinueCherryPickGitCommand {
     static GitResult<> execute(const GitModule& gitModule);
+    // git's sequencer waits for its continuation: its list exists and the pick it stopped at is no longer
+    // pending ("CHERRY_PICK_HEAD" is gone, as after the resolved pick was committed).
+    static bool sequenceWaits(const GitModule& gitModule);
 };

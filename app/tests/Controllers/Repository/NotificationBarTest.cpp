@@ -181,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"Bisect", "git checkout -q five; git bisect start; git bisect bad; git bisect good HEAD~4",
                   "You are currently bisecting"}));
 
-// "Resolve" leads to the conflicts while a merge has some; once git reports none, the button says that the
-// commit comes next and leads to the commit message.
-TEST_F(NotificationBarTest, AMergeWithItsConflictsFixedOffersTheCommit) {
+// "Resolve" leads to the conflicts while a merge has some; once git reports none, it leads to the commit
+// message, which is what the user writes next. It never claims to commit the merge itself.
+TEST_F(NotificationBarTest, AMergeWithItsConflictsFixedLeadsToTheCommitMessage) {
     run("git merge side");
     const struct {
         const char* state;
@@ -192,7 +192,7 @@ TEST_F(NotificationBarTest, AMergeWithItsConflictsFixedOffersTheCommit) {
         bool focused;
     } cases[] = {
         {"conflicts", "true", "Resolve", false},
-        {"conflicts fixed", "printf 'one\\nBOTH\\nthree\\n' > a.txt; git add a.txt", "Commit Merge", true},
+        {"conflicts fixed", "printf 'one\\nBOTH\\nthree\\n' > a.txt; git add a.txt", "Resolve", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);

@@ -180,6 +180,80 @@ TEST_F(GetRepositoryStateGitCommandTest, OctopusMergeInProgressIsRead) {
     EXPECT_EQ(merge->local->fullReference(), "refs/heads/main");
 }
 
+// Branches that point at the rebased commit beside the branch git rebases ("abort-me" and "skip-me" sort
+// before "side") are not taken for it: git names it in its "head-name", or rebases a detached HEAD.
+TEST_F(GetRepositoryStateGitCommandTest, ARebaseNamesTheBranchGitRewrites) {
+    git(repo, {"branch", "abort-me", "side"});
+    git(repo, {"branch", "skip-me", "side"});
+    const struct {
+        const char* name;
+        const char* script;
+        const char* fullName; // of the local side; "" for the detached commit
+    } cases[] = {
+        {"merge backend", "git checkout -q side; git rebase main", "refs/heads/side"},
+        {"apply backend", "git checkout -q side; git rebase --apply main", "refs/heads/side"},
+        {"interactive", "git checkout -q side; GIT_SEQUENCE_EDITOR=true git rebase -i main",
+         "refs/heads/side"},
+        {"detached HEAD", "git checkout -q --detach side; git rebase main", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c.script);
+        const auto result = state();
+        ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+        const auto* rebase = result->get<RepositoryState::RebaseInProgress>();
+        ASSERT_NE(rebase, nullptr) << status();
+        EXPECT_EQ(rebase->local->fullReference().toStdString(), c.fullName);
+        if (std::string(c.fullName).empty()) {
+            EXPECT_EQ(rebase->local->name().toStdString(), side3.substr(0, 7));
+        }
+        EXPECT_EQ(rebase->remote->fullReference(), "refs/heads/main");
+        run("git rebase --abort; git checkout -q main");
+        ASSERT_EQ(state()->kind(), Kind::ok);
+    }
+}
+
+// A sequence of picks counts the commits still to pick after the one it stopped at, also once that one is
+// committed; a picked commit that no reference names is the commit git keeps as CHERRY_PICK_HEAD.
+TEST_F(GetRepositoryStateGitCommandTest, ASequenceOfPicksTellsWhatIsLeft) {
+    run("git cherry-pick side~3..side");
+    auto result = state();
+    ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+    const auto* pick = result->get<RepositoryState::CherryPickInProgress>();
+    ASSERT_NE(pick, nullptr) << status();
+    EXPECT_EQ(pick->cherryPickHead->fullReference(), "");
+    EXPECT_EQ(pick->cherryPickHead->name().toStdString(), side1.substr(0, 7));
+    EXPECT_EQ(pick->head->fullReference(), "refs/heads/main");
+    EXPECT_EQ(pick->pending, 2);
+    EXPECT_EQ(result->sideCommit(false), QStringLiteral("CHERRY_PICK_HEAD"));
+
+    run("echo resolved > a.txt; git add a.txt; git commit -q --no-edit");
+    result = state();
+    ASSERT_TRUE(result.has_value());
+    const auto* sequence = result->get<RepositoryState::SequencerInProgress>();
+    ASSERT_NE(sequence, nullptr) << status();
+    EXPECT_EQ(sequence->pending, 2);
+}
+
+// An interactive rebase stopped to amend a commit says so until HEAD is another commit: then the amend is
+// done.
+TEST_F(GetRepositoryStateGitCommandTest, AnAmendIsDoneOnceHeadMoves) {
+    run("git checkout -q side; GIT_SEQUENCE_EDITOR='sed -i 2s/^pick/edit/' git rebase -i HEAD~3");
+    auto result = state();
+    ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+    auto* rebase = result->get<RepositoryState::RebaseInProgress>();
+    ASSERT_NE(rebase, nullptr);
+    ASSERT_TRUE(rebase->amendSha.has_value());
+    EXPECT_FALSE(rebase->amended);
+    run("git commit -q --amend -m amended");
+    result = state();
+    ASSERT_TRUE(result.has_value());
+    rebase = result->get<RepositoryState::RebaseInProgress>();
+    ASSERT_NE(rebase, nullptr);
+    EXPECT_EQ(rebase->amendSha->hexString().toStdString(), side2);
+    EXPECT_TRUE(rebase->amended);
+}
+
 TEST_F(GetRepositoryStateGitCommandTest, LinkedWorktreeReportsItsOwnRebase) {
     git(repo, {"worktree", "add", "-q", path("wt"), "side"});
     run("GIT_SEQUENCE_EDITOR=true git rebase -i main", path("wt"));
