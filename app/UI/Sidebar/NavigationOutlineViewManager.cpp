@@ -174,6 +174,8 @@ public:
         layout->addWidget(parentTextField);
         nameField->setFrame(false);
         nameField->setReadOnly(true);
+        // Shown, not edited, until the user renames the repository: only then is it a stop for Tab.
+        nameField->setFocusPolicy(Qt::ClickFocus);
         nameField->setAccessibleName(QStringLiteral("Repository name"));
         nameField->setFont(systemFontOfSize(13, QFont::Medium));
         QPalette palette = nameField->palette();
@@ -401,6 +403,7 @@ void NavigationOutlineViewManager::renameRepositoryMenuItemClicked() {
             field->setText(*name);
     }
     field->setReadOnly(false);
+    field->setFocusPolicy(Qt::StrongFocus);
     field->setFocus();
     field->deselect();
     field->end(false);
@@ -411,6 +414,7 @@ void NavigationOutlineViewManager::repositoryRenamed() {
     if (!field)
         return;
     field->setReadOnly(true);
+    field->setFocusPolicy(Qt::ClickFocus);
     const QString name = field->text().trimmed();
     const auto controller = repositoryController.lock();
     if (!controller || !controller->gitModule())
