@@ -246,9 +246,13 @@ void TarnSheetController::setupStandardLayout() {
     font.setPointSizeF(11);
     font.setWeight(QFont::Normal);
     text->setFont(font);
-    text->setFixedHeight(18);
-    // Takes the free width and gives it up first.
-    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    text->setMinimumHeight(18);
+    // Takes the free width and gives it up first; a text longer than that width wraps onto more lines, and
+    // the sheet grows with them, so that a warning is read whole where it shows, not in a tooltip.
+    QSizePolicy textPolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    textPolicy.setHeightForWidth(true);
+    text->setSizePolicy(textPolicy);
+    text->setWordWrap(true);
     text->setVisible(false);
 
     auto* submit = new QPushButton(QStringLiteral("Submit"), content);
