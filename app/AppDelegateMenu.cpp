@@ -28,6 +28,7 @@
 #include "Models/GitModule.h"
 #include "Models/RepositoryData.h"
 #include "Platform/ApplicationQuit.h"
+#include "Services/Updater.h"
 #include "UI/Consts.h"
 #include "UI/Diff/CodeTextView.h"
 #include "UI/KeyShortcuts.h"
@@ -298,7 +299,8 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
                                                           auto run) {
         QAction* item = addItem(menu, title, {}, [this, command, run] {
             TarnWindowController* tab = windows_.currentWindowController();
-            auto* controller = tab ? dynamic_cast<RepositoryController*>(tab->repositoryController()) : nullptr;
+            auto* controller =
+                tab ? dynamic_cast<RepositoryController*>(tab->repositoryController()) : nullptr;
             if (controller && command().canExecute(*controller))
                 run(command(), *controller, *tab);
         });
@@ -317,17 +319,19 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     };
     QMenu* lfs = repository->addMenu(QStringLiteral("Git LFS"));
     setMenuTag(lfs->menuAction(), sheetBlockedMenuTag);
-    QAction* lfsInit = addCommandItem(lfs, QStringLiteral("Initialize Git LFS"),
-                                      []() -> LfsInit& { return LfsInit::shared(); }, runJob);
+    QAction* lfsInit = addCommandItem(
+        lfs, QStringLiteral("Initialize Git LFS"), []() -> LfsInit& { return LfsInit::shared(); }, runJob);
     QList<QAction*> lfsSetUp{
-        addCommandItem(lfs, QStringLiteral("Track…"), []() -> LfsTrack& { return LfsTrack::shared(); },
-                       showOnTab),
+        addCommandItem(
+            lfs, QStringLiteral("Track…"), []() -> LfsTrack& { return LfsTrack::shared(); }, showOnTab),
         lfs->addSeparator(),
         addTabItem(lfs, QStringLiteral("Status (Locks)…"), {}, Action::showLfsStatusSheet),
         lfs->addSeparator(),
         addTabItem(lfs, QStringLiteral("Fetch…"), {}, Action::showLfsFetchSheet),
-        addCommandItem(lfs, QStringLiteral("Pull…"), []() -> LfsPull& { return LfsPull::shared(); }, showOnTab),
-        addCommandItem(lfs, QStringLiteral("Prune"), []() -> LfsPrune& { return LfsPrune::shared(); }, runJob),
+        addCommandItem(
+            lfs, QStringLiteral("Pull…"), []() -> LfsPull& { return LfsPull::shared(); }, showOnTab),
+        addCommandItem(
+            lfs, QStringLiteral("Prune"), []() -> LfsPrune& { return LfsPrune::shared(); }, runJob),
     };
     // Without Git LFS set up the menu only sets it up; with it, it tracks, lists, fetches, pulls and prunes.
     connect(lfs, &QMenu::aboutToShow, lfs, [currentRepository, lfsInit, lfsSetUp] {
@@ -340,14 +344,17 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     });
     QMenu* gitFlow = repository->addMenu(QStringLiteral("Git Flow"));
     setMenuTag(gitFlow->menuAction(), sheetBlockedMenuTag);
-    QAction* gitFlowInit = addCommandItem(gitFlow, QStringLiteral("Initialize Git Flow…"),
-                                          []() -> GitflowInit& { return GitflowInit::shared(); }, showOnTab);
+    QAction* gitFlowInit = addCommandItem(
+        gitFlow, QStringLiteral("Initialize Git Flow…"),
+        []() -> GitflowInit& { return GitflowInit::shared(); }, showOnTab);
     QList<QAction*> gitFlowSetUp{
-        addCommandItem(gitFlow, QStringLiteral("Start Feature…"),
-                       []() -> GitflowStartFeature& { return GitflowStartFeature::shared(); }, showOnTab),
+        addCommandItem(
+            gitFlow, QStringLiteral("Start Feature…"),
+            []() -> GitflowStartFeature& { return GitflowStartFeature::shared(); }, showOnTab),
         addTabItem(gitFlow, QStringLiteral("Start Release…"), {}, Action::showGitflowStartReleaseSheet),
-        addCommandItem(gitFlow, QStringLiteral("Start Hotfix…"),
-                       []() -> GitflowStartHotfix& { return GitflowStartHotfix::shared(); }, showOnTab),
+        addCommandItem(
+            gitFlow, QStringLiteral("Start Hotfix…"),
+            []() -> GitflowStartHotfix& { return GitflowStartHotfix::shared(); }, showOnTab),
         gitFlow->addSeparator(),
         addTabItem(gitFlow, QStringLiteral("Deinitialize Git Flow…"), {}, Action::gitflowDeinit),
     };
@@ -394,8 +401,19 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     help->addSeparator();
     QAction* checkForUpdates =
         addItem(help, QStringLiteral("Check for Updates…"), {}, actions_.checkForUpdates);
-    if (actions_.checkForUpdates && actions_.canCheckForUpdates)
+    if (actions_.checkForUpdates && actions_.canCheckForUpdates) {
         setEnabledRule(checkForUpdates, actions_.canCheckForUpdates);
+        // An item that is off says why where the pointer rests on it and on the status line; its menu shows
+        // item tooltips only for this, since the other items say all in their titles.
+        help->setToolTipsVisible(true);
+        const auto explain = [checkForUpdates, canCheck = actions_.canCheckForUpdates] {
+            const QString reason = canCheck() ? QString() : Updater::noFeedText();
+            checkForUpdates->setToolTip(reason.isEmpty() ? checkForUpdates->text() : reason);
+            checkForUpdates->setStatusTip(reason);
+        };
+        connect(help, &QMenu::aboutToShow, checkForUpdates, explain);
+        explain();
+    }
     addItem(help, QStringLiteral("About Tarn"), {}, actions_.showAboutWindow);
 
     for (QAction* item : menuBar->actions()) {
@@ -584,4 +602,3 @@ void AppDelegateMenu::updateViewMenu(QMenu* menu) {
         }
     }
 }
-

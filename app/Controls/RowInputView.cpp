@@ -5,12 +5,18 @@
 #include <utility>
 
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QPen>
+#include <QScrollBar>
 
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 
 namespace {
 
 template <typename ItemView> constexpr bool isTree = std::is_base_of_v<QTreeView, ItemView>;
+
+// The width of the frame drawn inside a row list's edges while it has the focus (paintEvent).
+constexpr int kFocusFrameWidth = 2;
 
 } // namespace
 
@@ -19,6 +25,14 @@ RowInputView<ItemView>::RowInputView(QWidget* parent)
     : ItemView(parent) {
     // Tab leaves the view, as in other lists, instead of walking its cells.
     this->setTabKeyNavigation(false);
+    // Scrolling moves the drawn pixels, the focus frame's too: while the view has the focus it is drawn
+    // again at the edges.
+    for (QScrollBar* bar : {this->verticalScrollBar(), this->horizontalScrollBar()}) {
+        QObject::connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (this->hasFocus())
+                this->viewport()->update();
+        });
+    }
 }
 
 template <typename ItemView> RowInputView<ItemView>::~RowInputView() = default;
@@ -75,6 +89,9 @@ template <typename ItemView> bool RowInputView<ItemView>::event(QEvent* event) {
             return true;
         }
     }
+    // The focus frame comes and goes with the focus (paintEvent).
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        this->viewport()->update();
     return ItemView::event(event);
 }
 
@@ -183,7 +200,11 @@ template <typename ItemView> void RowInputView<ItemView>::contextMenuEvent(QCont
 template <typename ItemView> bool RowInputView<ItemView>::focusNextPrevChild(bool next) {
     const auto& resolve = next ? resolveNextTabTarget : resolvePreviousTabTarget;
     if (resolve) {
-        if (QWidget* target = resolve()) {
+        // A target that cannot take the focus now (hidden with its pane, or off) is no target: the key
+        // goes on along the window's focus chain, so that Tab always leaves the view for one on screen.
+        QWidget* target = resolve();
+        if (target && target != this && target->isVisible() && target->isEnabled() &&
+            (target->focusPolicy() & Qt::TabFocus)) {
             target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
@@ -195,6 +216,18 @@ template <typename ItemView> void RowInputView<ItemView>::paintEvent(QPaintEvent
     ItemView::paintEvent(event);
     if (contextMenu_.isShowing())
         contextMenu_.paintRing(*this, rowRect(contextMenu_.clickedRow()));
+    // The lists have no frame of their own and their selection looks much the same with and without the
+    // focus: a frame in the focus colour inside the edges tells which list the keys go to.
+    if (this->hasFocus()) {
+        QPainter painter(this->viewport());
+        QPen pen(this->palette().color(QPalette::Active, QPalette::Highlight));
+        pen.setWidth(kFocusFrameWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const int inset = kFocusFrameWidth / 2;
+        painter.drawRect(this->viewport()->rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+    }
 }
 
 template class RowInputView<QTableView>;

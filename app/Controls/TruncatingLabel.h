@@ -1,7 +1,8 @@
 #pragma once
 
 // A one-line label that cuts its text at the end with an ellipsis when the text is wider than the label;
-// a cut text shows whole as the label's tool tip.
+// a cut text shows whole as the label's tool tip. Given word wrap (a sheet's status text), it cuts nothing
+// and shows every line its text needs, as a plain label does.
 
 #include <QLabel>
 

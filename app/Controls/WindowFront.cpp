@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 void bringToFront(QWidget& window) {
     if (window.isWindow() && !window.isVisible())
@@ -45,23 +47,101 @@ QRect fittedOnScreen(const QRect& frame) {
     return fitted;
 }
 
+namespace {
+
+// The decoration (title bar, borders) the platform puts around shown's geometry; none while the platform
+// does not tell it.
+QMargins measuredDecoration(const QWidget& shown) {
+    const QRect inner = shown.geometry();
+    const QRect outer = shown.frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+// The decoration of window as far as it is known before it shows. Some platforms tell it as soon as the
+// window exists there, others (X11) only once the window manager has framed the window on screen: until
+// then a window is given that of a window of the application on screen; with none, it is not known yet
+// (RefitOnceFramed).
+QMargins decorationOf(const QWidget& window) {
+    if (window.windowFlags() & Qt::FramelessWindowHint)
+        return {};
+    if (const QMargins own = measuredDecoration(window); window.isVisible() || !own.isNull())
+        return own;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == &window || !other->isVisible() || (other->windowFlags() & Qt::FramelessWindowHint))
+            continue;
+        if (const QMargins margins = measuredDecoration(*other); !margins.isNull())
+            return margins;
+    }
+    return {};
+}
+
+// Placed before its decoration was known, a window is fitted again once it is on screen and the platform
+// has told its decoration (its first paints and moves after the show): a window placed at the top edge
+// would otherwise show its title bar above the screen, out of reach of the pointer. It acts once, so that
+// where the user moves the window later stays the user's.
+class RefitOnceFramed final : public QObject {
+public:
+    explicit RefitOnceFramed(QWidget& window)
+        : QObject(&window) {
+        window.setProperty(kWatchingProperty, true);
+        window.installEventFilter(this);
+    }
+    static bool isWatching(const QWidget& window) { return window.property(kWatchingProperty).toBool(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Paint && type != QEvent::Move && type != QEvent::Resize)
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isVisible())
+            return false;
+        const QMargins decoration = measuredDecoration(*window);
+        // A platform that never tells (or a window without decoration) leaves nothing to do.
+        if (decoration.isNull() && ++looks_ < 10)
+            return false;
+        window->removeEventFilter(this);
+        window->setProperty(kWatchingProperty, QVariant());
+        deleteLater();
+        if (!decoration.isNull()) {
+            QPointer<QWidget> guarded(window);
+            // Not from within the window's own paint or move.
+            QTimer::singleShot(0, window, [guarded, decoration] {
+                if (!guarded)
+                    return;
+                const QRect fitted = fittedOnScreen(guarded->geometry() + decoration) - decoration;
+                if (fitted != guarded->geometry())
+                    guarded->setGeometry(fitted);
+            });
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char* kWatchingProperty = "tarnRefitOnceFramed";
+    int looks_ = 0;
+};
+
+} // namespace
+
 void placeOnScreen(QWidget& window) {
     if (!window.isWindow())
         return;
     QRect frame = window.geometry();
     if (!window.testAttribute(Qt::WA_Moved)) {
         const QWidget* active = QApplication::activeWindow();
-        const QScreen* screen = active && active != &window ? active->screen() : QGuiApplication::primaryScreen();
+        const QScreen* screen =
+            active && active != &window ? active->screen() : QGuiApplication::primaryScreen();
         if (screen)
             frame.moveCenter(screen->availableGeometry().center());
     }
-    // The window's frame (title bar, borders) lies around its geometry and must fit too; the platform tells
-    // its size once the window exists there (some only once it was shown).
     (void)window.winId();
-    const QRect outer = window.frameGeometry();
-    const QMargins decoration(window.geometry().left() - outer.left(), window.geometry().top() - outer.top(),
-                              outer.right() - window.geometry().right(),
-                              outer.bottom() - window.geometry().bottom());
+    // The window's frame (title bar, borders) lies around its geometry and must fit too.
+    const QMargins decoration = decorationOf(window);
+    if (decoration.isNull() && !window.isVisible() && !(window.windowFlags() & Qt::FramelessWindowHint) &&
+        !RefitOnceFramed::isWatching(window))
+        new RefitOnceFramed(window);
     const QRect fitted = fittedOnScreen(frame + decoration) - decoration;
     if (fitted != window.geometry() || !window.testAttribute(Qt::WA_Moved))
         window.setGeometry(fitted);

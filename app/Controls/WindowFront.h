@@ -19,8 +19,10 @@ void bringToFront(QWidget& window);
 // holds most of it, no larger than that area and moved in past the edges it crossed; a frame on no screen
 // at all goes to the middle of the primary screen. frame as it is without a screen.
 QRect fittedOnScreen(const QRect& frame);
-// Gives a top-level window that is about to show the place fittedOnScreen() says; one that was never
-// placed goes to the middle of the screen the user works on (the active window's, else the primary one).
+// Gives a top-level window that is about to show the place fittedOnScreen() says for it with its title bar
+// and borders (as large as those of the application's windows on screen while the platform does not tell
+// its own, and fitted again once it does); one that was never placed goes to the middle of the screen the
+// user works on (the active window's, else the primary one).
 void placeOnScreen(QWidget& window);
 
 class SingleWindow {

@@ -107,6 +107,10 @@ std::optional<QUrl> Updater::feedUrl() const {
     return url;
 }
 
+QString Updater::noFeedText() {
+    return QStringLiteral("No update feed is set: Tarn is updated by your package manager.");
+}
+
 void Updater::checkForUpdates(Report done) {
     waiting_.push_back(std::move(done));
     if (reply_)

@@ -70,6 +70,9 @@ public:
     // The feed to read: the server of "updateFeedURL" with "/update/feed-stable.xml" for the stable
     // channel and "/update/feed.xml" otherwise; none while the setting names no http or https server.
     std::optional<QUrl> feedUrl() const;
+    // Why there is nothing to check while feedUrl() is none, in the user's words: the Updates pane says it,
+    // and "Check for Updates…", which is off then, tells it as its tooltip.
+    static QString noFeedText();
 
     // Reads the feed of feedUrl() through the application's URL session and compares its newest version
     // with QCoreApplication::applicationVersion(); the date of the check is stored as it ends, whatever

@@ -2,13 +2,16 @@
 // sheet is up in a tab, what would open another sheet is off in its window's menu; items that cannot act
 // are off; New Window opens the repository browser in a window of its own; every new window (a main
 // window, a tab moved out, the about, history and blame windows) lies whole on the screen; and the welcome
-// window's Finish leads to the first main window.
+// window's Finish leads to the first main window, and its folder field follows the typing.
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@
 #include "Models/Subdomain.h"
 #include "UI/SmallWindows/AboutController.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"
+#include "WidgetTestSupport.h"
 
 namespace {
 
@@ -76,9 +80,12 @@ TEST_F(AppDelegateMenuWiringTest, WhileATabShowsASheetItsMenuOpensNoOther) {
     host_->makeKeyAndOrderFront(tab);
     QMenuBar& bar = *mainWindow(tab).menuBar();
     QMenu& repository = topMenu(bar, QStringLiteral("&Repository"));
-    const QStringList sheetItems{QStringLiteral("Bisect"),          QStringLiteral("Git LFS"),
-                                 QStringLiteral("Git Flow"),        QStringLiteral("File History\u2026"),
-                                 QStringLiteral("New Branch\u2026"), QStringLiteral("Initialize Git Flow\u2026"),
+    const QStringList sheetItems{QStringLiteral("Bisect"),
+                                 QStringLiteral("Git LFS"),
+                                 QStringLiteral("Git Flow"),
+                                 QStringLiteral("File History\u2026"),
+                                 QStringLiteral("New Branch\u2026"),
+                                 QStringLiteral("Initialize Git Flow\u2026"),
                                  QStringLiteral("Start")};
     const auto expectAll = [&](bool enabled, const char* when) {
         for (const QString& title : sheetItems)
@@ -88,7 +95,8 @@ TEST_F(AppDelegateMenuWiringTest, WhileATabShowsASheetItsMenuOpensNoOther) {
     expectAll(true, "before the sheet");
 
     findItem(bar, QStringLiteral("New Branch\u2026"))->trigger();
-    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<CreateBranchWindowController*>(tab.visibleSheetController()); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return dynamic_cast<CreateBranchWindowController*>(tab.visibleSheetController()); }));
     expectAll(false, "as the sheet comes up");
     open(repository);
     expectAll(false, "while the sheet is up");
@@ -117,7 +125,8 @@ TEST_F(AppDelegateMenuWiringTest, ItemsThatCannotActAreOff) {
     QMenu& repository = topMenu(bar, QStringLiteral("&Repository"));
     QMenu& lfs = submenu(repository, QStringLiteral("Git LFS"));
     QMenu& gitFlow = submenu(repository, QStringLiteral("Git Flow"));
-    const QStringList gitFlowItems{QStringLiteral("Start Feature\u2026"), QStringLiteral("Start Hotfix\u2026"),
+    const QStringList gitFlowItems{QStringLiteral("Start Feature\u2026"),
+                                   QStringLiteral("Start Hotfix\u2026"),
                                    QStringLiteral("Deinitialize Git Flow\u2026")};
     const QStringList lfsItems{QStringLiteral("Fetch\u2026"), QStringLiteral("Pull\u2026")};
     const auto expectItems = [&](bool enabled) {
@@ -134,9 +143,9 @@ TEST_F(AppDelegateMenuWiringTest, ItemsThatCannotActAreOff) {
     expectItems(false);
 
     git(path("repo"), {"remote", "add", "origin", path("elsewhere.git")});
-    for (const char* key : {"gitflow.branch.master=main", "gitflow.branch.develop=develop",
-                            "gitflow.prefix.feature=feature/", "gitflow.prefix.release=release/",
-                            "gitflow.prefix.hotfix=hotfix/", "gitflow.prefix.versiontag="}) {
+    for (const char* key :
+         {"gitflow.branch.master=main", "gitflow.branch.develop=develop", "gitflow.prefix.feature=feature/",
+          "gitflow.prefix.release=release/", "gitflow.prefix.hotfix=hotfix/", "gitflow.prefix.versiontag="}) {
         const std::string setting(key);
         const auto equals = setting.find('=');
         git(path("repo"), {"config", setting.substr(0, equals), setting.substr(equals + 1)});
@@ -230,9 +239,10 @@ TEST_F(AppDelegateMenuWiringTest, NewWindowsOpenWholeOnTheScreen) {
     EXPECT_TRUE(waitUntil([&] { return history->isLoaded(); }));
     history->closeWindow();
 
-    auto readme = std::make_shared<const ChangedFile>(std::nullopt, "README.md", ChangedFile::Status::modified,
-                                                      ChangedFile::Status::none, false);
-    BlameWindowController* blame = openBlameWindow(controller(tab), Blame::Request{readme, std::nullopt, nullptr});
+    auto readme = std::make_shared<const ChangedFile>(
+        std::nullopt, "README.md", ChangedFile::Status::modified, ChangedFile::Status::none, false);
+    BlameWindowController* blame =
+        openBlameWindow(controller(tab), Blame::Request{readme, std::nullopt, nullptr});
     ASSERT_NE(blame, nullptr);
     EXPECT_TRUE(wholeOnScreen(*blame->window())) << "blame window";
     EXPECT_TRUE(waitUntil([&] { return !blame->blameItems().empty(); }));
@@ -264,3 +274,51 @@ TEST_F(AppDelegateMenuWiringTest, FinishingTheWelcomeWindowOpensTheRepositoryBro
 }
 
 } // namespace
+
+// The welcome window's folder field follows what is typed, key by key: a folder that is not there yet
+// holds Finish back and says why in words, and one made meanwhile (in the file manager) counts as soon as
+// the window comes back to the front, without leaving the field. The home folder it starts on says in
+// words why it cannot be taken, where the icon alone told nothing.
+TEST_F(AppDelegateMenuWiringTest, TheWelcomeWindowsFolderFieldIsCheckedAsItIsTyped) {
+    QDir().mkpath(qpath("code"));
+    delegate_->services().showWelcomeWindow();
+    WelcomeWindowController* welcome = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (welcome = shownWindow<WelcomeWindowController>()) != nullptr; }));
+    ASSERT_TRUE(tarn::test::showWithFocus(welcome, welcome->sourceDirsPathControl));
+    EXPECT_EQ(welcome->sourceDirsPathControl->text(), QDir::homePath());
+    EXPECT_TRUE(welcome->finishButton->isEnabled());
+    EXPECT_TRUE(welcome->sourceDirsWarningLabel->isVisible());
+    EXPECT_TRUE(welcome->sourceDirsWarningLabel->text().contains(QStringLiteral("whole home folder")))
+        << welcome->sourceDirsWarningLabel->text().toStdString();
+
+    QLineEdit& field = *welcome->sourceDirsPathControl;
+    field.selectAll();
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    EXPECT_FALSE(welcome->finishButton->isEnabled());
+    QTest::keyClicks(&field, qpath("code"));
+    EXPECT_TRUE(field.hasFocus());
+    EXPECT_TRUE(welcome->finishButton->isEnabled()) << "an existing folder, typed";
+    EXPECT_FALSE(welcome->sourceDirsWarningLabel->isVisible());
+    EXPECT_EQ(welcome->sourceDirectory(), qpath("code"));
+
+    QTest::keyClicks(&field, QStringLiteral("/tarn-projects"));
+    EXPECT_FALSE(welcome->finishButton->isEnabled()) << "a folder that is not there";
+    EXPECT_TRUE(welcome->sourceDirsWarningLabel->isVisible());
+    EXPECT_TRUE(
+        welcome->sourceDirsWarningLabel->text().startsWith(QStringLiteral("There is no such folder")));
+    EXPECT_EQ(WelcomeWindowController::nearestExistingFolder(field.text()), qpath("code"));
+
+    // Made elsewhere while the window waits behind another one; back in front, Finish is on.
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    ASSERT_TRUE(tarn::test::showWithFocus(&elsewhere, &elsewhere));
+    ASSERT_TRUE(QDir().mkpath(qpath("code/tarn-projects")));
+    EXPECT_FALSE(welcome->finishButton->isEnabled());
+    elsewhere.hide();
+    ASSERT_TRUE(tarn::test::showWithFocus(welcome, &field));
+    EXPECT_TRUE(welcome->finishButton->isEnabled());
+    EXPECT_FALSE(welcome->sourceDirsWarningLabel->isVisible());
+    EXPECT_EQ(field.text(), qpath("code/tarn-projects")) << "the field keeps what was typed";
+    delegate_->services().closeWelcomeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -150,9 +150,12 @@ void CommitController::loadView() {
     const auto& config = controller ? controller->worktreeConfig() : nullptr;
     stageFileViewController_.updateStatusLabel(config && config->hideUntrackedFiles(),
                                                layoutMenu_.showIgnoredFiles());
-    // The order Tab walks: the lists, the subject, the description, the button.
+    // The order Tab walks, as the view reads: the lists, the subject, the description, then the bar below
+    // them from left to right (Amend, the recent messages, the commit button).
     QWidget::setTabOrder(editors_.subjectView(), editors_.descriptionView());
-    QWidget::setTabOrder(editors_.descriptionView(), commitButton_);
+    QWidget::setTabOrder(editors_.descriptionView(), amendCheckBox_);
+    QWidget::setTabOrder(amendCheckBox_, recentMessagesButton_);
+    QWidget::setTabOrder(recentMessagesButton_, commitButton_);
     updateCommitButtons();
 }
 

@@ -58,7 +58,6 @@ namespace {
 
 using Action = TabAction;
 
-
 // Actions that do nothing unless the tab shows a repository.
 bool needsRepository(Action action) {
     switch (action) {
@@ -218,7 +217,8 @@ void TarnWindowController::showRepository(std::shared_ptr<const GitModule> modul
     if (gitModule_ && !tabRepositoryController_) {
         view();
         sidebarController_ = std::make_shared<SidebarController>();
-        tabRepositoryController_ = std::make_shared<RepositoryController>(sidebarController_, nullptr, nullptr, commands_);
+        tabRepositoryController_ =
+            std::make_shared<RepositoryController>(sidebarController_, nullptr, nullptr, commands_);
         sidebarController_->repositoryController = tabRepositoryController_;
         // A submodule's link to its parent repository opens that one in this tab's window manager.
         QPointer<TarnWindowController> self(this);
@@ -445,7 +445,9 @@ QWidget* TarnWindowController::view() const {
     if (!view_) {
         auto* self = const_cast<TarnWindowController*>(this);
         view_ = new QWidget();
-        view_->setFocusPolicy(Qt::StrongFocus);
+        // It holds the focus when nothing in the tab has it (a click on its background, the tab just
+        // shown), but Tab goes past it: it shows no focus of its own.
+        view_->setFocusPolicy(Qt::ClickFocus);
         view_->installEventFilter(self);
         auto* layout = new QVBoxLayout(view_);
         layout->setContentsMargins(0, 0, 0, 0);

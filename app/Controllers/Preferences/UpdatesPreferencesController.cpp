@@ -70,9 +70,8 @@ void UpdatesPreferencesController::showFeedState() {
     lastUpdateCheckTextField->setText(last ? QLocale().toString(last->toLocalTime(), QLocale::LongFormat)
                                            : QStringLiteral("never"));
     const std::optional<QUrl> feed = updater_.feedUrl();
-    feedLabel->setText(
-        feed ? QStringLiteral("Updates are read from ") + feed->toString()
-             : QStringLiteral("No update feed is set: Tarn is updated by your package manager."));
+    feedLabel->setText(feed ? QStringLiteral("Updates are read from ") + feed->toString()
+                            : Updater::noFeedText());
     for (QWidget* control : {static_cast<QWidget*>(automaticallyCheckForUpdatesCheckBox.data()),
                              static_cast<QWidget*>(automaticallyDownloadUpdatesCheckBox.data()),
                              static_cast<QWidget*>(updateIntervalPopUpButton.data())})

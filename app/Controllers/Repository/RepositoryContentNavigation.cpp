@@ -50,6 +50,10 @@ void RepositoryContentNavigation::showLocalChanges(bool focusMessage) {
     const bool wasShowing = isShowingLocalChanges();
     container->show();
     views_.contentSplitView_->hide();
+    // The content's focus goes to the commit list only while the list shows: a hidden list would take
+    // Tab's focus out of sight, and the keys with it.
+    if (views_.view_)
+        views_.view_->setFocusProxy(nullptr);
     if (view)
         view->setFocus();
     hooks_.refresh(Subdomain::repositoryStatusAndChangedFiles, false);
@@ -67,6 +71,8 @@ void RepositoryContentNavigation::showRevisionList(bool selectHead) {
     }
     views_.commitViewContainer_->hide();
     views_.contentSplitView_->show();
+    if (views_.view_ && views_.tableView_)
+        views_.view_->setFocusProxy(views_.tableView_);
     hooks_.saveCommitMessageDraft();
     hooks_.refresh(Subdomain::all, true);
     if (views_.tableView_)

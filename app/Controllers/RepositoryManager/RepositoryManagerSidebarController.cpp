@@ -119,6 +119,9 @@ RepositoryManagerSidebarController::RepositoryManagerSidebarController(Repositor
     layout->setContentsMargins(0, 0, 0, 0);
     tree_ = new QTreeWidget(this);
     tree_->setObjectName(QStringLiteral("RepositoryManagerOutline"));
+    // Its name and its one column's, for screen readers, which read the hidden header's cell too.
+    tree_->setAccessibleName(QStringLiteral("Repositories"));
+    tree_->setHeaderLabels({QStringLiteral("Repositories")});
     tree_->setHeaderHidden(true);
     tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -14,13 +14,28 @@
 
 namespace {
 
-// The tooltip's first line without the key that some tooltips name after it ("Fetch (Ctrl+Shift+F)").
-QString tooltipTitle(const QWidget& widget) {
-    QString title = widget.toolTip().section(QLatin1Char('\n'), 0, 0).trimmed();
-    if (Qt::mightBeRichText(title))
-        title = QTextDocumentFragment::fromHtml(title).toPlainText().trimmed();
-    return title;
+// A tooltip's first line, plain: its title, and the key that some tooltips name after a tab ("Hide commit
+// details\tCtrl+Shift+D", as a menu item shows its key).
+struct TooltipText {
+    QString title;
+    QString key;
+};
+
+TooltipText tooltipText(const QWidget& widget) {
+    QString line = widget.toolTip().section(QLatin1Char('\n'), 0, 0);
+    if (Qt::mightBeRichText(line))
+        line = QTextDocumentFragment::fromHtml(line).toPlainText();
+    const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+    if (tab < 0)
+        return {line.trimmed(), {}};
+    return {line.left(tab).trimmed(), line.mid(tab + 1).trimmed()};
 }
+
+// The names and descriptions this file gave, kept on the widget, so that a tooltip that changes (a toggle's
+// "Hide …" becoming "Show …") renames the control, while a name or description set where the control is
+// made stays.
+constexpr const char* kGivenNameProperty = "tarnGivenAccessibleName";
+constexpr const char* kGivenDescriptionProperty = "tarnGivenAccessibleDescription";
 
 QString placeholder(const QWidget& widget) {
     if (const auto* line = qobject_cast<const QLineEdit*>(&widget))
@@ -102,18 +117,30 @@ void name(QWidget& widget) {
     }
     if (!isControl(widget))
         return;
-    const QString tooltip = tooltipTitle(widget);
-    if (widget.accessibleDescription().isEmpty() && !tooltip.isEmpty())
-        widget.setAccessibleDescription(tooltip);
-    if (!widget.accessibleName().isEmpty())
+    const TooltipText tooltip = tooltipText(widget);
+    // The key is no part of the control's name; the description tells it, as a menu item tells its key.
+    const QString description = tooltip.key.isEmpty() || tooltip.title.isEmpty()
+                                    ? tooltip.title
+                                    : tooltip.title + QStringLiteral(" (") + tooltip.key + QLatin1Char(')');
+    const bool descriptionGiven =
+        widget.accessibleDescription() == widget.property(kGivenDescriptionProperty).toString();
+    if ((widget.accessibleDescription().isEmpty() || descriptionGiven) && !description.isEmpty()) {
+        widget.setAccessibleDescription(description);
+        widget.setProperty(kGivenDescriptionProperty, description);
+    }
+    const QString givenName = widget.property(kGivenNameProperty).toString();
+    if (!widget.accessibleName().isEmpty() && widget.accessibleName() != givenName)
         return;
-    // What the control shows of itself (a button's text) is what assistive technology reads already.
-    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
-        accessible && !accessible->text(QAccessible::Name).trimmed().isEmpty())
-        return;
-    for (const QString& candidate : {labelText(widget), placeholder(widget), tooltip}) {
+    if (widget.accessibleName().isEmpty()) {
+        // What the control shows of itself (a button's text) is what assistive technology reads already.
+        if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
+            accessible && !accessible->text(QAccessible::Name).trimmed().isEmpty())
+            return;
+    }
+    for (const QString& candidate : {labelText(widget), placeholder(widget), tooltip.title}) {
         if (!candidate.trimmed().isEmpty()) {
             widget.setAccessibleName(candidate.trimmed());
+            widget.setProperty(kGivenNameProperty, candidate.trimmed());
             return;
         }
     }

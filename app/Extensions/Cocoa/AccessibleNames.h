@@ -2,7 +2,8 @@
 
 // Names and descriptions for assistive technology, given to every control of the application in one place:
 // a control that has no accessible name of its own takes one from what the user sees of it (its text,
-// the label that names it, its placeholder, its tooltip), and its tooltip becomes its description. A
+// the label that names it, its placeholder, its tooltip without the key it names after a tab), and its
+// tooltip becomes its description, that key in brackets; both follow the tooltip as it changes. A
 // control that shows none of these gets its name where it is made (setAccessibleName). Main thread.
 
 class QLabel;

@@ -130,6 +130,12 @@ public:
         return parent.internalId() == 0 ? 2 : 0;
     }
     int columnCount(const QModelIndex& = {}) const override { return 1; }
+    // The hidden header's one cell, which screen readers read, is named, not numbered.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (section == 0 && orientation == Qt::Horizontal && role == Qt::AccessibleTextRole)
+            return QStringLiteral("Navigation");
+        return QAbstractItemModel::headerData(section, orientation, role);
+    }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         if (!index.isValid())
             return Qt::NoItemFlags;
@@ -146,6 +152,9 @@ public:
         // nothing, or the name would show twice.
         case Qt::DisplayRole:
             return isTitle ? QVariant() : QVariant(item.title());
+        // The title row is read by the repository's name that its cell shows.
+        case Qt::AccessibleTextRole:
+            return item.title();
         case Qt::DecorationRole:
             return isTitle || item.image().isNull() ? QVariant() : QVariant(item.image());
         case Qt::ToolTipRole:
@@ -174,6 +183,8 @@ public:
         layout->addWidget(parentTextField);
         nameField->setFrame(false);
         nameField->setReadOnly(true);
+        // Shown, not edited, until the user renames the repository: only then is it a stop for Tab.
+        nameField->setFocusPolicy(Qt::ClickFocus);
         nameField->setAccessibleName(QStringLiteral("Repository name"));
         nameField->setFont(systemFontOfSize(13, QFont::Medium));
         QPalette palette = nameField->palette();
@@ -401,6 +412,7 @@ void NavigationOutlineViewManager::renameRepositoryMenuItemClicked() {
             field->setText(*name);
     }
     field->setReadOnly(false);
+    field->setFocusPolicy(Qt::StrongFocus);
     field->setFocus();
     field->deselect();
     field->end(false);
@@ -411,6 +423,7 @@ void NavigationOutlineViewManager::repositoryRenamed() {
     if (!field)
         return;
     field->setReadOnly(true);
+    field->setFocusPolicy(Qt::ClickFocus);
     const QString name = field->text().trimmed();
     const auto controller = repositoryController.lock();
     if (!controller || !controller->gitModule())

@@ -235,6 +235,9 @@ QWidget* SidebarController::view() {
 
     tabView_ = new QTabWidget(view_);
     tabView_->tabBar()->hide();
+    // Its pages are chosen by the buttons above; the hidden bar (the tab widget's focus proxy) takes no
+    // focus, which Tab would carry out of sight.
+    tabView_->tabBar()->setFocusPolicy(Qt::NoFocus);
     tabView_->setDocumentMode(true);
     auto* references = new QWidget;
     auto* referencesLayout = new QVBoxLayout(references);

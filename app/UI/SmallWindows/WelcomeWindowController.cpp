@@ -40,7 +40,10 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
     sourceDirsPathControl = new QLineEdit(this);
     // Its label names a row of several controls, so it names none of them by itself.
     sourceDirsPathControl->setAccessibleName(QStringLiteral("Repositories folder"));
-    // Typed or chosen; a typed folder is checked when the field is left.
+    // Typed or chosen; a typed folder is checked as it is typed, so that Finish and the warning follow the
+    // text at once, and its text is tidied when the field is left.
+    connect(sourceDirsPathControl, &QLineEdit::textEdited, this,
+            [this](const QString& text) { checkSourceDirectory(text); });
     connect(sourceDirsPathControl, &QLineEdit::editingFinished, this,
             [this] { sourceDirectoryEdited(sourceDirsPathControl->text()); });
     chooseSourceDirButton = new QPushButton(QStringLiteral("Choose…"), this);
@@ -48,13 +51,22 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
     sourceDirsWarningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(sourceDirsPathControl, 1);
-    folderRow->addWidget(sourceDirsWarningIcon);
     folderRow->addWidget(chooseSourceDirButton);
+    // Why the folder is not taken, or not taken as it is, in words below the row: an icon alone does not
+    // tell a folder that is too wide from one that is missing.
+    sourceDirsWarningLabel = new QLabel(this);
+    sourceDirsWarningLabel->setWordWrap(true);
+    auto* warningRow = new QHBoxLayout;
+    warningRow->addWidget(sourceDirsWarningIcon, 0, Qt::AlignTop);
+    warningRow->addWidget(sourceDirsWarningLabel, 1);
+    auto* folderColumn = new QVBoxLayout;
+    folderColumn->addLayout(folderRow);
+    folderColumn->addLayout(warningRow);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Name:"), userNameTextField);
     form->addRow(QStringLiteral("E-mail:"), emailTextField);
-    form->addRow(QStringLiteral("Repositories folder:"), folderRow);
+    form->addRow(QStringLiteral("Repositories folder:"), folderColumn);
 
     busyProgressIndicator = new QProgressBar(this);
     busyProgressIndicator->setRange(0, 0);
@@ -86,8 +98,12 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, [this] { closeButtonClicked(); });
     connect(social, &QPushButton::clicked, this, [this] { openSocialMedia(); });
     connect(chooseSourceDirButton, &QPushButton::clicked, this, [this] {
-        const QString chosen =
-            QFileDialog::getExistingDirectory(this, QStringLiteral("Repositories folder"), sourceDirectory_);
+        // A folder typed that does not exist yet: the chooser opens where it would be, where the user
+        // can make it.
+        const QString chosen = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("Repositories folder"),
+            sourceDirectory_.isEmpty() ? nearestExistingFolder(sourceDirsPathControl->text())
+                                       : sourceDirectory_);
         if (!chosen.isEmpty())
             setSourceDirectory(chosen);
     });
@@ -120,6 +136,24 @@ QString WelcomeWindowController::normalizeSourceDir(const QString& path) {
     return normalized == QStringLiteral("/") ? normalized : normalized + QLatin1Char('/');
 }
 
+// The folder a typed text names: a leading "~" is the home folder; only an absolute path names one.
+static QString typedFolderPath(const QString& text) {
+    QString path = text.trimmed();
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = WelcomeWindowController::homeDirectory() + path.mid(1);
+    return path;
+}
+
+QString WelcomeWindowController::nearestExistingFolder(const QString& text) {
+    QString path = typedFolderPath(text);
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+        return homeDirectory();
+    path = QDir::cleanPath(path);
+    while (!QFileInfo(path).isDir() && path != QStringLiteral("/"))
+        path = QFileInfo(path).path();
+    return path;
+}
+
 void WelcomeWindowController::setSourceDirectory(const QString& path) {
     sourceDirectory_ = path;
     sourceDirectoryMissing_ = false;
@@ -131,31 +165,51 @@ static bool isHomeDirectory(const QString& path) {
     return !path.isEmpty() && QDir(path).canonicalPath() == QDir(QDir::homePath()).canonicalPath();
 }
 
-void WelcomeWindowController::sourceDirectoryEdited(const QString& text) {
-    QString path = text.trimmed();
-    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
-        path = homeDirectory() + path.mid(1);
+void WelcomeWindowController::checkSourceDirectory(const QString& text) {
+    const QString path = typedFolderPath(text);
     const QFileInfo folder(path);
     if (!path.isEmpty() && folder.isAbsolute() && folder.isDir()) {
         sourceDirectoryMissing_ = false;
-        setSourceDirectory(QDir::cleanPath(path));
-        return;
+        sourceDirectory_ = QDir::cleanPath(path);
+    } else {
+        // Not a folder: Finish waits for one, and the warning says why.
+        sourceDirectoryMissing_ = true;
+        sourceDirectory_.clear();
     }
-    // Not a folder: Finish waits for one, and the warning says why.
-    sourceDirectoryMissing_ = true;
-    sourceDirectory_.clear();
     updateSourceDirectoryState();
+}
+
+void WelcomeWindowController::sourceDirectoryEdited(const QString& text) {
+    checkSourceDirectory(text);
+    // The field shows the folder as it is stored; a text that names none stays as typed.
+    if (!sourceDirectory_.isEmpty() && sourceDirsPathControl->text() != sourceDirectory_)
+        sourceDirsPathControl->setText(sourceDirectory_);
 }
 
 void WelcomeWindowController::updateSourceDirectoryState() {
     finishButton->setEnabled(!sourceDirectory_.isEmpty() && !finishing_);
-    sourceDirsWarningIcon->setToolTip(
+    const QString warning =
         sourceDirectoryMissing_
-            ? QStringLiteral("There is no such folder")
+            ? QStringLiteral("There is no such folder. Choose… opens where it would be, and can make it")
             : QStringLiteral(
                   "Tarn looks for repositories inside this folder, so it cannot be your whole home "
-                  "folder. Please choose a subfolder of your home folder"));
-    sourceDirsWarningIcon->setVisible(sourceDirectoryMissing_ || isHomeDirectory(sourceDirectory_));
+                  "folder. Please choose a subfolder of your home folder");
+    const bool shown = sourceDirectoryMissing_ || isHomeDirectory(sourceDirectory_);
+    sourceDirsWarningIcon->setToolTip(warning);
+    sourceDirsWarningIcon->setAccessibleName(QStringLiteral("Warning"));
+    sourceDirsWarningLabel->setText(shown ? warning : QString());
+    sourceDirsWarningIcon->setVisible(shown);
+    sourceDirsWarningLabel->setVisible(shown);
+    // The field's description is what the warning says, for those who do not see the warning.
+    sourceDirsPathControl->setAccessibleDescription(shown ? warning : QString());
+}
+
+bool WelcomeWindowController::event(QEvent* event) {
+    // Back from the file manager or a terminal, where the typed folder may have been made meanwhile.
+    if (event->type() == QEvent::WindowActivate && sourceDirsPathControl && !finishing_ &&
+        sourceDirsPathControl->text() != sourceDirectory_)
+        checkSourceDirectory(sourceDirsPathControl->text());
+    return QWidget::event(event);
 }
 
 void WelcomeWindowController::showCentredOver(QWidget* window) {

@@ -45,9 +45,15 @@ public:
     // The chosen source folder (empty when none).
     QString sourceDirectory() const { return sourceDirectory_; }
     void setSourceDirectory(const QString& path);
-    // The folder field was left with text: an existing folder (a leading "~" is the home folder) becomes
-    // the source directory; anything else empties it and Finish waits, with the warning saying why.
+    // The folder field's text as typed, and whenever the window comes back to the front: an existing
+    // folder (a leading "~" is the home folder) becomes the source directory; anything else empties it and
+    // Finish waits, with the warning saying why. The field's text stays as typed.
+    void checkSourceDirectory(const QString& text);
+    // The folder field was left with text: checked as above, and an existing folder shown as stored.
     void sourceDirectoryEdited(const QString& text);
+    // The folder of text if it exists, else the nearest existing folder above it (the home folder for a
+    // text that names no absolute path): where the folder chooser opens to make a missing folder.
+    static QString nearestExistingFolder(const QString& text);
     // Shows the window as a dialog of window (when it is shown), centred over it and above it.
     void showCentredOver(QWidget* window);
 
@@ -65,11 +71,14 @@ public:
     QLineEdit* sourceDirsPathControl = nullptr;
     QPushButton* chooseSourceDirButton = nullptr;
     QLabel* sourceDirsWarningIcon = nullptr;
+    // The warning's words, shown with the icon.
+    QLabel* sourceDirsWarningLabel = nullptr;
     QProgressBar* busyProgressIndicator = nullptr;
     QPushButton* cancelButton = nullptr;
     QPushButton* finishButton = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

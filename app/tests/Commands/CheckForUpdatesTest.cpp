@@ -1,4 +1,5 @@
-// "Check for Updates…" in the composed application: off while no update feed is set; with one, it reads
+// "Check for Updates…" in the composed application: off while no update feed is set, saying so in its
+// tooltip and status text; with one, it reads
 // the chosen channel's feed once and tells on the tab what it found, a newer release with a button that
 // opens its web page (nothing is downloaded), or that Tarn is up to date; the Updates pane then shows the
 // check's date.
@@ -82,12 +83,17 @@ TEST_F(CheckForUpdatesTest, WithAFeedTheItemReadsTheChannelsFeedAndShowsWhatItFo
     commit_file("repo", "a.txt", "a\n", "First");
     Window& tab = open("repo");
     EXPECT_FALSE(checkItem(tab).isEnabled());
+    // Off, and saying why where the pointer rests on it and on the status line.
+    EXPECT_EQ(checkItem(tab).toolTip(), "No update feed is set: Tarn is updated by your package manager.");
+    EXPECT_EQ(checkItem(tab).statusTip(), checkItem(tab).toolTip());
+    EXPECT_TRUE(tarn::test::topMenu(*mainWindow(tab).menuBar(), QStringLiteral("&Help"))->toolTipsVisible());
 
     byKey(*applicationDefaults_).set(QStringLiteral("updateFeedURL"), server_.url().toString());
     server_.respond([](const HttpRequest& request) {
         return HttpResponse{200, {}, feedOffering(request.path.endsWith("-stable.xml") ? "2.5" : "2.6.1")};
     });
     ASSERT_TRUE(checkItem(tab).isEnabled());
+    EXPECT_TRUE(checkItem(tab).statusTip().isEmpty());
     QPointer<AlertSheetController> alert = check(tab);
     ASSERT_TRUE(alert);
     ASSERT_EQ(server_.requests().size(), 1u);

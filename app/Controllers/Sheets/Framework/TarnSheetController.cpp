@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QtGlobal>
 
@@ -31,16 +35,42 @@ QPushButton* defaultButtonOf(TarnSheetController& sheet, QWidget& window) {
     return sheet.cancelButton.data();
 }
 
+// The editor of a row of an item view in window that has the focus (a row's name being typed); none when
+// the focus is elsewhere. An item view's editors lie in its viewport.
+QWidget* itemEditorWithFocus(QWidget& window) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !window.isAncestorOf(focus))
+        return nullptr;
+    for (QWidget* parent = focus->parentWidget(); parent && parent != &window;
+         parent = parent->parentWidget()) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(parent->parentWidget());
+            view && view->viewport() == parent)
+            return focus;
+    }
+    return nullptr;
+}
+
 // Return and Enter belong to the sheet, not to a button's title: a sheet that names its Submit button
 // after its action (whose title replaces a button's own key with its mnemonic) keeps them. They act only
 // while the focus is in this sheet (a sheet above it or another tab's keeps its own), and not where the
-// focused control takes the key itself (a text view's new line).
+// focused control takes the key itself (a text view's new line, the editor of a row being renamed).
 void installDefaultButtonKeys(TarnSheetController& sheet, QWidget& window) {
     // Keypad Enter arrives with the keypad modifier, which the shortcut's match leaves aside.
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), &window);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, &sheet, [&sheet, &window] {
+        QObject::connect(shortcut, &QShortcut::activated, &sheet, [&sheet, &window, key, shortcut] {
+            // A row being edited in a list of the sheet (a name being typed) takes the key: it ends the
+            // edit with the typed text, and the sheet stays. The key goes to it past this shortcut.
+            if (QWidget* editor = itemEditorWithFocus(window)) {
+                QPointer<QShortcut> guarded(shortcut);
+                shortcut->setEnabled(false);
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(editor, &press);
+                if (guarded)
+                    guarded->setEnabled(true);
+                return;
+            }
             QPushButton* button = defaultButtonOf(sheet, window);
             // A button that is off (an operation runs, the input is not valid) or not shown does nothing;
             // the press shows on the button, as a shortcut of its own would.
@@ -246,9 +276,13 @@ void TarnSheetController::setupStandardLayout() {
     font.setPointSizeF(11);
     font.setWeight(QFont::Normal);
     text->setFont(font);
-    text->setFixedHeight(18);
-    // Takes the free width and gives it up first.
-    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    text->setMinimumHeight(18);
+    // Takes the free width and gives it up first; a text longer than that width wraps onto more lines, and
+    // the sheet grows with them, so that a warning is read whole where it shows, not in a tooltip.
+    QSizePolicy textPolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    textPolicy.setHeightForWidth(true);
+    text->setSizePolicy(textPolicy);
+    text->setWordWrap(true);
     text->setVisible(false);
 
     auto* submit = new QPushButton(QStringLiteral("Submit"), content);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -55,6 +56,58 @@ QString WorkspaceListEdit::deleteQuestion(const Workspace& workspace) {
     return QStringLiteral("Do you want to delete the workspace '") + workspace.displayName() +
            QStringLiteral("'?");
 }
+
+namespace {
+
+// Starts editing a row's name once the list has the keyboard's focus in the sheet on screen, and once only:
+// an edit begun earlier (the sheet still waiting behind another, its tab's window not yet back in front
+// after the menu that opened it) would end as the focus arrives, keeping the old name unasked.
+class EditOnceFocused final : public QObject {
+public:
+    EditOnceFocused(QListWidget& table, int row)
+        : QObject(&table)
+        , row_(row) {
+        table.installEventFilter(this);
+        // The list may have the focus already when the sheet shows.
+        QPointer<QListWidget> guarded(&table);
+        QTimer::singleShot(0, this, [this, guarded] {
+            if (guarded && guarded->hasFocus())
+                edit(*guarded);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            auto* table = static_cast<QListWidget*>(watched);
+            QPointer<QListWidget> guarded(table);
+            // After the focus change has gone through.
+            QTimer::singleShot(0, this, [this, guarded] {
+                if (guarded && guarded->hasFocus())
+                    edit(*guarded);
+            });
+        }
+        return false;
+    }
+
+private:
+    void edit(QListWidget& table) {
+        if (done_)
+            return;
+        done_ = true;
+        table.removeEventFilter(this);
+        if (QListWidgetItem* item = table.item(row_)) {
+            table.setCurrentRow(row_);
+            table.editItem(item);
+        }
+        deleteLater();
+    }
+
+    int row_;
+    bool done_ = false;
+};
+
+} // namespace
 
 ConfigureWorkspacesController::ConfigureWorkspacesController(
     std::vector<Workspace> namedWorkspaces, std::optional<Workspace> workspaceToRename,
@@ -118,15 +171,8 @@ void ConfigureWorkspacesController::windowDidLoad() {
     submitButton().setText(QStringLiteral("Done"));
     reload(std::nullopt, false);
     if (workspaceToRename_) {
-        if (const std::optional<size_t> row = workspaceIndex(workspaceToRename_->id, edit_.workspaces())) {
-            QPointer<QListWidget> table = tableView;
-            QTimer::singleShot(0, table, [table, row = int(*row)] {
-                if (!table || !table->item(row))
-                    return;
-                table->setCurrentRow(row);
-                table->editItem(table->item(row));
-            });
-        }
+        if (const std::optional<size_t> row = workspaceIndex(workspaceToRename_->id, edit_.workspaces()))
+            new EditOnceFocused(*tableView, int(*row));
     }
 }
 

@@ -1,6 +1,7 @@
 // The window manager with the windows on screen (offscreen platform): tabs open, close, move into a
 // window of their own and back, windows merge, and a saved session brings the windows back.
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/WindowManager/DetachableTabBar.h"
+#include "UI/WindowManager/Session.h"
 
 namespace {
 
@@ -202,6 +205,43 @@ TEST_F(TabbedWindowHostTest, TheSessionBringsTheWindowsBack) {
     EXPECT_EQ(windowOf("c").geometry(), QRect(100, 120, 600, 450));
     EXPECT_TRUE(host_->isKeyWindow(tab("a")));
     EXPECT_NE(manager_->tabWorkspaceId(tab("a")), manager_->tabWorkspaceId(tab("c")));
+}
+
+// Windows of a restored session whose frames were saved at the screen's top-left corner and with no
+// frame at all (the default frame, above and left of the origin) open with their title bars and borders on
+// the screen, not only their contents, also when no window of the application was up to tell how large
+// those are; a window saved inside the screen keeps its place.
+TEST_F(TabbedWindowHostTest, RestoredWindowsLieWholeOnTheScreenTitleBarIncluded) {
+    open("a");
+    open("b");
+    open("c");
+    host_->detachTab(tab("b"));
+    host_->detachTab(tab("c"));
+    settle();
+    manager_->saveSession();
+    stop();
+    auto session = Session::read(sessionFile_);
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->windows.size(), 3u);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    session->windows[0].frame = QRectF(screen.topLeft(), QSizeF(500, 400));
+    session->windows[1].frame = Session::defaultFrame();
+    session->windows[2].frame = QRectF(screen.topLeft() + QPoint(40, 50), QSizeF(500, 400));
+
+    start();
+    ASSERT_TRUE(manager_->restoreSession(*session));
+    ASSERT_EQ(host_->windows().size(), 3u);
+    for (TabbedMainWindow* window : host_->windows()) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_NE(window->frameGeometry(), window->geometry()) << "the platform draws a frame";
+        EXPECT_TRUE(tarn::test::waitUntil([&] { return screen.contains(window->frameGeometry()); }))
+            << "frame " << window->frameGeometry().x() << "," << window->frameGeometry().y();
+    }
+    const auto inside = std::find_if(host_->windows().begin(), host_->windows().end(), [&](auto* window) {
+        return window->geometry().topLeft() == screen.topLeft() + QPoint(40, 50);
+    });
+    EXPECT_NE(inside, host_->windows().end()) << "the window inside the screen stays where it was";
 }
 
 } // namespace

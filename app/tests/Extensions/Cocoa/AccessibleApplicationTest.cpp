@@ -1,11 +1,17 @@
 // The application's accessible tree while a menu is open, as a screen reader walks it from the top: an
 // open context menu is one of the application's children, with its items, and goes when it closes; a menu
-// opened from another menu or from the menu bar is reached through the item that opened it, not twice.
+// opened from another menu or from the menu bar is reached through the item that opened it, not twice; and
+// every control of a tab has a name.
 
+#include <algorithm>
+
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +50,8 @@ protected:
     QMenu* openCommitMenu(Window& tab) {
         RevisionTableView* table = controller(tab).tableView();
         EXPECT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), table));
-        EXPECT_TRUE(waitUntil([&] { return controller(tab).revisionsDataSource()->visualGraph()->rowCount() == 1; }));
+        EXPECT_TRUE(
+            waitUntil([&] { return controller(tab).revisionsDataSource()->visualGraph()->rowCount() == 1; }));
         tarn::test::WidgetEvents().rightClick(table->viewport(),
                                               table->visualRect(table->model()->index(0, 0)).center());
         for (QMenu* shown : table->findChildren<QMenu*>())
@@ -99,4 +106,89 @@ TEST_F(AccessibleApplicationTest, AMenuOfTheMenuBarIsReachedThroughTheBar) {
     ASSERT_TRUE(waitUntil([&] { return repository->isVisible(); }));
     EXPECT_EQ(listed(repository), 0);
     repository->close();
+}
+
+namespace {
+
+// What a screen reader meets below interface that has no name, or a name with a key in it ("…\tCtrl+…"):
+// one line per such control, with its role and size. Hidden parts are left out; of a list's rows only the
+// first few are read.
+void collectUnnamed(QAccessibleInterface& interface, QStringList& found, int depth = 0) {
+    if (depth > 40)
+        return;
+    const QAccessible::Role role = interface.role();
+    static const QList<QAccessible::Role> named = {
+        QAccessible::PushButton, QAccessible::CheckBox,     QAccessible::RadioButton,
+        QAccessible::ComboBox,   QAccessible::EditableText, QAccessible::ColumnHeader,
+        QAccessible::RowHeader,  QAccessible::List,         QAccessible::Table,
+        QAccessible::Tree,       QAccessible::ButtonMenu,   QAccessible::ButtonDropDown,
+        QAccessible::SpinBox,    QAccessible::Slider,       QAccessible::PageTab,
+    };
+    const QString name = interface.text(QAccessible::Name);
+    // A header cell that a model left without a title is read by its column's number.
+    static const QRegularExpression number(QStringLiteral("^\\d+$"));
+    const bool numbered = role == QAccessible::ColumnHeader && number.match(name.trimmed()).hasMatch();
+    if (named.contains(role) && (name.trimmed().isEmpty() || name.contains(QLatin1Char('\t')) || numbered)) {
+        const QRect rect = interface.rect();
+        QObject* object = interface.object();
+        found << QStringLiteral("role %1 \"%2\" %3x%4 %5")
+                     .arg(int(role))
+                     .arg(name)
+                     .arg(rect.width())
+                     .arg(rect.height())
+                     .arg(object ? QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') +
+                                       object->objectName()
+                                 : QStringLiteral("(cell)"));
+    }
+    const bool rows = role == QAccessible::List || role == QAccessible::Table || role == QAccessible::Tree;
+    const int children = std::min(interface.childCount(), rows ? 12 : 400);
+    for (int index = 0; index < children; ++index) {
+        QAccessibleInterface* child = interface.child(index);
+        if (!child || child->state().invisible)
+            continue;
+        collectUnnamed(*child, found, depth + 1);
+    }
+}
+
+} // namespace
+
+// Every button, box, field, list and header cell of a tab is named for a screen reader, in the commit
+// list with its details and in the local changes; a name never carries the key that the tooltip shows
+// after a tab, and a toggle's name follows its tooltip ("Hide commit details", then "Show …").
+TEST_F(AccessibleApplicationTest, EveryControlOfATabHasANameWithoutItsKey) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    write_file("repo/a.txt", "changed\n");
+    write_file("repo/new.txt", "new\n");
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    RevisionTableView* table = controller(tab).tableView();
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, table));
+    ASSERT_TRUE(waitUntil([&] { return table->model()->rowCount() >= 1; }));
+    table->selectRow(table->model()->rowCount() - 1);
+    QCoreApplication::processEvents();
+
+    QStringList unnamed;
+    collectUnnamed(*QAccessible::queryAccessibleInterface(&window), unnamed);
+    EXPECT_TRUE(unnamed.isEmpty()) << "commit list: " << unnamed.join(QLatin1Char('\n')).toStdString();
+
+    // The details pane's toggle, as its tooltip names it, without the key.
+    QAbstractButton* toggle = nullptr;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->toolTip().startsWith(QStringLiteral("Hide commit details")))
+            toggle = button;
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(toggle)->text(QAccessible::Name), "Hide commit details");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(toggle)->text(QAccessible::Description),
+              "Hide commit details (Ctrl+Shift+D)");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(toggle)->text(QAccessible::Name), "Show commit details");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+
+    controller(tab).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+    QCoreApplication::processEvents();
+    unnamed.clear();
+    collectUnnamed(*QAccessible::queryAccessibleInterface(&window), unnamed);
+    EXPECT_TRUE(unnamed.isEmpty()) << "local changes: " << unnamed.join(QLatin1Char('\n')).toStdString();
 }

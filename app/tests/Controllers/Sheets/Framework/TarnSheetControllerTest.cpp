@@ -195,19 +195,34 @@ TEST(TarnSheetControllerTest, TheStatusAreaFollowsTheStatus) {
     content->hide();
 }
 
-TEST(TarnSheetControllerTest, ALongStatusTextIsCutWithItsWholeTextAsToolTip) {
-    TestSheet sheet;
-    QWidget* content = sheet.window();
-    content->resize(300, 120);
-    content->show();
-    const QString text =
-        QStringLiteral("The remote end hung up unexpectedly while fetching a very large pack file");
-    sheet.setStatus(SheetStatus::error, text);
+// A status text wider than its place wraps onto more lines, all of them shown: the sheet grows to hold
+// them, and shrinks back when the text goes.
+TEST(TarnSheetControllerTest, ALongStatusTextWrapsAndShowsWhole) {
+    TestWindow window;
+    const auto tab = window.addTab(QStringLiteral("Tab"));
+    ASSERT_TRUE(window.showActive());
+    auto sheet = std::make_shared<TestSheet>();
+    ASSERT_TRUE(tab->showSheet(sheet, false, [](TestSheet&) {}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->window()));
+    const int heightBefore = sheet->window()->height();
+    const QString text = QStringLiteral(
+        "The remote end hung up unexpectedly while fetching a very large pack file from the server, "
+        "after the connection had been idle for longer than the server allows");
+    sheet->setStatus(SheetStatus::error, text);
     QApplication::processEvents();
-    EXPECT_EQ(sheet.statusLabel->text(), text);
-    EXPECT_TRUE(sheet.statusLabel->isTruncated());
-    EXPECT_TRUE(sheet.statusLabel->shownText().endsWith(QChar(0x2026)));
-    content->hide();
+    QLabel& label = *sheet->statusLabel;
+    EXPECT_EQ(label.text(), text);
+    ASSERT_TRUE(label.isVisible());
+    // Too wide for one line, and every line of it shown, inside the sheet.
+    EXPECT_GT(label.fontMetrics().horizontalAdvance(text), label.width());
+    EXPECT_GE(label.height(), label.heightForWidth(label.width()));
+    EXPECT_GE(label.heightForWidth(label.width()), 2 * label.fontMetrics().lineSpacing());
+    EXPECT_TRUE(sheet->window()->rect().contains(label.geometry())) << "within the sheet";
+    EXPECT_GT(sheet->window()->height(), heightBefore);
+    sheet->hideStatus();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet->window()->height(), heightBefore);
+    sheet->cancel();
 }
 
 TEST(TarnSheetControllerTest, SubviewsEnabledWalksBoxesAndSkipsContainers) {
@@ -332,7 +347,8 @@ TEST_F(SheetKeysTest, ReturnAndEnterPressTheDefaultButtonWhateverItsTitle) {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
     };
-    for (const Case& testCase : {Case{Qt::Key_Return, Qt::NoModifier}, Case{Qt::Key_Enter, Qt::KeypadModifier}}) {
+    for (const Case& testCase :
+         {Case{Qt::Key_Return, Qt::NoModifier}, Case{Qt::Key_Enter, Qt::KeypadModifier}}) {
         SCOPED_TRACE(int(testCase.key));
         int completions = 0;
         auto sheet = std::make_shared<TestSheet>();
@@ -396,7 +412,8 @@ TEST_F(SheetKeysTest, TheFocusStartsWhereSpaceCannotThrowAnythingAway) {
         int ended = 0;
         tab->showSheet(alert, false, [&](AlertSheetController& sheet) { ended = sheet.response(); });
         EXPECT_EQ(QApplication::focusWidget(), alert->button(1))
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none") << " "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
+            << " "
             << (qobject_cast<QPushButton*>(QApplication::focusWidget())
                     ? qobject_cast<QPushButton*>(QApplication::focusWidget())->text().toStdString()
                     : std::string());
