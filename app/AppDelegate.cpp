@@ -24,6 +24,7 @@
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/Settings.h"
+#include "Platform/StoredFileProblems.h"
 #include "Platform/TarnBus.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
@@ -248,11 +249,22 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
         TARN_LOG_INFO("Command line arguments: '{}'", quotedList(arguments));
         handleArguments(arguments.mid(1));
     }
-    if (services_.repositoryListProblems) {
-        // After the session is back, so that the error window has a tab to show on.
-        if (const QStringList problems = services_.repositoryListProblems(); !problems.isEmpty())
-            runOnMain([this, problems] { showOpeningError(ResultError::generic(problems.join(u'\n'))); });
-    }
+    // After the session is back, so that the error window has a tab to show on; the settings files read
+    // until then (the preferences, the session) are told with the repository list. A file that fails
+    // later (a save on a full disk, a repository's damaged settings) is told when it does.
+    const QStringList listProblems =
+        services_.repositoryListProblems ? services_.repositoryListProblems() : QStringList();
+    QMetaObject::invokeMethod(
+        this,
+        [this, listProblems] {
+            showStoredFileProblems(listProblems);
+            storedFileProblemObserver_ = NotificationCenter::defaultCenter().addObserver(
+                StoredFileProblems::notificationName(), [this](const Notification&) {
+                    QMetaObject::invokeMethod(
+                        this, [this] { showStoredFileProblems({}); }, Qt::QueuedConnection);
+                });
+        },
+        Qt::QueuedConnection);
 
     if (const auto session = Session::read()) {
         if (windows_.restoreSession(*session))
@@ -262,6 +274,15 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
         windows_.newWindow();
     else
         showWelcomeWindow();
+}
+
+void AppDelegate::showStoredFileProblems(QStringList problems) {
+    // Without a tab they wait (a report while the last window closes is not worth a new window).
+    if (problems.isEmpty() && !firstTarnWindowController())
+        return;
+    problems += StoredFileProblems::takePending();
+    if (!problems.isEmpty())
+        showOpeningError(ResultError::generic(problems.join(u'\n')));
 }
 
 bool AppDelegate::hasSourceFolders() const {

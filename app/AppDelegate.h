@@ -123,6 +123,9 @@ public:
 private:
     bool hasSourceFolders() const;
     void showWelcomeWindow();
+    // Shows problems with what the preferences, session and settings files hold, with those
+    // StoredFileProblems has waiting, in the error window.
+    void showStoredFileProblems(QStringList problems);
 
     WindowManager& windows_;
     UserDefaults& defaults_;
@@ -136,5 +139,6 @@ private:
     QTimer automaticFetchTimer_;
     QTimer hostingNotificationsTimer_;
     ObserverToken welcomeCompletedObserver_;
+    ObserverToken storedFileProblemObserver_;
     bool welcomeWindowShown_ = false;
 };

@@ -7,7 +7,9 @@
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Foundation/FolderCreation.h"
 #include "Git/LegacySettings.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
+#include "Platform/StoredFileProblems.h"
 
 namespace {
 
@@ -117,8 +119,16 @@ WorktreeConfig::Loaded WorktreeConfig::loadFromDisk(const GitModule& gitModule) 
 
     TARN_LOG_ERROR("failed to load worktree-config from {}\n{}", FileManager::fileUrlText(file),
                    record.error().description());
-    if (FileManager::isReadableFile(file) && FileManager::moveAside(file))
-        return migrate(gitModule);
+    if (FileManager::isReadableFile(file)) {
+        if (const std::optional<QString> aside = moveFileAside(file)) {
+            StoredFileProblems::report(
+                file,
+                QStringLiteral("The settings of the working tree \"%1\" could not be read, so its defaults "
+                               "are used; the file was kept as \"%2\".")
+                    .arg(gitModule.path(), *aside));
+            return migrate(gitModule);
+        }
+    }
     return {defaultConfig(), false};
 }
 

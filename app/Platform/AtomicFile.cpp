@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+
+#include "Platform/Log.h"
 
 namespace {
 
@@ -196,4 +199,34 @@ bool writeFileAtomically(const QString& path, const QByteArray& contents, QStrin
         writeFileAtomicallyIn(folderDescriptor, folder, target.fileName(), contents, kind, errorText);
     ::close(folderDescriptor);
     return written;
+}
+
+std::optional<QString> moveFileAside(const QString& path, const QString& suffix) {
+    const QByteArray source = FileNameBytes::encode(path);
+    const auto fail = [&](int error) -> std::optional<QString> {
+        TARN_LOG_ERROR("failed to move '{}' aside:\n{}", QUrl::fromLocalFile(path).toString(),
+                       QString::fromLocal8Bit(std::strerror(error)));
+        return std::nullopt;
+    };
+    struct stat info {};
+    if (::lstat(source.constData(), &info) != 0)
+        return fail(errno);
+    // Every copy set aside before is kept: the first free name of ".bad", ".bad.2", ".bad.3" and so on.
+    for (int number = 1;; ++number) {
+        const QString aside =
+            path + suffix + (number == 1 ? QString() : QLatin1Char('.') + QString::number(number));
+        const QByteArray target = FileNameBytes::encode(aside);
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EEXIST)
+            continue;
+        // A file system that cannot refuse to replace: the name is checked first instead.
+        if (errno != EINVAL && errno != ENOSYS)
+            return fail(errno);
+        if (::lstat(target.constData(), &info) == 0)
+            continue;
+        if (::rename(source.constData(), target.constData()) != 0)
+            return fail(errno);
+        return aside;
+    }
 }

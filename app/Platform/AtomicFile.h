@@ -4,6 +4,8 @@
 // writer of the application; SafeFileWriter adds the walk that follows no link below a repository's
 // folder and hands the folder it reached to writeFileAtomicallyIn.
 
+#include <optional>
+
 #include <QByteArray>
 #include <QString>
 
@@ -50,3 +52,10 @@ QString atomicTemporaryFileName(const QString& fileName, qint64 pid, const QStri
 // Removes the temporary files of path that writeFileAtomically named for processes that no longer run;
 // those of running processes (this one too) and every other file are left alone.
 void removeStaleTemporaryFiles(const QString& path);
+
+// Moves a damaged file out of the way, so that the next save does not destroy what it held: to its own
+// path with suffix appended, or, when a file set aside earlier has that name, suffix + ".2", ".3" and so
+// on, so that no earlier copy is lost. A link is moved itself, not the file it names. Answers where the
+// file now lies; otherwise logs "failed to move '<file URL>' aside:", a line feed and the error, and the
+// file stays where it was.
+std::optional<QString> moveFileAside(const QString& path, const QString& suffix = QStringLiteral(".bad"));

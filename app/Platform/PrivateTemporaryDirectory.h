@@ -2,8 +2,9 @@
 
 // The application's private folder for temporary files: made once per run with mkdtemp inside the
 // system's temporary folder, mode 0700, and checked to be a real directory of this user that nobody else
-// can enter. It is removed with its content when the application ends. Temporary files never get fixed
-// names in a shared folder.
+// can enter. It is removed with its content when the application ends; a run that ended without removing
+// it (killed, crashed) leaves it locked by nobody, and the next run removes it. Temporary files never get
+// fixed names in a shared folder.
 
 #include <optional>
 

@@ -10,7 +10,9 @@
 
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/Settings.h"
+#include "Platform/StoredFileProblems.h"
 
 using nlohmann::json;
 
@@ -155,8 +157,10 @@ std::optional<double> numberFrom(const json& value) {
 
 UserDefaults::UserDefaults(QString filePath)
     : filePath_(std::move(filePath)) {
-    // The logger must outlive the shared store, whose last write may log at exit.
+    // The logger and the notification centre must outlive the shared store, whose last write may log
+    // and report a failure at exit.
     Log::logger();
+    NotificationCenter::defaultCenter();
     QFile file(filePath_);
     if (QFileInfo(filePath_).isFile()) {
         bool readable = file.open(QIODevice::ReadOnly);
@@ -170,12 +174,19 @@ UserDefaults::UserDefaults(QString filePath)
                 values_ = std::move(parsed);
         }
         if (!readable) {
-            const QString aside = filePath_ + QStringLiteral(".damaged");
-            QFile::remove(aside);
-            const bool moved = QFile::rename(filePath_, aside);
-            TARN_LOG_WARNING("user defaults in '{}' are not readable; {}", filePath_,
-                             moved ? QStringLiteral("moved aside to '") + aside + QStringLiteral("'")
-                                   : QStringLiteral("could not move them aside"));
+            TARN_LOG_WARNING("user defaults in '{}' are not readable", filePath_);
+            // Every copy set aside before is kept: a second damage must not take the first one's.
+            if (const std::optional<QString> aside = moveFileAside(filePath_, QStringLiteral(".damaged"))) {
+                StoredFileProblems::report(
+                    filePath_, QStringLiteral("The preferences could not be read, so Tarn starts with its "
+                                              "defaults; the file was kept as \"%1\".")
+                                   .arg(*aside));
+            } else {
+                StoredFileProblems::report(
+                    filePath_, QStringLiteral("The preferences in \"%1\" could not be read, so Tarn starts "
+                                              "with its defaults.")
+                                   .arg(filePath_));
+            }
         }
     }
     writer_ = std::thread([this] { writerLoop(); });
@@ -384,8 +395,13 @@ void UserDefaults::writerLoop() {
         lock.unlock();
         QString error;
         const bool written = writeFileAtomically(filePath_, QByteArray::fromStdString(text), &error);
-        if (!written)
+        if (written) {
+            StoredFileProblems::saved(filePath_);
+        } else {
             TARN_LOG_ERROR("cannot save user defaults: {}", error);
+            StoredFileProblems::report(filePath_,
+                                       QStringLiteral("The preferences could not be saved: %1").arg(error));
+        }
         lock.lock();
         attemptedVersion_ = version;
         if (written)

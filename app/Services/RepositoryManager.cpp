@@ -16,9 +16,11 @@
 #include <QUrl>
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 #include "Platform/Settings.h"
+#include "Platform/StoredFileProblems.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -90,7 +92,7 @@ void RepositoryManager::load() {
     // file keeps what was left out.
     const bool salvaged = salvage();
     const std::optional<QString> aside =
-        FileManager::isReadableFile(*filePath_) ? FileManager::moveAside(*filePath_) : std::nullopt;
+        FileManager::isReadableFile(*filePath_) ? moveFileAside(*filePath_) : std::nullopt;
     if (aside) {
         TARN_LOG_ERROR("moved the repository list that failed to load to {}",
                        FileManager::fileUrlText(*aside));
@@ -197,10 +199,15 @@ void RepositoryManager::save() const {
         return;
     }
     const uint8_t depth = scanDepth == 20 ? defaultScanDepth : scanDepth;
-    const int code =
+    const LibraryWrite written =
         saveRepositoryListFile(*filePath_, RepositoryListFile{sourceDirs, depth, ignore, repositories});
-    if (code != 0)
-        TARN_LOG_ERROR("Failed to save repository manager: {}", code);
+    if (written.outcome) {
+        StoredFileProblems::saved(*filePath_);
+        return;
+    }
+    TARN_LOG_ERROR("Failed to save repository manager: {}", written.code);
+    StoredFileProblems::report(*filePath_, QStringLiteral("The repository list could not be saved: %1")
+                                               .arg(written.outcome.error().description()));
 }
 
 void RepositoryManager::addRepositories(const QStringList& paths, bool markOpened) {

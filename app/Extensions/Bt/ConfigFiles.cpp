@@ -240,7 +240,7 @@ std::expected<RepositoryListFile, LibraryFailure> loadRepositoryListFileOrText(c
     return repositoryListFile(**loaded);
 }
 
-int saveRepositoryListFile(const QString& path, const RepositoryListFile& list) {
+LibraryWrite saveRepositoryListFile(const QString& path, const RepositoryListFile& list) {
     QStringList paths;
     QStringList aliases;
     std::vector<uint32_t> opened;
@@ -272,5 +272,5 @@ int saveRepositoryListFile(const QString& path, const RepositoryListFile& list) 
                 list.ignore);
         },
         list.sourceDirs);
-    return static_cast<int>(code);
+    return {btOutcome(code), static_cast<int>(code)};
 }

@@ -89,4 +89,4 @@ GitResult<RepositoryListFile> loadRepositoryListFile(const QString& path);
 std::expected<RepositoryListFile, LibraryFailure> loadRepositoryListFileOrText(const QString& path);
 // Writes the list to path; an opened time the file cannot hold (32 bits, 0 for never) is written as
 // never. The library's result code, 0 on success; nothing is logged.
-int saveRepositoryListFile(const QString& path, const RepositoryListFile& list);
+LibraryWrite saveRepositoryListFile(const QString& path, const RepositoryListFile& list);

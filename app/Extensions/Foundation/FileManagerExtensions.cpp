@@ -87,36 +87,6 @@ std::optional<FileTime> modificationDate(const QString& path) {
     return FileTime{static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec)};
 }
 
-std::optional<QString> moveAside(const QString& path) {
-    const QByteArray source = FileNameBytes::encode(path);
-    const auto fail = [&](int error) -> std::optional<QString> {
-        TARN_LOG_ERROR("failed to move '{}' aside:\n{}", fileUrlText(path),
-                       QString::fromLocal8Bit(std::strerror(error)));
-        return std::nullopt;
-    };
-    struct stat info {};
-    if (::lstat(source.constData(), &info) != 0)
-        return fail(errno);
-    // Every copy set aside before is kept: the first free name of ".bad", ".bad.2", ".bad.3" and so on.
-    for (int number = 1;; ++number) {
-        const QString aside = path + QStringLiteral(".bad") +
-                              (number == 1 ? QString() : QLatin1Char('.') + QString::number(number));
-        const QByteArray target = FileNameBytes::encode(aside);
-        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-            return aside;
-        if (errno == EEXIST)
-            continue;
-        // A file system that cannot refuse to replace: the name is checked first instead.
-        if (errno != EINVAL && errno != ENOSYS)
-            return fail(errno);
-        if (::lstat(target.constData(), &info) == 0)
-            continue;
-        if (::rename(source.constData(), target.constData()) != 0)
-            return fail(errno);
-        return aside;
-    }
-}
-
 bool isReadableFile(const QString& path) {
     const int fd =
         ::open(FileNameBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -134,11 +104,12 @@ std::optional<QByteArray> readRegularFile(const QString& path, QString* errorTex
             *errorText = why;
         return std::nullopt;
     };
-    const int fd = ::open(FileNameBytes::encode(path).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == Links::refuse ? O_NOFOLLOW : 0));
+    const int fd =
+        ::open(FileNameBytes::encode(path).constData(),
+               O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == Links::refuse ? O_NOFOLLOW : 0));
     if (fd < 0)
         return fail(links == Links::refuse && errno == ELOOP ? QStringLiteral("it is a symbolic link")
-                                                              : QString::fromLocal8Bit(std::strerror(errno)));
+                                                             : QString::fromLocal8Bit(std::strerror(errno)));
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

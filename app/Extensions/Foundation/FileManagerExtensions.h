@@ -67,12 +67,6 @@ std::optional<QByteArray> readRegularFile(const QString& path, QString* errorTex
 // Whether anything lies at path, a link whose target is gone included.
 bool entryExists(const QString& path);
 
-// Moves a damaged file out of the way: to its own path with ".bad" appended, or, when a file set aside
-// earlier has that name, ".bad.2", ".bad.3" and so on, so that no earlier copy is lost. Answers where the
-// file now lies; otherwise logs "failed to move '<file URL>' aside:", a line feed and the error, and the
-// file stays where it was.
-std::optional<QString> moveAside(const QString& path);
-
 // A regular file (symbolic links followed) that can be opened for reading.
 bool isReadableFile(const QString& path);
 

@@ -9,6 +9,7 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/FolderConsts.h"
 #include "Platform/Log.h"
+#include "Platform/StoredFileProblems.h"
 #include "UI/WindowManager/SessionJson.h"
 
 using nlohmann::json;
@@ -65,6 +66,23 @@ struct LegacyWorkspace {
 
 QString fileUrl(const QString& path) {
     return FileManager::fileUrlText(path);
+}
+
+void keepUnreadable(const QString& path, const QString& reason) {
+    // The next save would replace the file, and with it the tabs it may still hold for another build or
+    // for the user to recover: it is kept aside first, and the user is told where.
+    const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
+    if (const std::optional<QString> aside = moveFileAside(path)) {
+        StoredFileProblems::report(path,
+                                   QStringLiteral("The windows and tabs of the last session could not be "
+                                                  "read%1; the file was kept as \"%2\".")
+                                       .arg(why, *aside));
+        return;
+    }
+    StoredFileProblems::report(path,
+                               QStringLiteral("The windows and tabs of the last session in \"%1\" could "
+                                              "not be read%2.")
+                                   .arg(path, why));
 }
 
 } // namespace
@@ -186,8 +204,13 @@ void Session::save(const QString& path) const {
         return;
     }
     QString error;
-    if (!writeFileAtomically(path, QByteArray::fromStdString(text), &error))
-        TARN_LOG_ERROR("{}", error);
+    if (writeFileAtomically(path, QByteArray::fromStdString(text), &error)) {
+        StoredFileProblems::saved(path);
+        return;
+    }
+    TARN_LOG_ERROR("{}", error);
+    StoredFileProblems::report(path,
+                               QStringLiteral("The open windows and tabs could not be saved: %1").arg(error));
 }
 
 // Reading
@@ -200,31 +223,38 @@ std::optional<Session> Session::read() {
 }
 
 std::optional<Session> Session::read(const QString& path) {
-    QFile file(path);
     // No session yet (a first start, or the file was removed) is the ordinary case, not a fault.
-    if (!file.exists()) {
+    if (!QFile::exists(path)) {
         TARN_LOG_INFO("No saved session in {}", fileUrl(path));
         return std::nullopt;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        TARN_LOG_ERROR("{}: {}", fileUrl(path), file.errorString());
+    // Never a blocking read: a FIFO in place of the file would hold the start for ever.
+    QString unreadable;
+    const std::optional<QByteArray> bytes = FileManager::readRegularFile(path, &unreadable);
+    if (!bytes) {
+        TARN_LOG_ERROR("{}: {}", fileUrl(path), unreadable);
+        keepUnreadable(path, unreadable);
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
     json value;
     try {
-        value = json::parse(bytes.constData(), bytes.constData() + bytes.size());
+        value = json::parse(bytes->constData(), bytes->constData() + bytes->size());
     } catch (const json::exception& error) {
         TARN_LOG_ERROR("{}: {}", fileUrl(path), error.what());
+        // An empty file held nothing to keep.
+        if (!bytes->isEmpty())
+            keepUnreadable(path, QString());
         return std::nullopt;
     }
     if (!value.is_object()) {
         TARN_LOG_WARNING("Cannot encode json in '{}'", fileUrl(path));
+        keepUnreadable(path, QString());
         return std::nullopt;
     }
     auto session = decode(value);
     if (!session) {
         TARN_LOG_WARNING("Cannot decode json '{}'", fileUrl(path));
+        keepUnreadable(path, QString());
         return std::nullopt;
     }
     return session;

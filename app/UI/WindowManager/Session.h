@@ -48,10 +48,13 @@ struct Session {
     // be made (then nothing is read or written). Computed once per process.
     static const std::optional<QString>& sessionFileUrl();
 
-    // Writes the session atomically to sessionFileUrl(), or to path; failures are logged.
+    // Writes the session atomically to sessionFileUrl(), or to path; a failure is logged and told
+    // (StoredFileProblems).
     void save() const;
     void save(const QString& path) const;
-    // The session in the file, or none when there is none or it cannot be used (logged).
+    // The session in the file, or none when there is none or it cannot be used (logged). A file that is
+    // there but cannot be used is moved aside before anything saves over it, and the user is told
+    // (StoredFileProblems), as of a save that fails.
     static std::optional<Session> read();
     static std::optional<Session> read(const QString& path);
 

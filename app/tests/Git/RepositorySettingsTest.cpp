@@ -7,6 +7,7 @@
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/RepositorySettings.h"
 #include "GitFixture.h"
+#include "Platform/AtomicFile.h"
 
 namespace {
 
@@ -72,13 +73,13 @@ TEST_F(RepositorySettingsTest, ChangesByAnotherProcessAreSeenToTheNanosecond) {
 TEST_F(RepositorySettingsTest, MoveAsideKeepsAnOlderBackupAndReportsAMissingFile) {
     write_file("config.toml", "new");
     write_file("config.toml.bad", "old");
-    EXPECT_EQ(FileManager::moveAside(qs(path("config.toml"))), qs(path("config.toml.bad.2")));
+    EXPECT_EQ(moveFileAside(qs(path("config.toml"))), qs(path("config.toml.bad.2")));
     EXPECT_EQ(read_file("config.toml.bad"), "old");
     EXPECT_EQ(read_file("config.toml.bad.2"), "new");
     EXPECT_FALSE(std::filesystem::exists(path("config.toml")));
 
     tarn::test::LogCapture log;
-    EXPECT_EQ(FileManager::moveAside(qs(path("config.toml"))), std::nullopt);
+    EXPECT_EQ(moveFileAside(qs(path("config.toml"))), std::nullopt);
     EXPECT_EQ(log.linesContaining("failed to move 'file://" + path("config.toml") + "' aside:\n").size(), 1u);
     EXPECT_EQ(read_file("config.toml.bad.2"), "new");
 }

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
+#include "AppTestSupport.h"
 #include "Platform/AtomicFile.h"
 
 namespace {
@@ -30,6 +32,17 @@ QStringList entries(const QString& folder) {
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.sort();
     return names;
+}
+
+QByteArray readContent(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeContent(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
 }
 
 void touch(const QString& path) {
@@ -146,8 +159,8 @@ TEST(AtomicFileTest, ANewFilesModeFollowsItsKindAndAReplacedOneKeepsItsOwn) {
             const ScopedUmask mask(test.umask);
             ASSERT_TRUE(writeFileAtomically(path, "text", &error, test.kind)) << error.toStdString();
         }
-        EXPECT_EQ(modeOf(path), test.expected)
-            << "kind " << int(test.kind) << ", umask 0" << std::oct << test.umask << ", mode 0" << modeOf(path);
+        EXPECT_EQ(modeOf(path), test.expected) << "kind " << int(test.kind) << ", umask 0" << std::oct
+                                               << test.umask << ", mode 0" << modeOf(path);
     }
 }
 
@@ -205,6 +218,43 @@ TEST(AtomicFileTest, OnlyTheApplicationsOwnFileMakesItsMissingFolders) {
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(QFileInfo(folder.filePath(QStringLiteral("gone"))).exists());
     }
+}
+
+TEST(AtomicFileTest, MoveFileAsideKeepsEveryOlderAsideFile) {
+    QTemporaryDir folder;
+    const QString config = folder.filePath("config.toml");
+    writeContent(config, "damaged");
+    EXPECT_EQ(moveFileAside(config), config + ".bad");
+    writeContent(config, "damaged again");
+    writeContent(config + ".bad.2", "set aside by hand");
+    EXPECT_EQ(moveFileAside(config), config + ".bad.3");
+    EXPECT_FALSE(QFile::exists(config));
+    EXPECT_EQ(readContent(config + ".bad"), "damaged");
+    EXPECT_EQ(readContent(config + ".bad.2"), "set aside by hand");
+    EXPECT_EQ(readContent(config + ".bad.3"), "damaged again");
+}
+
+TEST(AtomicFileTest, MoveFileAsideOfAMissingFileFailsAndIsLogged) {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("config.toml");
+    tarn::test::LogCapture log;
+    EXPECT_EQ(moveFileAside(missing), std::nullopt);
+    const auto lines = log.linesContaining(
+        "failed to move '" + QUrl::fromLocalFile(missing).toString().toStdString() + "' aside:\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, spdlog::level::err);
+    EXPECT_FALSE(QFile::exists(missing + ".bad"));
+}
+
+TEST(AtomicFileTest, MoveFileAsideMovesALinkAndNotTheFileItNames) {
+    QTemporaryDir folder;
+    const QString target = folder.filePath("elsewhere.json");
+    const QString link = folder.filePath("session.json");
+    writeContent(target, "kept");
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_EQ(moveFileAside(link), link + ".bad");
+    EXPECT_EQ(QFileInfo(link + ".bad").symLinkTarget(), target);
+    EXPECT_EQ(readContent(target), "kept");
 }
 
 } // namespace

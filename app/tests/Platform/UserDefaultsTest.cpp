@@ -4,9 +4,11 @@
 #include <thread>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "AppTestSupport.h"
+#include "Platform/StoredFileProblems.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 
@@ -147,11 +149,16 @@ TEST_F(UserDefaultsTest, ADamagedFileIsMovedAsideInsteadOfOverwritten) {
         stream << "{\"cut off";
     }
     tarn::test::LogCapture log;
+    StoredFileProblems::reset();
     UserDefaults defaults(file());
     EXPECT_FALSE(byKey(defaults).objectForKey("cut off").isValid());
     EXPECT_EQ(log.linesContaining("not readable").size(), 1u);
     std::ifstream aside((file() + ".damaged").toStdString());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), "{\"cut off");
+    // The user is told where the copy is, not only the log.
+    const QStringList told = StoredFileProblems::takePending();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(file() + ".damaged")) << told[0].toStdString();
     byKey(defaults).set("fresh", true);
     ASSERT_TRUE(defaults.synchronize());
     EXPECT_TRUE(byKey(UserDefaults(file())).boolForKey("fresh"));
@@ -162,10 +169,25 @@ TEST_F(UserDefaultsTest, AFailedWriteIsReported) {
     QDir().mkpath(file());
     UserDefaults defaults(file());
     tarn::test::LogCapture log;
+    StoredFileProblems::reset();
     byKey(defaults).set("a", 1);
     EXPECT_FALSE(defaults.synchronize());
     EXPECT_EQ(log.linesContaining("cannot save user defaults").size(), 1u);
     EXPECT_EQ(QDir(folder.path() + "/Tarn").entryList(QDir::Files | QDir::Hidden), QStringList());
+    // Told once however often it fails, and again once a save has worked meanwhile.
+    byKey(defaults).set("b", 2);
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_EQ(StoredFileProblems::takePending().size(), 1);
+    ASSERT_TRUE(QDir().rmdir(file()));
+    byKey(defaults).set("c", 3);
+    EXPECT_TRUE(defaults.synchronize());
+    ASSERT_TRUE(QFile::remove(file()));
+    QDir().mkpath(file());
+    byKey(defaults).set("d", 4);
+    EXPECT_FALSE(defaults.synchronize());
+    const QStringList told = StoredFileProblems::takePending();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("The preferences could not be saved: ")) << told[0].toStdString();
 }
 
 TEST(UserDefaultsStandardTest, LivesUnderTheUsersConfigFolder) {

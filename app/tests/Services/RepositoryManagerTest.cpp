@@ -10,6 +10,7 @@
 
 #include "AppTestSupport.h"
 #include "FifoTestSupport.h"
+#include "Platform/StoredFileProblems.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "Services/RepositoryManager.h"
@@ -133,6 +134,19 @@ TEST_F(RepositoryListFileTest, AFileThatCannotBeSetAsideIsNotSavedOver) {
     manager.save();
     EXPECT_EQ(read(longFile), damaged);
     EXPECT_FALSE(log.linesContaining("not saving the repository list over").empty());
+}
+
+TEST_F(RepositoryListFileTest, AListThatCannotBeSavedIsToldAndNotOnlyLogged) {
+    StoredFileProblems::reset();
+    // A folder in the file's place: the save's rename onto it fails, as on a full or read-only disk.
+    ASSERT_TRUE(folder.mkpath(file()));
+    RepositoryManager manager(file());
+    manager.addRepositories({"/s/a"}, false);
+    manager.save();
+    manager.save();
+    const QStringList told = StoredFileProblems::takePending();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("The repository list could not be saved: ")) << told[0].toStdString();
 }
 
 TEST_F(RepositoryListFileTest, EveryCopySetAsideIsKept) {

@@ -53,32 +53,6 @@ TEST(FileManagerExtensionsTest, AFileInPlaceOfTheFolderGivesNothingAndIsLogged) 
     EXPECT_EQ(lines[0].level, spdlog::level::err);
 }
 
-TEST(FileManagerExtensionsTest, MoveAsideKeepsEveryOlderAsideFile) {
-    QTemporaryDir folder;
-    const QString config = folder.filePath("config.toml");
-    writeFile(config, "damaged");
-    EXPECT_EQ(FileManager::moveAside(config), config + ".bad");
-    writeFile(config, "damaged again");
-    writeFile(config + ".bad.2", "set aside by hand");
-    EXPECT_EQ(FileManager::moveAside(config), config + ".bad.3");
-    EXPECT_FALSE(QFile::exists(config));
-    EXPECT_EQ(readFile(config + ".bad"), "damaged");
-    EXPECT_EQ(readFile(config + ".bad.2"), "set aside by hand");
-    EXPECT_EQ(readFile(config + ".bad.3"), "damaged again");
-}
-
-TEST(FileManagerExtensionsTest, MoveAsideOfAMissingFileFailsAndIsLogged) {
-    QTemporaryDir folder;
-    const QString missing = folder.filePath("config.toml");
-    tarn::test::LogCapture log;
-    EXPECT_EQ(FileManager::moveAside(missing), std::nullopt);
-    const auto lines = log.linesContaining("failed to move '" +
-                                           FileManager::fileUrlText(missing).toStdString() + "' aside:\n");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].level, spdlog::level::err);
-    EXPECT_FALSE(QFile::exists(missing + ".bad"));
-}
-
 TEST(FileManagerExtensionsTest, NearestExistingDirectoryIsAStrictAncestor) {
     QTemporaryDir folder;
     const QString a = QDir(folder.path()).canonicalPath() + "/a";

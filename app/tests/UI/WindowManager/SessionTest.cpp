@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -5,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Platform/StoredFileProblems.h"
 #include "UI/WindowManager/Session.h"
 
 namespace {
@@ -230,26 +233,39 @@ TEST_F(SessionTest, UnusableFilesGiveNoSession) {
         const char* text; // null: no file
         spdlog::level::level_enum level;
         std::vector<std::string> messages;
+        // Whether the file is moved aside before a save can replace it, and the user told where.
+        bool kept;
     } cases[] = {
-        {nullptr, spdlog::level::info, {"No saved session in file://"}},
-        {"", spdlog::level::err, {}},
-        {"{not json", spdlog::level::err, {}},
-        {"[1, 2]", spdlog::level::warn, {"Cannot encode json in 'file://"}},
-        {"{}", spdlog::level::warn, {"cannot decode session json", "Cannot decode json 'file://"}},
+        {nullptr, spdlog::level::info, {"No saved session in file://"}, false},
+        {"", spdlog::level::err, {}, false},
+        {"{not json", spdlog::level::err, {}, true},
+        {"[1, 2]", spdlog::level::warn, {"Cannot encode json in 'file://"}, true},
+        {"{}", spdlog::level::warn, {"cannot decode session json", "Cannot decode json 'file://"}, true},
         {R"({"windows": [], "workspaces": 3})",
          spdlog::level::warn,
-         {"cannot decode session json", "Cannot decode json 'file://"}},
+         {"cannot decode session json", "Cannot decode json 'file://"},
+         true},
     };
     for (const auto& testCase : cases) {
+        const std::string shown = testCase.text ? testCase.text : "(none)";
         QFile::remove(file());
+        QFile::remove(file() + ".bad");
+        StoredFileProblems::reset();
         if (testCase.text)
             write(testCase.text);
         LogCapture log;
-        EXPECT_EQ(Session::read(file()), std::nullopt) << (testCase.text ? testCase.text : "(none)");
+        EXPECT_EQ(Session::read(file()), std::nullopt) << shown;
         std::vector<std::string> messages;
         for (const auto& line : log.lines()) {
             EXPECT_EQ(line.level, testCase.level) << line.text;
             messages.push_back(line.text);
+        }
+        const QStringList told = StoredFileProblems::takePending();
+        EXPECT_EQ(told.size(), testCase.kept ? 1 : 0) << shown;
+        EXPECT_EQ(QFile::exists(file() + ".bad"), testCase.kept) << shown;
+        if (testCase.kept) {
+            EXPECT_EQ(QFile::exists(file()), false) << shown;
+            EXPECT_TRUE(told.value(0).contains(file() + ".bad")) << told.value(0).toStdString();
         }
         if (testCase.messages.empty()) {
             EXPECT_EQ(messages.size(), 1u);
@@ -259,6 +275,13 @@ TEST_F(SessionTest, UnusableFilesGiveNoSession) {
         for (size_t index = 0; index < messages.size(); ++index)
             EXPECT_EQ(messages[index].rfind(testCase.messages[index], 0), 0u) << messages[index];
     }
+}
+
+TEST_F(SessionTest, AFifoInPlaceOfTheFileIsNotWaitedForAndIsKept) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file()).constData(), 0600), 0);
+    StoredFileProblems::reset();
+    EXPECT_EQ(Session::read(file()), std::nullopt);
+    EXPECT_EQ(StoredFileProblems::takePending().size(), 1);
 }
 
 TEST_F(SessionTest, DefaultSessionAndFile) {
@@ -276,9 +299,15 @@ TEST_F(SessionTest, DefaultSessionAndFile) {
     // A write that cannot replace the file leaves the old one and says why.
     QDir(folder_.path()).mkdir(QStringLiteral("taken"));
     LogCapture log;
+    StoredFileProblems::reset();
     session.save(file("taken"));
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, spdlog::level::err);
+    // The user is told, not only the log.
+    const QStringList told = StoredFileProblems::takePending();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("The open windows and tabs could not be saved: "))
+        << told[0].toStdString();
 }
 
 } // namespace
