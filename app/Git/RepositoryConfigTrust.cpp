@@ -264,6 +264,8 @@ struct Reading {
     bool openedFolderAsWorkTree = false;
     // The digest of the hooks that lie in the working tree (workTreeHooksDigest); empty when none does.
     QString workTreeHooks;
+    // Every hooks folder that was read, in order.
+    QStringList hookFolders;
     // Why the repository's own settings could not be listed; empty when they were.
     QString failure;
     // A listing was canceled with the job that ran it: this reading serves that run only and is not kept.
@@ -417,6 +419,8 @@ std::vector<ConfigEntry> listedEntries(Reading& reading, const QString& folder, 
 // changed or made executable is seen.
 void readHooks(Reading& reading, const QString& folder) {
     reading.depend(folder);
+    if (!reading.hookFolders.contains(QDir::cleanPath(folder)))
+        reading.hookFolders.push_back(QDir::cleanPath(folder));
     const QDir hooks(folder);
     for (const QFileInfo& file : hooks.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (file.fileName().endsWith(QLatin1String(".sample")))
@@ -483,6 +487,9 @@ std::vector<NamedProgram> workTreeSettings(const std::vector<ConfigEntry>& entri
             bare = true;
     }
     std::vector<NamedProgram> named;
+    // A bare repository opened as its git directory has no working tree that Tarn reads.
+    if (comparablePath(gitModule.path()) == comparablePath(gitModule.worktreeOrCommonGitDir()))
+        return named;
     if (workTree) {
         const QString resolved =
             QDir::cleanPath(QDir(gitModule.worktreeOrCommonGitDir()).absoluteFilePath(*workTree));
@@ -635,28 +642,56 @@ std::shared_ptr<const Reading> current(const GitModule& gitModule, const Lister&
     return fresh;
 }
 
-// The digests of working-tree hooks that the user's trust in the module's repository covers; none when
-// the trust was given without them being read.
-std::optional<QStringList> coveredWorkTreeHooks(const UserDefaults& preferences, const GitModule& gitModule) {
+// What the user's trust in the module's repository covers of its working tree's hooks: the hooks folders
+// that were read when it was given and the digests of the hooks that lay in the working tree then; none
+// when no hook could lie there (the trust then holds as given, and no git runs to tell).
+struct CoveredHooks {
+    QStringList folders;
+    QStringList digests;
+};
+
+std::optional<CoveredHooks> coveredWorkTreeHooks(const UserDefaults& preferences,
+                                                 const GitModule& gitModule) {
     const std::optional<QVariantMap> stored = preferences.value(Settings::trustedWorkTreeHooks);
     if (!stored || !stored->contains(gitModule.commonGitDir()))
         return std::nullopt;
-    return stored->value(gitModule.commonGitDir()).toStringList();
+    const QVariantMap record = stored->value(gitModule.commonGitDir()).toMap();
+    return CoveredHooks{record.value(QStringLiteral("folders")).toStringList(),
+                        record.value(QStringLiteral("digests")).toStringList()};
 }
 
-// Whether the trust covers the hooks that the working tree holds now: a hook changed or added there since
-// (by a pull, say) is asked about again, as a changed shared command is.
-bool trustCoversHooks(const UserDefaults& preferences, const GitModule& gitModule, const Reading& reading) {
-    if (reading.workTreeHooks.isEmpty())
+// The digest of the working tree's hooks in those folders as they are now, read without git and kept
+// until one of the folders or their files changes.
+QString currentWorkTreeHooks(const GitModule& gitModule, const QStringList& folders) {
+    static std::mutex lock;
+    static std::map<QString, std::pair<std::vector<FileStamp>, QString>> known;
+    const QString key = gitModule.path() + QLatin1Char('\n') + folders.join(QLatin1Char('\n'));
+    {
+        std::lock_guard guard(lock);
+        if (const auto found = known.find(key);
+            found != known.end() && std::all_of(found->second.first.begin(), found->second.first.end(),
+                                                [](const FileStamp& was) { return stamp(was.path) == was; }))
+            return found->second.second;
+    }
+    Reading scratch;
+    for (const QString& folder : folders)
+        readHooks(scratch, folder);
+    const QString digest = workTreeHooksDigest(scratch.hooks, gitModule);
+    std::lock_guard guard(lock);
+    known[key] = {scratch.stamps, digest};
+    return digest;
+}
+
+// Whether the user's trust holds for the repository as it is now: a hook of the working tree changed or
+// added since (by a pull, say) is asked about again, as a changed shared command is.
+bool trustHolds(const UserDefaults& preferences, const GitModule& gitModule) {
+    if (answer(preferences, gitModule) != Answer::trusted)
+        return false;
+    const std::optional<CoveredHooks> covered = coveredWorkTreeHooks(preferences, gitModule);
+    if (!covered)
         return true;
-    const std::optional<QStringList> covered = coveredWorkTreeHooks(preferences, gitModule);
-    return covered && covered->contains(reading.workTreeHooks);
-}
-
-// Whether the user's trust holds for the repository as it is now.
-bool trustHolds(const UserDefaults& preferences, const GitModule& gitModule, const Lister& lister) {
-    return answer(preferences, gitModule) == Answer::trusted &&
-           trustCoversHooks(preferences, gitModule, *current(gitModule, lister));
+    const QString digest = currentWorkTreeHooks(gitModule, covered->folders);
+    return digest.isEmpty() || covered->digests.contains(digest);
 }
 
 } // namespace
@@ -867,12 +902,25 @@ void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer ans
     QVariantMap covered = preferences.value(Settings::trustedWorkTreeHooks).value_or(QVariantMap());
     const std::shared_ptr<const Reading> reading =
         lister ? current(gitModule, lister) : kept(gitModule.path());
-    if (answer == Answer::trusted && reading) {
-        QStringList digests = covered.value(gitModule.commonGitDir()).toStringList();
+    // Only hooks folders in the working tree, or hooks that lie there, can change with a pull.
+    const QString tree = comparablePath(gitModule.path()) + QLatin1Char('/');
+    const bool hooksInTree =
+        reading &&
+        (!reading->workTreeHooks.isEmpty() ||
+         std::any_of(reading->hookFolders.begin(), reading->hookFolders.end(), [&](const QString& folder) {
+             const QString place = comparablePath(folder) + QLatin1Char('/');
+             return place.startsWith(tree) &&
+                    !place.startsWith(comparablePath(gitModule.commonGitDir()) + QLatin1Char('/'));
+         }));
+    if (answer == Answer::trusted && hooksInTree) {
+        const std::optional<CoveredHooks> before = coveredWorkTreeHooks(preferences, gitModule);
+        QStringList digests = before ? before->digests : QStringList();
         if (!reading->workTreeHooks.isEmpty() && !digests.contains(reading->workTreeHooks))
             digests.push_back(reading->workTreeHooks);
-        covered.insert(gitModule.commonGitDir(), digests);
-    } else {
+        covered.insert(gitModule.commonGitDir(),
+                       QVariantMap{{QStringLiteral("folders"), reading->hookFolders},
+                                   {QStringLiteral("digests"), digests}});
+    } else if (answer != Answer::trusted || reading) {
         covered.remove(gitModule.commonGitDir());
     }
     preferences.set(Settings::trustedWorkTreeHooks, covered);
@@ -948,7 +996,7 @@ bool needsAnswer(const UserDefaults& preferences, const GitModule& gitModule, co
     const std::optional<Answer> given = answer(preferences, gitModule);
     if (given == Answer::notTrusted)
         return false;
-    if (given == Answer::trusted && trustHolds(preferences, gitModule, lister))
+    if (given == Answer::trusted && trustHolds(preferences, gitModule))
         return false;
     return !namedPrograms(gitModule, lister).empty();
 }
@@ -956,7 +1004,7 @@ bool needsAnswer(const UserDefaults& preferences, const GitModule& gitModule, co
 QList<std::pair<QString, QString>> guardEnvironment(const UserDefaults& preferences,
                                                     const GitModule& gitModule, const Lister& lister,
                                                     Hooks hooks) {
-    if (trustHolds(preferences, gitModule, lister))
+    if (trustHolds(preferences, gitModule))
         return {};
     const std::shared_ptr<const Reading> reading = current(gitModule, lister);
     bool counted = false;
