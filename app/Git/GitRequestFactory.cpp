@@ -3,7 +3,9 @@
 #include <utility>
 
 #include <QDir>
+#include <QFileInfo>
 
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Git/RepositoryConfigTrust.h"
 
 // The one writer of GitRequest's factory mark.
@@ -51,7 +53,14 @@ EnvPairs folderGuard(const QString& folder, RepositoryConfigTrust::Hooks hooks) 
         found = ask(base) + QStringList{QDir(folder).absolutePath()};
     if (found.size() < 2 || found[0].isEmpty())
         return {};
-    const GitModule module(QDir::cleanPath(found[1]), QDir::cleanPath(found[0]));
+    // git's top level follows the repository's own "core.worktree"; the guard's working tree is the one
+    // that a module of the folder has, the folder that holds ".git" as the library finds it.
+    QString workTree = QDir::cleanPath(found[1]);
+    if (const auto opened = openLibraryRepository(folder);
+        opened &&
+        QFileInfo((*opened)->gitDir()).canonicalFilePath() == QFileInfo(found[0]).canonicalFilePath())
+        workTree = QDir::cleanPath((*opened)->workDir());
+    const GitModule module(workTree, QDir::cleanPath(found[0]));
     return RepositoryConfigTrust::guardEnvironment(gitPreferences(), module, listRepositoryConfiguration,
                                                    hooks);
 }

@@ -11,8 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QSet>
+#include <QStringDecoder>
 #include <QVariantMap>
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
@@ -260,6 +260,12 @@ struct Reading {
     std::vector<Override> overrides;
     // A key that names a program but cannot be given back to git as text (its bytes are not UTF-8).
     bool unguardable = false;
+    // The repository's own settings give git another working tree than the opened folder, or none.
+    bool openedFolderAsWorkTree = false;
+    // The digest of the hooks that lie in the working tree (workTreeHooksDigest); empty when none does.
+    QString workTreeHooks;
+    // Every hooks folder that was read, in order.
+    QStringList hookFolders;
     // Why the repository's own settings could not be listed; empty when they were.
     QString failure;
     // A listing was canceled with the job that ran it: this reading serves that run only and is not kept.
@@ -295,6 +301,9 @@ constexpr int submoduleDepth = 8;
 constexpr int includeDepth = 10;
 
 const QString hooksPathKey = QStringLiteral("core.hookspath");
+// The settings with which a repository's own configuration chooses git's working tree.
+const QString workTreeKey = QStringLiteral("core.worktree");
+const QString bareKey = QStringLiteral("core.bare");
 // A folder that cannot exist: git finds no hook in it, and a program that would write one there fails.
 const QString noHooks = QStringLiteral("/dev/null");
 
@@ -320,15 +329,22 @@ bool isIncludeKey(const QString& key) {
             (part.section == QLatin1String("includeif") && part.hasSubsection));
 }
 
+// Whether a "core.bare" value says bare, as git reads a boolean (a key without a value is true).
+bool saysBare(const QString& value, bool withoutValue) {
+    static const QStringList no{"false", "no", "off", "0", ""};
+    return withoutValue || !no.contains(value.trimmed().toLower());
+}
+
 // Whether the guard looks at a key: one that may name a program (whatever its value), the hooks folder,
 // a filter's "required", or an include.
 bool isKept(const QString& key) {
     const KeyParts part = parts(key);
     if (part.section == QLatin1String("pager") && !part.hasSubsection)
         return true;
-    if (key == hooksPathKey || isIncludeKey(key))
+    if (key == hooksPathKey || isIncludeKey(key) || key == workTreeKey)
         return true;
-    if (part.section == QLatin1String("filter") && part.hasSubsection && part.name == QLatin1String("required"))
+    if (part.section == QLatin1String("filter") && part.hasSubsection &&
+        part.name == QLatin1String("required"))
         return true;
     return std::any_of(std::begin(programSettings), std::end(programSettings),
                        [&](const ProgramSetting& setting) { return matches(setting, part); });
@@ -360,7 +376,8 @@ void readIncludes(Reading& reading, const QString& folder, const QStringList& li
             continue;
         const std::expected<QByteArray, ListingFailure> listed = lister(folder, file);
         if (!listed) {
-            TARN_LOG_WARNING("Cannot list the included git configuration {}: {}", file, listed.error().reason);
+            TARN_LOG_WARNING("Cannot list the included git configuration {}: {}", file,
+                             listed.error().reason);
             // A file that git cannot parse stops git whenever it reads it.
             if (!listed.error().refusedByGit && reading.failure.isEmpty())
                 reading.failure = listed.error().reason;
@@ -379,7 +396,8 @@ void readIncludes(Reading& reading, const QString& folder, const QStringList& li
 // The entries of a listing run in folder, with those of the files they include: the scopes that
 // keepScope accepts.
 std::vector<ConfigEntry> listedEntries(Reading& reading, const QString& folder, const QByteArray& listed,
-                                       const Lister& lister, const std::function<bool(const QString&)>& keepScope) {
+                                       const Lister& lister,
+                                       const std::function<bool(const QString&)>& keepScope) {
     Listing listing = parseListing(listed);
     std::vector<ConfigEntry> entries;
     for (ConfigEntry& entry : listing.entries) {
@@ -401,6 +419,8 @@ std::vector<ConfigEntry> listedEntries(Reading& reading, const QString& folder, 
 // changed or made executable is seen.
 void readHooks(Reading& reading, const QString& folder) {
     reading.depend(folder);
+    if (!reading.hookFolders.contains(QDir::cleanPath(folder)))
+        reading.hookFolders.push_back(QDir::cleanPath(folder));
     const QDir hooks(folder);
     for (const QFileInfo& file : hooks.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (file.fileName().endsWith(QLatin1String(".sample")))
@@ -441,6 +461,71 @@ void readHookFolders(Reading& reading, const QString& gitDirectory, const QStrin
         reading.hooks.push_back(NamedProgram{hooksPathKey, *usersFolder});
         readHooks(reading, settingPath(*usersFolder, workingTree));
     }
+}
+
+// The path of a file or folder with its links resolved where it exists, for comparing two of them.
+QString comparablePath(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+// git takes its working tree from the repository's own "core.worktree" (a path relative to the git
+// directory, as git reads it) and makes a repository bare with "core.bare": a folder's configuration can
+// thus send every git run for it to another folder (the home folder, say), or leave it no working tree,
+// while Tarn reads the folder it opened. The settings, of the repository's own files, that do so: the
+// working tree as git would take it when it is not the opened folder, and a "core.bare" that says bare.
+std::vector<NamedProgram> workTreeSettings(const std::vector<ConfigEntry>& entries,
+                                           const GitModule& gitModule) {
+    std::optional<QString> workTree;
+    bool bare = false;
+    for (const ConfigEntry& entry : entries) {
+        if (!isOwnScope(entry.scope))
+            continue;
+        if (entry.key == workTreeKey)
+            workTree = entry.value;
+        else if (entry.key == bareKey)
+            bare = true;
+    }
+    std::vector<NamedProgram> named;
+    // A bare repository opened as its git directory has no working tree that Tarn reads.
+    if (comparablePath(gitModule.path()) == comparablePath(gitModule.worktreeOrCommonGitDir()))
+        return named;
+    if (workTree) {
+        const QString resolved =
+            QDir::cleanPath(QDir(gitModule.worktreeOrCommonGitDir()).absoluteFilePath(*workTree));
+        if (comparablePath(resolved) != comparablePath(gitModule.path()))
+            named.push_back(NamedProgram{workTreeKey, resolved});
+    }
+    if (bare)
+        named.push_back(NamedProgram{bareKey, QStringLiteral("true")});
+    return named;
+}
+
+// A hook that lies in the working tree (in a tracked hooks folder that the settings name, or a hook that
+// links to a file there) changes with a pull or a checkout, unlike one of the git directory: one digest of
+// every such hook's name, place and content, to tell whether they are still those that the user trusted;
+// empty when no hook lies there.
+QString workTreeHooksDigest(const std::vector<NamedProgram>& hooks, const GitModule& gitModule) {
+    const auto below = [](const QString& path, const QString& folder) {
+        return path.startsWith(comparablePath(folder) + QLatin1Char('/'));
+    };
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    bool any = false;
+    for (const NamedProgram& hook : hooks) {
+        if (!hook.hook)
+            continue;
+        const QString target = comparablePath(hook.value);
+        if (!below(target, gitModule.path()) || below(target, gitModule.commonGitDir()) ||
+            (gitModule.worktreeGitDir() && below(target, *gitModule.worktreeGitDir())))
+            continue;
+        const QByteArray content = FileManager::readRegularFile(target).value_or(QByteArray());
+        for (const QByteArray& part : {hook.key.toUtf8(), target.toUtf8(), content}) {
+            digest.addData(QByteArray::number(part.size()) + ':');
+            digest.addData(part);
+        }
+        any = true;
+    }
+    return any ? QString::fromLatin1(digest.result().toHex()) : QString();
 }
 
 bool isGitDirectory(const QDir& folder) {
@@ -503,14 +588,23 @@ std::shared_ptr<const Reading> read(const GitModule& gitModule, const Lister& li
     }
     // What the listing run was given itself (the "command" scope: a guard already on it) is neither the
     // user's nor the repository's.
-    reading->entries = listedEntries(*reading, gitModule.path(), *listed, lister, [](const QString& scope) {
-        return scope != QLatin1String("command");
-    });
+    reading->entries = listedEntries(*reading, gitModule.path(), *listed, lister,
+                                     [](const QString& scope) { return scope != QLatin1String("command"); });
     readHookFolders(*reading, gitModule.commonGitDir(), gitModule.path(), reading->entries);
+    // The repository's own choice of working tree (a submodule's git directory names its own, which git
+    // does not follow from here).
+    const std::vector<NamedProgram> workTree = workTreeSettings(reading->entries, gitModule);
     readSubmodules(*reading, QDir(gitModule.commonGitDir()).filePath(QStringLiteral("modules")), lister, 0);
     reading->named = namedPrograms(reading->entries);
+    reading->named.insert(reading->named.end(), workTree.begin(), workTree.end());
     reading->named.insert(reading->named.end(), reading->hooks.begin(), reading->hooks.end());
+    reading->workTreeHooks = workTreeHooksDigest(reading->hooks, gitModule);
     reading->overrides = overrides(reading->entries);
+    if (!workTree.empty()) {
+        // git's own working tree is the opened folder (GIT_WORK_TREE, which wins over both settings).
+        reading->openedFolderAsWorkTree = true;
+        reading->overrides.emplace_back(bareKey, QStringLiteral("false"));
+    }
     reading->unguardable = hasInexactKeys(reading->entries);
     return reading;
 }
@@ -548,6 +642,58 @@ std::shared_ptr<const Reading> current(const GitModule& gitModule, const Lister&
     return fresh;
 }
 
+// What the user's trust in the module's repository covers of its working tree's hooks: the hooks folders
+// that were read when it was given and the digests of the hooks that lay in the working tree then; none
+// when no hook could lie there (the trust then holds as given, and no git runs to tell).
+struct CoveredHooks {
+    QStringList folders;
+    QStringList digests;
+};
+
+std::optional<CoveredHooks> coveredWorkTreeHooks(const UserDefaults& preferences,
+                                                 const GitModule& gitModule) {
+    const std::optional<QVariantMap> stored = preferences.value(Settings::trustedWorkTreeHooks);
+    if (!stored || !stored->contains(gitModule.commonGitDir()))
+        return std::nullopt;
+    const QVariantMap record = stored->value(gitModule.commonGitDir()).toMap();
+    return CoveredHooks{record.value(QStringLiteral("folders")).toStringList(),
+                        record.value(QStringLiteral("digests")).toStringList()};
+}
+
+// The digest of the working tree's hooks in those folders as they are now, read without git and kept
+// until one of the folders or their files changes.
+QString currentWorkTreeHooks(const GitModule& gitModule, const QStringList& folders) {
+    static std::mutex lock;
+    static std::map<QString, std::pair<std::vector<FileStamp>, QString>> known;
+    const QString key = gitModule.path() + QLatin1Char('\n') + folders.join(QLatin1Char('\n'));
+    {
+        std::lock_guard guard(lock);
+        if (const auto found = known.find(key);
+            found != known.end() && std::all_of(found->second.first.begin(), found->second.first.end(),
+                                                [](const FileStamp& was) { return stamp(was.path) == was; }))
+            return found->second.second;
+    }
+    Reading scratch;
+    for (const QString& folder : folders)
+        readHooks(scratch, folder);
+    const QString digest = workTreeHooksDigest(scratch.hooks, gitModule);
+    std::lock_guard guard(lock);
+    known[key] = {scratch.stamps, digest};
+    return digest;
+}
+
+// Whether the user's trust holds for the repository as it is now: a hook of the working tree changed or
+// added since (by a pull, say) is asked about again, as a changed shared command is.
+bool trustHolds(const UserDefaults& preferences, const GitModule& gitModule) {
+    if (answer(preferences, gitModule) != Answer::trusted)
+        return false;
+    const std::optional<CoveredHooks> covered = coveredWorkTreeHooks(preferences, gitModule);
+    if (!covered)
+        return true;
+    const QString digest = currentWorkTreeHooks(gitModule, covered->folders);
+    return digest.isEmpty() || covered->digests.contains(digest);
+}
+
 } // namespace
 
 Listing parseListing(const QByteArray& listing) {
@@ -581,11 +727,13 @@ Listing parseListing(const QByteArray& listing) {
         const qsizetype feed = pair.indexOf('\n');
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString key = decoder.decode(feed < 0 ? pair : pair.first(feed));
-        if (!isKept(key))
+        QString value = feed < 0 ? QString() : QString::fromUtf8(pair.sliced(feed + 1));
+        // Every repository says "core.bare = false": only a bare one is kept.
+        const bool bare = key == bareKey && saysBare(value, feed < 0);
+        if (!isKept(key) && !bare)
             continue;
-        result.entries.push_back(ConfigEntry{QString::fromUtf8(scope), QString::fromUtf8(origin), std::move(key),
-                                             feed < 0 ? QString() : QString::fromUtf8(pair.sliced(feed + 1)),
-                                             !decoder.hasError()});
+        result.entries.push_back(ConfigEntry{QString::fromUtf8(scope), QString::fromUtf8(origin),
+                                             std::move(key), std::move(value), !decoder.hasError()});
     }
     return result;
 }
@@ -599,7 +747,8 @@ QStringList programSettingNames() {
                          : setting.section == std::string_view("remote")   ? QStringLiteral(".<name>")
                                                                            : QStringLiteral(".<driver>");
         else if (setting.subsection == Subsection::prefixed)
-            subsection = QStringLiteral(".") + QString::fromLatin1(setting.subsectionName) + QStringLiteral(".<name>");
+            subsection =
+                QStringLiteral(".") + QString::fromLatin1(setting.subsectionName) + QStringLiteral(".<name>");
         else if (setting.subsection == Subsection::named)
             subsection = QStringLiteral(".") + QString::fromLatin1(setting.subsectionName);
         names.push_back(QString::fromLatin1(setting.section) + subsection + QStringLiteral(".") +
@@ -644,12 +793,14 @@ bool isStandardLfsHook(const QString& name, const QByteArray& text) {
         report.startsWith(echo) && report.endsWith(echoEnd) && report.size() >= echo.size() + echoEnd.size())
         message = report.sliced(echo.size(), report.size() - echo.size() - echoEnd.size());
     else if (const QByteArray print = "printf >&2 \"\\n%s\\n\\n\" \"", printEnd = "\"";
-             report.startsWith(print) && report.endsWith(printEnd) && report.size() >= print.size() + printEnd.size())
+             report.startsWith(print) && report.endsWith(printEnd) &&
+             report.size() >= print.size() + printEnd.size())
         message = report.sliced(print.size(), report.size() - print.size() - printEnd.size());
     else
         return false;
     // Within double quotes the shell expands nothing else.
-    return !message.contains('"') && !message.contains('$') && !message.contains('`') && !message.contains('\\');
+    return !message.contains('"') && !message.contains('$') && !message.contains('`') &&
+           !message.contains('\\');
 }
 
 std::vector<NamedProgram> namedPrograms(const std::vector<ConfigEntry>& entries) {
@@ -744,8 +895,35 @@ std::optional<Answer> answer(const UserDefaults& preferences, const GitModule& g
     return *stored ? Answer::trusted : Answer::notTrusted;
 }
 
-void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer answer) {
+void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer answer, const Lister& lister) {
     storeAnswer(preferences, Settings::repositoryConfigurationTrust, gitModule, answer == Answer::trusted);
+    // The trust covers the hooks of the working tree as they are read now (a reading kept from the
+    // question, without a lister).
+    QVariantMap covered = preferences.value(Settings::trustedWorkTreeHooks).value_or(QVariantMap());
+    const std::shared_ptr<const Reading> reading =
+        lister ? current(gitModule, lister) : kept(gitModule.path());
+    // Only hooks folders in the working tree, or hooks that lie there, can change with a pull.
+    const QString tree = comparablePath(gitModule.path()) + QLatin1Char('/');
+    const bool hooksInTree =
+        reading &&
+        (!reading->workTreeHooks.isEmpty() ||
+         std::any_of(reading->hookFolders.begin(), reading->hookFolders.end(), [&](const QString& folder) {
+             const QString place = comparablePath(folder) + QLatin1Char('/');
+             return place.startsWith(tree) &&
+                    !place.startsWith(comparablePath(gitModule.commonGitDir()) + QLatin1Char('/'));
+         }));
+    if (answer == Answer::trusted && hooksInTree) {
+        const std::optional<CoveredHooks> before = coveredWorkTreeHooks(preferences, gitModule);
+        QStringList digests = before ? before->digests : QStringList();
+        if (!reading->workTreeHooks.isEmpty() && !digests.contains(reading->workTreeHooks))
+            digests.push_back(reading->workTreeHooks);
+        covered.insert(gitModule.commonGitDir(),
+                       QVariantMap{{QStringLiteral("folders"), reading->hookFolders},
+                                   {QStringLiteral("digests"), digests}});
+    } else if (answer != Answer::trusted || reading) {
+        covered.remove(gitModule.commonGitDir());
+    }
+    preferences.set(Settings::trustedWorkTreeHooks, covered);
     TARN_LOG_INFO("The configuration of {} is {}", gitModule.commonGitDir(),
                   answer == Answer::trusted ? "trusted" : "not trusted");
 }
@@ -805,19 +983,28 @@ std::vector<NamedProgram> namedPrograms(const GitModule& gitModule, const Lister
     return current(gitModule, lister)->named;
 }
 
+bool isWorkTreeSetting(const NamedProgram& named) {
+    return !named.hook && (named.key == workTreeKey || named.key == bareKey);
+}
+
 std::optional<QString> listingFailure(const GitModule& gitModule, const Lister& lister) {
     const std::shared_ptr<const Reading> reading = current(gitModule, lister);
     return reading->failure.isEmpty() ? std::nullopt : std::optional<QString>(reading->failure);
 }
 
 bool needsAnswer(const UserDefaults& preferences, const GitModule& gitModule, const Lister& lister) {
-    return !answer(preferences, gitModule) && !namedPrograms(gitModule, lister).empty();
+    const std::optional<Answer> given = answer(preferences, gitModule);
+    if (given == Answer::notTrusted)
+        return false;
+    if (given == Answer::trusted && trustHolds(preferences, gitModule))
+        return false;
+    return !namedPrograms(gitModule, lister).empty();
 }
 
 QList<std::pair<QString, QString>> guardEnvironment(const UserDefaults& preferences,
                                                     const GitModule& gitModule, const Lister& lister,
                                                     Hooks hooks) {
-    if (answer(preferences, gitModule) == Answer::trusted)
+    if (trustHolds(preferences, gitModule))
         return {};
     const std::shared_ptr<const Reading> reading = current(gitModule, lister);
     bool counted = false;
@@ -839,6 +1026,8 @@ QList<std::pair<QString, QString>> guardEnvironment(const UserDefaults& preferen
         // every run fail ("missing config key") rather than let it run that program.
         entries.back().second = QString::number(entries.back().second.toInt() + 1);
     }
+    if (reading->openedFolderAsWorkTree)
+        entries.push_back({QStringLiteral("GIT_WORK_TREE"), gitModule.path()});
     return entries;
 }
 

@@ -14,9 +14,9 @@
 // a condition (read whatever the condition says: a checkout, another remote or another folder would make
 // git read it), the own settings of its submodules' git directories (git runs there with the same
 // environment when it looks into them) and the hooks of their hooks folders; only the settings that the
-// guard needs are kept, per working tree, until one of the files or folders they came from changes. The user's answer is kept per repository (its
-// common git directory) in the git preferences, outside the repository, where whoever wrote its
-// configuration cannot write it too. Any thread.
+// guard needs are kept, per working tree, until one of the files or folders they came from changes. The
+// user's answer is kept per repository (its common git directory) in the git preferences, outside the
+// repository, where whoever wrote its configuration cannot write it too. Any thread.
 
 #include <cstdint>
 #include <expected>
@@ -118,8 +118,8 @@ QList<std::pair<QString, QString>> environment(const std::vector<Override>& over
 enum class Answer : uint8_t { trusted, notTrusted };
 
 // The user's answer for the module's repository in preferences; none while not asked or not answered.
+// (Whether a "trusted" still holds for hooks changed since is needsAnswer's and guardEnvironment's.)
 std::optional<Answer> answer(const UserDefaults& preferences, const GitModule& gitModule);
-void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer answer);
 
 // Whether the user trusts one custom command that came with the module's repository (its shared file in
 // the working tree), kept beside the answers above for the same reason: a folder could otherwise come
@@ -153,19 +153,33 @@ struct ListingFailure {
 using Lister =
     std::function<std::expected<QByteArray, ListingFailure>(const QString& folder, const QString& file)>;
 
-// What the repository's own configuration names (as namedPrograms), then the hooks it holds, read anew
-// with lister when one of its files or hooks has changed; empty when they cannot be read. A hook is an
+// Keeps the user's answer. Trust covers the hooks that lie in the working tree (a tracked hooks folder
+// that the settings name, a hook that links to a file there) with their contents as they are now, read
+// with lister (without one, as the last reading found them): once one of them changes or another is
+// added there (a pull, a checkout), the trust no longer holds for the repository until the user answers
+// again, as a changed shared command is asked about again. Hooks of the git directory cannot change so.
+void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer answer,
+               const Lister& lister = {});
+
+// What the repository's own configuration names (as namedPrograms), then its own choice of another
+// working tree than the opened folder ("core.worktree", given as the folder git would take, relative to
+// the git directory as git reads it) or of none ("core.bare" that says bare), then the hooks it holds, read
+// anew with lister when one of its files or hooks has changed; empty when they cannot be read. A hook is an
 // executable file of its hooks folder (or of a folder that its own settings, or a relative one of the
-// user's, name as the hooks folder), a sample ("*.sample") and git-lfs' own hooks aside. One reading of a working tree runs at a time,
-// so that the git runs that a tab starts together wait for the one listing instead of each running its
-// own.
+// user's, name as the hooks folder), a sample ("*.sample") and git-lfs' own hooks aside. One reading of a
+// working tree runs at a time, so that the git runs that a tab starts together wait for the one listing
+// instead of each running its own.
 std::vector<NamedProgram> namedPrograms(const GitModule& gitModule, const Lister& lister);
+
+// Whether a named setting is one that chooses git's working tree ("core.worktree", "core.bare").
+bool isWorkTreeSetting(const NamedProgram& named);
 
 // Why the repository's settings could not be listed (the lister's reason) although git did not refuse
 // them, as the last reading found; none when they were listed or git refused them.
 std::optional<QString> listingFailure(const GitModule& gitModule, const Lister& lister);
 
-// Whether the user is to be asked: programs are named or hooks held, and there is no answer yet.
+// Whether the user is to be asked: programs are named or hooks held, and there is no answer yet, or the
+// trust does not cover the working tree's hooks as they are now.
 bool needsAnswer(const UserDefaults& preferences, const GitModule& gitModule, const Lister& lister);
 
 // What a guarded run does with the hooks folder: points it at none, so that no hook runs (every run), or
@@ -174,12 +188,14 @@ bool needsAnswer(const UserDefaults& preferences, const GitModule& gitModule, co
 enum class Hooks : uint8_t { off, asConfigured };
 
 // The environment entries that a git run for the module takes on top of its own: none once the user
-// trusted the repository or when its configuration names no program and it holds no hook; otherwise the
-// overrides, and "core.hooksPath" set to "/dev/null" (a folder that cannot exist: git finds no hook) unless
-// hooks says otherwise. When its settings could not be
-// listed at all (listingFailure: git was ended at its time limit, say), nobody can tell what they name:
-// the entries then make every git run fail rather than run it unguarded. (Settings that git refused to
-// list stop every git run by themselves, with git's own error.)
+// trusted the repository (and the trust covers its working tree's hooks as they are) or when its
+// configuration names no program and it holds no hook; otherwise the overrides, and "core.hooksPath" set to
+// "/dev/null" (a folder that cannot exist: git finds no hook) unless hooks says otherwise; when the
+// repository's own settings choose another working tree or none, GIT_WORK_TREE (which wins over both) names
+// the opened folder, and "core.bare" is false, so that git works on the folder that Tarn reads and nowhere
+// else. When its settings could not be listed at all (listingFailure: git was ended at its time limit, say),
+// nobody can tell what they name: the entries then make every git run fail rather than run it unguarded.
+// (Settings that git refused to list stop every git run by themselves, with git's own error.)
 QList<std::pair<QString, QString>> guardEnvironment(const UserDefaults& preferences,
                                                     const GitModule& gitModule, const Lister& lister,
                                                     Hooks hooks = Hooks::off);

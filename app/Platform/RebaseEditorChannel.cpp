@@ -18,6 +18,7 @@
 
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
+#include "Platform/ProcessAncestry.h"
 
 namespace {
 
@@ -138,6 +139,12 @@ void RebaseEditorChannel::acceptConnection() {
         close(accepted);
         return;
     }
+    if (!isBelowOwnGitRun(credentials.pid)) {
+        TARN_LOG_ERROR("IPC connection failed: process {} was refused, git did not start it for this rebase",
+                       credentials.pid);
+        close(accepted);
+        return;
+    }
     if (secretUsed_) {
         TARN_LOG_ERROR("IPC connection failed: process {} was refused while the editor is served",
                        credentials.pid);
@@ -154,6 +161,17 @@ void RebaseEditorChannel::acceptConnection() {
     connect(entry.notifier.get(), &QSocketNotifier::activated, this,
             [this, accepted] { readWaiting(accepted); });
     waiting_.push_back(std::move(entry));
+}
+
+bool RebaseEditorChannel::isBelowOwnGitRun(int64_t peer) const {
+    // git runs the editor (itself, or through a shell), so the peer lies at least two levels below
+    // Tarn; the process right below Tarn is the git run that Tarn started with this socket's path.
+    const std::optional<std::vector<int64_t>> chain =
+        ProcessAncestry::chainBelow(peer, static_cast<int64_t>(getpid()));
+    if (!chain || chain->size() < 2)
+        return false;
+    return ProcessAncestry::environmentValue(chain->back(), socketEnvironmentName.toUtf8()) ==
+           QFile::encodeName(socketPath_);
 }
 
 void RebaseEditorChannel::readWaiting(int descriptor) {

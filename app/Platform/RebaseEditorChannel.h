@@ -7,14 +7,19 @@
 // of its window hands the path to tarn_ri in TARN_RI_SOCKET, so a second window never takes the first
 // one's requests.
 //
-// The socket's folder keeps other users out, but any program of this user could connect too. So each
-// listening gets a one-time secret, handed to tarn_ri in TARN_RI_SECRET beside the path: a peer is
-// served only when it runs as this user (SO_PEERCRED) and its first message is "SECRET:" and that
+// The socket's folder keeps other users out, but any program of this user could connect too, and read
+// the values of the environment that git and tarn_ri were started with. So a peer is served only when
+// it runs as this user (SO_PEERCRED) and is a descendant of the git run that was started for this
+// channel: the peer's parents, followed up through /proc, reach Tarn through a child that Tarn started
+// with this socket's path in its environment, at least one level between (git runs the editor); any
+// other process is closed at once. Each listening also gets a one-time secret, handed to tarn_ri in
+// TARN_RI_SECRET beside the path, as a second check: the peer's first message must be "SECRET:" and that
 // secret. Connections wait unserved until they present it (a peer that presents anything else is closed
 // at once); the first that presents it is served and uses the secret up, and every other connection is
 // closed and refused from then on, so nobody can take the place of tarn_ri once it is talking to the
 // window. Everything runs on the thread that owns the channel.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +71,8 @@ private:
     };
 
     void acceptConnection();
+    // Whether the process peer descends from the git run that was started with this socket's path.
+    bool isBelowOwnGitRun(int64_t peer) const;
     void readWaiting(int descriptor);
     void readConnection();
     void closeConnection();

@@ -138,6 +138,7 @@ const std::vector<Declared>& declaredSettings() {
         declared(recentCloneDirectories),
         declared(repositoryConfigurationTrust),
         declared(sharedCustomCommandsTrust),
+        declared(trustedWorkTreeHooks),
         declared(hostingGitHubApiUrl),
         declared(hostingGitHubWebUrl),
         declared(hostingGitLabApiUrl),

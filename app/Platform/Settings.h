@@ -159,6 +159,8 @@ inline const OptionalSetting<QVariantMap> repositoryConfigurationTrust{
     QStringLiteral("repositoryConfigurationTrust")};
 inline const OptionalSetting<QVariantMap> sharedCustomCommandsTrust{
     QStringLiteral("sharedCustomCommandsTrust")};
+// The contents of a trusted repository's hooks in its working tree that the trust covers, by repository.
+inline const OptionalSetting<QVariantMap> trustedWorkTreeHooks{QStringLiteral("trustedWorkTreeHooks")};
 
 // Addresses and credentials of the hosting services that replace the built-in ones (empty counts as unset).
 inline const OptionalSetting<QString> hostingGitHubApiUrl{QStringLiteral("hostingGitHubApiUrl")};

@@ -14,8 +14,8 @@
 #include "Controllers/Shared/TabViews.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
-#include "Git/Commands/Repository/RepositoryPresence.h"
 #include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
+#include "Git/Commands/Repository/RepositoryPresence.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/RepositoryConfig.h"
@@ -596,15 +596,26 @@ QString NotificationBarController::skippedReferencesNotice(const std::vector<Ski
     return QStringLiteral("%1 left out of the lists: %2").arg(count, entries.join(QStringLiteral(", ")));
 }
 
-QString NotificationBarController::trustQuestion(const QStringList& keys, const QStringList& hooks) {
+QString NotificationBarController::trustQuestion(const QStringList& keys, const QStringList& hooks,
+                                                 const QStringList& workTree) {
     const QString held = QStringLiteral("hooks (%1)").arg(hooks.join(QStringLiteral(", ")));
+    QStringList said;
+    if (!keys.isEmpty())
+        said.push_back(QStringLiteral("names programs (%1)").arg(keys.join(QStringLiteral(", "))));
+    if (!workTree.isEmpty())
+        said.push_back(QStringLiteral("gives git another working tree than this folder (%1)")
+                           .arg(workTree.join(QStringLiteral(", "))));
     const QString what =
-        keys.isEmpty()
-            ? QStringLiteral("This repository holds git ") + held
-            : QStringLiteral("This repository's own git configuration names programs (%1)")
-                      .arg(keys.join(QStringLiteral(", "))) +
-                  (hooks.isEmpty() ? QString() : QStringLiteral(" and it holds git ") + held);
-    return what + QStringLiteral(". Tarn lets git run none of them until you trust this repository.");
+        said.isEmpty() ? QStringLiteral("This repository holds git ") + held
+                       : QStringLiteral("This repository's own git configuration ") +
+                             said.join(QStringLiteral(" and ")) +
+                             (hooks.isEmpty() ? QString() : QStringLiteral(" and it holds git ") + held);
+    QString answer;
+    if (!keys.isEmpty() || !hooks.isEmpty())
+        answer = QStringLiteral(" Tarn lets git run none of them until you trust this repository.");
+    if (!workTree.isEmpty())
+        answer += QStringLiteral(" Until you trust it, Tarn's git works on this folder only.");
+    return what + QLatin1Char('.') + answer;
 }
 
 bool NotificationBarController::showTrustQuestionIfNeeded() {
@@ -616,9 +627,15 @@ bool NotificationBarController::showTrustQuestionIfNeeded() {
         return false;
     QStringList keys;
     QStringList hooks;
+    QStringList workTree;
     QStringList lines;
     for (const RepositoryConfigTrust::NamedProgram& named :
          RepositoryConfigTrust::namedPrograms(*module, lister)) {
+        if (RepositoryConfigTrust::isWorkTreeSetting(named)) {
+            workTree.push_back(named.key + QStringLiteral(" = ") + named.value);
+            lines.push_back(workTree.back());
+            continue;
+        }
         QStringList& names = named.hook ? hooks : keys;
         if (!names.contains(named.key))
             names.push_back(named.key);
@@ -632,7 +649,7 @@ bool NotificationBarController::showTrustQuestionIfNeeded() {
     button2->setText(QStringLiteral("Don't Trust"));
     button2->setVisible(true);
     button3->setVisible(false);
-    showPlainMessage(trustQuestion(keys, hooks));
+    showPlainMessage(trustQuestion(keys, hooks, workTree));
     view_->setToolTip(lines.join(QLatin1Char('\n')));
     return true;
 }
@@ -642,7 +659,8 @@ void NotificationBarController::answerTrustQuestion(bool trusted) {
             repositoryController_.repositorySettings().gitModule) {
         RepositoryConfigTrust::setAnswer(gitPreferences(), *module,
                                          trusted ? RepositoryConfigTrust::Answer::trusted
-                                                 : RepositoryConfigTrust::Answer::notTrusted);
+                                                 : RepositoryConfigTrust::Answer::notTrusted,
+                                         listRepositoryConfiguration);
         // With its programs, git may see the working tree otherwise (filters, the file-system monitor).
         if (trusted)
             repositoryController_.refresh(Subdomain::all, std::nullopt, false);

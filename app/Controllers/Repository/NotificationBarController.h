@@ -97,8 +97,10 @@ public:
 
     bool showingGitignoreSuggestion() const { return showingGitignoreSuggestion_; }
     bool showingTrustQuestion() const { return showingTrustQuestion_; }
-    // The question's text for the keys that the configuration names and the hooks the repository holds.
-    static QString trustQuestion(const QStringList& keys, const QStringList& hooks = {});
+    // The question's text for the keys that the configuration names, the hooks the repository holds and
+    // the settings that give git another working tree ("core.worktree = /the/folder").
+    static QString trustQuestion(const QStringList& keys, const QStringList& hooks = {},
+                                 const QStringList& workTree = {});
     bool showingSkippedReferences() const { return showingSkippedReferences_; }
     // The notice for references left out: how many, and the first few with their reasons.
     static QString skippedReferencesNotice(const std::vector<SkippedReference>& skipped);

@@ -7,6 +7,7 @@
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Git/GitEnvironment.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/RepositoryConfigTrust.h"
 #include "Models/GitModule.h"
 #include "Platform/Log.h"
@@ -49,8 +50,8 @@ void runWhenTrusted(SheetHost* host, std::shared_ptr<const GitModule> gitModule,
     host->showSheet(alert, false, [gitModule, run = std::move(run)](AlertSheetController& ended) {
         if (ended.response() != AlertSheetController::firstButtonReturn)
             return;
-        RepositoryConfigTrust::setAnswer(gitPreferences(), *gitModule,
-                                         RepositoryConfigTrust::Answer::trusted);
+        RepositoryConfigTrust::setAnswer(gitPreferences(), *gitModule, RepositoryConfigTrust::Answer::trusted,
+                                         listRepositoryConfiguration);
         run();
     });
 }

@@ -38,18 +38,18 @@ Entry global(const char* key, const char* value) {
 // Only the entries that the guard looks at are kept, with every file that an entry came from: a
 // configuration of hundreds of thousands of keys keeps no more than the few that name programs.
 TEST(RepositoryConfigTrustListingTest, OnlyWhatTheGuardLooksAtIsKeptOfGitsListing) {
-    const QByteArray listing = QByteArray::fromStdString(
-        "system\0file:/etc/gitconfig\0filter.lfs.process\ngit-lfs filter-process\0"
-        "global\0file:/home/u/.gitconfig\0user.name\nU\0"
-        "global\0file:/home/u/.gitconfig\0core.hookspath\n~/hooks\0"
-        "local\0file:.git/config\0core.bare\nfalse\0"
-        "local\0file:.git/config\0filter.a.required\ntrue\0"
-        "local\0file:.git/config\0includeif.onbranch:x.path\nx.cfg\0"
-        "local\0file:.git/config\0include.path\ny.cfg\0"
-        "local\0file:.git/config\0pager.log\nfalse\0"
-        "worktree\0file:.git/config.worktree\0core.fsmonitor\nrun me\nnow\0"
-        "local\0file:.git/config\0diff.x\0"
-        "local\0file:.git/config\0diff.x.textconv\0"s);
+    const QByteArray listing =
+        QByteArray::fromStdString("system\0file:/etc/gitconfig\0filter.lfs.process\ngit-lfs filter-process\0"
+                                  "global\0file:/home/u/.gitconfig\0user.name\nU\0"
+                                  "global\0file:/home/u/.gitconfig\0core.hookspath\n~/hooks\0"
+                                  "local\0file:.git/config\0core.bare\nfalse\0"
+                                  "local\0file:.git/config\0filter.a.required\ntrue\0"
+                                  "local\0file:.git/config\0includeif.onbranch:x.path\nx.cfg\0"
+                                  "local\0file:.git/config\0include.path\ny.cfg\0"
+                                  "local\0file:.git/config\0pager.log\nfalse\0"
+                                  "worktree\0file:.git/config.worktree\0core.fsmonitor\nrun me\nnow\0"
+                                  "local\0file:.git/config\0diff.x\0"
+                                  "local\0file:.git/config\0diff.x.textconv\0"s);
     const std::vector<Entry> expected = {
         {"system", "file:/etc/gitconfig", "filter.lfs.process", "git-lfs filter-process"},
         {"global", "file:/home/u/.gitconfig", "core.hookspath", "~/hooks"},
@@ -62,8 +62,8 @@ TEST(RepositoryConfigTrustListingTest, OnlyWhatTheGuardLooksAtIsKeptOfGitsListin
     };
     const Trust::Listing parsed = Trust::parseListing(listing);
     EXPECT_EQ(parsed.entries, expected);
-    EXPECT_EQ(parsed.origins, QStringList({"file:/etc/gitconfig", "file:/home/u/.gitconfig", "file:.git/config",
-                                           "file:.git/config.worktree"}));
+    EXPECT_EQ(parsed.origins, QStringList({"file:/etc/gitconfig", "file:/home/u/.gitconfig",
+                                           "file:.git/config", "file:.git/config.worktree"}));
 
     std::string large;
     for (int index = 0; index < 100000; ++index)
@@ -75,7 +75,8 @@ TEST(RepositoryConfigTrustListingTest, OnlyWhatTheGuardLooksAtIsKeptOfGitsListin
 
     // A key whose bytes are not UTF-8 is marked: it cannot be named back to git.
     const auto inexact =
-        Trust::parseListing(QByteArray::fromStdString("local\0file:.git/config\0filter.\xff.clean\nx\0"s)).entries;
+        Trust::parseListing(QByteArray::fromStdString("local\0file:.git/config\0filter.\xff.clean\nx\0"s))
+            .entries;
     ASSERT_EQ(inexact.size(), 1u);
     EXPECT_FALSE(inexact.front().exactKey);
     EXPECT_TRUE(Trust::hasInexactKeys(inexact));
@@ -84,13 +85,15 @@ TEST(RepositoryConfigTrustListingTest, OnlyWhatTheGuardLooksAtIsKeptOfGitsListin
 // git-lfs' own hooks, in the forms its versions write and with a message in any language, run nothing but
 // git-lfs; any other text is the repository's program.
 TEST(RepositoryConfigTrustListingTest, OnlyGitLfsOwnHookTextsAreNotTheRepositorysPrograms) {
-    const std::string echo = "#!/bin/sh\ncommand -v git-lfs >/dev/null 2>&1 || { echo >&2 \"\\nThis repository is "
-                             "configured for Git LFS but 'git-lfs' was not found on your path. If you no longer "
-                             "wish to use Git LFS, remove this hook by deleting '.git/hooks/pre-push'.\\n\"; exit "
-                             "2; }\ngit lfs pre-push \"$@\"\n";
-    const std::string printf = "#!/bin/sh\ncommand -v git-lfs >/dev/null 2>&1 || { printf >&2 \"\\n%s\\n\\n\" "
-                               "\"Ce dépôt utilise Git LFS, mais 'git-lfs' est introuvable.\"; exit 2; }\n"
-                               "git lfs post-merge \"$@\"\n";
+    const std::string echo =
+        "#!/bin/sh\ncommand -v git-lfs >/dev/null 2>&1 || { echo >&2 \"\\nThis repository is "
+        "configured for Git LFS but 'git-lfs' was not found on your path. If you no longer "
+        "wish to use Git LFS, remove this hook by deleting '.git/hooks/pre-push'.\\n\"; exit "
+        "2; }\ngit lfs pre-push \"$@\"\n";
+    const std::string printf =
+        "#!/bin/sh\ncommand -v git-lfs >/dev/null 2>&1 || { printf >&2 \"\\n%s\\n\\n\" "
+        "\"Ce dépôt utilise Git LFS, mais 'git-lfs' est introuvable.\"; exit 2; }\n"
+        "git lfs post-merge \"$@\"\n";
     const auto replaced = [](std::string text, const std::string& what, const std::string& with) {
         text.replace(text.find(what), what.size(), with);
         return text;
@@ -106,7 +109,8 @@ TEST(RepositoryConfigTrustListingTest, OnlyGitLfsOwnHookTextsAreNotTheRepository
         {"without the last line feed", "pre-push", echo.substr(0, echo.size() - 1), true},
         {"the other form, translated", "post-merge", printf, true},
         {"under another hook's name", "post-commit", echo, false},
-        {"a hook git-lfs does not write", "pre-commit", replaced(echo, "pre-push \"", "pre-commit \""), false},
+        {"a hook git-lfs does not write", "pre-commit", replaced(echo, "pre-push \"", "pre-commit \""),
+         false},
         {"a command in the message", "pre-push", replaced(echo, "Git LFS but", "$(touch x) but"), false},
         {"a quote in the message", "pre-push", replaced(echo, "Git LFS but", "\"; touch x; \" but"), false},
         {"a line more", "pre-push", echo + "touch x\n", false},
@@ -513,3 +517,58 @@ TEST_F(RepositoryProgramSettingsTest, TrustedTheRunsStartTheProgramsTheyUse) {
 }
 
 } // namespace
+
+// "repo" with a.txt changed in it, and a folder "home" with a.txt and a file of its own.
+class RepositoryWorkTreeTrustTest : public tarn::test::GitRunTest {
+protected:
+    void SetUp() override {
+        GitRunTest::SetUp();
+        init_repository();
+        commit_file("repo", "a.txt", "a\n", "first");
+        write_file("repo/a.txt", "opened\n");
+        std::filesystem::create_directories(path("home"));
+        write_file("home/a.txt", "home\n");
+        write_file("home/notes.txt", "notes\n");
+    }
+};
+
+// The repository's own choice of git's working tree: another folder (relative to the git directory, as
+// git reads it) or none ("core.bare") is named, and every guarded git run works on the opened folder;
+// a setting that names the opened folder itself, as a submodule's git directory does, is no question.
+TEST_F(RepositoryWorkTreeTrustTest, AnotherWorkingTreeOrNoneIsNamedAndGitWorksOnTheOpenedFolder) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> setting;
+        // The named setting's value; empty when none is named.
+        std::string named;
+        std::string key = "core.worktree";
+    };
+    const Case cases[] = {
+        {"another folder", {"core.worktree", "../../home"}, path("home")},
+        {"no working tree", {"core.bare", "true"}, "true", "core.bare"},
+        {"the opened folder itself", {"core.worktree", path("repo")}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        git("repo", {"config", c.setting[0], c.setting[1]});
+        const auto module = *OpenRepositoryGitCommand::execute(qpath("repo"));
+        std::vector<Trust::NamedProgram> expected;
+        if (!c.named.empty())
+            expected.push_back({QString::fromStdString(c.key), QString::fromStdString(c.named)});
+        EXPECT_EQ(Trust::namedPrograms(*module, listRepositoryConfiguration), expected);
+        EXPECT_EQ(Trust::needsAnswer(defaults(), *module, listRepositoryConfiguration), !c.named.empty());
+        const GitResponse status = gitRequest(*module, {"status", "--porcelain"}).execute(true);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(status->stdOut, " M a.txt\n");
+        git("repo", {"config", "--unset", c.setting[0]});
+    }
+
+    // A submodule's git directory names its working tree, the opened submodule folder.
+    git(root(), {"init", "-q", path("lib")});
+    commit_file("lib", "l.txt", "l\n", "lib");
+    git("repo", {"-c", "protocol.file.allow=always", "submodule", "add", "-q", path("lib"), "lib"});
+    ASSERT_NE(git(path("repo/.git/modules/lib"), {"config", "core.worktree"}), "");
+    const auto submodule = *OpenRepositoryGitCommand::execute(qpath("repo/lib"));
+    EXPECT_FALSE(Trust::needsAnswer(defaults(), *submodule, listRepositoryConfiguration));
+    EXPECT_FALSE(gitRequest(*submodule, {"status"}).env.has_value());
+}

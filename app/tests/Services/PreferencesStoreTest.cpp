@@ -143,8 +143,8 @@ TEST_F(PreferencesStoreTest, StoredValuesWinOverDefaultsAndWrongTypesReadAsTheir
 }
 
 TEST_F(PreferencesStoreTest, DeclaredSettingsAreTheStoredKeysAndOnlyTheRegisteredOnesAnswerTheRawStore) {
-    // Every fixed setting the application reads or writes: the 72 registered and 48 more.
-    ASSERT_EQ(Settings::declaredSettings().size(), 120u);
+    // Every fixed setting the application reads or writes: the 72 registered and 49 more.
+    ASSERT_EQ(Settings::declaredSettings().size(), 121u);
     EXPECT_EQ(Settings::activityManagerViewMode.key, "activityManagerViewMode");
     EXPECT_EQ(Settings::migratedToTarn2_15.key, "migratedToTarn2_15");
     EXPECT_EQ(Settings::verboseGitOutput.key, "verboseGitOutput");
@@ -192,6 +192,7 @@ TEST_F(PreferencesStoreTest, DeclaredSettingsAreTheStoredKeysAndOnlyTheRegistere
                                      "recentCloneDirectories",
                                      "repositoryConfigurationTrust",
                                      "sharedCustomCommandsTrust",
+                                     "trustedWorkTreeHooks",
                                      "hostingGitHubApiUrl",
                                      "hostingGitHubWebUrl",
                                      "hostingGitLabApiUrl",

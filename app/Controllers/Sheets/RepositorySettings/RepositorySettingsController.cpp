@@ -12,6 +12,7 @@
 #include "Git/Commands/Config/UnsetGitConfigGitCommand.h"
 #include "Git/Commands/Gpg/GetGpgKeysCommand.h"
 #include "Git/GitEnvironment.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/RepositoryConfigTrust.h"
 #include "Git/RepositorySettings.h"
 #include "Models/HostingServiceConsts.h"
@@ -72,8 +73,7 @@ QIcon branchImage() {
 
 RepositorySettingsController::RepositorySettingsController(
     std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const RepositoryData> repositoryData,
-    std::shared_ptr<const RepositoryConfig> repositoryConfig,
-    std::weak_ptr<TabContext> repositoryController)
+    std::shared_ptr<const RepositoryConfig> repositoryConfig, std::weak_ptr<TabContext> repositoryController)
     : gitModule_(std::move(gitModule))
     , repositoryData_(std::move(repositoryData))
     , repositoryConfig_(repositoryConfig ? std::move(repositoryConfig) : RepositoryConfig::defaultConfig())
@@ -121,9 +121,9 @@ QWidget* RepositorySettingsController::loadWindow() {
     trustConfigurationCheckBox = new QCheckBox(
         QStringLiteral("Let git run the programs this repository's configuration names and its hooks"),
         general);
-    trustConfigurationCheckBox->setToolTip(
-        QStringLiteral("Filters, diff converters, file-system monitors and commands that the repository's "
-                       "own .git/config names, and the hooks of its hooks folder, run only when this is on."));
+    trustConfigurationCheckBox->setToolTip(QStringLiteral(
+        "Filters, diff converters, file-system monitors and commands that the repository's "
+        "own .git/config names, and the hooks of its hooks folder, run only when this is on."));
     generalForm->addRow(trustConfigurationCheckBox);
 
     // Commit: template and sign-off.
@@ -250,7 +250,8 @@ void RepositorySettingsController::windowDidLoad() {
         if (gitModule_)
             RepositoryConfigTrust::setAnswer(gitPreferences(), *gitModule_,
                                              on ? RepositoryConfigTrust::Answer::trusted
-                                                : RepositoryConfigTrust::Answer::notTrusted);
+                                                : RepositoryConfigTrust::Answer::notTrusted,
+                                             listRepositoryConfiguration);
     });
     QObject::connect(tabView, &QTabWidget::currentChanged, this, [this] { tabDidChange(); });
 

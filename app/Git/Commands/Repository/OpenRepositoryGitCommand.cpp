@@ -1,6 +1,7 @@
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,37 @@ ResultError openingFailure(const QString& path, const LibraryFailure& failure) {
     return failure.error;
 }
 
+// Whether the entry at path (not followed, as git looks at it) belongs to another user than the one Tarn
+// runs as.
+bool ownedByAnother(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid != ::geteuid();
+}
+
+// git refuses every run in a repository whose working tree, git directory or ".git" file belongs to
+// another user, unless its system or global settings list it in safe.directory ("detected dubious
+// ownership"); the library reads it all the same. When an owner differs, git itself is asked (a read that
+// runs nothing of the repository's), so that its own rules decide (safe.directory, sudo's user); its
+// refusal, worded for the user, or none.
+std::optional<QString> ownershipRefusal(const GitModule& module) {
+    const QString dotGit = QDir(module.path()).filePath(QStringLiteral(".git"));
+    if (!ownedByAnother(module.path()) && !ownedByAnother(module.worktreeOrCommonGitDir()) &&
+        !(QFileInfo(dotGit).isFile() && ownedByAnother(dotGit)))
+        return std::nullopt;
+    const GitResponse answer =
+        gitRequestInFolder(module.path(), {QStringLiteral("rev-parse"), QStringLiteral("--git-dir")},
+                           {.timeLimit = openingTimeLimit})
+            .execute(true);
+    if (answer || !answer.error().stdErr().contains(QLatin1String("dubious ownership")))
+        return std::nullopt;
+    const QString shown = QDir::toNativeSeparators(module.path());
+    return QStringLiteral(
+               "Cannot open \"%1\": it belongs to another user, and git refuses to work in it "
+               "(\"detected dubious ownership\"). If you trust this repository, add it to git's "
+               "safe directories (git config --global --add safe.directory '%1') and open it again.")
+        .arg(shown);
+}
+
 bool entryExists(const QString& path) {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
@@ -122,6 +154,11 @@ GitResult<std::shared_ptr<const GitModule>> OpenRepositoryGitCommand::execute(co
         const QString text = RepositoryFilesCheck::irregularFileError(module->path(), *irregular);
         TARN_LOG_ERROR("{}", text);
         return gitFailure(ResultError::btError(text));
+    }
+    // A repository that git refuses to work in is refused here, before a tab shows what git will not act on.
+    if (const std::optional<QString> refused = ownershipRefusal(*module)) {
+        TARN_LOG_ERROR("{}", *refused);
+        return gitFailure(ResultError::btError(*refused));
     }
     stopwatch.traceElapsedTime();
     return module;

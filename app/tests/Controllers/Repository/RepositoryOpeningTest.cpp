@@ -4,6 +4,8 @@
 // is said to be gone, is read no more, and gets no folder back, also when a draft is typed afterwards; and
 // a repository that a tab showed is in File ▸ Open Recent.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -244,4 +246,55 @@ TEST_F(RepositoryOpeningTest, AShownRepositoryIsInOpenRecent) {
     const auto listed = RepositoryManager::shared().recentRepositories(8);
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(QDir::cleanPath(listed.front().path), QDir::cleanPath(qpath("repo")));
+}
+
+// File ▸ Open… on a repository of another user, which git refuses to work in ("dubious ownership"), shows
+// git's reason and how to lift it, and opens no tab that would show a history git does not act on; once
+// the user's settings list it as a safe directory, it opens.
+TEST_F(RepositoryOpeningTest, ARepositoryOfAnotherOwnerIsRefusedUntilItIsASafeDirectory) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a privileged test can give a folder to another user";
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    init_repository("theirs");
+    commit_file("theirs", "a.txt", "a\n", "first");
+    write_file("theirs/a.txt", "changed\n");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path("theirs")))
+        ASSERT_EQ(::lchown(entry.path().c_str(), 4321, 4321), 0);
+    ASSERT_EQ(::lchown(path("theirs").c_str(), 4321, 4321), 0);
+    ASSERT_NE(git_result(path("theirs"), {"status"}).err.find("dubious ownership"), std::string::npos);
+
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    const auto openTheirs = [&] {
+        const FolderChooser saved = folderChooser();
+        folderChooser() = [&](const FolderChoice&) -> std::optional<QString> { return qpath("theirs"); };
+        QAction* openItem = menuItem(mainWindow(tab), QStringLiteral("Open…"));
+        ASSERT_TRUE(openItem);
+        openItem->trigger();
+        folderChooser() = saved;
+    };
+    const size_t tabs = manager_->managedWindows().size();
+    openTheirs();
+    TarnWindowController* current = manager_->currentWindowController();
+    ASSERT_TRUE(current);
+    const auto* error = shownError(*current);
+    ASSERT_TRUE(error) << "an error, not the offer to make a repository";
+    const QString text = error->error().description();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"%1\": it belongs to another user").arg(qpath("theirs"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("dubious ownership"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("safe.directory '%1'").arg(qpath("theirs"))))
+        << text.toStdString();
+    current->sheetPresenter().currentSheet()->cancelAction();
+    EXPECT_TRUE(waitUntil([&] { return !current->sheetPresenter().hasSheets(); }));
+    EXPECT_EQ(manager_->managedWindows().size(), tabs);
+
+    git(path("repo"), {"config", "--global", "--add", "safe.directory", path("theirs")});
+    openTheirs();
+    ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == tabs + 1; }));
+    TarnWindowController* opened = manager_->currentWindowController();
+    ASSERT_TRUE(opened && opened->tabRepositoryController());
+    EXPECT_FALSE(shownError(*opened));
+    EXPECT_EQ(QDir::cleanPath(opened->tabRepositoryController()->gitModule()->path()), qpath("theirs"));
 }

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
@@ -24,6 +26,7 @@
 #include "Models/ReferenceFilter.h"
 #include "OperationTestSupport.h"
 #include "Platform/RebaseEditorChannel.h"
+#include "ProcFiles.h"
 
 namespace {
 
@@ -391,12 +394,24 @@ TEST_F(RebaseInteractiveRunTest, APeerOfAnotherUserIsRefused) {
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(channel.isConnected());
 
-    const int own = connectAndSend(("SECRET:" + channel.secret()).toStdString().c_str());
-    ASSERT_GE(own, 0);
-    ::send(own, "CONTINUE_REBASE:same user", std::strlen("CONTINUE_REBASE:same user"), 0);
+    // This user's editor, as a git run started with the channel's socket runs it, is served.
+    const std::string list = path("git-rebase-todo");
+    write_file(list, "p 1234567 kept\n");
+    const pid_t editor = ::fork();
+    if (editor == 0) {
+        ::setenv("TARN_RI_SOCKET", socketPath.c_str(), 1);
+        ::setenv("TARN_RI_SECRET", channel.secret().toStdString().c_str(), 1);
+        const std::string command =
+            "'" + bundledRebaseHelperPath().toStdString() + "' '" + list + "'; exit $?";
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
     EXPECT_TRUE(tarn::test::waitUntil([&] { return !messages.empty(); }));
-    EXPECT_EQ(messages, std::vector<QString>{"CONTINUE_REBASE:same user"});
-    ::close(own);
+    EXPECT_EQ(messages, std::vector<QString>{QString::fromStdString("EDIT_TODO:" + list)});
+    channel.send(QStringLiteral("FINISH"));
+    int editorStatus = -1;
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return ::waitpid(editor, &editorStatus, WNOHANG) == editor; }));
+    EXPECT_TRUE(WIFEXITED(editorStatus) && WEXITSTATUS(editorStatus) == 0) << editorStatus;
 }
 
 // Another process of this user that connects to the window's socket and sends text, as a stranger would:
@@ -454,6 +469,62 @@ TEST_F(RebaseInteractiveRunTest, StrangersAreRefusedAndTheRebaseGoesOn) {
     ASSERT_TRUE(run.submit(false, false));
     ASSERT_TRUE(tarn::test::waitUntil([&] { return result.has_value(); }, std::chrono::minutes(2)));
     ASSERT_TRUE(result->has_value()) << result->error().description().toStdString();
+    EXPECT_EQ(log(), "C\n|\nB\nbody of B\n|\nA\n|\n");
+}
+
+// The environment of git's run, which a process of this user can read in /proc as well, holds the socket
+// and the secret; a process that git did not start presents both as tarn_ri would, and is refused while
+// the rebase goes on waiting for git's own editor.
+TEST_F(RebaseInteractiveRunTest, AProcessThatGitDidNotStartIsRefusedWithTheRightSecret) {
+    const std::string gate = path("gate");
+    const auto watched =
+        startWithEditor("waits-for-the-gate", "while [ ! -e '" + gate + "' ]; do sleep 0.05; done\nexec '" +
+                                                  bundledRebaseHelperPath().toStdString() + "' \"$@\"\n");
+    RebaseInteractiveRun& run = *watched->run;
+    const std::string socketPath = run.socketPath().toStdString();
+    const std::string todo = repo_ + "/.git/rebase-merge/git-rebase-todo";
+
+    // The secret, read where any program of the user can read it: the environment of a process of the run.
+    std::string secret;
+    ASSERT_TRUE(tarn::test::waitUntil(
+        [&] {
+            for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+                const std::string name = entry.path().filename().string();
+                if (name.find_first_not_of("0123456789") != std::string::npos)
+                    continue;
+                const std::string environment = tarn::test::readProcFile(std::stoi(name), "environ");
+                if (environment.find("TARN_RI_SOCKET=" + socketPath + '\0') == std::string::npos)
+                    continue;
+                const size_t at = environment.find("TARN_RI_SECRET=");
+                if (at != std::string::npos)
+                    secret = environment.substr(at + 15, environment.find('\0', at) - at - 15);
+            }
+            return !secret.empty() && fs::exists(todo);
+        },
+        std::chrono::minutes(1)));
+
+    // tarn_ri itself, given both values by a shell that git did not start.
+    const pid_t stranger = ::fork();
+    if (stranger == 0) {
+        const std::string command = "TARN_RI_SOCKET='" + socketPath + "' TARN_RI_SECRET='" + secret + "' '" +
+                                    bundledRebaseHelperPath().toStdString() + "' '" + todo + "'; exit $?";
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = -1;
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return ::waitpid(stranger, &status, WNOHANG) == stranger; }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "refused without an answer: " << status;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(watched->loaded);
+    EXPECT_FALSE(watched->result.has_value());
+    EXPECT_TRUE(rebaseInProgress());
+
+    write_file(gate, "");
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return watched->loaded; }, std::chrono::minutes(2)));
+    run.todoList()[0]->command = InteractiveRebaseCommand::drop;
+    ASSERT_TRUE(run.submit(false, false));
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return watched->result.has_value(); }, std::chrono::minutes(2)));
+    ASSERT_TRUE(watched->result->has_value()) << watched->result->error().description().toStdString();
     EXPECT_EQ(log(), "C\n|\nB\nbody of B\n|\nA\n|\n");
 }
 
