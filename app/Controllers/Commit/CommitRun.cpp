@@ -11,6 +11,7 @@
 #include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/RepositoryConfig.h"
+#include "Jobs/FinishBeforeQuit.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
@@ -67,6 +68,8 @@ void CommitRun::scheduleJob(const QString& name, std::function<GitResult<>(JobMo
     });
     if (remember)
         *remember = job;
+    // The application does not end while it runs without asking: git and its hooks would be killed.
+    FinishBeforeQuit::mark(job);
     controller->jobQueue()->schedule(job);
 }
 
