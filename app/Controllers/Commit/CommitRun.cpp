@@ -11,6 +11,7 @@
 #include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/RepositoryConfig.h"
+#include "Git/RepositorySettings.h"
 #include "Jobs/FinishBeforeQuit.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -52,7 +53,8 @@ CommitRun::CommitRun(Hooks hooks)
 
 void CommitRun::scheduleJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
                             std::function<void(const GitResult<>&, JobMonitorState)> done,
-                            std::shared_ptr<Job>* remember) {
+                            std::shared_ptr<Job>* remember,
+                            std::function<void(const GitResult<>&)> afterTabClosed) {
     const auto controller = lockHost();
     const auto module = controller->gitModule();
     const std::weak_ptr<int> alive = lifetime_;
@@ -64,6 +66,8 @@ void CommitRun::scheduleJob(const QString& name, std::function<GitResult<>(JobMo
         runOnMain([=] {
             if (!alive.expired())
                 done(result, state);
+            else if (afterTabClosed)
+                afterTabClosed(result);
         });
     });
     if (remember)
@@ -102,6 +106,12 @@ void CommitRun::commit() {
     const QString progress = staged == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(staged);
     const std::optional<QString> signingKey = config->signingKey();
     const bool signOff = config->signOff();
+    // The message is the draft from now on (the last keys typed may still wait for their pause), so that
+    // the draft a success takes away is the one that went in, whether or not the tab is still there.
+    if (!amend)
+        hooks_.keepDraft();
+    const auto& held = controller->settings().worktreeConfig;
+    const QString draft = held ? held->draftMessage() : QString();
     scheduleJob(
         amend ? QStringLiteral("Amend") : QStringLiteral("Commit"),
         [=](JobMonitor& monitor) {
@@ -110,7 +120,12 @@ void CommitRun::commit() {
                                              monitor);
         },
         [this, push](const GitResult<>& result, JobMonitorState state) { finishCommit(result, state, push); },
-        &commitJob_);
+        &commitJob_,
+        // The tab closed while git ran: the draft of a commit that went in must not come back with it.
+        [module, draft](const GitResult<>& result) {
+            if (result)
+                RepositorySettings(module).dropCommittedDraft(draft);
+        });
 }
 
 void CommitRun::finishCommit(const GitResult<>& result, JobMonitorState state, bool push) {

@@ -7,11 +7,13 @@
 
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Framework/SheetTypedInput.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controls/DestructiveQuestion.h"
 #include "Controls/WindowFront.h"
+#include "Git/RepositorySettings.h"
 #include "Platform/ApplicationQuit.h"
 #include "UI/WindowManager/DetachableTabBar.h"
 
@@ -403,9 +405,14 @@ void TabbedWindowHost::userCloseWindow(TabbedMainWindow& window) {
 bool TabbedWindowHost::mayCloseTabs(const std::vector<TarnWindowController*>& tabs, TabbedMainWindow* window,
                                     const std::function<void()>& closeLater) {
     QPointer<TabbedMainWindow> guarded(window);
-    // What the user typed into a sheet, which only the tab holds.
+    // What the user typed and only the tab holds: text in a sheet, or a commit message draft that could be
+    // neither written nor copied.
     const auto holdsTypedText = [](TarnWindowController& tab) {
-        return sheetsHoldTypedInput(tab.sheetPresenter());
+        if (sheetsHoldTypedInput(tab.sheetPresenter()))
+            return true;
+        TabContext* repository = tab.tabContext();
+        const auto& unwritten = repository ? repository->repositorySettings().unwrittenDraft() : std::nullopt;
+        return unwritten && !unwritten->copy && !unwritten->message.isEmpty();
     };
     std::vector<TarnWindowController*> typedInto;
     for (TarnWindowController* tab : tabs)
@@ -427,7 +434,8 @@ bool TabbedWindowHost::mayCloseTabs(const std::vector<TarnWindowController*>& ta
             windowOf(first)->setCurrentTab(first);
         if (!askDestructiveQuestion(
                 windowOf(first), message,
-                QStringLiteral("The text typed into the open sheet is lost when its tab closes."),
+                QStringLiteral("Text typed into an open sheet, and a commit message draft that could not be "
+                               "saved, are lost when their tab closes."),
                 one ? QStringLiteral("Close Tab") : QStringLiteral("Close Window")))
             return false;
     }

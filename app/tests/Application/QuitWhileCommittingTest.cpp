@@ -2,7 +2,8 @@
 // away. The repository is trusted and its pre-commit hook waits until the test lets it go, so that the
 // commit is running while the user quits (the File menu's Quit), closes the window or closes the tab (the
 // File menu's Close Tab). Quitting asks, and "Quit When Done" quits once git has finished, with the commit
-// made; a tab whose sheet holds typed text asks before it closes.
+// made; a commit that finishes after its tab closed takes its draft away; a tab whose sheet holds typed
+// text asks before it closes.
 
 #include <filesystem>
 #include <memory>
@@ -191,6 +192,46 @@ TEST_F(QuitWhileCommittingTest, ClosingTheLastWindowWaitsForTheCommit) {
     EXPECT_TRUE(host_->windows().empty());
     EXPECT_EQ(subjects(), "Slow commit\nfirst\n");
     EXPECT_EQ(quits_, 0);
+}
+
+// The tab closes (File ▸ Close Tab) while the hook runs, another tab keeps the application open: the
+// commit goes in afterwards and its draft goes with it, so that the tab opened again starts empty and what
+// is typed there is the whole message.
+TEST_F(QuitWhileCommittingTest, ACommitThatGoesInAfterItsTabClosedTakesItsDraftAway) {
+    init_repository("other");
+    commit_file("other", "o.txt", "o\n", "other");
+    Window& tab = repositoryWithSlowHook();
+    open("other");
+    host_->makeKeyAndOrderFront(tab);
+    startCommit(tab, QStringLiteral("Slow commit"));
+    const auto module = controller(tab).gitModule();
+    ASSERT_EQ(WorktreeConfig::loadFromDisk(*module).config->draftMessage(), "Slow commit");
+
+    // No question: closing the tab ends nothing.
+    const size_t tabs = manager_->managedWindows().size();
+    answerWith(QStringLiteral("Cancel"));
+    choose(tab, QStringLiteral("Close Tab"));
+    ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == tabs - 1; }));
+    EXPECT_TRUE(asked_.isEmpty());
+
+    release();
+    ASSERT_TRUE(waitUntil([] { return noCommitRuns(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return WorktreeConfig::loadFromDisk(*module).config->draftMessage().isEmpty(); }));
+    EXPECT_EQ(subjects(), "Slow commit\nfirst\n");
+
+    // Opened again, the tab starts empty, and what is typed there is the whole message.
+    Window& again = open("repo");
+    controller(again).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(again).commitController() != nullptr; }));
+    CommitMessageEditors& editors = controller(again).commitController()->messageEditors();
+    EXPECT_EQ(editors.commitMessage(), "");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(again), editors.subjectView()));
+    QTest::keyClicks(editors.subjectView(), QStringLiteral("Next"));
+    EXPECT_EQ(editors.commitMessage(), "Next");
+    EXPECT_TRUE(
+        waitUntil([&] { return WorktreeConfig::loadFromDisk(*module).config->draftMessage() == "Next"; }));
+    EXPECT_TRUE(asked_.isEmpty());
 }
 
 // A sheet whose name field the user typed into: File ▸ Close Tab asks; Cancel keeps the tab and the typed
