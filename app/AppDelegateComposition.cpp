@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "Application/AutomaticBackgroundFetchManager.h"
+#include "Application/QuitWhileCommitting.h"
 #include "Application/RepositoryStatusManager.h"
 #include "Commands/ApplicationSheetCommands.h"
 #include "Commands/CheckForUpdates.h"
@@ -51,6 +52,8 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
         RepositoryManager::shared().markOpened(path);
     };
     windows.setTabCommands(commands);
+    // Quit, and closing the last main window, wait for a running commit or ask first.
+    quitWhileCommitting_ = std::make_unique<QuitWhileCommitting>();
     delegate_->applicationWillFinishLaunching();
     ErrorWindowController::install();
     AccessibleApplication::install();
@@ -68,6 +71,7 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
 
 AppDelegateComposition::~AppDelegateComposition() {
     delegate_.reset();
+    quitWhileCommitting_.reset();
     preferencesWindow_.reset();
     updater_.reset();
     if (welcomeWindow_)

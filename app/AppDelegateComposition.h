@@ -18,6 +18,7 @@ class AutomaticBackgroundFetchManager;
 class RepositoryStatusManager;
 class RepositoryTabList;
 class PreferencesWindowController;
+class QuitWhileCommitting;
 class Updater;
 class UserDefaults;
 class WelcomeWindowController;
@@ -48,5 +49,7 @@ private:
     // Checks the update feed, when one is set: on "Check for Updates…" and, while the user wants it, on
     // the interval.
     std::unique_ptr<Updater> updater_;
+    // Asks before the application ends while a commit runs (ApplicationQuit's guard).
+    std::unique_ptr<QuitWhileCommitting> quitWhileCommitting_;
     std::unique_ptr<AppDelegate> delegate_;
 };

@@ -1,8 +1,12 @@
 #include "Git/RepositorySettings.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "Platform/AtomicFile.h"
+#include "Platform/FolderConsts.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -28,12 +32,58 @@ bool reloadIfChanged(const GitModule& gitModule, const QString& file, std::share
 RepositorySettings::Reloaded RepositorySettings::reloadSettingsIfChanged() {
     if (!gitModule)
         return {};
+    // A draft that could not be written is written first (its folder may be back), so that the file read
+    // next holds it.
+    if (unwrittenDraft_)
+        writeDraft(unwrittenDraft_->message);
     Reloaded reloaded;
     reloaded.repositoryConfig = reloadIfChanged(*gitModule, gitModule->repositoryConfigUrl(),
                                                 repositoryConfig, repositoryConfigUpdateTime);
     reloaded.worktreeConfig = reloadIfChanged(*gitModule, gitModule->worktreeConfigUrl(), worktreeConfig,
                                               worktreeSettingsUpdateTime);
+    // Still not written: the file's older draft must not take its place.
+    if (unwrittenDraft_ && worktreeConfig && worktreeConfig->draftMessage() != unwrittenDraft_->message) {
+        WorktreeConfig::Fields fields = worktreeConfig->fields();
+        fields.draftMessage = unwrittenDraft_->message;
+        worktreeConfig = std::make_shared<const WorktreeConfig>(std::move(fields));
+    }
     return reloaded;
+}
+
+QString RepositorySettings::unsavedDraftCopyPath(const GitModule& module) {
+    const QByteArray where =
+        QCryptographicHash::hash(module.worktreeOrCommonGitDir().toUtf8(), QCryptographicHash::Sha256)
+            .toHex();
+    const QString name = QFileInfo(module.path()).fileName();
+    return Consts::Folders::applicationSupport() + QStringLiteral("/Unsaved Drafts/") +
+           (name.isEmpty() ? QString() : name + QLatin1Char('-')) + QString::fromLatin1(where.left(16)) +
+           QStringLiteral(".txt");
+}
+
+void RepositorySettings::keepUnwrittenDraft(const QString& draftMessage) {
+    const GitModule& module = *gitModule;
+    const QString copyPath = unsavedDraftCopyPath(module);
+    // Read back: a write that failed leaves the file as it was, and a folder that is away reads as none.
+    const WorktreeConfig::Loaded loaded = WorktreeConfig::loadFromDisk(module);
+    if (loaded.canSave && loaded.config->draftMessage() == draftMessage) {
+        if (unwrittenDraft_)
+            QFile::remove(copyPath);
+        unwrittenDraft_.reset();
+        return;
+    }
+    UnwrittenDraft unwritten{draftMessage,
+                             QStringLiteral("'%1' could not be written.")
+                                 .arg(QDir::toNativeSeparators(module.worktreeConfigUrl())),
+                             std::nullopt};
+    QString errorText;
+    if (draftMessage.isEmpty())
+        QFile::remove(copyPath);
+    else if (writeFileAtomically(copyPath, draftMessage.toUtf8(), &errorText, AtomicFileKind::privateFile))
+        unwritten.copy = copyPath;
+    else
+        TARN_LOG_ERROR("Cannot keep a copy of the draft: {}", errorText);
+    TARN_LOG_ERROR("The draft of '{}' is not saved: {}", module.path(), unwritten.failure);
+    unwrittenDraft_ = std::move(unwritten);
 }
 
 void RepositorySettings::saveDraftMessage(const QString& draftMessage) {
@@ -59,7 +109,19 @@ void RepositorySettings::saveDraftMessage(const QString& draftMessage) {
         }
     }
 
+    writeDraft(draftMessage);
+}
+
+void RepositorySettings::writeDraft(const QString& draftMessage) {
     updateWorktreeConfig([&](WorktreeConfig::Fields& fields) { fields.draftMessage = draftMessage; });
+    keepUnwrittenDraft(draftMessage);
+}
+
+void RepositorySettings::dropCommittedDraft(const QString& committedDraft) {
+    updateWorktreeConfig([&](WorktreeConfig::Fields& fields) {
+        if (fields.draftMessage == committedDraft)
+            fields.draftMessage.clear();
+    });
 }
 
 void RepositorySettings::updateWorktreeConfig(

@@ -36,7 +36,24 @@ public:
     // edit of git's message survives until the merge ends. worktreeConfig becomes what is now current and
     // worktreeSettingsUpdateTime the file's date, so that the change detection does not reload the file just
     // written. Nothing without a module.
+    //
+    // A draft that does not land in the file (the disk is full, the file cannot be replaced, the
+    // repository's folder is away) stays the held draft and is kept until it is written: every later
+    // save and every reload of the settings writes it again first, and while it cannot be written a copy
+    // is kept in Tarn's own folder (unsavedDraftCopyPath), which goes once the draft is written.
     void saveDraftMessage(const QString& draftMessage);
+    // The draft that could not be written yet, with why and where its copy is; none once it is written.
+    struct UnwrittenDraft {
+        QString message;
+        QString failure;
+        std::optional<QString> copy;
+    };
+    const std::optional<UnwrittenDraft>& unwrittenDraft() const { return unwrittenDraft_; }
+    // Where the copy of module's draft is kept while the draft cannot be written.
+    static QString unsavedDraftCopyPath(const GitModule& module);
+    // A commit of the draft committedDraft went in: the draft is emptied, unless it is no longer that one
+    // (a new message typed since, in another tab of the working tree).
+    void dropCommittedDraft(const QString& committedDraft);
     // A read-modify-write of the worktree's file: loads it, applies change to its fields and saves the
     // result when it differs and the file may be written. worktreeConfig becomes the result and
     // worktreeSettingsUpdateTime the file's date. When the file can be neither read nor set aside, the
@@ -48,4 +65,11 @@ public:
     std::optional<FileTime> repositoryConfigUpdateTime;
     std::shared_ptr<const WorktreeConfig> worktreeConfig;
     std::optional<FileTime> worktreeSettingsUpdateTime;
+
+private:
+    // Writes the draft into the worktree's file and reads it back: a draft not there is kept as unwritten.
+    void writeDraft(const QString& draftMessage);
+    void keepUnwrittenDraft(const QString& draftMessage);
+
+    std::optional<UnwrittenDraft> unwrittenDraft_;
 };

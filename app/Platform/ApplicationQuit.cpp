@@ -11,9 +11,25 @@ std::function<void()>& standIn() {
     return current;
 }
 
+Guard& guard() {
+    static Guard current;
+    return current;
+}
+
 } // namespace
 
 void request() {
+    if (mayEnd([] { endNow(); }))
+        endNow();
+}
+
+bool mayEnd(std::function<void()> end) {
+    // A copy: the guard may be replaced while it asks.
+    const Guard current = guard();
+    return !current || current(std::move(end));
+}
+
+void endNow() {
     if (standIn())
         standIn()();
     else
@@ -22,6 +38,10 @@ void request() {
 
 void setStandIn(std::function<void()> replacement) {
     standIn() = std::move(replacement);
+}
+
+void setGuard(Guard replacement) {
+    guard() = std::move(replacement);
 }
 
 } // namespace ApplicationQuit

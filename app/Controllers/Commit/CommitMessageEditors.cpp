@@ -17,23 +17,6 @@
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
 
-namespace {
-
-// What keeps the draft from the disk, or none when it is there as message. The settings keep a change they
-// could not write in memory without a word, so the file is read back.
-std::optional<QString> draftNotWritten(const GitModule& module, const QString& message) {
-    // While git holds a merge message, an edited message goes to git's file and the draft stays as it was.
-    QFile merge(module.mergeMessageUrl());
-    if (merge.open(QIODevice::ReadOnly) && !merge.read(1).isEmpty())
-        return std::nullopt;
-    const WorktreeConfig::Loaded loaded = WorktreeConfig::loadFromDisk(module);
-    if (loaded.canSave && loaded.config->draftMessage() == message)
-        return std::nullopt;
-    return QStringLiteral("'%1' could not be written.").arg(QDir::toNativeSeparators(module.worktreeConfigUrl()));
-}
-
-} // namespace
-
 CommitMessageEditors::CommitMessageEditors(Hooks hooks)
     : hooks_(std::move(hooks)) {}
 
@@ -124,16 +107,27 @@ void CommitMessageEditors::saveDraft(const QString& message) {
     if (!controller || !controller->gitModule())
         return;
     controller->settings().saveDraftMessage(message);
-    if (!draftStatus_)
+    showDraftState();
+}
+
+void CommitMessageEditors::showDraftState() {
+    const auto controller = lockHost();
+    if (!draftStatus_ || !controller)
         return;
     // Said where the message is typed: a failing disk must not raise a window per pause in typing.
-    const std::optional<QString> failure = draftNotWritten(*controller->gitModule(), message);
-    if (!failure) {
+    const auto& unwritten = controller->settings().unwrittenDraft();
+    if (!unwritten) {
         draftStatus_->hide();
         return;
     }
-    draftStatus_->setText(QStringLiteral("The draft could not be saved: %1 It is kept while Tarn runs.")
-                              .arg(*failure));
+    const QString kept =
+        unwritten->copy
+            ? QStringLiteral("A copy is kept in '%1'. The draft is saved as soon as it can be.")
+                  .arg(QDir::toNativeSeparators(*unwritten->copy))
+            : QStringLiteral(
+                  "No copy could be kept either: the draft is only in this tab until it can be saved.");
+    draftStatus_->setText(
+        QStringLiteral("The draft could not be saved: %1 %2").arg(unwritten->failure, kept));
     draftStatus_->show();
 }
 

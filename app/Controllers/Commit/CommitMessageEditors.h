@@ -4,7 +4,8 @@
 // one message and split from one at its first line feed (kept aside until the editors are made); the
 // draft saved in the worktree's settings while the user types (once the typing has paused for a moment)
 // and when an editor loses the focus, with a line under the editors while it cannot be written (the
-// message stays in the editors and the held settings); the commit template filled into
+// message stays in the editors and the held settings, with a copy in Tarn's own folder, until it is
+// written); the commit template filled into
 // an empty message when an editor gains it and taken out again, untouched, when the focus leaves both; a
 // pasted message split into both editors; and the description's height, animated to its text. Owned by
 // the local changes view's controller; reaches the tab and the view through hooks. Main thread.
@@ -68,6 +69,9 @@ public:
     void takeMessage(const QString& message);
     // Writes the draft now (a typed one waiting for its pause goes with it) and shows whether it could.
     void saveDraft(const QString& message);
+    // Shows whether the last draft saved is written (a draft that could not be is written by a later
+    // reload of the settings), and, while it is not, where its copy is.
+    void showDraftState();
     // The message is empty or is the commit template as last read.
     bool isMessageEmptyOrTemplate() const;
     void applyPageGuideLinePosition();

@@ -11,6 +11,8 @@
 #include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/RepositoryConfig.h"
+#include "Git/RepositorySettings.h"
+#include "Jobs/FinishBeforeQuit.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
@@ -51,7 +53,8 @@ CommitRun::CommitRun(Hooks hooks)
 
 void CommitRun::scheduleJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
                             std::function<void(const GitResult<>&, JobMonitorState)> done,
-                            std::shared_ptr<Job>* remember) {
+                            std::shared_ptr<Job>* remember,
+                            std::function<void(const GitResult<>&)> afterTabClosed) {
     const auto controller = lockHost();
     const auto module = controller->gitModule();
     const std::weak_ptr<int> alive = lifetime_;
@@ -63,10 +66,14 @@ void CommitRun::scheduleJob(const QString& name, std::function<GitResult<>(JobMo
         runOnMain([=] {
             if (!alive.expired())
                 done(result, state);
+            else if (afterTabClosed)
+                afterTabClosed(result);
         });
     });
     if (remember)
         *remember = job;
+    // The application does not end while it runs without asking: git and its hooks would be killed.
+    FinishBeforeQuit::mark(job);
     controller->jobQueue()->schedule(job);
 }
 
@@ -102,6 +109,12 @@ void CommitRun::commit() {
     // A resolved pick of a sequence: once it is committed, git goes on with the commits after it.
     const bool picking = !amend && input.state == RepositoryState::Kind::cherryPickInProgress;
     const auto continued = std::make_shared<std::optional<GitResult<>>>();
+    // The message is the draft from now on (the last keys typed may still wait for their pause), so that
+    // the draft a success takes away is the one that went in, whether or not the tab is still there.
+    if (!amend)
+        hooks_.keepDraft();
+    const auto& held = controller->settings().worktreeConfig;
+    const QString draft = held ? held->draftMessage() : QString();
     scheduleJob(
         amend ? QStringLiteral("Amend") : QStringLiteral("Commit"),
         [=](JobMonitor& monitor) {
@@ -118,7 +131,12 @@ void CommitRun::commit() {
             if (*continued && !**continued)
                 hooks_.showError((*continued)->error());
         },
-        &commitJob_);
+        &commitJob_,
+        // The tab closed while git ran: the draft of a commit that went in must not come back with it.
+        [module, draft](const GitResult<>& result) {
+            if (result)
+                RepositorySettings(module).dropCommittedDraft(draft);
+        });
 }
 
 void CommitRun::finishCommit(const GitResult<>& result, JobMonitorState state, bool push) {

@@ -29,7 +29,7 @@ public:
         std::function<QString()> message;
         // A commit or a continued rebase went in: the message, its draft and the amend switch go.
         std::function<void()> committed;
-        // A commit failed: its message stays as the draft.
+        // The message is kept as the draft: as a commit starts, and when it failed.
         std::function<void()> keepDraft;
         // A run started or ended: the commit area follows.
         std::function<void()> runningChanged;
@@ -44,10 +44,12 @@ public:
     const std::shared_ptr<Job>& commitJob() const { return commitJob_; }
 
 private:
-    // Runs work in a job of the tab named name; done gets its result on the main thread while this lives.
+    // Runs work in a job of the tab named name; done gets its result on the main thread while this lives,
+    // afterTabClosed once it has gone (the tab closed while git ran).
     void scheduleJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
                      std::function<void(const GitResult<>&, JobMonitorState)> done,
-                     std::shared_ptr<Job>* remember = nullptr);
+                     std::shared_ptr<Job>* remember = nullptr,
+                     std::function<void(const GitResult<>&)> afterTabClosed = {});
     void commit();
     void continueOperation(CommitAreaRules::Press press);
     void finishCommit(const GitResult<>& result, JobMonitorState state, bool commitAndPush);

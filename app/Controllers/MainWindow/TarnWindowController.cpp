@@ -908,9 +908,7 @@ void TarnWindowController::closeTabFromContextMenu() {
     QTimer::singleShot(0, qApp, [self] {
         if (!self || !self->windowManager_)
             return;
-        WindowManagerInterface& manager = *self->windowManager_;
-        manager.windowShouldClose(*self);
-        manager.host().close(*self);
+        self->windowManager_->host().userCloseTab(*self);
     });
 }
 

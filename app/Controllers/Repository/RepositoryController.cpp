@@ -891,7 +891,7 @@ void RepositoryController::focusLocalChanges(bool focusMessage) {
 
 void RepositoryController::saveCommitMessageDraft() {
     if (commitController_ && settings_.gitModule)
-        settings().saveDraftMessage(commitController_->messageEditors().commitMessage());
+        commitController_->messageEditors().saveDraft(commitController_->messageEditors().commitMessage());
 }
 
 void RepositoryController::showCommitInRevisionDetails(const Sha& sha) {
@@ -988,6 +988,9 @@ UserDefaults& RepositoryController::userDefaults() const {
 
 void RepositoryController::reloadSettingsIfChanged() {
     parts_->settingsUpdates.reloadSettingsIfChanged();
+    // A draft that could not be written may have been written now.
+    if (commitController_)
+        commitController_->messageEditors().showDraftState();
 }
 
 std::shared_ptr<const RepositoryConfig>

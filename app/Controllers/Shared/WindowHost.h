@@ -52,6 +52,13 @@ public:
                                  Ordering ordering) = 0;
     // Closes the tab (the delegate hears windowWillClose first); a window whose last tab closed goes too.
     virtual void close(TarnWindowController& tab) = 0;
+    // The user closes the tab (its close key or menu item): the delegate hears windowShouldClose, then the
+    // tab closes. A host on screen may ask the user first, and close it later or not at all.
+    virtual void userCloseTab(TarnWindowController& tab) {
+        if (delegate_)
+            delegate_->windowShouldClose(tab);
+        close(tab);
+    }
 
     // The window that shows the tab, as an identity to compare; null while no window shows it.
     virtual const void* tabGroup(const TarnWindowController& tab) const = 0;

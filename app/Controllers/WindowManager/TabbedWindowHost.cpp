@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/Shared/TabContext.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/Sheets/Framework/SheetTypedInput.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
+#include "Controls/DestructiveQuestion.h"
 #include "Controls/WindowFront.h"
+#include "Git/RepositorySettings.h"
+#include "Platform/ApplicationQuit.h"
 #include "UI/WindowManager/DetachableTabBar.h"
 
 namespace {
@@ -368,18 +375,87 @@ void TabbedWindowHost::mergeAllWindows(TabbedMainWindow& target) {
 void TabbedWindowHost::userCloseTab(TarnWindowController& tab) {
     if (!find(tab))
         return;
-    if (delegate())
-        delegate()->windowShouldClose(tab);
-    close(tab);
+    TabbedMainWindow* window = windowOf(tab);
+    QPointer<TarnWindowController> guarded(&tab);
+    const bool lastTab = window && window->tabs().size() == 1;
+    if (!mayCloseTabs({&tab}, lastTab ? window : nullptr, [this, guarded] {
+            if (guarded)
+                closeAsUser(*guarded);
+        }))
+        return;
+    if (guarded)
+        closeAsUser(*guarded);
 }
 
 void TabbedWindowHost::userCloseWindow(TabbedMainWindow& window) {
     QPointer<TabbedMainWindow> guarded(&window);
-    const std::vector<TarnWindowController*> tabs = window.tabs();
-    for (TarnWindowController* tab : tabs) {
-        if (guarded && find(*tab) && windowOf(*tab) == guarded)
-            userCloseTab(*tab);
+    const auto closeTabs = [this, guarded] {
+        if (!guarded)
+            return;
+        const std::vector<TarnWindowController*> tabs = guarded->tabs();
+        for (TarnWindowController* tab : tabs) {
+            if (guarded && find(*tab) && windowOf(*tab) == guarded)
+                closeAsUser(*tab);
+        }
+    };
+    if (mayCloseTabs(window.tabs(), &window, closeTabs))
+        closeTabs();
+}
+
+bool TabbedWindowHost::mayCloseTabs(const std::vector<TarnWindowController*>& tabs, TabbedMainWindow* window,
+                                    const std::function<void()>& closeLater) {
+    QPointer<TabbedMainWindow> guarded(window);
+    // What the user typed and only the tab holds: text in a sheet, or a commit message draft that could be
+    // neither written nor copied.
+    const auto holdsTypedText = [](TarnWindowController& tab) {
+        if (sheetsHoldTypedInput(tab.sheetPresenter()))
+            return true;
+        TabContext* repository = tab.tabContext();
+        const auto& unwritten = repository ? repository->repositorySettings().unwrittenDraft() : std::nullopt;
+        return unwritten && !unwritten->copy && !unwritten->message.isEmpty();
+    };
+    std::vector<TarnWindowController*> typedInto;
+    for (TarnWindowController* tab : tabs)
+        if (holdsTypedText(*tab))
+            typedInto.push_back(tab);
+    if (!typedInto.empty()) {
+        TarnWindowController& first = *typedInto.front();
+        const bool one = tabs.size() == 1;
+        const QString message =
+            one ? QStringLiteral("Do you want to close \u201C%1\u201D and discard what you typed?")
+                      .arg(first.title())
+            : typedInto.size() == 1
+                ? QStringLiteral("Do you want to close the window and discard what you typed in "
+                                 "\u201C%1\u201D?")
+                      .arg(first.title())
+                : QStringLiteral("Do you want to close the window and discard what you typed in %1 tabs?")
+                      .arg(typedInto.size());
+        if (!one && windowOf(first))
+            windowOf(first)->setCurrentTab(first);
+        if (!askDestructiveQuestion(
+                windowOf(first), message,
+                QStringLiteral("Text typed into an open sheet, and a commit message draft that could not be "
+                               "saved, are lost when their tab closes."),
+                one ? QStringLiteral("Close Tab") : QStringLiteral("Close Window")))
+            return false;
     }
+    // Without a main window left the application ends (unless another window of it stays open).
+    if (!guarded || windows().size() != 1 || windows().front() != guarded)
+        return true;
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != guarded && other->isVisible() && !other->parentWidget() &&
+            other->testAttribute(Qt::WA_QuitOnClose) &&
+            (other->windowType() == Qt::Window || other->windowType() == Qt::Dialog))
+            return true;
+    return ApplicationQuit::mayEnd(closeLater);
+}
+
+void TabbedWindowHost::closeAsUser(TarnWindowController& tab) {
+    if (!find(tab))
+        return;
+    if (delegate())
+        delegate()->windowShouldClose(tab);
+    close(tab);
 }
 
 void TabbedWindowHost::announceUpdate(TabbedMainWindow* window) {

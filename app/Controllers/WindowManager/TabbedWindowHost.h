@@ -6,6 +6,7 @@
 // tab bar joins that window, and all windows can be merged into one. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -65,8 +66,10 @@ public:
     // Moves every other window's tabs, window by window, to the end of target's tabs.
     void mergeAllWindows(TabbedMainWindow& target);
 
-    // The user closes a tab, or a window with all its tabs.
-    void userCloseTab(TarnWindowController& tab);
+    // The user closes a tab, or a window with all its tabs. A sheet that holds text the user typed is not
+    // thrown away without asking, and when the close ends the application (the last main window goes) a
+    // running commit holds it as a quit does (ApplicationQuit); then the tabs close later, or stay.
+    void userCloseTab(TarnWindowController& tab) override;
     void userCloseWindow(TabbedMainWindow& window);
 
 private:
@@ -84,6 +87,11 @@ private:
     void bringToFront(TabbedMainWindow& window);
     // Removes a window that has no tabs left.
     void dropIfEmpty(TabbedMainWindow* window);
+    // Closes tabs as the user asked, once asked about what closing them throws away; whether they may
+    // close now (false: later, or not at all). window is the one that goes with them, if any.
+    bool mayCloseTabs(const std::vector<TarnWindowController*>& tabs, TabbedMainWindow* window,
+                      const std::function<void()>& closeLater);
+    void closeAsUser(TarnWindowController& tab);
     void announceUpdate(TabbedMainWindow* window);
     // Tells the delegate when the tab the user works in changed.
     void announceKeyTab();

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -34,9 +35,9 @@
 #include "Controllers/Commit/LocalChangesDiffController.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/FileListView/FolderRowTitles.h"
 #include "Controls/FilepathLabel.h"
@@ -44,6 +45,8 @@
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Git/Commands/Diff/DiffContentLoading.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/RepositorySettings.h"
+#include "Git/WorktreeConfig.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/UserDefaults.h"
@@ -71,6 +74,13 @@ using tarn::test::waitUntil;
 
 class LocalChangesInTheApplicationTest : public tarn::test::ComposedApplicationTest {
 protected:
+    // Chooses title in the main menu of tab's window, brought up to date as opening its menu does.
+    bool chooseInMenuBar(Window& tab, const QString& title) {
+        for (QAction* top : mainWindow(tab).menuBar()->actions())
+            if (top->menu() && tarn::test::findItem(*top->menu(), title))
+                return tarn::test::triggerItem(*top->menu(), title);
+        return false;
+    }
     // The local changes of tab, shown, once the unstaged list has unstaged rows.
     CommitController& localChanges(Window& tab, int unstaged) {
         controller(tab).showLocalChanges(false);
@@ -584,6 +594,96 @@ TEST_F(LocalChangesInTheApplicationTest, TheDraftIsWrittenWhileTypingAndAFailedW
     QTest::keyClicks(editors.subjectView(), QStringLiteral("!"));
     EXPECT_TRUE(waitUntil([&] { return !said->isVisible(); }));
     EXPECT_NE(draftOnDisk().find("Typed subject more!"), std::string::npos) << draftOnDisk();
+}
+
+// A draft that cannot be written, with the file unwritable (as on a full disk) or with the repository's
+// folder away: the commit area says so and where the copy kept in Tarn's own folder is, and the draft is
+// written as soon as it can be (Repository ▸ Refresh once the file or folder is back), without another key.
+TEST_F(LocalChangesInTheApplicationTest, ADraftThatCannotBeWrittenIsCopiedAndWrittenOnceItCan) {
+    for (const bool folderAway : {false, true}) {
+        SCOPED_TRACE(folderAway ? "folder away" : "file unwritable");
+        const std::string name = folderAway ? "away" : "full";
+        init_repository(name);
+        commit_file(name, "a.txt", "a\n", "first");
+        write_file(name + "/a.txt", "a, changed\n");
+        Window& tab = open(name);
+        CommitController& commit = localChanges(tab, 1);
+        CommitMessageEditors& editors = commit.messageEditors();
+        ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), editors.subjectView()));
+        const auto module = controller(tab).gitModule();
+        const std::string draftFile = module->worktreeConfigUrl().toStdString();
+        const auto draftOnDisk = [&] { return WorktreeConfig::loadFromDisk(*module).config->draftMessage(); };
+        const std::string copy = RepositorySettings::unsavedDraftCopyPath(*module).toStdString();
+
+        if (folderAway) {
+            fs::rename(path(name), path(name + "-moved"));
+        } else {
+            fs::remove(draftFile);
+            fs::create_directory(draftFile);
+        }
+        QTest::keyClicks(editors.subjectView(), QStringLiteral("Kept subject"));
+        QLabel* said = editors.draftStatusView();
+        ASSERT_TRUE(waitUntil([&] { return said->isVisible(); }));
+        EXPECT_TRUE(said->text().contains("The draft could not be saved")) << said->text().toStdString();
+        EXPECT_TRUE(said->text().contains(QString::fromStdString(copy))) << said->text().toStdString();
+        ASSERT_TRUE(fs::is_regular_file(copy));
+        EXPECT_EQ(read_file(copy), "Kept subject");
+
+        if (folderAway)
+            fs::rename(path(name + "-moved"), path(name));
+        else
+            fs::remove(draftFile);
+        ASSERT_TRUE(chooseInMenuBar(tab, QStringLiteral("Refresh")));
+        EXPECT_TRUE(waitUntil([&] { return draftOnDisk() == "Kept subject"; }))
+            << draftOnDisk().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return !said->isVisible(); }));
+        EXPECT_FALSE(fs::exists(copy));
+        EXPECT_EQ(editors.commitMessage(), "Kept subject");
+        EXPECT_TRUE(waitUntil([&] { return loaded(tab); }));
+    }
+}
+
+// A draft that can be neither written nor copied (a file where the copies' folder goes) is said to be only
+// in the tab, and closing the tab (File ▸ Close Tab) asks first: Cancel keeps the tab with the draft.
+TEST_F(LocalChangesInTheApplicationTest, ADraftNeitherWrittenNorCopiedIsNotClosedAwayWithoutAsking) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    write_file("repo/a.txt", "a, changed\n");
+    init_repository("other");
+    commit_file("other", "o.txt", "o\n", "other");
+    open("other");
+    Window& tab = open("repo");
+    CommitController& commit = localChanges(tab, 1);
+    CommitMessageEditors& editors = commit.messageEditors();
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), editors.subjectView()));
+    const auto module = controller(tab).gitModule();
+    const std::string draftFile = module->worktreeConfigUrl().toStdString();
+    fs::remove(draftFile);
+    fs::create_directory(draftFile);
+    const fs::path copies =
+        fs::path(RepositorySettings::unsavedDraftCopyPath(*module).toStdString()).parent_path();
+    fs::create_directories(copies.parent_path());
+    write_file(copies.string(), "not a folder");
+
+    QTest::keyClicks(editors.subjectView(), QStringLiteral("Only here"));
+    QLabel* said = editors.draftStatusView();
+    ASSERT_TRUE(waitUntil([&] { return said->isVisible(); }));
+    EXPECT_TRUE(said->text().contains("No copy could be kept")) << said->text().toStdString();
+
+    const size_t tabs = manager_->managedWindows().size();
+    QString asked;
+    tarn::test::whenMessageBoxIsUp([&](QMessageBox& box) {
+        asked = box.text();
+        box.reject();
+    });
+    ASSERT_TRUE(chooseInMenuBar(tab, QStringLiteral("Close Tab")));
+    ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }));
+    EXPECT_TRUE(asked.contains("discard what you typed")) << asked.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager_->managedWindows().size(), tabs);
+    EXPECT_EQ(editors.commitMessage(), "Only here");
+    fs::remove(draftFile);
+    fs::remove(copies);
 }
 
 // A one-line file over the size limit: selecting it reads only the sizes of its sides (the notice says how

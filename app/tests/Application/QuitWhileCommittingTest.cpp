@@ -1,0 +1,284 @@
+// The end of the composed application while a commit runs, and the closes of a tab that would throw work
+// away. The repository is trusted and its pre-commit hook waits until the test lets it go, so that the
+// commit is running while the user quits (the File menu's Quit), closes the window or closes the tab (the
+// File menu's Close Tab). Quitting asks, and "Quit When Done" quits once git has finished, with the commit
+// made; a commit that finishes after its tab closed takes its draft away; a tab whose sheet holds typed
+// text asks before it closes.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "Application/QuitWhileCommitting.h"
+#include "ComposedApplication.h"
+#include "Controllers/Commit/CommitController.h"
+#include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Git/RepositoryConfigTrust.h"
+#include "Git/WorktreeConfig.h"
+#include "Jobs/FinishBeforeQuit.h"
+#include "Platform/ApplicationQuit.h"
+#include "WidgetTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tarn::test::waitUntil;
+
+class QuitWhileCommittingTest : public tarn::test::ComposedApplicationTest {
+protected:
+    void SetUp() override {
+        ComposedApplicationTest::SetUp();
+        ApplicationQuit::setStandIn([this] { ++quits_; });
+    }
+    void TearDown() override {
+        answerer_.reset();
+        release();
+        EXPECT_TRUE(waitUntil([] { return noCommitRuns(); }));
+        ApplicationQuit::setStandIn({});
+        ComposedApplicationTest::TearDown();
+    }
+
+    static bool noCommitRuns() { return FinishBeforeQuit::unfinished().empty(); }
+
+    // "repo", trusted, with a pre-commit hook that holds the commit until release(), b.txt staged, open in
+    // a shown tab on its local changes.
+    Window& repositoryWithSlowHook() {
+        init_repository("repo");
+        commit_file("repo", "a.txt", "a\n", "first");
+        git("repo", {"config", "user.name", "Committer"});
+        git("repo", {"config", "user.email", "committer@example.com"});
+        const std::string hook = "#!/bin/sh\ntouch '" + path("hook-started") + "'\nwhile [ ! -e '" +
+                                 path("release") + "' ]; do sleep 0.05; done\n";
+        write_file("repo/.git/hooks/pre-commit", hook);
+        fs::permissions(path("repo/.git/hooks/pre-commit"), fs::perms::owner_all);
+        write_file("repo/b.txt", "b\n");
+        git("repo", {"add", "b.txt"});
+        Window& tab = open("repo");
+        RepositoryConfigTrust::setAnswer(gitPreferences(), *controller(tab).gitModule(),
+                                         RepositoryConfigTrust::Answer::trusted);
+        EXPECT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        controller(tab).showLocalChanges(false);
+        EXPECT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+        return tab;
+    }
+
+    // Types subject into the commit area and presses the commit button; returns once git runs the hook.
+    void startCommit(Window& tab, const QString& subject) {
+        CommitController& commit = *controller(tab).commitController();
+        ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), commit.messageEditors().subjectView()));
+        QTest::keyClicks(commit.messageEditors().subjectView(), subject);
+        QPushButton* button = commit.commitButton();
+        ASSERT_TRUE(waitUntil([&] { return button->isEnabled(); })) << button->text().toStdString();
+        button->click();
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(path("hook-started")); }));
+    }
+
+    void release() { write_file("release", ""); }
+
+    std::string subjects() { return git("repo", {"log", "--format=%s"}); }
+    QString draftOnDisk(const Window& tab) {
+        return WorktreeConfig::loadFromDisk(*controller(tab).gitModule()).config->draftMessage();
+    }
+
+    // Chooses title in the main menu of tab's window, brought up to date as opening its menu does.
+    void choose(Window& tab, const QString& title) {
+        for (QAction* top : mainWindow(tab).menuBar()->actions()) {
+            if (top->menu() && tarn::test::findItem(*top->menu(), title)) {
+                ASSERT_TRUE(tarn::test::triggerItem(*top->menu(), title));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << title.toStdString();
+    }
+
+    // Answers the next message box that comes up with the button titled answer, noting its text. A
+    // question asked inside the call that brings it up (its box waits in an event loop of its own) is
+    // answered from there.
+    void answerWith(const QString& answer) {
+        answer_ = answer;
+        if (!answerer_) {
+            answerer_ = std::make_unique<QTimer>();
+            answerer_->setInterval(10);
+            QObject::connect(answerer_.get(), &QTimer::timeout, [this] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || answer_.isEmpty())
+                    return;
+                const QString answer = std::exchange(answer_, QString());
+                asked_.push_back(box->text());
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == answer)
+                        return button->click();
+                ADD_FAILURE() << "no button " << answer.toStdString();
+                box->reject();
+            });
+        }
+        answerer_->start();
+    }
+
+    int quits_ = 0;
+    QStringList asked_;
+    QString answer_;
+    std::unique_ptr<QTimer> answerer_;
+};
+
+// File ▸ Quit while the hook runs: the question comes; Cancel stays (the commit goes on and nothing quits
+// after it), "Quit Now" ends at once, "Quit When Done" ends only once the commit has gone in.
+TEST_F(QuitWhileCommittingTest, QuitAsksWhileACommitRunsAndQuitsOnceItHasGoneIn) {
+    Window& tab = repositoryWithSlowHook();
+    startCommit(tab, QStringLiteral("Slow commit"));
+
+    answerWith(QStringLiteral("Cancel"));
+    choose(tab, QStringLiteral("Quit"));
+    ASSERT_EQ(asked_, QStringList{QuitWhileCommitting::questionText(1)});
+    EXPECT_EQ(quits_, 0);
+
+    answerWith(QStringLiteral("Quit Now"));
+    choose(tab, QStringLiteral("Quit"));
+    EXPECT_EQ(asked_.size(), 2);
+    EXPECT_EQ(quits_, 1);
+
+    answerWith(QStringLiteral("Quit When Done"));
+    choose(tab, QStringLiteral("Quit"));
+    EXPECT_EQ(asked_.size(), 3);
+    EXPECT_EQ(quits_, 1);
+    EXPECT_FALSE(noCommitRuns());
+    EXPECT_EQ(subjects(), "first\n");
+
+    release();
+    ASSERT_TRUE(waitUntil([&] { return quits_ == 2; }));
+    EXPECT_EQ(subjects(), "Slow commit\nfirst\n");
+    EXPECT_EQ(git("repo", {"status", "--porcelain"}), "");
+    EXPECT_EQ(draftOnDisk(tab), "");
+    // Nothing runs: a quit now ends without a word.
+    choose(tab, QStringLiteral("Quit"));
+    EXPECT_EQ(quits_, 3);
+    EXPECT_EQ(asked_.size(), 3);
+}
+
+// Closing the last main window while the hook runs asks as Quit does: with "Quit When Done" the window stays
+// until the commit has gone in, and then closes.
+TEST_F(QuitWhileCommittingTest, ClosingTheLastWindowWaitsForTheCommit) {
+    Window& tab = repositoryWithSlowHook();
+    startCommit(tab, QStringLiteral("Slow commit"));
+    ASSERT_EQ(host_->windows().size(), 1u);
+    QPointer<TabbedMainWindow> window = &mainWindow(tab);
+
+    answerWith(QStringLiteral("Cancel"));
+    window->close();
+    ASSERT_EQ(asked_, QStringList{QuitWhileCommitting::questionText(1)});
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->tabs().empty());
+
+    answerWith(QStringLiteral("Quit When Done"));
+    window->close();
+    EXPECT_EQ(asked_.size(), 2);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(subjects(), "first\n");
+
+    release();
+    ASSERT_TRUE(waitUntil([&] { return !window || !window->isVisible(); }));
+    EXPECT_TRUE(host_->windows().empty());
+    EXPECT_EQ(subjects(), "Slow commit\nfirst\n");
+    EXPECT_EQ(quits_, 0);
+}
+
+// The tab closes (File ▸ Close Tab) while the hook runs, another tab keeps the application open: the
+// commit goes in afterwards and its draft goes with it, so that the tab opened again starts empty and what
+// is typed there is the whole message.
+TEST_F(QuitWhileCommittingTest, ACommitThatGoesInAfterItsTabClosedTakesItsDraftAway) {
+    init_repository("other");
+    commit_file("other", "o.txt", "o\n", "other");
+    Window& tab = repositoryWithSlowHook();
+    open("other");
+    host_->makeKeyAndOrderFront(tab);
+    startCommit(tab, QStringLiteral("Slow commit"));
+    const auto module = controller(tab).gitModule();
+    ASSERT_EQ(WorktreeConfig::loadFromDisk(*module).config->draftMessage(), "Slow commit");
+
+    // No question: closing the tab ends nothing.
+    const size_t tabs = manager_->managedWindows().size();
+    answerWith(QStringLiteral("Cancel"));
+    choose(tab, QStringLiteral("Close Tab"));
+    ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == tabs - 1; }));
+    EXPECT_TRUE(asked_.isEmpty());
+
+    release();
+    ASSERT_TRUE(waitUntil([] { return noCommitRuns(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return WorktreeConfig::loadFromDisk(*module).config->draftMessage().isEmpty(); }));
+    EXPECT_EQ(subjects(), "Slow commit\nfirst\n");
+
+    // Opened again, the tab starts empty, and what is typed there is the whole message.
+    Window& again = open("repo");
+    controller(again).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(again).commitController() != nullptr; }));
+    CommitMessageEditors& editors = controller(again).commitController()->messageEditors();
+    EXPECT_EQ(editors.commitMessage(), "");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(again), editors.subjectView()));
+    QTest::keyClicks(editors.subjectView(), QStringLiteral("Next"));
+    EXPECT_EQ(editors.commitMessage(), "Next");
+    EXPECT_TRUE(
+        waitUntil([&] { return WorktreeConfig::loadFromDisk(*module).config->draftMessage() == "Next"; }));
+    EXPECT_TRUE(asked_.isEmpty());
+}
+
+// A sheet whose name field the user typed into: File ▸ Close Tab asks; Cancel keeps the tab and the typed
+// name, "Close Tab" closes it. A sheet left as it came closes with its tab without a question.
+TEST_F(QuitWhileCommittingTest, ClosingATabWhoseSheetHoldsTypedTextAsks) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    init_repository("other");
+    commit_file("other", "o.txt", "o\n", "other");
+    Window& tab = open("repo");
+    open("other");
+    host_->makeKeyAndOrderFront(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    choose(tab, QStringLiteral("New Branch\u2026"));
+    CreateBranchWindowController* sheet = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (sheet = dynamic_cast<CreateBranchWindowController*>(tab.visibleSheetController())); }));
+    auto* name = sheet->window()->findChild<QLineEdit*>(QStringLiteral("branchNameTextField"));
+    ASSERT_TRUE(name);
+    QTest::keyClicks(name, QStringLiteral("topic"));
+    const QString typed = name->text();
+    ASSERT_TRUE(typed.endsWith("topic")) << typed.toStdString();
+
+    const size_t tabs = manager_->managedWindows().size();
+    answerWith(QStringLiteral("Cancel"));
+    choose(tab, QStringLiteral("Close Tab"));
+    ASSERT_TRUE(waitUntil([&] { return asked_.size() == 1; }));
+    EXPECT_TRUE(asked_.front().contains("discard what you typed")) << asked_.front().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager_->managedWindows().size(), tabs);
+    EXPECT_EQ(tab.visibleSheetController(), sheet);
+    EXPECT_EQ(name->text(), typed);
+
+    answerWith(QStringLiteral("Close Tab"));
+    choose(tab, QStringLiteral("Close Tab"));
+    ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == tabs - 1; }));
+    EXPECT_EQ(asked_.size(), 2);
+
+    // A sheet left as it came goes with its tab.
+    Window& again = open("repo");
+    host_->makeKeyAndOrderFront(again);
+    choose(again, QStringLiteral("New Branch\u2026"));
+    ASSERT_TRUE(waitUntil([&] { return again.visibleSheetController() != nullptr; }));
+    answerWith(QStringLiteral("Cancel"));
+    choose(again, QStringLiteral("Close Tab"));
+    ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == tabs - 1; }));
+    EXPECT_EQ(asked_.size(), 2);
+}
+
+} // namespace
