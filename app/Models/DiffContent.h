@@ -1,9 +1,9 @@
 #pragma once
 
 // What was loaded for one changed file: a parsed text diff, raw diff text, a conflicted file, the bytes of
-// a binary file, a pair of Git LFS pointers, the sizes of a binary file that is not shown, or a submodule
-// change. Made on job threads, read on the main thread; immutable, so shared without locks. Only the
-// kinds are made; callers tell them apart with dynamic_cast.
+// a binary file, a pair of Git LFS pointers, the sizes of a binary file that is not shown, the ids of a
+// text diff too long to lay out, or a submodule change. Made on job threads, read on the main thread;
+// immutable, so shared without locks. Only the kinds are made; callers tell them apart with dynamic_cast.
 
 #include <cstdint>
 #include <memory>
@@ -165,6 +165,23 @@ public:
 private:
     std::optional<int64_t> srcSize_;
     std::optional<int64_t> dstSize_;
+};
+
+// A text diff with a line too long for any text layout (a file of hundreds of megabytes in one line): it
+// is shown as a binary file is, with the sizes of its versions, so only the ids of its two versions are
+// kept, never its text. No ids when git printed none.
+class LongLineDiffContent final : public DiffContent {
+public:
+    LongLineDiffContent(std::shared_ptr<const ChangedFile> changedFile,
+                        std::optional<std::pair<Sha, Sha>> ids)
+        : DiffContent(std::move(changedFile))
+        , ids_(std::move(ids)) {}
+
+    // The old and the new version's object ids.
+    const std::optional<std::pair<Sha, Sha>>& ids() const { return ids_; }
+
+private:
+    std::optional<std::pair<Sha, Sha>> ids_;
 };
 
 // The commit counts of a submodule change: the library's behind/ahead counts for (old, new).

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QVariantMap>
 
 namespace {
@@ -64,6 +65,37 @@ void registerAppDefaults(UserDefaults& defaults) {
 
 bool isInstalledFontFamily(const QString& family) {
     return !family.isEmpty() && QFontDatabase::families().contains(family);
+}
+
+std::optional<QString> fontFaceStyle(const QString& family, int weight, bool slanted) {
+    std::optional<QString> found;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont face = QFontDatabase::font(family, style, 11);
+        if (face.weight() != weight || (face.style() != QFont::StyleNormal) != slanted)
+            continue;
+        // A width other than the plain one adds a word to the name ("Condensed Bold").
+        if (!found || style.size() < found->size())
+            found = style;
+    }
+    return found;
+}
+
+QFont withFaceStyle(const QFont& font) {
+    if (!font.styleName().isEmpty())
+        return font;
+    // A name that is no installed family (the fixed-width system font's "Monospace") stands for the family
+    // it resolves to.
+    QString family = font.family();
+    if (QFontDatabase::styles(family).isEmpty())
+        family = QFontInfo(font).family();
+    const std::optional<QString> style =
+        fontFaceStyle(family, font.weight(), font.style() != QFont::StyleNormal);
+    if (!style)
+        return font;
+    QFont face = font;
+    face.setFamily(family);
+    face.setStyleName(*style);
+    return face;
 }
 
 QString diffFontFullName(const QFont& font) {

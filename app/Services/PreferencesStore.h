@@ -39,6 +39,14 @@ QFont readDiffFont(const UserDefaults& defaults);
 QString diffFontFullName(const QFont& font);
 // Whether a font family of that name is installed.
 bool isInstalledFontFamily(const QString& family);
+// The style name of the installed face of family with that weight and slant (italic or oblique), at the
+// family's plainest width when it has several ("Book" rather than "Condensed"); none when it has no such
+// face. The names differ from family to family ("Book", "Regular", "Roman"), so faces are matched by what
+// they are, not by name.
+std::optional<QString> fontFaceStyle(const QString& family, int weight, bool slanted);
+// font with the style name of its installed face set ("Book" for a plain DejaVu Sans Mono), so that a
+// font panel opened on it shows that face; font itself when its family has no such face.
+QFont withFaceStyle(const QFont& font);
 
 // The external merge tool and diff tool.
 MergeTool mergeTool(const UserDefaults& defaults = UserDefaults::standard());

@@ -1,5 +1,9 @@
 #include "Controllers/Commit/LocalChangesDiffController.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 #include <QVBoxLayout>
 
 #include "Controllers/Commit/CommitControllerHost.h"
@@ -120,6 +124,30 @@ QWidget* LocalChangesDiffController::makeConflictView() {
     return panel;
 }
 
+class LocalChangesDiffController::FileLocks {
+public:
+    std::shared_ptr<std::mutex> lockFor(const ChangedFile& file) {
+        std::erase_if(locks_, [](const auto& entry) { return entry.second.expired(); });
+        std::weak_ptr<std::mutex>& entry = locks_[{file.path(), file.staged()}];
+        std::shared_ptr<std::mutex> lock = entry.lock();
+        if (!lock) {
+            lock = std::make_shared<std::mutex>();
+            entry = lock;
+        }
+        return lock;
+    }
+
+private:
+    // Main thread only; a lock lives as long as a read holds it.
+    std::map<std::pair<QString, bool>, std::weak_ptr<std::mutex>> locks_;
+};
+
+void LocalChangesDiffController::cancelRunningLoad() {
+    if (running_)
+        running_->job->monitor().cancel();
+    running_.reset();
+}
+
 void LocalChangesDiffController::showFile(std::shared_ptr<const ChangedFile> file,
                                           bool loadLargeUntrackedFiles) {
     const uint64_t generation = ++generation_;
@@ -135,6 +163,7 @@ void LocalChangesDiffController::showFile(std::shared_ptr<const ChangedFile> fil
     const auto module = host_->alive() ? host_->gitModule() : nullptr;
     const auto queue = host_->alive() ? host_->jobQueue() : nullptr;
     if (!file_ || !module || !queue) {
+        cancelRunningLoad();
         show(std::nullopt);
         return;
     }
@@ -142,26 +171,55 @@ void LocalChangesDiffController::showFile(std::shared_ptr<const ChangedFile> fil
     const WorkingDirectoryFileDiff::Settings settings =
         WorkingDirectoryFileDiff::Settings::read(host_->settingsDefaults());
     const bool amended = shown->staged() && amending && amending();
+    const Load load{*shown, settings, amended, loadLarge,
+                    amended ? std::nullopt : WorkingDirectoryFileDiff::Inputs::read(*module, *shown)};
+    // A refresh that finds the file as it was reads nothing again: the diff shown stays (a large one
+    // that the user chose to load would otherwise be read and parsed anew on every refresh), and a read
+    // of the same diff under way answers the newer request.
+    if (running_ && running_->load.isSameReadAs(load)) {
+        running_->ticket->generation = generation;
+        running_->ticket->renewsShownFile = running_->ticket->renewsShownFile || renewsShownFile;
+        return;
+    }
+    cancelRunningLoad();
+    if (shownLoad_ && shownLoad_->isSameReadAs(load) && content_)
+        return;
+
+    if (!fileLocks_)
+        fileLocks_ = std::make_shared<FileLocks>();
+    const std::shared_ptr<std::mutex> fileLock = fileLocks_->lockFor(*shown);
+    const auto ticket = std::make_shared<Ticket>(Ticket{generation, renewsShownFile});
     const std::weak_ptr<int> alive = lifetime_;
-    queue->schedule(Job::create(
+    auto job = Job::create(
         QStringLiteral("Loading diff for ") + shown->path(), Job::Flags(), [=, this](JobMonitor& monitor) {
+            // An earlier read of the file, replaced by this one and canceled, ends first.
+            std::lock_guard guard(*fileLock);
+            if (monitor.state() == JobMonitorState::canceled)
+                return;
             FileDiffView::Content content =
-                amended
-                    ? WorkingDirectoryFileDiff::loadAmended(module, shown, settings, loadLarge)
-                    : WorkingDirectoryFileDiff::load(module, shown, settings, loadLarge);
+                amended ? WorkingDirectoryFileDiff::loadAmended(module, shown, settings, loadLarge)
+                        : WorkingDirectoryFileDiff::load(module, shown, settings, loadLarge);
             if (monitor.state() == JobMonitorState::canceled)
                 return;
             runOnMain([=, this] {
-                // The last selection wins, not the last read to finish.
-                if (alive.expired() || generation_ != generation)
+                if (alive.expired())
                     return;
-                show(content, renewsShownFile);
+                if (running_ && running_->ticket == ticket)
+                    running_.reset();
+                // The last selection wins, not the last read to finish.
+                if (generation_ != ticket->generation)
+                    return;
+                show(content, ticket->renewsShownFile);
+                shownLoad_ = load;
             });
-        }));
+        });
+    running_ = RunningLoad{load, job, ticket};
+    queue->schedule(job);
 }
 
 void LocalChangesDiffController::show(const std::optional<FileDiffView::Content>& content,
                                       bool renewsShownFile) {
+    shownLoad_.reset();
     content_ = content;
     if (fileDiffView_) {
         fileDiffView_->content = content;

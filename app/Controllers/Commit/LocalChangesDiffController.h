@@ -2,12 +2,14 @@
 
 // The diff of the file selected in the local changes view, in the place the view keeps for it: one
 // LocalChangesFileDiffView that every selection refills. The file's diff is read by git in a job of the
-// tab; a newer selection makes an older read's answer go unseen, and every status the tab publishes reads
-// the shown file again (staging a part of it changes what it shows). A conflicted file shows the conflict
-// panel, whose resolutions refresh the tab. The diff pop-up window, while it is open, follows the same
-// selection. The header's whitespace, context-lines and entire-file toggles read the shown file again. The
-// owner hands over the view's staging actions and the pop-up's previous/next selection.
-// Main thread.
+// tab; a newer selection cancels an older read and makes its answer go unseen, and every status the tab
+// publishes reads the shown file again (staging a part of it changes what it shows), unless nothing that
+// an unstaged file's diff is read from has changed (WorkingDirectoryFileDiff::Inputs). A file is never
+// read twice at once: a read waits for the end of an earlier one of the same file. A conflicted file shows
+// the conflict panel, whose resolutions refresh the tab. The diff pop-up window, while it is open, follows
+// the same selection. The header's whitespace, context-lines and entire-file toggles read the shown file
+// again. The owner hands over the view's staging actions and the pop-up's previous/next selection. Main
+// thread.
 
 #include <functional>
 #include <memory>
@@ -17,6 +19,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "Controllers/Diff/WorkingDirectoryFileDiff.h"
+#include "Jobs/Job.h"
 #include "Models/ChangedFile.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/Diff/DiffPopUpWindowController.h"
@@ -79,4 +83,35 @@ private:
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     // Raised by every request; only the latest request's answer is shown.
     uint64_t generation_ = 0;
+
+    // One read of a file's diff: what was asked for, and what it was read from (none when that cannot be
+    // told without reading the diff).
+    struct Load {
+        ChangedFile file;
+        WorkingDirectoryFileDiff::Settings settings;
+        bool amended = false;
+        bool loadLarge = false;
+        std::optional<WorkingDirectoryFileDiff::Inputs> inputs;
+        friend bool operator==(const Load&, const Load&) = default;
+        // Read again, it gives the same diff.
+        bool isSameReadAs(const Load& other) const { return inputs && *this == other; }
+    };
+    // Which request a read answers: a request for what a running read reads already takes it over.
+    struct Ticket {
+        uint64_t generation = 0;
+        bool renewsShownFile = false;
+    };
+    struct RunningLoad {
+        Load load;
+        std::shared_ptr<Job> job;
+        std::shared_ptr<Ticket> ticket;
+    };
+    void cancelRunningLoad();
+    // The read whose answer the view shows.
+    std::optional<Load> shownLoad_;
+    std::optional<RunningLoad> running_;
+    // One lock a file (path and side), held by each read of it: a read waits for an earlier one of the
+    // same file, which was canceled, so that no file is ever read and parsed twice at once.
+    class FileLocks;
+    std::shared_ptr<FileLocks> fileLocks_;
 };

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Models/RevisionErrors.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
+#include "Utils/FileNameBytes.h"
 
 namespace WorkingDirectoryFileDiff {
 
@@ -15,6 +18,36 @@ Settings Settings::read(const UserDefaults& defaults) {
     settings.ignoreWhitespaces = defaults.value(::Settings::diffIgnoreWhitespaces);
     settings.showEntireFile = defaults.value(::Settings::diffShowEntireFile);
     return settings;
+}
+
+namespace {
+
+std::optional<Inputs::Stamp> stampOf(const QString& path) {
+    struct stat info {};
+    if (::lstat(FileNameBytes::encode(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Inputs::Stamp{static_cast<int64_t>(info.st_dev), static_cast<int64_t>(info.st_ino),
+                         static_cast<int64_t>(info.st_size),
+                         static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+                         static_cast<int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
+}
+
+} // namespace
+
+std::optional<Inputs> Inputs::read(const GitModule& gitModule, const ChangedFile& file) {
+    if (file.staged() || file.changeType() == ChangedFile::ChangeType::unmerged || file.isSubmodule())
+        return std::nullopt;
+    Inputs inputs;
+    inputs.file = stampOf(gitModule.path() + QLatin1Char('/') + file.path());
+    const bool untracked = file.worktreeStatus() == ChangedFile::Status::untracked ||
+                           file.worktreeStatus() == ChangedFile::Status::ignored;
+    if (!untracked) {
+        inputs.index = stampOf(gitModule.worktreeOrCommonGitDir() + QStringLiteral("/index"));
+        // Without an index to compare with, nothing tells that the diff is the same.
+        if (!inputs.index)
+            return std::nullopt;
+    }
+    return inputs;
 }
 
 GitResult<std::shared_ptr<const DiffContent>> load(const std::shared_ptr<const GitModule>& gitModule,

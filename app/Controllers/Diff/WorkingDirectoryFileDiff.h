@@ -4,7 +4,9 @@
 // size, whitespace and entire-file settings of the user defaults (a context of at least one line). Any
 // thread for load(); read() on the main thread.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "Models/ChangedFile.h"
 #include "Models/DiffContent.h"
@@ -22,9 +24,30 @@ struct Settings {
 
     // "contextSize" (at least 1), "diffIgnoreWhitespaces", "diffShowEntireFile".
     static Settings read(const UserDefaults& defaults);
+    friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 using Content = GitResult<std::shared_ptr<const DiffContent>>;
+
+// What an unstaged file's diff is read from, as the file system tells without reading it: the working-tree
+// file and, for a tracked file, the index (its identity, size and times). The same inputs give the same
+// diff, so a diff read from them need not be read again.
+struct Inputs {
+    struct Stamp {
+        int64_t device = 0;
+        int64_t inode = 0;
+        int64_t size = 0;
+        int64_t modified = 0; // nanoseconds
+        int64_t changed = 0;  // nanoseconds
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    std::optional<Stamp> file;
+    std::optional<Stamp> index;
+    friend bool operator==(const Inputs&, const Inputs&) = default;
+
+    // None for a staged file, whose diff also depends on HEAD, and for a conflicted one.
+    static std::optional<Inputs> read(const GitModule& gitModule, const ChangedFile& file);
+};
 
 // resolvedConflict reads a conflicted file whose markers are gone as a diff against the index's own side.
 GitResult<std::shared_ptr<const DiffContent>> load(const std::shared_ptr<const GitModule>& gitModule,

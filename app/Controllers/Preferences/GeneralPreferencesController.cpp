@@ -1,9 +1,11 @@
 #include "Controllers/Preferences/GeneralPreferencesController.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -328,9 +330,51 @@ void GeneralPreferencesController::showFontPanel() {
         fontPanel_->activateWindow();
         return;
     }
-    fontPanel_ = new QFontDialog(diffFont(userDefaults), this);
+    // The panel is opened on the font's own face: without its style name the panel looks for a face named
+    // "Normal" and, finding none, takes the first that the family lists, an oblique or a condensed italic.
+    const QFont current = withFaceStyle(diffFont(userDefaults));
+    fontPanel_ = new QFontDialog(current, this);
     fontPanel_->setOption(QFontDialog::DontUseNativeDialog);
     fontPanel_->setAttribute(Qt::WA_DeleteOnClose);
+    // A family chosen in the panel keeps the kind of face shown before (plain, bold, italic), for the same
+    // reason: the panel keeps a style of the same name, and where the family has none it takes the family's
+    // first style, whatever that is; only that fallback is corrected.
+    struct Shown {
+        QString family;
+        QString style;
+        int weight = QFont::Normal;
+        bool slanted = false;
+        bool adjusting = false;
+    };
+    auto shown = std::make_shared<Shown>(Shown{current.family(), current.styleName(), current.weight(),
+                                               current.style() != QFont::StyleNormal, false});
+    QObject::connect(fontPanel_, &QFontDialog::currentFontChanged, fontPanel_,
+                     [panel = fontPanel_.data(), shown](const QFont& font) {
+                         if (shown->adjusting)
+                             return;
+                         QFont now = font;
+                         const QStringList styles = QFontDatabase::styles(font.family());
+                         const bool fellBack = font.family() != shown->family && !styles.isEmpty() &&
+                                               font.styleName() == styles.front() &&
+                                               !styles.contains(shown->style);
+                         if (fellBack) {
+                             const std::optional<QString> style =
+                                 fontFaceStyle(font.family(), shown->weight, shown->slanted);
+                             if (style && *style != font.styleName()) {
+                                 QFont face = QFontDatabase::font(font.family(), *style, font.pointSize());
+                                 face.setPointSizeF(font.pointSizeF());
+                                 face.setStyleName(*style);
+                                 shown->adjusting = true;
+                                 panel->setCurrentFont(face);
+                                 shown->adjusting = false;
+                                 now = panel->currentFont();
+                             }
+                         }
+                         shown->family = now.family();
+                         shown->style = now.styleName();
+                         shown->weight = now.weight();
+                         shown->slanted = now.style() != QFont::StyleNormal;
+                     });
     connect(fontPanel_, &QFontDialog::fontSelected, this, &GeneralPreferencesController::fontChanged);
     fontPanel_->open();
 }

@@ -271,6 +271,12 @@ void MergeConflictView::insert(int64_t position, const QString& str) const {
     TARN_LOG_DEBUG("insert at {} string: '{}'", position, str);
     const std::vector<const Line*> candidates = lines(position, position);
     if (candidates.empty() || !candidates.front()->origin) {
+        // The end of a text whose last row is a line of the result: what is typed there follows that line.
+        if (const Line* last = lastRow();
+            last && last->origin && last->range.upperBound == position && position == range.upperBound) {
+            appendAfter(*last, str);
+            return;
+        }
         TARN_LOG_ERROR("can't find line with location {}", position);
         return;
     }
@@ -319,4 +325,46 @@ void MergeConflictView::insert(int64_t position, const QString& str) const {
     TARN_LOG_DEBUG("new line: '{}'", tail->text());
     if (rest)
         place(rest);
+}
+
+const MergeConflictView::Line* MergeConflictView::lastRow() const {
+    for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk) {
+        if (!chunk->alignmentLines.empty())
+            return &chunk->alignmentLines.back();
+        if (!chunk->lines.empty())
+            return &chunk->lines.back();
+    }
+    return nullptr;
+}
+
+void MergeConflictView::appendAfter(const Line& last, const QString& str) const {
+    const std::shared_ptr<MergeConflict::Chunk> parent = last.origin->parentChunk.lock();
+    if (!parent) {
+        TARN_LOG_ERROR("target line has no parent chunk");
+        return;
+    }
+    auto& result = parent->resultLines;
+    const auto found = std::find(result.begin(), result.end(), last.origin);
+    if (found == result.end()) {
+        TARN_LOG_ERROR("cannot find target line in the parent chunk");
+        return;
+    }
+    // The line keeps its text up to its first line break (a line without one takes the typed text's first
+    // line); every further line of the text becomes a line of its own after it.
+    const QString text = last.origin->text() + str;
+    const QList<Strings::TextRange> pieces = lineRanges(text);
+    const QString first = text.mid(pieces.front().location, pieces.front().length);
+    if (first != last.origin->text())
+        last.origin->customString = first;
+    TARN_LOG_DEBUG("new line: '{}'", first);
+    auto placeAt = found + 1;
+    for (qsizetype index = 1; index < pieces.size(); ++index) {
+        const QString piece = text.mid(pieces[index].location, pieces[index].length);
+        if (piece.isEmpty())
+            continue;
+        auto line = std::make_shared<ModelLine>(ContextType::none, piece);
+        line->parentChunk = parent;
+        placeAt = result.insert(placeAt, line) + 1;
+        TARN_LOG_DEBUG("new line: '{}'", piece);
+    }
 }

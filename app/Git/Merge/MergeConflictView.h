@@ -100,7 +100,14 @@ public:
     // whose line break went; insert str at position, splitting lines at its line feeds. Failures are
     // logged and end the edit; the model keeps what was done before.
     void removeRange(int64_t lower, int64_t upper) const;
+    // Typing at the very end of a text that ends with a line break starts a new last line.
     void insert(int64_t position, const QString& str) const;
+
+private:
+    // The pane's last row (a filler row too); none for an empty pane.
+    const Line* lastRow() const;
+    // Puts str at the end of last, the pane's last row, which is a line of the result.
+    void appendAfter(const Line& last, const QString& str) const;
 };
 
 // The view of one pane; aligned adds the filler rows.

@@ -55,6 +55,7 @@ struct PresentationContext {
     QString string;
     int64_t cursor = 0;
     int64_t lineNumber = 0;
+    std::vector<int64_t> linesWithoutLineBreak;
 
     CharRange appendLine(QStringView text) {
         const int64_t start = cursor;
@@ -65,6 +66,7 @@ struct PresentationContext {
         if (!text.endsWith(QLatin1Char('\n'))) {
             string.append(QLatin1Char('\n'));
             ++cursor;
+            linesWithoutLineBreak.push_back(lineNumber);
         }
         ++lineNumber;
         return CharRange{start, cursor};
@@ -77,7 +79,7 @@ class ColumnBuilder {
 public:
     ColumnBuilder(const std::shared_ptr<const Diff>& diff, DiffViewMode mode, bool entireFile)
         : diff_(diff)
-        , context_{mode, entireFile, {}, 0, 0} {
+        , context_{mode, entireFile, {}, 0, 0, {}} {
         int64_t size = 1024;
         for (const QString& line : diff->lines())
             size += line.size() + 1;
@@ -142,6 +144,7 @@ public:
         patch.visualDiff.location = location;
         patch.string = std::move(context_.string);
         patch.attributes = std::move(attributes_);
+        patch.linesWithoutLineBreak = std::move(context_.linesWithoutLineBreak);
         return patch;
     }
 
@@ -242,7 +245,7 @@ void addWordHighlights(ColumnBuilder& oldColumn, ColumnBuilder& newColumn, WordD
 VisualPatch splitVisualPatch(const std::shared_ptr<const Diff>& diff, bool entireFile,
                              VisualDiff::Location location) {
     if (!diff)
-        return VisualPatch{QString(), {}, VisualDiff{{}, {}, 0, {}, nullptr, location}};
+        return VisualPatch{QString(), {}, VisualDiff{{}, {}, 0, {}, nullptr, location}, {}};
     ColumnBuilder column(diff, DiffViewMode::split, entireFile);
     WordDiff::Budget budget;
     column.buildHeader();

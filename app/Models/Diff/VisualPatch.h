@@ -48,6 +48,9 @@ struct VisualPatch {
     QString string;
     std::vector<AttributeRun> attributes;
     VisualDiff visualDiff;
+    // The display lines, in order, whose line feed only the text has: the file's version has no line
+    // break there (the line before a "No newline at end of file" note).
+    std::vector<int64_t> linesWithoutLineBreak;
 };
 
 // The text of diff for the split layout. With entireFile no hunk header lines are written (the diff was

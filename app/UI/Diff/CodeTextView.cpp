@@ -665,7 +665,8 @@ void CodeTextView::paintBlock(QPainter& painter, const QTextBlock& block, const 
     const QStringView lineText = QStringView(codeText_).mid(std::min<qsizetype>(blockStart, codeText_.size()),
                                                             std::max<qsizetype>(textLength, 0));
     const bool endsWithLineFeed = blockStart + textLength < codeText_.size() &&
-                                  codeText_.at(blockStart + textLength) == QLatin1Char('\n');
+                                  codeText_.at(blockStart + textLength) == QLatin1Char('\n') &&
+                                  endsWithLineBreak(block.blockNumber());
     layoutManager_.drawInvisibles(painter, *layout, layoutOrigin, lineText, endsWithLineFeed, colors);
 
     const QColor textColor = Theme::shared().codeTextColor.resolve(colors);

@@ -182,6 +182,9 @@ protected:
     virtual void lineDecorations(const QTextBlock& block, std::vector<TextDecoration>& decorations) const;
     // The text was replaced (after the document, before the ruler update).
     virtual void codeTextDidChange() {}
+    // Whether the line feed that ends line (a block number) stands for a line break of what is shown; a
+    // view whose text ends every line, also one that has none in the file, answers false for that line.
+    virtual bool endsWithLineBreak(int64_t line) const { return true; }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

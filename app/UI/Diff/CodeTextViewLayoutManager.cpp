@@ -16,6 +16,8 @@ std::optional<QChar> CodeTextViewLayoutManager::invisibleSymbol(QChar character)
         return QChar(0x00BB);
     case 10:
         return QChar(0x00B6);
+    case 13:
+        return QChar(0x2190);
     case 32:
     case 160:
         return QChar(0x00B7);
@@ -33,8 +35,9 @@ const CodeTextViewLayoutManager::InvisibleLines& CodeTextViewLayoutManager::invi
             text.prepare(QTransform(), font);
             return text;
         };
-        invisibleLines_ = InvisibleLines{prepared(QChar(0x00B7)), prepared(QChar(0x00BB)),
-                                         prepared(QChar(0x00B6)), QFontMetricsF(font).ascent()};
+        invisibleLines_ =
+            InvisibleLines{prepared(QChar(0x00B7)), prepared(QChar(0x00BB)), prepared(QChar(0x2190)),
+                           prepared(QChar(0x00B6)), QFontMetricsF(font).ascent()};
     }
     return *invisibleLines_;
 }
@@ -48,29 +51,35 @@ void CodeTextViewLayoutManager::drawInvisibles(QPainter& painter, const QTextLay
     painter.save();
     painter.setFont(systemFontOfSize(invisiblesFontSize));
     painter.setPen(palette.color(QPalette::Disabled, QPalette::Text));
-    const auto draw = [&](const QStaticText& symbol, int position) {
+    const auto draw = [&](const QStaticText& symbol, int position, double shift) {
         const QTextLine line = layout.lineForTextPosition(position);
         if (!line.isValid())
             return;
-        const double x = origin.x() + line.cursorToX(position);
+        const double x = origin.x() + line.cursorToX(position) + shift;
         const double baseline = origin.y() + line.y() + line.ascent();
         painter.drawStaticText(QPointF(x, baseline - lines.ascent), symbol);
     };
     for (qsizetype index = 0; index < text.size(); ++index) {
         switch (text[index].unicode()) {
         case 9:
-            draw(lines.tab, static_cast<int>(index));
+            draw(lines.tab, static_cast<int>(index), 0);
+            break;
+        case 13:
+            draw(lines.carriageReturn, static_cast<int>(index), 0);
             break;
         case 32:
         case 160:
-            draw(lines.space, static_cast<int>(index));
+            draw(lines.space, static_cast<int>(index), 0);
             break;
         default:
             break;
         }
     }
-    if (endsWithLineFeed)
-        draw(lines.newLine, static_cast<int>(text.size()));
+    if (endsWithLineFeed) {
+        const bool afterCarriageReturn = !text.isEmpty() && text.back() == QLatin1Char('\r');
+        draw(lines.newLine, static_cast<int>(text.size()),
+             afterCarriageReturn ? lines.carriageReturn.size().width() : 0);
+    }
     painter.restore();
 }
 

@@ -65,6 +65,11 @@ void DiffTextView::setVisualPatch(std::shared_ptr<const VisualPatch> patch) {
     visualPatchDidChange();
 }
 
+bool DiffTextView::endsWithLineBreak(int64_t line) const {
+    return !visualPatch_ || !std::binary_search(visualPatch_->linesWithoutLineBreak.begin(),
+                                                visualPatch_->linesWithoutLineBreak.end(), line);
+}
+
 void DiffTextView::applyVisualPatch() {
     setCodeText(visualPatch_ ? visualPatch_->string : QString());
     applyLineBackgrounds();

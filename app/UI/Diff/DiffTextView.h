@@ -74,6 +74,8 @@ protected:
     // A patch was assigned and everything shown was replaced.
     virtual void visualPatchDidChange() {}
     void lineDecorations(const QTextBlock& block, std::vector<TextDecoration>& decorations) const override;
+    // Not the last line of a version without a final line break.
+    bool endsWithLineBreak(int64_t line) const override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

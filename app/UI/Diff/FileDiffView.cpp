@@ -321,6 +321,8 @@ void FileDiffView::showDiff(const Content& request, bool loadLargeDiff) {
     const ChangedFile& file = *shown.changedFile();
     if (const auto* parsed = dynamic_cast<const ParsedDiffContent*>(&shown)) {
         showParsed(request, *parsed, loadLargeDiff);
+    } else if (const auto* longLine = dynamic_cast<const LongLineDiffContent*>(&shown)) {
+        showLongLine(request, *longLine, loadLargeDiff);
     } else if (dynamic_cast<const BinaryDiffContent*>(&shown) ||
                dynamic_cast<const LfsDiffContent*>(&shown) ||
                dynamic_cast<const UnknownBinaryDiffContent*>(&shown) ||
@@ -346,6 +348,26 @@ void FileDiffView::showDiff(const Content& request, bool loadLargeDiff) {
         auto* host = installSubview<TextDiffView>([this] { return new TextDiffView(target, !inlineMode); });
         configureTextChild(*host, file, (*patch)->diffs().front(), text->entireFile(), nullptr);
     }
+}
+
+void FileDiffView::showLongLine(const Content& request, const LongLineDiffContent& longLine,
+                                bool loadLargeDiff) {
+    const std::shared_ptr<const ChangedFile>& file = longLine.changedFile();
+    // Such a diff is large whatever else it holds: it waits for "Load Diff" as every large diff does, and
+    // then shows the sizes of its versions.
+    if (!loadLargeDiff) {
+        showLargeDiffNotice(request, *file);
+        return;
+    }
+    if (!longLine.ids()) {
+        showDescribedContent(UnknownBinaryDiffContent(file, std::nullopt, std::nullopt));
+        return;
+    }
+    const std::shared_ptr<const GitModule> module = gitModule;
+    startLoad(QStringLiteral("Loading binary info for "), file,
+              [ids = *longLine.ids(), module, file](const JobMonitor& monitor) {
+                  return DiffContentLoading::loadUnknownBinaryDiffContent(ids, *module, file, monitor);
+              });
 }
 
 void FileDiffView::showParsed(const Content& request, const ParsedDiffContent& parsed, bool loadLargeDiff) {
@@ -512,7 +534,8 @@ void LocalChangesFileDiffView::showDiff(const Content& request, bool loadLargeDi
         const std::shared_ptr<const Diff>& diff = parsed->diff();
         if (!diff || diff->type() != Diff::FileType::text ||
             DiffContentLoading::isSvgImage(file, diff.get()) || file.isSubmodule() ||
-            DiffContentLoading::isLfsPointerText(*diff) || DiffContentLoading::hasLineTooLongToLayOut(*diff) ||
+            DiffContentLoading::isLfsPointerText(*diff) ||
+            DiffContentLoading::hasLineTooLongToLayOut(*diff) ||
             (!loadLargeDiff && DiffContentLoading::isLargeDiff(*diff))) {
             FileDiffView::showDiff(request, loadLargeDiff);
             return;

@@ -139,6 +139,7 @@ protected:
 
 private:
     void showParsed(const Content& content, const ParsedDiffContent& parsed, bool loadLargeDiff);
+    void showLongLine(const Content& content, const LongLineDiffContent& longLine, bool loadLargeDiff);
 
     QVBoxLayout* layout_ = nullptr;
     FileViewHeaderController header_;

@@ -395,7 +395,8 @@ void MergerContentController::mergeTextViewReplace(MergeTextView& view, int64_t 
         presentation->insert(location, text);
     }
     applyTextSettings(changeContainsNewlines);
-    const int64_t caret = location + text.size();
+    // An edit the model could not take leaves a shorter text: the caret stays within it, not at its top.
+    const int64_t caret = std::min<int64_t>(location + text.size(), resultTextView_->codeText().size());
     resultTextView_->setSelection(caret, caret);
 }
 

@@ -48,13 +48,10 @@ GitResult<std::pair<Sha, Sha>> binaryIds(const Diff& diff) {
     const auto failure = [] {
         return gitFailure(ResultError::parseError(QStringLiteral("Can't find src/dst in binary diff")));
     };
-    if (!diff.srcObject() || !diff.dstObject())
+    const std::optional<std::pair<Sha, Sha>> ids = objectIds(diff);
+    if (!ids)
         return failure();
-    const std::optional<Sha> src = Sha::fromHexString(*diff.srcObject());
-    const std::optional<Sha> dst = Sha::fromHexString(*diff.dstObject());
-    if (!src || !dst)
-        return failure();
-    return std::pair{*src, *dst};
+    return *ids;
 }
 
 GitResult<std::optional<QByteArray>> readCappedBlob(const GitModule& gitModule, const Sha& sha) {
@@ -127,11 +124,6 @@ bool isLargeDiff(const Diff& diff) {
                 return true;
     }
     return false;
-}
-
-bool hasLineTooLongToLayOut(const Diff& diff) {
-    return std::any_of(diff.lines().begin(), diff.lines().end(),
-                       [](const QString& line) { return line.size() > longestLaidOutLine; });
 }
 
 std::optional<LfsPointer> parseLfsPointer(const QString& oidLine, const QString& sizeLine) {

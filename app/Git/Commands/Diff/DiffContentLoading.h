@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include "Git/LongLineDiffs.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/ChangedFile.h"
 #include "Models/Diff.h"
@@ -37,11 +38,6 @@ bool isLfsPointerText(const Diff& diff);
 bool isSvgImage(const ChangedFile& changedFile, const Diff* diff);
 // Minified, or more than largeDiffLimit characters (user-perceived) over all lines.
 bool isLargeDiff(const Diff& diff);
-// The longest line, in UTF-16 units, that a text view is given to lay out, also after "Load Diff": a
-// longer line (a file of hundreds of megabytes in one line) fits no text layout's buffers and would hold
-// the window for seconds, so such a diff is shown as a binary file is, with its sizes.
-inline constexpr qsizetype longestLaidOutLine = 1048576;
-bool hasLineTooLongToLayOut(const Diff& diff);
 
 // The pointer of a pointer file from its id line ("oid sha256:…") and its size line ("size …"); none when
 // either is not of that shape or the size is no signed 64-bit decimal.

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Bt/RevisionReads.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/GitRequest.h"
-#include "Extensions/Bt/LibraryReads.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/LongLineDiffs.h"
 #include "Git/PatchParser.h"
 #include "Models/RevisionErrors.h"
 #include "Models/Sha.h"
@@ -23,14 +24,18 @@ bool isCanceled(const JobMonitor& monitor) {
 
 GitResult<std::shared_ptr<const DiffContent>> parsed(const std::shared_ptr<const GitModule>& gitModule,
                                                      const std::shared_ptr<const ChangedFile>& changedFile,
-                                                     const QString& text, bool entireFile,
+                                                     const QString& text,
+                                                     const DiffContentLoading::DiffReading& reading,
                                                      const QString& errorSeparator) {
+    if (std::shared_ptr<const DiffContent> known =
+            DiffContentLoading::knownLongLineContent(text, changedFile, reading))
+        return known;
     const auto patch = PatchParser{}.parse(text, PatchParser::srcPrefix, PatchParser::dstPrefix);
     if (!patch)
         return gitFailure(ResultError::parseError(QStringLiteral("Can not parse '") + changedFile->path() +
                                                   errorSeparator + patch.error().description()));
     std::shared_ptr<const Diff> diff = (*patch)->diffs().empty() ? nullptr : (*patch)->diffs().front();
-    return std::make_shared<const ParsedDiffContent>(changedFile, gitModule, std::move(diff), entireFile);
+    return DiffContentLoading::parsedContent(changedFile, gitModule, std::move(diff), reading);
 }
 
 std::optional<QString> show(const GitModule& gitModule, const QString& object) {
@@ -52,7 +57,8 @@ std::optional<QByteArray> catFile(const GitModule& gitModule, const QString& obj
 
 // The size of the blob at path in the tree of commitOrTree, walked one level at a time through the
 // library; none for a path that is not there, is no blob, or when a tree cannot be read.
-std::optional<int64_t> storedBlobSize(const GitModule& gitModule, const Sha& commitOrTree, const QString& path) {
+std::optional<int64_t> storedBlobSize(const GitModule& gitModule, const Sha& commitOrTree,
+                                      const QString& path) {
     Sha level = commitOrTree;
     const QStringList components = path.split(QLatin1Char('/'));
     for (qsizetype index = 0; index < components.size(); ++index) {
@@ -144,7 +150,8 @@ GitResult<std::shared_ptr<const DiffContent>> GetRevisionFileChangesGitCommand::
         TARN_LOG_ERROR("Can't get changes for '{}' between '{}' and '{}'", changedFile->path(), dst, src);
         return response.error().toResult<std::shared_ptr<const DiffContent>>();
     }
-    return parsed(gitModule, changedFile, response->stdOut, showEntireFile, QStringLiteral("' diff:"));
+    return parsed(gitModule, changedFile, response->stdOut, {contextSize, ignoreWhitespaces, showEntireFile},
+                  QStringLiteral("' diff:"));
 }
 
 GitResult<std::shared_ptr<const DiffContent>> GetRevisionFileChangesGitCommand::execute(
@@ -164,11 +171,12 @@ GitResult<std::shared_ptr<const DiffContent>> GetRevisionFileChangesGitCommand::
         }
         if (!content)
             return content;
-        if (dynamic_cast<const ParsedDiffContent*>(content->get()))
+        if (dynamic_cast<const ParsedDiffContent*>(content->get()) ||
+            dynamic_cast<const LongLineDiffContent*>(content->get()))
             return content;
         if (const auto* text = dynamic_cast<const TextDiffContent*>(content->get()))
-            return parsed(gitModule, changedFile, text->diffString(), showEntireFile,
-                          QStringLiteral("' diff:\n"));
+            return parsed(gitModule, changedFile, text->diffString(),
+                          {contextSize, ignoreWhitespaces, showEntireFile}, QStringLiteral("' diff:\n"));
         return gitFailure(
             ResultError::bug(QStringLiteral("Invalid diff content type for working directory diff with ") +
                              target.sha().hexString()));

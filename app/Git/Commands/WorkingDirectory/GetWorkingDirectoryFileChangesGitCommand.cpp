@@ -10,6 +10,7 @@
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/LfsPointerRules.h"
+#include "Git/LongLineDiffs.h"
 #include "Git/PatchParser.h"
 #include "Models/GitArguments.h"
 #include "Models/RevisionErrors.h"
@@ -115,10 +116,10 @@ std::optional<int64_t> largestSide(const GitModule& gitModule, const ChangedFile
         if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
             return largest;
     const QByteArray input = FileNameBytes::encode(names.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    const GitResponse response = gitRequest(gitModule,
-                                            {QStringLiteral("cat-file"), QStringLiteral("--batch-check=%(objectsize)")},
-                                            {.stdIn = input})
-                                     .execute(true);
+    const GitResponse response =
+        gitRequest(gitModule, {QStringLiteral("cat-file"), QStringLiteral("--batch-check=%(objectsize)")},
+                   {.stdIn = input})
+            .execute(true);
     if (!response)
         return largest;
     // A size a line, or "<name> missing" for a side that is not there.
@@ -205,13 +206,17 @@ GitResult<std::shared_ptr<const DiffContent>> GetWorkingDirectoryFileChangesGitC
         return std::make_shared<const UnmergedDiffContent>(changedFile, gitModule, text,
                                                            unmergedContentType(file, text));
 
+    const DiffContentLoading::DiffReading reading{contextSize, ignoreWhitespaces, showEntireFile};
+    if (std::shared_ptr<const DiffContent> known =
+            DiffContentLoading::knownLongLineContent(text, changedFile, reading))
+        return known;
     const GitResult<std::shared_ptr<const Patch>> patch =
         PatchParser().parse(text, PatchParser::srcPrefix, PatchParser::dstPrefix);
     if (!patch)
         return gitFailure(ResultError::parseError(QStringLiteral("Failed to parse '") + file.path() +
                                                   QStringLiteral("' diff: ") + patch.error().description()));
     std::shared_ptr<const Diff> diff = (*patch)->diffs().empty() ? nullptr : (*patch)->diffs().front();
-    return std::make_shared<const ParsedDiffContent>(changedFile, gitModule, std::move(diff), showEntireFile);
+    return DiffContentLoading::parsedContent(changedFile, gitModule, std::move(diff), reading);
 }
 
 GitResult<QString> GetWorkingDirectoryFileChangesGitCommand::getChangesAsBinaryPatchInternal(

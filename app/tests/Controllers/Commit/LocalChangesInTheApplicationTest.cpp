@@ -7,9 +7,12 @@
 // out of the working tree, the menu of a row right-clicked outside the selection, a rename's rows and
 // headers, and the question before files are discarded.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -45,6 +48,8 @@
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Git/Commands/Diff/DiffContentLoading.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitInstanceType.h"
 #include "Git/RepositorySettings.h"
 #include "Git/WorktreeConfig.h"
 #include "Models/GitModule.h"
@@ -107,12 +112,17 @@ protected:
         return view.content && view.content->has_value() ? view.content->value().get() : nullptr;
     }
     // Refreshes the status of "repo", which has another new file each time, so that the file list is built
-    // again around the selection; true once the diff read again after it is shown.
+    // again around the selection; true once the list shows the new file and the tab has done what the new
+    // status asks of it (the shown file's diff is read again only when the file changed).
     bool refreshWithAnotherFile(Window& tab, const FileDiffView& view) {
-        const DiffContent* before = shownDiffOf(view);
-        write_file("repo/new-" + std::to_string(++newFiles_) + ".txt", "new\n");
+        const std::string name = "new-" + std::to_string(++newFiles_) + ".txt";
+        write_file("repo/" + name, "new\n");
         controller(tab).refresh(Subdomain::repositoryStatus);
-        return waitUntil([&] { return shownDiffOf(view) && shownDiffOf(view) != before; });
+        CommitController* commit = controller(tab).commitController();
+        return commit && waitUntil([&] {
+                   return rowOf(unstagedList(*commit), QString::fromStdString(name)) >= 0 && loaded(tab) &&
+                          shownDiffOf(view);
+               });
     }
     int newFiles_ = 0;
     // The title of the notice the view shows in place of a diff; empty when it shows none.
@@ -306,7 +316,7 @@ TEST_F(LocalChangesInTheApplicationTest, AFolderAsDeepAsGitCanTrackOpensInTheLoc
     while (folders.size() + 2 <= room)
         folders += folders.empty() ? "d" : "/d";
     // One level after another, as a user's tools make them.
-    for (size_t end = folders.find('/'); ; end = folders.find('/', end + 1)) {
+    for (size_t end = folders.find('/');; end = folders.find('/', end + 1)) {
         fs::create_directory(path("repo") + "/" + folders.substr(0, end));
         if (end == std::string::npos)
             break;
@@ -533,7 +543,8 @@ TEST_F(LocalChangesInTheApplicationTest, TheDiffHeadersTogglesReadTheShownFileAg
     };
     const Case cases[] = {
         {"more lines", &FileViewHeaderController::increaseVisibleLinesButton, true, nullptr, nullptr},
-        {"ignore whitespace", &FileViewHeaderController::ignoreWhitespacesToggleButton, false, nullptr, "line 10"},
+        {"ignore whitespace", &FileViewHeaderController::ignoreWhitespacesToggleButton, false, nullptr,
+         "line 10"},
         {"entire file", &FileViewHeaderController::showEntireFileToggleButton, true, "line01", nullptr},
     };
     for (const Case& test : cases) {
@@ -552,7 +563,8 @@ TEST_F(LocalChangesInTheApplicationTest, TheDiffHeadersTogglesReadTheShownFileAg
         for (const FileDiffView* shown : shownViews)
             EXPECT_TRUE(waitUntil([&] {
                 const QString text = diffText(*shown);
-                return text.contains("other") && (!test.longer || text.count(QLatin1Char('\n')) > linesBefore) &&
+                return text.contains("other") &&
+                       (!test.longer || text.count(QLatin1Char('\n')) > linesBefore) &&
                        (!test.appears || text.contains(appears)) && (!test.goes || !text.contains(goes));
             })) << diffText(*shown).toStdString();
     }
@@ -571,7 +583,9 @@ TEST_F(LocalChangesInTheApplicationTest, TheDraftIsWrittenWhileTypingAndAFailedW
     CommitMessageEditors& editors = commit.messageEditors();
     ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), editors.subjectView()));
     const std::string draftFile = controller(tab).gitModule()->worktreeConfigUrl().toStdString();
-    const auto draftOnDisk = [&] { return fs::is_regular_file(draftFile) ? read_file(draftFile) : std::string(); };
+    const auto draftOnDisk = [&] {
+        return fs::is_regular_file(draftFile) ? read_file(draftFile) : std::string();
+    };
 
     QTest::keyClicks(editors.subjectView(), QStringLiteral("Typed subject"));
     ASSERT_TRUE(editors.subjectView()->hasFocus());
@@ -726,6 +740,114 @@ TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeve
         EXPECT_LE(text->toPlainText().size(), DiffContentLoading::longestLaidOutLine);
 }
 
+// A large one-line file loaded with both "Load Diff": the view keeps the ids of its versions, not its
+// text; a refresh, and going to the history and back, read nothing again while the file stays as it is.
+// Changed, it is read again, and reads of the file never overlap: one that starts while an earlier one
+// runs waits for its end. Git is a program of the test's own that notes each diff of the file it runs,
+// and holds it while the test asks.
+TEST_F(LocalChangesInTheApplicationTest, ALoadedLargeDiffIsReadOnceAndNeverTwiceAtOnce) {
+    using GetWorkingDirectoryFileChangesGitCommand::largeUntrackedFileLimit;
+    const std::string runs = path("diff-runs");
+    const std::string hold = path("hold");
+    write_file("counting-git/git", "#!/bin/sh\n"
+                                   "case \" $* \" in\n"
+                                   "*\" diff \"*big.txt*)\n"
+                                   "  echo \"start $$\" >> '" +
+                                       runs +
+                                       "'\n"
+                                       "  trap 'echo \"end $$\" >> \"" +
+                                       runs +
+                                       "\"; exit 143' TERM INT\n"
+                                       "  while [ -e '" +
+                                       hold +
+                                       "' ]; do sleep 0.01; done\n"
+                                       "  /usr/bin/git \"$@\"\n"
+                                       "  status=$?\n"
+                                       "  echo \"end $$\" >> '" +
+                                       runs +
+                                       "'\n"
+                                       "  exit $status;;\n"
+                                       "esac\n"
+                                       "exec /usr/bin/git \"$@\"\n");
+    ::chmod(path("counting-git/git").c_str(), 0755);
+    const GitInstanceType before = gitInstance(defaults());
+    setGitInstance(defaults(), GitInstanceType::custom(qpath("counting-git/git")));
+    const auto restore = qScopeGuard([&] { setGitInstance(defaults(), before); });
+    // The diffs of big.txt git ran, as "start" and "end" lines.
+    const auto diffRuns = [&] {
+        std::vector<std::string> lines;
+        std::ifstream file(runs);
+        for (std::string line; std::getline(file, line);)
+            lines.push_back(line.substr(0, line.find(' ')));
+        return lines;
+    };
+    const auto started = [&] {
+        const std::vector<std::string> lines = diffRuns();
+        return std::count(lines.begin(), lines.end(), "start");
+    };
+
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    const size_t length = size_t(largeUntrackedFileLimit) + 1024 * 1024;
+    write_file("repo/big.txt", std::string(length, 'x'));
+    Window& tab = open("repo");
+    CommitController& commit = shownLocalChanges(tab);
+    FileListView& list = unstagedList(commit);
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    const auto noticeTitle = [&] { return noticeTitleOf(*view); };
+    const auto boxesShown = [&] { return dynamic_cast<BinaryDiffView*>(view->subView()) != nullptr; };
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), rowOf(list, "big.txt")));
+    ASSERT_TRUE(waitUntil([&] { return noticeTitle().startsWith("Changes are too large"); }));
+    EXPECT_EQ(started(), 0);
+    QTest::mouseClick(view->fallbackView()->button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return noticeTitle() == "Large diffs are not rendered by default"; }));
+    QTest::mouseClick(view->fallbackView()->button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(boxesShown));
+    EXPECT_EQ(started(), 1);
+    // What the view keeps of the diff: the ids of its versions.
+    const auto* kept = dynamic_cast<const LongLineDiffContent*>(shownDiffOf(*view));
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->ids());
+
+    ASSERT_TRUE(refreshWithAnotherFile(tab, *view));
+    ASSERT_TRUE(refreshWithAnotherFile(tab, *view));
+    controller(tab).showRevisionList(false);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    controller(tab).showLocalChanges(false);
+    ASSERT_TRUE(refreshWithAnotherFile(tab, *view));
+    EXPECT_TRUE(boxesShown()) << noticeTitle().toStdString();
+    EXPECT_EQ(started(), 1);
+
+    // Changed while git holds a read of it, and changed again: the newer read waits for the end of the
+    // held one, which is canceled, and whose answer no longer counts. Each version replaces the file at
+    // once, so that no read sees half of it.
+    const auto replaceBig = [&](char filler) {
+        write_file("next.txt", std::string(length, filler));
+        fs::rename(path("next.txt"), path("repo/big.txt"));
+    };
+    write_file("hold", "");
+    const auto release = qScopeGuard([&] { fs::remove(hold); });
+    replaceBig('y');
+    controller(tab).refresh(Subdomain::repositoryStatus);
+    ASSERT_TRUE(waitUntil([&] { return started() >= 2; }));
+    replaceBig('z');
+    write_file("repo/later.txt", "later\n");
+    controller(tab).refresh(Subdomain::repositoryStatus);
+    ASSERT_TRUE(waitUntil([&] { return rowOf(list, "later.txt") >= 0 && started() >= 3; }));
+    fs::remove(hold);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab) && diffRuns().back() == "end"; }));
+    const std::vector<std::string> all = diffRuns();
+    for (size_t line = 0; line < all.size(); ++line)
+        EXPECT_EQ(all[line], line % 2 == 0 ? "start" : "end") << "line " << line;
+    // The latest version's diff is the one shown.
+    const std::string latest = git(path("repo"), {"hash-object", "big.txt"}).substr(0, 40);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto* shown = dynamic_cast<const LongLineDiffContent*>(shownDiffOf(*view));
+        return shown && shown->ids() && shown->ids()->second.hexString().toStdString() == latest;
+    }));
+    EXPECT_TRUE(waitUntil(boxesShown));
+}
+
 // A large file of many lines, once both "Load Diff" are pressed, is shown as text, and stays shown when a
 // refresh brings another file and builds the file list again.
 TEST_F(LocalChangesInTheApplicationTest, ALoadedLargeDiffStaysThroughARefresh) {
@@ -787,9 +909,8 @@ TEST_F(LocalChangesInTheApplicationTest, TheDiffsMenuShowsTheHistoryOfTheSelecte
     ASSERT_TRUE(historyItem(*selected)->isEnabled());
     historyItem(*selected)->trigger();
     FileHistoryWindowController* history = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        return (history = tarn::test::shownWindowChild<FileHistoryWindowController>()) != nullptr;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return (history = tarn::test::shownWindowChild<FileHistoryWindowController>()) != nullptr; }));
     EXPECT_EQ(history->mode().kind, FileHistoryMode::Kind::hunk);
     EXPECT_EQ(history->mode().path, "t.txt");
     EXPECT_EQ(history->mode().firstLine, 2);
@@ -821,7 +942,8 @@ TEST_F(LocalChangesInTheApplicationTest, IgnoreRulesChangedOutsideReachTheList) 
         return status && std::any_of(status->unstaged().begin(), status->unstaged().end(),
                                      [&](const auto& changed) { return changed->path() == file; });
     };
-    ASSERT_TRUE(waitUntil([&] { return listed("notes.txt") && listed("sub/build.log") && listed("scratch.txt"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return listed("notes.txt") && listed("sub/build.log") && listed("scratch.txt"); }));
 
     struct Case {
         const char* name;

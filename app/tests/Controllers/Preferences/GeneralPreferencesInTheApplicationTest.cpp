@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -83,6 +84,78 @@ TEST_F(GeneralPreferencesInTheApplicationTest, TheChosenFontKeepsItsStyleAndTheP
     EXPECT_TRUE(stored.bold());
     EXPECT_EQ(stored.pointSizeF(), 14.0);
     EXPECT_EQ(diffFontFullName(stored), family + " Bold");
+}
+
+// A family picked in the panel without touching its styles gives that family's plain face, and a style
+// picked there stays the style of the next family picked.
+TEST_F(GeneralPreferencesInTheApplicationTest, AFamilyPickedInThePanelKeepsTheKindOfFaceShown) {
+    const QString mono = QStringLiteral("DejaVu Sans Mono");
+    const QString serif = QStringLiteral("DejaVu Serif");
+    if (!QFontDatabase::styles(serif).contains(QStringLiteral("Condensed Italic")) ||
+        !QFontDatabase::styles(mono).contains(QStringLiteral("Bold")))
+        GTEST_SKIP() << "the DejaVu faces are not installed";
+    setDiffFont(QFont(mono, 11), *applicationDefaults_);
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    Window& tab = open("repo");
+    GeneralPreferencesController* pane = openGeneralPane(tab);
+    ASSERT_TRUE(pane);
+
+    // Clicks the row titled title of the panel's list that holds such a row.
+    const auto pick = [](QFontDialog& panel, const QString& title) {
+        for (QListView* list : panel.findChildren<QListView*>()) {
+            QAbstractItemModel* model = list->model();
+            for (int row = 0; model && row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, 0);
+                if (index.data().toString() != title)
+                    continue;
+                list->scrollTo(index);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto openPanel = [&]() -> QFontDialog* {
+        QTest::mouseClick(pane->fontButton, Qt::LeftButton);
+        QFontDialog* panel = pane->fontPanel();
+        return panel && waitUntil([&] { return panel->isVisible(); }) ? panel : nullptr;
+    };
+    const auto ok = [&](QFontDialog& panel) {
+        auto* buttons = panel.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        // The panel goes once closed.
+        ASSERT_TRUE(waitUntil([&] { return pane->fontPanel() == nullptr; }));
+    };
+
+    QFontDialog* panel = openPanel();
+    ASSERT_TRUE(panel);
+    // The panel shows the plain face it was opened on, not the first face its family lists.
+    EXPECT_EQ(panel->currentFont().styleName(), QStringLiteral("Book"));
+    EXPECT_FALSE(panel->currentFont().italic());
+    ASSERT_TRUE(pick(*panel, serif));
+    EXPECT_EQ(panel->currentFont().family(), serif);
+    EXPECT_EQ(panel->currentFont().styleName(), QStringLiteral("Book"));
+    ok(*panel);
+    EXPECT_EQ(byKey(*applicationDefaults_).stringForKey("diffFontName"), serif);
+    EXPECT_FALSE(pane->diffTextView->font().italic());
+    EXPECT_FALSE(readDiffFont(*applicationDefaults_).italic());
+
+    // A style the user picks is kept, also into the next family.
+    panel = openPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->currentFont().family(), serif);
+    EXPECT_EQ(panel->currentFont().styleName(), QStringLiteral("Book"));
+    ASSERT_TRUE(pick(*panel, QStringLiteral("Bold")));
+    ASSERT_TRUE(pick(*panel, mono));
+    EXPECT_EQ(panel->currentFont().styleName(), QStringLiteral("Bold"));
+    ok(*panel);
+    EXPECT_EQ(byKey(*applicationDefaults_).stringForKey("diffFontName"), mono + " Bold");
+    const QFont stored = readDiffFont(*applicationDefaults_);
+    EXPECT_EQ(stored.family(), mono);
+    EXPECT_TRUE(stored.bold());
+    EXPECT_FALSE(stored.italic());
 }
 
 TEST_F(GeneralPreferencesInTheApplicationTest, EditsChangeOnlyTheirOwnFolder) {

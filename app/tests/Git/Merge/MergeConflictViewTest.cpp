@@ -150,12 +150,22 @@ TEST(MergeConflictViewTest, InsertingText) {
         {"  abc\n", 1, "p\nq\nr", "ap\nq\nrbc\n"},
         {"  ab\r\n", 1, "x", "axb\r\n"},
         {"  ab\r\n", 1, "x\ny", "ax\nyb\r\n"},
+        // At the very end, after the last line break: new last lines.
+        {"  abc\n", 4, "x", "abc\nx"},
+        {"  abc\n", 4, "x\ny\n", "abc\nx\ny\n"},
+        {"  abc\r\n", 5, "x", "abc\r\nx"},
     };
     for (const auto& [body, position, inserted, expected] : cases) {
         EXPECT_EQ(afterEdit(body, [&](const MergeConflictView& view) { view.insert(position, inserted); }),
                   expected)
             << body << " + " << inserted;
     }
+    // A second key at the end goes into the new last line, which has no line break of its own.
+    const auto typed = parse("  abc\n");
+    createView(typed, Part::merged, true).insert(4, "x");
+    createView(typed, Part::merged, true).insert(5, "y");
+    EXPECT_EQ(typed->resultText(), "abc\nxy");
+    EXPECT_EQ(createView(typed, Part::merged, true).string, "abc\nxy");
     tarn::test::LogCapture log;
     EXPECT_EQ(afterEdit("  abc\n", [](const MergeConflictView& view) { view.insert(9, "x"); }), "abc\n");
     EXPECT_EQ(log.linesContaining("can't find line with location 9").size(), 1u);

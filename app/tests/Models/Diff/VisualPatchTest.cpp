@@ -168,8 +168,12 @@ TEST(VisualPatchTest, PragmaLineFollowsALastLineWithoutLineBreak) {
     EXPECT_EQ(patch.visualDiff.lineCount, 5);
     EXPECT_EQ(rangesOf(patch, Attribute::serviceLine),
               (std::vector<QString>{"@@ -1,2 +1,2 @@\n", "No newline at end of file\n"}));
+    // Only the text ends "b" with a line feed.
+    EXPECT_EQ(patch.linesWithoutLineBreak, std::vector<int64_t>{2});
 
     const auto [left, right] = sideBySideVisualPatches(diff, false, VisualDiff::Location::revision);
+    EXPECT_EQ(left.linesWithoutLineBreak, std::vector<int64_t>{2});
+    EXPECT_TRUE(right.linesWithoutLineBreak.empty());
     EXPECT_EQ(typesOf(left.visualDiff.visualChunks.front()),
               (std::vector<Type>{Type::context, Type::deleted, Type::pragma}));
     EXPECT_EQ(typesOf(right.visualDiff.visualChunks.front()),

@@ -363,7 +363,7 @@ TEST_F(DiffTextViewTest, HiddenSymbolsShowOnlyWhileSwitchedOn) {
                                                              {QChar(10), QChar(0xB6)},
                                                              {QChar(32), QChar(0xB7)},
                                                              {QChar(160), QChar(0xB7)},
-                                                             {QChar(13), std::nullopt},
+                                                             {QChar(13), QChar(0x2190)},
                                                              {QLatin1Char('x'), std::nullopt}}) {
         EXPECT_EQ(CodeTextViewLayoutManager::invisibleSymbol(character), symbol)
             << static_cast<int>(character.unicode());

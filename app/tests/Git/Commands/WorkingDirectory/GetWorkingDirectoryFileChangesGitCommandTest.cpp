@@ -209,13 +209,25 @@ TEST_F(GetWorkingDirectoryFileChangesGitCommandTest, UntrackedFiles) {
 
     // Above 5,242,880 bytes a file that is not an image is diffed only when asked for.
     write_file("repo/big.txt", std::string(5242881, 'a'));
-    write_file("repo/limit.txt", std::string(5242879, 'a') + "\n");
+    std::string limit;
+    while (limit.size() < 5242880)
+        limit += std::string(79, 'a') + "\n";
+    ASSERT_EQ(limit.size(), 5242880u);
+    write_file("repo/limit.txt", limit);
     write_file("repo/BIG.PNG", std::string(5242881, 'a'));
     const auto tooLarge = read(untracked("big.txt"));
     ASSERT_FALSE(tooLarge.has_value());
     EXPECT_TRUE(tooLarge.error().is(ResultError::Kind::changesAreTooLarge));
     EXPECT_EQ(tooLarge.error().fileSize(), 5242881);
-    EXPECT_TRUE(read(untracked("big.txt"), 3, false, nullptr, false, true).has_value());
+    // Asked for, its one line, too long for any text layout, comes back as the ids of its versions only.
+    const auto asked = read(untracked("big.txt"), 3, false, nullptr, false, true);
+    ASSERT_TRUE(asked.has_value());
+    const auto* longLine = dynamic_cast<const LongLineDiffContent*>(asked->get());
+    ASSERT_NE(longLine, nullptr);
+    ASSERT_TRUE(longLine->ids());
+    EXPECT_TRUE(longLine->ids()->first.isZero());
+    EXPECT_EQ(longLine->ids()->second.hexString().toStdString(),
+              git(repository_, {"hash-object", "big.txt"}).substr(0, 40));
     EXPECT_NE(diffOf(untracked("limit.txt")), nullptr);
     EXPECT_TRUE(read(untracked("BIG.PNG")).has_value());
 
