@@ -172,20 +172,64 @@ bool endOfOptionsAt(QStringView text, qsizetype position) {
 
 } // namespace
 
+namespace {
+
+// Whether a command with these words (as this shell reads them, before the word at hand) hands text of its
+// arguments or its input to a shell that reads it as script: a shell itself (also behind xargs, find, sudo
+// and the like), eval, trap, ssh, su, watch, flock, a submodule foreach or a rebase's --exec.
+bool handsTextToAShell(const QStringList& words) {
+    static const QStringList readers{
+        QStringLiteral("sh"),      QStringLiteral("bash"),    QStringLiteral("dash"),
+        QStringLiteral("zsh"),     QStringLiteral("ksh"),     QStringLiteral("ash"),
+        QStringLiteral("mksh"),    QStringLiteral("busybox"), QStringLiteral("eval"),
+        QStringLiteral("trap"),    QStringLiteral("ssh"),     QStringLiteral("su"),
+        QStringLiteral("runuser"), QStringLiteral("watch"),   QStringLiteral("flock"),
+        QStringLiteral("foreach"), QStringLiteral("--exec"),  QStringLiteral("parallel")};
+    for (QString word : words) {
+        word.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+        if (readers.contains(word.mid(word.lastIndexOf(QLatin1Char('/')) + 1)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 CustomCommandEnvironment::ShellScript CustomCommandEnvironment::shellScript(const QString& text) const {
     // The script's own quoting, followed as the shell reads it, decides how a reference is written: a
     // word of its own needs double quotes (so that the value is not split or globbed), inside double
-    // quotes it needs none, and single quotes are closed around the value's shell word and opened again.
+    // quotes it needs none, and single quotes are closed around the value and opened again. A command
+    // substitution "$( … )" reads its quotes afresh, also inside double quotes; a here-document's lines
+    // take the value without quotes, or, when its delimiter is quoted (so that the shell expands nothing
+    // in it), as the text itself.
     enum class Quoting : uint8_t { none, single, double_ };
-    Quoting quoting = Quoting::none;
+    // Where a value stands.
+    enum class Place : uint8_t { bare, single, double_, hereDocument, literalHereDocument };
+    // One level of reading: the script, or a command substitution inside it.
+    struct Level {
+        Quoting quoting = Quoting::none;
+        bool backquoted = false;
+        int parentheses = 0;
+        bool optionsEnded = false;
+        // The finished words of the command being read, and the word being read, as this shell reads them.
+        QStringList words;
+        QString word;
+    };
+    struct HereDocument {
+        QString delimiter;
+        bool literal = false;
+        bool stripsTabs = false;
+        bool toAShell = false;
+    };
     ShellScript shell;
-    // Each value's environment variable, and that of its shell word once a single-quoted place needs it.
+    // Each value's environment variable, and that of its shell word once a place that a nested shell
+    // reads needs it.
     struct Referenced {
         const Variable* variable;
         bool word = false;
     };
     std::vector<Referenced> referenced;
-    const auto reference = [&](const Variable& variable) {
+    const auto reference = [&](const Variable& variable, Place place, bool toAShell) -> QString {
         auto known = std::find_if(referenced.begin(), referenced.end(),
                                   [&](const Referenced& entry) { return entry.variable == &variable; });
         if (known == referenced.end()) {
@@ -195,52 +239,218 @@ CustomCommandEnvironment::ShellScript CustomCommandEnvironment::shellScript(cons
                 {QStringLiteral("TARN_COMMAND_VALUE_%1").arg(referenced.size()), variable.value});
         }
         const qsizetype number = known - referenced.begin() + 1;
-        const QString name = QStringLiteral("${TARN_COMMAND_VALUE_%1}").arg(number);
-        switch (quoting) {
-        case Quoting::none:
-            return '"' + name + '"';
-        case Quoting::double_:
-            return name;
-        case Quoting::single:
+        const auto wordName = [&] {
             if (!known->word) {
                 known->word = true;
                 shell.environment.push_back(
                     {QStringLiteral("TARN_COMMAND_WORD_%1").arg(number), shellWord(variable.value)});
             }
-            return QStringLiteral("'\"${TARN_COMMAND_WORD_%1}\"'").arg(number);
+            return QStringLiteral("${TARN_COMMAND_WORD_%1}").arg(number);
+        };
+        const QString name = QStringLiteral("${TARN_COMMAND_VALUE_%1}").arg(number);
+        switch (place) {
+        case Place::bare:
+            return '"' + name + '"';
+        case Place::double_:
+            return name;
+        case Place::single:
+            // Text that a nested shell reads gets the value as one shell word, so that it runs nothing of
+            // it; any other program gets the value itself.
+            return QStringLiteral("'\"") + (toAShell ? wordName() : name) + QStringLiteral("\"'");
+        case Place::hereDocument:
+            return toAShell ? wordName() : name;
+        case Place::literalHereDocument:
+            // The shell expands nothing here: the text itself is data, and a line break in it could end the
+            // document, so such a value does not run.
+            if (variable.value.contains(QLatin1Char('\n')) && !shell.lineBreakValue)
+                shell.lineBreakValue = variable.value;
+            return toAShell ? shellWord(variable.value) : variable.value;
         }
         return name;
     };
+    std::vector<Level> levels(1);
+    std::vector<HereDocument> pending;
     // Where a value would be read as an option: it begins a word (outside quotes, at the opening quote, or
     // inside single quotes, whose text a nested shell splits into words of its own) before the command
     // has had an end-of-options word. A command ends at a line break, ";", "&", "|", a parenthesis or a
     // backquote, wherever they stand but inside double quotes.
     bool wordStart = true;
-    bool optionsEnded = false;
     qsizetype position = 0;
+    const auto finishWord = [&] {
+        Level& level = levels.back();
+        if (!level.word.isEmpty())
+            level.words.push_back(level.word);
+        level.word.clear();
+    };
+    const auto endCommand = [&] {
+        finishWord();
+        levels.back().words.clear();
+    };
+    // The lines of the here-documents that a line break begins.
+    const auto readHereDocuments = [&] {
+        for (const HereDocument& document : pending) {
+            while (position < text.size()) {
+                const qsizetype end = text.indexOf(QLatin1Char('\n'), position);
+                const qsizetype stop = end < 0 ? text.size() : end;
+                QStringView line = QStringView(text).sliced(position, stop - position);
+                QStringView compared = line;
+                while (document.stripsTabs && compared.startsWith(QLatin1Char('\t')))
+                    compared = compared.sliced(1);
+                if (compared == document.delimiter) {
+                    shell.script += line;
+                    position = stop;
+                    break;
+                }
+                for (qsizetype at = position; at < stop;) {
+                    const Variable* found = variableAt(text, at);
+                    if (!found && !document.literal && text[at] == QLatin1Char('\\') && at + 1 < stop &&
+                        variableAt(text, at + 1)) {
+                        // An escaped variable is taken all the same, and its reference must not be escaped.
+                        ++at;
+                        continue;
+                    }
+                    if (found && found->name.size() <= stop - at) {
+                        shell.script += reference(
+                            *found, document.literal ? Place::literalHereDocument : Place::hereDocument,
+                            document.toAShell);
+                        at += found->name.size();
+                    } else {
+                        shell.script += text[at++];
+                    }
+                }
+                position = stop;
+                if (position < text.size()) {
+                    shell.script += QLatin1Char('\n');
+                    ++position;
+                }
+            }
+            if (position < text.size()) {
+                shell.script += QLatin1Char('\n');
+                ++position;
+            }
+        }
+        pending.clear();
+    };
+    // A here-document's operator at position ("<<" or "<<-", not "<<<"): its delimiter is read and kept as
+    // written, and the document waits for the line break.
+    const auto readHereDocumentOperator = [&] {
+        HereDocument document;
+        document.toAShell = handsTextToAShell(levels.back().words);
+        shell.script += QStringLiteral("<<");
+        position += 2;
+        if (position < text.size() && text[position] == QLatin1Char('-')) {
+            document.stripsTabs = true;
+            shell.script += text[position++];
+        }
+        while (position < text.size() &&
+               (text[position] == QLatin1Char(' ') || text[position] == QLatin1Char('\t')))
+            shell.script += text[position++];
+        QChar quote;
+        while (position < text.size()) {
+            const QChar c = text[position];
+            if (quote.isNull() && QStringLiteral(" \t\n;&|()<>").contains(c))
+                break;
+            shell.script += c;
+            ++position;
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+                else
+                    document.delimiter += c;
+            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                quote = c;
+                document.literal = true;
+            } else if (c == QLatin1Char('\\') && position < text.size()) {
+                document.literal = true;
+                document.delimiter += text[position];
+                shell.script += text[position++];
+            } else {
+                document.delimiter += c;
+            }
+        }
+        pending.push_back(document);
+    };
     while (position < text.size()) {
+        Level& level = levels.back();
+        Quoting& quoting = level.quoting;
         if (const Variable* found = variableAt(text, position)) {
-            if (wordStart && !optionsEnded && found->value.startsWith(QLatin1Char('-')) &&
+            if (wordStart && !level.optionsEnded && found->value.startsWith(QLatin1Char('-')) &&
                 !shell.optionLikeValue)
                 shell.optionLikeValue = found->value;
             if (!found->value.isEmpty())
                 wordStart = false;
-            shell.script += reference(*found);
+            const Place place = quoting == Quoting::single    ? Place::single
+                                : quoting == Quoting::double_ ? Place::double_
+                                                              : Place::bare;
+            shell.script += reference(*found, place, handsTextToAShell(level.words));
+            level.word += found->value;
             position += found->name.size();
             continue;
         }
         const QChar c = text[position];
+        if (quoting == Quoting::none && c == QLatin1Char('<') &&
+            text.sliced(position).startsWith(QStringLiteral("<<")) &&
+            !text.sliced(position).startsWith(QStringLiteral("<<<"))) {
+            finishWord();
+            readHereDocumentOperator();
+            wordStart = true;
+            continue;
+        }
+        if (quoting != Quoting::single && c == QLatin1Char('$') && position + 1 < text.size() &&
+            text[position + 1] == QLatin1Char('(')) {
+            // A command substitution: a command of its own, whose quotes are read afresh.
+            shell.script += QStringLiteral("$(");
+            position += 2;
+            level.word += QStringLiteral("$(");
+            levels.push_back(Level{});
+            wordStart = true;
+            continue;
+        }
+        if (quoting == Quoting::none && levels.size() > 1 && level.parentheses == 0 &&
+            ((c == QLatin1Char(')') && !level.backquoted) || (c == QLatin1Char('`') && level.backquoted))) {
+            shell.script += c;
+            ++position;
+            levels.pop_back();
+            wordStart = false;
+            continue;
+        }
+        if (quoting != Quoting::single && c == QLatin1Char('`')) {
+            shell.script += c;
+            ++position;
+            level.word += c;
+            levels.push_back(Level{.backquoted = true});
+            wordStart = true;
+            continue;
+        }
         const bool wasWordStart = wordStart;
         if (wordStart && endOfOptionsAt(text, position))
-            optionsEnded = true;
+            level.optionsEnded = true;
         const bool splits = quoting != Quoting::double_;
         if (splits && QStringLiteral("\n;&|()`").contains(c)) {
             wordStart = true;
-            optionsEnded = false;
+            level.optionsEnded = false;
         } else if (splits && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
             wordStart = true;
         } else if (c != QLatin1Char('\'') && c != QLatin1Char('"')) {
             wordStart = false;
+        }
+        if (quoting == Quoting::none) {
+            if (c == QLatin1Char('(')) {
+                ++level.parentheses;
+                endCommand();
+            } else if (c == QLatin1Char(')')) {
+                level.parentheses = std::max(0, level.parentheses - 1);
+                endCommand();
+            } else if (QStringLiteral("\n;&|").contains(c)) {
+                endCommand();
+            } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+                finishWord();
+            } else if (c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('\\')) {
+                level.word += c;
+            }
+        } else if (!(quoting == Quoting::single && c == QLatin1Char('\'')) &&
+                   !(quoting == Quoting::double_ && c == QLatin1Char('"'))) {
+            level.word += c;
         }
         shell.script += c;
         ++position;
@@ -251,6 +461,7 @@ CustomCommandEnvironment::ShellScript CustomCommandEnvironment::shellScript(cons
             // The escaped character is the script's own, whatever it is; a variable is taken all the same,
             // and its reference must not be escaped.
             if (position < text.size() && !variableAt(text, position)) {
+                level.word += text[position];
                 shell.script += text[position++];
             } else {
                 shell.script.chop(1);
@@ -259,12 +470,15 @@ CustomCommandEnvironment::ShellScript CustomCommandEnvironment::shellScript(cons
         } else if (c == QLatin1Char('#') && quoting == Quoting::none &&
                    (position == 1 || QStringLiteral(" \t\n;&|(").contains(text[position - 2]))) {
             // A comment runs nothing: its quotes are no quotes, and it is kept as written.
+            level.word.clear();
             while (position < text.size() && text[position] != QLatin1Char('\n'))
                 shell.script += text[position++];
         } else if (c == QLatin1Char('"')) {
             quoting = quoting == Quoting::double_ ? Quoting::none : Quoting::double_;
         } else if (c == QLatin1Char('\'') && quoting == Quoting::none) {
             quoting = Quoting::single;
+        } else if (c == QLatin1Char('\n') && quoting == Quoting::none && !pending.empty()) {
+            readHereDocuments();
         }
     }
     return shell;

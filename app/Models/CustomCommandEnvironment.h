@@ -87,20 +87,31 @@ public:
     struct ShellScript {
         QString script;
         // Environment variables ("TARN_COMMAND_VALUE_1", ...) that hold the values, and for the values
-        // inside single quotes ("TARN_COMMAND_WORD_1", ...) the value as one quoted shell word.
+        // that a nested shell reads ("TARN_COMMAND_WORD_1", ...) the value as one quoted shell word.
         QList<std::pair<QString, QString>> environment;
         // The first value that begins with "-" and begins a word of a command before any "--" or
         // "--end-of-options" word of that command, where the program would read it as an option; none
         // when there is none.
         std::optional<QString> optionLikeValue;
+        // The first value with a line break that stands in a here-document whose delimiter is quoted: the
+        // shell expands nothing there, so the value is its text, and a line of it could end the document.
+        std::optional<QString> lineBreakValue;
     };
-    // The same for a shell script: the values never become script text. Each variable becomes a reference
-    // to an environment variable that holds its value, quoted for where it stands, so that a branch named
-    // "$(touch x)" is text to the shell wherever the script puts it, and never a command:
+    // The same for a shell script: the values never become script text that the shell reads. Each variable
+    // becomes a reference to an environment variable that holds its value, quoted for where it stands, so
+    // that a branch named "$(touch x)" is text to the shell wherever the script puts it, and never a
+    // command; the script prints the value exactly:
     // - a word of its own, or inside double quotes: the value itself, as one word;
-    // - inside single quotes, text that the script hands to another program (the script of a nested
-    //   "bash -c '…'", say): the value as one shell word (shellWord), so that a nested shell reads it as
-    //   the value and runs nothing of it. A value of letters, digits and "@%+=:,./_-" only stays as it is.
+    // - inside single quotes: the quotes closed around the value and opened again, so that the program
+    //   gets the value; but where the command hands that text to a nested shell (a shell's "-c", eval, ssh,
+    //   a submodule foreach, …: handsTextToAShell), the value as one shell word (shellWord), so that the
+    //   nested shell reads it as the value and runs nothing of it. A value of letters, digits and
+    //   "@%+=:,./_-" only is the same either way;
+    // - inside a command substitution "$( … )" or "` … `", as in the script itself, also within double
+    //   quotes;
+    // - in a here-document, the value without quotes (the shell splits nothing there), or its shell word
+    //   when the document is a nested shell's input; in one whose delimiter is quoted, where the shell
+    //   expands nothing, the text itself (lineBreakValue).
     // Inside double quotes the value is this shell's text only: a nested shell given that text would read
     // the value as script.
     virtual ShellScript shellScript(const QString& text) const;

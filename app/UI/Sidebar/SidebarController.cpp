@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -54,23 +56,35 @@ private:
     bool& flag_;
 };
 
+// The folders of names that one rebuild made, by their parent and name: every such folder of the rebuilt
+// groups, so that placing a reference looks its folders up instead of searching their siblings, of which
+// a repository with many references has tens of thousands.
+using FolderIndex = QHash<std::pair<quintptr, QString>, FolderSidebarItemPtr>;
+
 // The folder below start for each of folderNames, made at its place by order when missing. Remote and group
-// items are not folders of names.
+// items are not folders of names. With an index, the folders are looked up and recorded there.
 FolderSidebarItemPtr folderFor(FolderSidebarItemPtr start, const QStringList& folderNames,
-                               const SidebarSortOrder& order) {
+                               const SidebarSortOrder& order, FolderIndex* index = nullptr) {
     FolderSidebarItemPtr current = std::move(start);
     for (const QString& name : folderNames) {
         FolderSidebarItemPtr next;
-        for (const SidebarItemPtr& child : current->children()) {
-            auto folder = std::dynamic_pointer_cast<FolderSidebarItem>(child);
-            if (folder && typeid(*folder) == typeid(FolderSidebarItem) && folder->title() == name) {
-                next = folder;
-                break;
+        const std::pair<quintptr, QString> key{reinterpret_cast<quintptr>(current.get()), name};
+        if (index) {
+            next = index->value(key);
+        } else {
+            for (const SidebarItemPtr& child : current->children()) {
+                auto folder = std::dynamic_pointer_cast<FolderSidebarItem>(child);
+                if (folder && typeid(*folder) == typeid(FolderSidebarItem) && folder->title() == name) {
+                    next = folder;
+                    break;
+                }
             }
         }
         if (!next) {
             next = std::make_shared<FolderSidebarItem>(name, current, folderImage());
             order.insert(current->children(), next);
+            if (index)
+                index->insert(key, next);
         }
         current = next;
     }
@@ -80,9 +94,9 @@ FolderSidebarItemPtr folderFor(FolderSidebarItemPtr start, const QStringList& fo
 // Places a reference item titled by the last part of parts in the folders of the other parts.
 void place(const FolderSidebarItemPtr& start, QStringList parts, const SidebarSortOrder& order,
            const QIcon& image, const std::shared_ptr<const Reference>& reference,
-           const std::optional<UpstreamStatus>& upstreamStatus) {
+           const std::optional<UpstreamStatus>& upstreamStatus, FolderIndex& index) {
     const QString title = parts.takeLast();
-    FolderSidebarItemPtr folder = folderFor(start, parts, order);
+    FolderSidebarItemPtr folder = folderFor(start, parts, order, &index);
     order.insert(folder->children(),
                  std::make_shared<RefSidebarItem>(title, folder, image, reference, upstreamStatus));
 }
@@ -437,6 +451,7 @@ void SidebarController::buildReferences(const SidebarSortOrder& localOrder,
     const auto& pinnedGroup = groupItem(SidebarGroup::pinned);
     const SidebarSortOrder pinnedOrder(SidebarSortOrder::alphabetically);
     const Theme& theme = Theme::shared();
+    FolderIndex folders;
 
     // A later remote of the same name replaces an earlier one.
     std::map<QString, Remote> remotes;
@@ -448,13 +463,18 @@ void SidebarController::buildReferences(const SidebarSortOrder& localOrder,
     if (!references.activeBranch() && references.headOidHandle()) {
         auto head = std::make_shared<const HeadReference>(*references.headOidHandle());
         place(branchesGroup, {head->name()}, localOrder, NamedImage::image(theme.resourceRevision), head,
-              std::nullopt);
+              std::nullopt, folders);
     }
 
-    std::vector<std::shared_ptr<const Reference>> sorted = references.items();
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return localizedNumericCompare(a->name(), b->name(), Qt::CaseInsensitive) < 0;
-    });
+    if (sortedFor_ != data.references()) {
+        sortedReferences_ = references.items();
+        std::stable_sort(sortedReferences_.begin(), sortedReferences_.end(),
+                         [](const auto& a, const auto& b) {
+                             return localizedNumericCompare(a->name(), b->name(), Qt::CaseInsensitive) < 0;
+                         });
+        sortedFor_ = data.references();
+    }
+    const std::vector<std::shared_ptr<const Reference>>& sorted = sortedReferences_;
     const QIcon& branchImage = NamedImage::image(theme.resourceBranch);
     const QIcon& tagImage = NamedImage::image(theme.resourceTag);
     for (const auto& reference : sorted) {
@@ -464,23 +484,23 @@ void SidebarController::buildReferences(const SidebarSortOrder& localOrder,
         const QStringList parts = reference->name().split(QLatin1Char('/'));
         if (auto* local = dynamic_cast<const LocalBranch*>(reference.get())) {
             const BranchLook look = localBranchLook(*local, *data.upstreamStatus());
-            place(branchesGroup, parts, localOrder, look.image, reference, look.upstreamStatus);
+            place(branchesGroup, parts, localOrder, look.image, reference, look.upstreamStatus, folders);
             if (isPinned)
-                place(pinnedGroup, parts, pinnedOrder, look.image, reference, look.upstreamStatus);
+                place(pinnedGroup, parts, pinnedOrder, look.image, reference, look.upstreamStatus, folders);
         } else if (dynamic_cast<const RemoteBranch*>(reference.get())) {
             auto known = parts.size() < 2 ? remotes.end() : remotes.find(parts.front());
             if (known == remotes.end())
                 continue;
             const Remote& remote = known->second;
             place(remoteItem(remotesGroup, remote), parts.mid(1), remoteOrder, branchImage, reference,
-                  std::nullopt);
+                  std::nullopt, folders);
             if (isPinned)
                 place(remoteItem(pinnedGroup, remote), parts.mid(1), pinnedOrder, branchImage, reference,
-                      std::nullopt);
+                      std::nullopt, folders);
         } else if (dynamic_cast<const Tag*>(reference.get())) {
-            place(tagsGroup, parts, tagOrder, tagImage, reference, std::nullopt);
+            place(tagsGroup, parts, tagOrder, tagImage, reference, std::nullopt, folders);
             if (isPinned)
-                place(pinnedGroup, parts, pinnedOrder, tagImage, reference, std::nullopt);
+                place(pinnedGroup, parts, pinnedOrder, tagImage, reference, std::nullopt, folders);
         }
     }
 }

@@ -171,6 +171,10 @@ private:
     std::vector<std::shared_ptr<SidebarGroupItem>> groups_;
     std::shared_ptr<const RepositoryData> repositoryData_;
     QString filterString_;
+    // The references of sortedFor_ in name order, sorted once per snapshot rather than on every keystroke
+    // of the filter.
+    std::shared_ptr<const RepositoryReferences> sortedFor_;
+    std::vector<std::shared_ptr<const Reference>> sortedReferences_;
     SidebarOutlineModel model_;
     SidebarDelegate delegate_;
     QPointer<QWidget> view_;

@@ -46,6 +46,12 @@ std::size_t SidebarSortOrder::insertionPoint(const std::vector<SidebarItemPtr>& 
 }
 
 void SidebarSortOrder::insert(std::vector<SidebarItemPtr>& siblings, SidebarItemPtr item) const {
+    // Items mostly arrive in order: one comparison with the last sibling places them, where the search
+    // would compare a localized title a dozen times.
+    if (siblings.empty() || sortsBefore(*siblings.back(), *item)) {
+        siblings.push_back(std::move(item));
+        return;
+    }
     const std::size_t position = insertionPoint(siblings, *item);
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(position), std::move(item));
 }

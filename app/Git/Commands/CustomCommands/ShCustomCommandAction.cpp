@@ -81,6 +81,11 @@ GitResult<ShellStringResponse> ShCustomCommandAction::execute(const CustomComman
     CustomCommandEnvironment::ShellScript shell = environment.shellScript(script);
     if (shell.optionLikeValue)
         return gitFailure(optionLikeRefusal(*shell.optionLikeValue));
+    if (shell.lineBreakValue)
+        return gitFailure(ResultError::generic(
+            QStringLiteral("The value \u201C") + *shell.lineBreakValue +
+            QStringLiteral("\u201D holds a line break, which would end the here-document that it stands in. "
+                           "Leave the delimiter of the here-document unquoted.")));
     return runRequest(gitRequest(*environment.gitModule(), {"-c", shell.script},
                                  {.env = std::move(shell.environment), .executable = bashPath}),
                       monitor);

@@ -39,7 +39,8 @@ struct ShCustomCommandAction {
     // output; a shell that cannot start fails with what starting it gave. Variable values never enter the
     // script as text: the shell reads them from its environment (CustomCommandEnvironment::shellScript).
     // A script in which a value would be read as an option (ShellScript::optionLikeValue) does not start:
-    // it fails with an error that names the value, as a process action does.
+    // it fails with an error that names the value, as a process action does; so does one with a value
+    // whose line break would end a here-document (ShellScript::lineBreakValue).
     GitResult<ShellStringResponse> execute(const CustomCommandEnvironment& environment,
                                            JobMonitor& monitor) const;
 };

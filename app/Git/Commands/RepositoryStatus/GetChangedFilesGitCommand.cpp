@@ -160,7 +160,8 @@ void GetChangedFilesGitCommand::logBtFailure(const ResultError& error) {
 GitResult<GetChangedFilesGitCommand::Collection>
 GetChangedFilesGitCommand::runGit(const GitModule& gitModule, const QStringList& arguments,
                                   const std::vector<Submodule>& submodules, JobMonitor* monitor) const {
-    const GitRequest request = gitRequest(gitModule, arguments, {.fileNamesOutput = true});
+    const GitRequest request =
+        gitRequest(gitModule, arguments, {.timeLimit = gitTimeLimit, .fileNamesOutput = true});
     const GitResponse response = request.execute(false, monitor);
     if (!response)
         return gitFailure(response.error().toResultError());

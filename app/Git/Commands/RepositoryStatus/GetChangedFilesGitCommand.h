@@ -6,6 +6,7 @@
 // ways and compared, git being the reference. Temporary copies that the conflict tools leave beside a file
 // (the three suffixes) never show up.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,6 +65,12 @@ public:
     QString local = QStringLiteral(".~LOCAL");
     QString base = QStringLiteral(".~BASE");
     QString remote = QStringLiteral(".~REMOTE");
+    // How long each git status run may take before it is ended and the read fails saying so: a refresh job
+    // runs the read, so no unattended limit applies, and a repository file that never ends (a FIFO in
+    // place of the configuration, which the library refuses but git waits on) must not leave the view
+    // waiting for good. Far beyond what git needs for the status of a large working tree.
+    static constexpr std::chrono::milliseconds defaultGitTimeLimit{120000};
+    std::chrono::milliseconds gitTimeLimit = defaultGitTimeLimit;
 
     // The whole working tree.
     GitResult<Collection> execute(const GitModule& gitModule, const std::vector<Submodule>& submodules,

@@ -136,6 +136,30 @@ TEST_F(RepositoryOpeningTest, ACommitThatCannotBeReadEndsTheListThereAndIsNamedO
     EXPECT_FALSE(controller(tab).notificationBarController()->showingUnreadableCommits());
 }
 
+// Branches whose tips are broken: one names an object that is gone, one a commit that does not parse, one
+// file holds no object id. Each is either a row of the sidebar or named in the notification bar.
+TEST_F(RepositoryOpeningTest, BrokenBranchTipsAreShownOrNamed) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "1\n", "one");
+    write_file("repo/.git/refs/heads/gone", "0123456789012345678901234567890123456789\n");
+    write_file("damaged-commit", "tree nonsense\nparent\n");
+    const std::string damaged =
+        git(path("repo"), {"hash-object", "-t", "commit", "--literally", "-w", path("damaged-commit")})
+            .substr(0, 40);
+    write_file("repo/.git/refs/heads/damaged", damaged + "\n");
+    write_file("repo/.git/refs/heads/empty", "");
+
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    const std::set<QString> rows = sidebarBranches(tab);
+    const QString notice = barText(tab);
+    for (const char* name : {"gone", "damaged", "empty"})
+        EXPECT_TRUE(rows.contains(QString::fromLatin1(name)) ||
+                    notice.contains(QStringLiteral("refs/heads/") + QString::fromLatin1(name)))
+            << name << " in " << notice.toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("main")));
+}
+
 // File ▸ Open… on a folder whose .git file names a folder of the system, or itself, shows why it cannot be
 // opened: no tab, no offer to make a repository there, nothing made where the file points.
 TEST_F(RepositoryOpeningTest, AGitFileThatNamesNoGitDirectoryIsRefusedWithTheReason) {

@@ -121,11 +121,15 @@ TEST(CustomCommandEnvironmentTest, ExpandsInOnePassOverTheOriginalText) {
     EXPECT_EQ(
         shell.script,
         QStringLiteral("\"${TARN_COMMAND_VALUE_1}\" \"${TARN_COMMAND_VALUE_2}-${TARN_COMMAND_VALUE_1}\" "
-                       "''\"${TARN_COMMAND_WORD_2}\"'' # $a's"));
-    const QList<std::pair<QString, QString>> values{
-        {"TARN_COMMAND_VALUE_1", "'$b'"}, {"TARN_COMMAND_VALUE_2", "x"}, {"TARN_COMMAND_WORD_2", "x"}};
+                       "''\"${TARN_COMMAND_VALUE_2}\"'' # $a's"));
+    const QList<std::pair<QString, QString>> values{{"TARN_COMMAND_VALUE_1", "'$b'"},
+                                                    {"TARN_COMMAND_VALUE_2", "x"}};
     EXPECT_EQ(shell.environment, values);
     EXPECT_FALSE(shell.optionLikeValue.has_value());
+    // A here-document whose delimiter is quoted takes the text itself, which a line break could end.
+    const CustomCommandEnvironment lines(nullptr, {{"$a", "x\nEOF\ntouch y"}});
+    EXPECT_FALSE(lines.shellScript("cat <<EOF\n$a\nEOF").lineBreakValue.has_value());
+    EXPECT_EQ(lines.shellScript("cat <<'EOF'\n$a\nEOF").lineBreakValue, QStringLiteral("x\nEOF\ntouch y"));
     const CustomCommandEnvironment encoding(nullptr, {{"$a", "$b"}, {"$b", "x"}});
     EXPECT_EQ(encoding.expandVariables("$a", true), QStringLiteral("%24b"));
 }
@@ -133,14 +137,10 @@ TEST(CustomCommandEnvironmentTest, ExpandsInOnePassOverTheOriginalText) {
 // A value's shell word, for the text inside single quotes that a nested shell reads.
 TEST(CustomCommandEnvironmentTest, AShellWordIsTheValueOrTheValueQuoted) {
     const std::pair<QString, QString> cases[] = {
-        {"main", "main"},
-        {"feature/a-b_c.d@1:2,3%4+5=6", "feature/a-b_c.d@1:2,3%4+5=6"},
-        {"caf\u00e9", "caf\u00e9"},
-        {"", "''"},
-        {"a b", "'a b'"},
-        {"$(touch x)", "'$(touch x)'"},
-        {"it's", "'it'\\''s'"},
-        {"~", "'~'"},
+        {"main", "main"},           {"feature/a-b_c.d@1:2,3%4+5=6", "feature/a-b_c.d@1:2,3%4+5=6"},
+        {"caf\u00e9", "caf\u00e9"}, {"", "''"},
+        {"a b", "'a b'"},           {"$(touch x)", "'$(touch x)'"},
+        {"it's", "'it'\\''s'"},     {"~", "'~'"},
     };
     for (const auto& [value, word] : cases)
         EXPECT_EQ(CustomCommandEnvironment::shellWord(value).toStdString(), word.toStdString());
@@ -260,12 +260,21 @@ TEST_F(CustomCommandProcessTest, AValueIsTextWhereverTheScriptQuotesIt) {
     const CustomCommandEnvironment environment(
         gitModule, {CustomCommandEnvironment::ReferenceParameter{branch, Sha::parsing(head)}},
         "/usr/bin/git");
-    // Inside single quotes the value is one quoted word, for the nested shell that reads that text.
-    const QString quoted = "'" + name + "'";
+    // Inside single quotes the value is the program's text; only a nested shell that reads that text gets
+    // it as one quoted word.
     const std::pair<QString, QString> scripts[] = {
         {"printf '%s' \"${ref}\"", name},
         {"printf '%s' ${ref}", name},
-        {"printf '%s' '${ref}'", quoted},
+        {"printf '%s' '${ref}'", name},
+        {"echo '${ref}'", name + "\n"},
+        {"echo \"$(echo '${ref}')\"", name + "\n"},
+        {"echo \"`echo '${ref}'`\"", name + "\n"},
+        {"printf '%s|' \"$(printf '%s' \"${ref}\")\" '${ref}'", name + "|" + name + "|"},
+        {"cat <<EOF\n${ref}\nEOF", name + "\n"},
+        {"cat <<-'EOF'\n\t'${ref}'\n\tEOF\necho after", "'" + name + "'\nafter\n"},
+        {"cat <<\"EOF\"; echo '${ref}'\n<${ref}>\nEOF", "<" + name + ">\n" + name + "\n"},
+        {"bash <<EOF\nprintf '%s' ${ref}\nEOF", name},
+        {"sh <<'EOF'\nprintf '%s' ${ref}\nEOF", name},
         {"printf '%s' \"<${ref}>\" | tr -d '<>'", name},
         {"# it's ${ref}\nprintf '%s' ${ref}", name},
         {"f() { printf '%s' \"${ref}\"; }; f", name},

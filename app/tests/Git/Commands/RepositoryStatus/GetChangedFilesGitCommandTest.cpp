@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "Git/ChildProcess.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/GitConfigFile.h"
@@ -515,6 +518,32 @@ TEST_F(GetChangedFilesGitCommandTest, CanceledJobEndsTheLibraryRead) {
     const auto hiddenGit = command.readWithGit(**module, {}, true, true, nullptr);
     ASSERT_TRUE(hiddenGit.has_value());
     EXPECT_EQ(rows(**hiddenGit), rows(**hidden));
+}
+
+// A configuration that never ends (a FIFO that nobody writes) holds git's status read open for as long
+// as it waits; a refresh job runs the read, so only the read's own bound ends it, with an error that says
+// why. The library refuses the FIFO, so both readers end at git.
+TEST_F(GetChangedFilesGitCommandTest, StatusReadOfAConfigurationThatNeverEndsIsEndedAtItsBound) {
+    const std::string repo = init_repository();
+    commit_file(repo, "a.txt", "a\n", "base");
+    write_file("repo/a.txt", "changed\n");
+    const auto module = OpenRepositoryGitCommand::execute(qs(repo));
+    ASSERT_TRUE(module.has_value());
+    const std::string config = path("repo/.git/config");
+    ASSERT_EQ(::unlink(config.c_str()), 0);
+    ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
+    Command command;
+    command.gitTimeLimit = std::chrono::milliseconds(1500);
+    const std::string ended = timeLimitText(QStringLiteral("git"), command.gitTimeLimit).toStdString();
+    auto monitor = JobMonitor::create();
+    const auto whole = command.execute(**module, {}, false, false, monitor.get());
+    ASSERT_FALSE(whole.has_value());
+    EXPECT_NE(whole.error().description().toStdString().find(ended), std::string::npos)
+        << whole.error().description().toStdString();
+    const auto paths = command.execute(**module, QStringList{"a.txt"}, {}, false);
+    ASSERT_FALSE(paths.has_value());
+    EXPECT_NE(paths.error().description().toStdString().find(ended), std::string::npos)
+        << paths.error().description().toStdString();
 }
 
 } // namespace
