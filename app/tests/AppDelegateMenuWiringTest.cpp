@@ -4,11 +4,15 @@
 // window, a tab moved out, the about, history and blame windows) lies whole on the screen; and the welcome
 // window's Finish leads to the first main window.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -17,14 +21,18 @@
 #include "ComposedApplication.h"
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Models/ChangedFile.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/Subdomain.h"
 #include "UI/SmallWindows/AboutController.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"
+#include "WidgetTestSupport.h"
 
 namespace {
 
@@ -76,9 +84,12 @@ TEST_F(AppDelegateMenuWiringTest, WhileATabShowsASheetItsMenuOpensNoOther) {
     host_->makeKeyAndOrderFront(tab);
     QMenuBar& bar = *mainWindow(tab).menuBar();
     QMenu& repository = topMenu(bar, QStringLiteral("&Repository"));
-    const QStringList sheetItems{QStringLiteral("Bisect"),          QStringLiteral("Git LFS"),
-                                 QStringLiteral("Git Flow"),        QStringLiteral("File History\u2026"),
-                                 QStringLiteral("New Branch\u2026"), QStringLiteral("Initialize Git Flow\u2026"),
+    const QStringList sheetItems{QStringLiteral("Bisect"),
+                                 QStringLiteral("Git LFS"),
+                                 QStringLiteral("Git Flow"),
+                                 QStringLiteral("File History\u2026"),
+                                 QStringLiteral("New Branch\u2026"),
+                                 QStringLiteral("Initialize Git Flow\u2026"),
                                  QStringLiteral("Start")};
     const auto expectAll = [&](bool enabled, const char* when) {
         for (const QString& title : sheetItems)
@@ -88,7 +99,8 @@ TEST_F(AppDelegateMenuWiringTest, WhileATabShowsASheetItsMenuOpensNoOther) {
     expectAll(true, "before the sheet");
 
     findItem(bar, QStringLiteral("New Branch\u2026"))->trigger();
-    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<CreateBranchWindowController*>(tab.visibleSheetController()); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return dynamic_cast<CreateBranchWindowController*>(tab.visibleSheetController()); }));
     expectAll(false, "as the sheet comes up");
     open(repository);
     expectAll(false, "while the sheet is up");
@@ -117,7 +129,8 @@ TEST_F(AppDelegateMenuWiringTest, ItemsThatCannotActAreOff) {
     QMenu& repository = topMenu(bar, QStringLiteral("&Repository"));
     QMenu& lfs = submenu(repository, QStringLiteral("Git LFS"));
     QMenu& gitFlow = submenu(repository, QStringLiteral("Git Flow"));
-    const QStringList gitFlowItems{QStringLiteral("Start Feature\u2026"), QStringLiteral("Start Hotfix\u2026"),
+    const QStringList gitFlowItems{QStringLiteral("Start Feature\u2026"),
+                                   QStringLiteral("Start Hotfix\u2026"),
                                    QStringLiteral("Deinitialize Git Flow\u2026")};
     const QStringList lfsItems{QStringLiteral("Fetch\u2026"), QStringLiteral("Pull\u2026")};
     const auto expectItems = [&](bool enabled) {
@@ -134,9 +147,9 @@ TEST_F(AppDelegateMenuWiringTest, ItemsThatCannotActAreOff) {
     expectItems(false);
 
     git(path("repo"), {"remote", "add", "origin", path("elsewhere.git")});
-    for (const char* key : {"gitflow.branch.master=main", "gitflow.branch.develop=develop",
-                            "gitflow.prefix.feature=feature/", "gitflow.prefix.release=release/",
-                            "gitflow.prefix.hotfix=hotfix/", "gitflow.prefix.versiontag="}) {
+    for (const char* key :
+         {"gitflow.branch.master=main", "gitflow.branch.develop=develop", "gitflow.prefix.feature=feature/",
+          "gitflow.prefix.release=release/", "gitflow.prefix.hotfix=hotfix/", "gitflow.prefix.versiontag="}) {
         const std::string setting(key);
         const auto equals = setting.find('=');
         git(path("repo"), {"config", setting.substr(0, equals), setting.substr(equals + 1)});
@@ -230,9 +243,10 @@ TEST_F(AppDelegateMenuWiringTest, NewWindowsOpenWholeOnTheScreen) {
     EXPECT_TRUE(waitUntil([&] { return history->isLoaded(); }));
     history->closeWindow();
 
-    auto readme = std::make_shared<const ChangedFile>(std::nullopt, "README.md", ChangedFile::Status::modified,
-                                                      ChangedFile::Status::none, false);
-    BlameWindowController* blame = openBlameWindow(controller(tab), Blame::Request{readme, std::nullopt, nullptr});
+    auto readme = std::make_shared<const ChangedFile>(
+        std::nullopt, "README.md", ChangedFile::Status::modified, ChangedFile::Status::none, false);
+    BlameWindowController* blame =
+        openBlameWindow(controller(tab), Blame::Request{readme, std::nullopt, nullptr});
     ASSERT_NE(blame, nullptr);
     EXPECT_TRUE(wholeOnScreen(*blame->window())) << "blame window";
     EXPECT_TRUE(waitUntil([&] { return !blame->blameItems().empty(); }));
@@ -261,6 +275,55 @@ TEST_F(AppDelegateMenuWiringTest, FinishingTheWelcomeWindowOpensTheRepositoryBro
     EXPECT_EQ(delegate_->mainMenu()->openPanel(), nullptr) << "no folder chooser";
     EXPECT_TRUE(waitUntil([] { return shownWindow<WelcomeWindowController>() == nullptr; }));
     EXPECT_EQ(RepositoryManager::shared().sourceDirs, QStringList{qpath("code") + QStringLiteral("/")});
+}
+
+// Edit ▸ Paste chosen with the mouse pastes into the focused field, even a patch; with the focus on no text
+// input, the same patch opens the apply-patch sheet.
+TEST_F(AppDelegateMenuWiringTest, PasteGoesIntoTheFocusedFieldBeforeAnyPatch) {
+    makeRepository("repo");
+    Window& tab = openRepository("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    QLineEdit* field = nullptr;
+    for (QLineEdit* candidate : mainWindow(tab).findChildren<QLineEdit*>())
+        if (candidate->isVisible() && candidate->isEnabled() && !candidate->isReadOnly()) {
+            field = candidate;
+            break;
+        }
+    ASSERT_TRUE(field);
+    const QString patch = QStringLiteral("diff --git a/README.md b/README.md\n");
+    QApplication::clipboard()->setText(patch);
+    QMenu& edit = topMenu(*mainWindow(tab).menuBar(), QStringLiteral("&Edit"));
+    QAction* paste = findItem(edit, QStringLiteral("Paste"));
+    ASSERT_TRUE(paste);
+
+    field->clear();
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    open(edit);
+    ASSERT_TRUE(paste->isEnabled());
+    paste->trigger();
+    EXPECT_TRUE(field->text().startsWith(QStringLiteral("diff --git a/README.md")))
+        << field->text().toStdString();
+    EXPECT_EQ(tab.visibleSheetController(), nullptr);
+
+    field->clear();
+    // A list of the tab takes the focus, as a click on it gives it.
+    QAbstractItemView* list = nullptr;
+    for (QAbstractItemView* candidate : controller(tab).view()->findChildren<QAbstractItemView*>())
+        if (candidate->isVisible() && candidate->focusPolicy() != Qt::NoFocus) {
+            list = candidate;
+            break;
+        }
+    ASSERT_TRUE(list);
+    list->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == list; }));
+    open(edit);
+    paste->trigger();
+    EXPECT_EQ(field->text(), QString());
+    auto* sheet = dynamic_cast<ApplyPatchController*>(tab.visibleSheetController());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isClipboardMode());
+    sheet->cancelAction();
 }
 
 } // namespace

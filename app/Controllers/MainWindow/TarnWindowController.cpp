@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -58,6 +61,18 @@ namespace {
 
 using Action = TabAction;
 
+// The focused field or text view the user can type into; none when the focus is elsewhere or on text
+// that is only read.
+QWidget* focusedTextInput() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* field = qobject_cast<QLineEdit*>(focus))
+        return field->isReadOnly() ? nullptr : field;
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        return text->isReadOnly() ? nullptr : text;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focus))
+        return text->isReadOnly() ? nullptr : text;
+    return nullptr;
+}
 
 // Actions that do nothing unless the tab shows a repository.
 bool needsRepository(Action action) {
@@ -218,7 +233,8 @@ void TarnWindowController::showRepository(std::shared_ptr<const GitModule> modul
     if (gitModule_ && !tabRepositoryController_) {
         view();
         sidebarController_ = std::make_shared<SidebarController>();
-        tabRepositoryController_ = std::make_shared<RepositoryController>(sidebarController_, nullptr, nullptr, commands_);
+        tabRepositoryController_ =
+            std::make_shared<RepositoryController>(sidebarController_, nullptr, nullptr, commands_);
         sidebarController_->repositoryController = tabRepositoryController_;
         // A submodule's link to its parent repository opens that one in this tab's window manager.
         QPointer<TarnWindowController> self(this);
@@ -713,6 +729,12 @@ TarnWindowController::OwnHandler TarnWindowController::ownHandler(Action action)
         };
     case Action::paste:
         return [](TarnWindowController& tab, bool) {
+            // A focused text input takes the paste first, whatever the text (the menu item chosen with the
+            // mouse reaches the tab while the field keeps the focus); only elsewhere is a patch applied.
+            if (QWidget* input = focusedTextInput()) {
+                QMetaObject::invokeMethod(input, "paste");
+                return;
+            }
             if (tab.paste(QApplication::clipboard()->text()))
                 return;
             // Not a patch: the focused widget pastes it.
