@@ -34,9 +34,9 @@
 #include "Controllers/Commit/LocalChangesDiffController.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/FileListView/FolderRowTitles.h"
 #include "Controls/FilepathLabel.h"
@@ -296,7 +296,7 @@ TEST_F(LocalChangesInTheApplicationTest, AFolderAsDeepAsGitCanTrackOpensInTheLoc
     while (folders.size() + 2 <= room)
         folders += folders.empty() ? "d" : "/d";
     // One level after another, as a user's tools make them.
-    for (size_t end = folders.find('/'); ; end = folders.find('/', end + 1)) {
+    for (size_t end = folders.find('/');; end = folders.find('/', end + 1)) {
         fs::create_directory(path("repo") + "/" + folders.substr(0, end));
         if (end == std::string::npos)
             break;
@@ -360,6 +360,39 @@ TEST_F(LocalChangesInTheApplicationTest, TheStageButtonIsBackAfterTheLockedIndex
 
     ASSERT_EQ(list.selectedFiles().size(), 1u);
     EXPECT_TRUE(lists.stageButton()->isEnabled());
+    QTest::mouseClick(lists.stageButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return status() == "M  a.txt\n"; })) << status();
+}
+
+// A lock that a crashed git of a terminal left makes the Stage button fail; the error window offers to
+// remove it, which the button does, and the file stages after it.
+TEST_F(LocalChangesInTheApplicationTest, TheLockedIndexErrorRemovesALockAnotherGitLeft) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    write_file("repo/a.txt", "a, changed\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 1);
+    StageFileViewController& lists = commit.stageFileViewController();
+    FileListView& list = unstagedList(commit);
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), 0));
+    ASSERT_TRUE(lists.stageButton()->isEnabled());
+
+    write_file("repo/.git/index.lock", "");
+    QTest::mouseClick(lists.stageButton(), Qt::LeftButton);
+    ErrorWindowController* sheet = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (sheet = dynamic_cast<ErrorWindowController*>(tab.sheetPresenter().currentSheet())); },
+        std::chrono::seconds(60)));
+    sheet->window();
+    ASSERT_FALSE(sheet->firstButton->isHidden());
+    EXPECT_EQ(sheet->firstButton->text(), "Remove .git/index.lock");
+    QTest::mouseClick(sheet->firstButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+    EXPECT_FALSE(fs::exists(path("repo/.git/index.lock")));
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+
+    ASSERT_EQ(list.selectedFiles().size(), 1u);
     QTest::mouseClick(lists.stageButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return status() == "M  a.txt\n"; })) << status();
 }
@@ -523,7 +556,8 @@ TEST_F(LocalChangesInTheApplicationTest, TheDiffHeadersTogglesReadTheShownFileAg
     };
     const Case cases[] = {
         {"more lines", &FileViewHeaderController::increaseVisibleLinesButton, true, nullptr, nullptr},
-        {"ignore whitespace", &FileViewHeaderController::ignoreWhitespacesToggleButton, false, nullptr, "line 10"},
+        {"ignore whitespace", &FileViewHeaderController::ignoreWhitespacesToggleButton, false, nullptr,
+         "line 10"},
         {"entire file", &FileViewHeaderController::showEntireFileToggleButton, true, "line01", nullptr},
     };
     for (const Case& test : cases) {
@@ -542,7 +576,8 @@ TEST_F(LocalChangesInTheApplicationTest, TheDiffHeadersTogglesReadTheShownFileAg
         for (const FileDiffView* shown : shownViews)
             EXPECT_TRUE(waitUntil([&] {
                 const QString text = diffText(*shown);
-                return text.contains("other") && (!test.longer || text.count(QLatin1Char('\n')) > linesBefore) &&
+                return text.contains("other") &&
+                       (!test.longer || text.count(QLatin1Char('\n')) > linesBefore) &&
                        (!test.appears || text.contains(appears)) && (!test.goes || !text.contains(goes));
             })) << diffText(*shown).toStdString();
     }
@@ -561,7 +596,9 @@ TEST_F(LocalChangesInTheApplicationTest, TheDraftIsWrittenWhileTypingAndAFailedW
     CommitMessageEditors& editors = commit.messageEditors();
     ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), editors.subjectView()));
     const std::string draftFile = controller(tab).gitModule()->worktreeConfigUrl().toStdString();
-    const auto draftOnDisk = [&] { return fs::is_regular_file(draftFile) ? read_file(draftFile) : std::string(); };
+    const auto draftOnDisk = [&] {
+        return fs::is_regular_file(draftFile) ? read_file(draftFile) : std::string();
+    };
 
     QTest::keyClicks(editors.subjectView(), QStringLiteral("Typed subject"));
     ASSERT_TRUE(editors.subjectView()->hasFocus());
@@ -687,9 +724,8 @@ TEST_F(LocalChangesInTheApplicationTest, TheDiffsMenuShowsTheHistoryOfTheSelecte
     ASSERT_TRUE(historyItem(*selected)->isEnabled());
     historyItem(*selected)->trigger();
     FileHistoryWindowController* history = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        return (history = tarn::test::shownWindowChild<FileHistoryWindowController>()) != nullptr;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return (history = tarn::test::shownWindowChild<FileHistoryWindowController>()) != nullptr; }));
     EXPECT_EQ(history->mode().kind, FileHistoryMode::Kind::hunk);
     EXPECT_EQ(history->mode().path, "t.txt");
     EXPECT_EQ(history->mode().firstLine, 2);
@@ -721,7 +757,8 @@ TEST_F(LocalChangesInTheApplicationTest, IgnoreRulesChangedOutsideReachTheList) 
         return status && std::any_of(status->unstaged().begin(), status->unstaged().end(),
                                      [&](const auto& changed) { return changed->path() == file; });
     };
-    ASSERT_TRUE(waitUntil([&] { return listed("notes.txt") && listed("sub/build.log") && listed("scratch.txt"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return listed("notes.txt") && listed("sub/build.log") && listed("scratch.txt"); }));
 
     struct Case {
         const char* name;
