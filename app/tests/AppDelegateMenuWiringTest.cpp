@@ -326,4 +326,35 @@ TEST_F(AppDelegateMenuWiringTest, PasteGoesIntoTheFocusedFieldBeforeAnyPatch) {
     sheet->cancelAction();
 }
 
+// The details pane collapsed with View ▸ Hide Commit Details opens collapsed after a restart: the strip
+// alone below the commit list, no empty pane; one press of its button brings the pane back.
+TEST_F(AppDelegateMenuWiringTest, ACollapsedDetailsPaneOpensCollapsedAfterARestart) {
+    makeRepository("repo");
+    Window& tab = openRepository("repo");
+    QMenu& view = topMenu(*mainWindow(tab).menuBar(), QStringLiteral("&View"));
+    open(view);
+    QAction* toggle = findItem(view, QStringLiteral("Hide Commit Details"));
+    ASSERT_TRUE(toggle);
+    toggle->trigger();
+    ASSERT_TRUE(controller(tab).revisionDetailsController()->isContentCollapsed());
+
+    restart();
+    Window& again = openRepository("repo");
+    RepositoryController& content = controller(again);
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(again), again.view()));
+    RevisionDetailsController* details = content.revisionDetailsController();
+    ASSERT_TRUE(details);
+    EXPECT_TRUE(details->isContentCollapsed());
+    EXPECT_TRUE(details->collapseDetailsButton()->isChecked());
+    QWidget* container = content.commitDetailsContainer();
+    EXPECT_EQ(container->maximumHeight(), RepositoryController::revisionDetailsCollapsedHeight);
+    EXPECT_LE(container->height(), RepositoryController::revisionDetailsCollapsedHeight);
+
+    QTest::mouseClick(details->collapseDetailsButton(), Qt::LeftButton);
+    EXPECT_FALSE(details->isContentCollapsed());
+    EXPECT_EQ(container->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_TRUE(waitUntil(
+        [&] { return container->height() > RepositoryController::revisionDetailsCollapsedHeight; }));
+}
+
 } // namespace
