@@ -5,10 +5,13 @@
 // window system delivers it, runs the row's command; a row's pin button pins and unpins its branch.
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include <QClipboard>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,12 +19,14 @@
 #include "ComposedApplication.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Git/RepositoryConfig.h"
+#include "LinearHistory.h"
 #include "Models/Subdomain.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/Search/ContextSearchBarView.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarDelegate.h"
 #include "UI/Sidebar/SidebarRows.h"
+#include "WidgetEvents.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -256,6 +261,79 @@ TEST_F(CommitListInTheApplicationTest, ASidebarPinButtonPinsAndUnpinsTheBranch) 
     ASSERT_NO_FATAL_FAILURE(clickPin());
     EXPECT_TRUE(waitUntil([&] { return stored().isEmpty(); }));
     EXPECT_TRUE(waitUntil([&] { return pinnedTitles().isEmpty(); }));
+}
+
+// A branch's filter button, switched on with a click, stays visible once the pointer has left its row, also
+// when the row is selected: it is drawn apart from the fill of the selection.
+TEST_F(CommitListInTheApplicationTest, ASwitchedOnFilterButtonShowsOnTheSelectedRow) {
+    Window& tab = openShown();
+    const auto bar = controller(tab).sidebar.lock();
+    ASSERT_TRUE(bar);
+    SidebarRows rows(*bar);
+    InputEventHandlerOutlineView& outline = rows.outlineView();
+    const auto newer = [&] {
+        const auto& branches = bar->groupItem(SidebarGroup::branches);
+        EXPECT_TRUE(branches);
+        rows.expandItem(*branches);
+        SidebarItemPtr item;
+        for (const SidebarItemPtr& child : branches->children())
+            if (child->title() == QStringLiteral("newer"))
+                item = child;
+        return item;
+    };
+    const auto rowOf = [&](const SidebarItemPtr& item) {
+        const QModelIndex index = rows.index(*item);
+        outline.scrollTo(index);
+        QRect row = outline.visualRect(index);
+        row.setLeft(0);
+        row.setRight(outline.viewport()->width() - 1);
+        return row;
+    };
+    SidebarItemPtr item = newer();
+    ASSERT_TRUE(item);
+    QRect row = rowOf(item);
+    QTest::mouseMove(outline.viewport(), row.center());
+    const std::optional<QRect> filter = SidebarDelegate::buttonRects(row, bar->cellState(*item), true).filter;
+    ASSERT_TRUE(filter);
+    QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier, filter->center());
+    ASSERT_TRUE(waitUntil([&] {
+        item = newer();
+        return item && bar->cellState(*item).filterOn && loaded(tab);
+    }));
+    QTest::mouseMove(outline.viewport(),
+                     QPoint(outline.viewport()->width() / 2, outline.viewport()->height() - 2));
+    QCoreApplication::processEvents();
+    // The row selected with a click on its title.
+    row = rowOf(item);
+    QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(row.left() + 40, row.center().y()));
+    QTest::mouseMove(outline.viewport(),
+                     QPoint(outline.viewport()->width() / 2, outline.viewport()->height() - 2));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(outline.selectionModel()->isSelected(rows.index(*item)));
+    ASSERT_TRUE(bar->cellState(*item).filterOn);
+
+    row = rowOf(item);
+    const std::optional<QRect> shown = SidebarDelegate::buttonRects(row, bar->cellState(*item), false).filter;
+    ASSERT_TRUE(shown);
+    const QImage image = outline.viewport()->grab().toImage();
+    // The row's fill is the commonest colour of the button's square; the funnel shows in pixels far from it.
+    std::map<QRgb, int> counts;
+    for (int y = shown->top(); y <= shown->bottom(); ++y)
+        for (int x = shown->left(); x <= shown->right(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QColor fill(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                      })->first);
+    int drawn = 0;
+    for (int y = shown->top(); y <= shown->bottom(); ++y)
+        for (int x = shown->left(); x <= shown->right(); ++x) {
+            const QColor pixel(image.pixel(x, y));
+            drawn += std::abs(pixel.red() - fill.red()) + std::abs(pixel.green() - fill.green()) +
+                         std::abs(pixel.blue() - fill.blue()) >
+                     150;
+        }
+    EXPECT_GE(drawn, 10);
 }
 
 } // namespace
