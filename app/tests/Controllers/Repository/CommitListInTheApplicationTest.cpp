@@ -336,4 +336,44 @@ TEST_F(CommitListInTheApplicationTest, ASwitchedOnFilterButtonShowsOnTheSelected
     EXPECT_GE(drawn, 10);
 }
 
+// Shift+End selects every commit of a long history, most of them on pages of headers never drawn; the list
+// menu's "Copy Commit Info" (Alt held) then copies each commit's subject, as Ctrl+Alt+C does.
+TEST_F(CommitListInTheApplicationTest, CopyCommitInfoFromTheMenuHasTheSubjectsOfRowsNeverDrawn) {
+    constexpr int commits = 700;
+    const std::string repo = init_repository("long");
+    ASSERT_EQ(tarn::test::importLinearHistory(repo, commits, git_environment()).exit_code, 0);
+    git(repo, {"reset", "--quiet", "--hard", "main"});
+    Window& tab = open("long");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), table(tab)));
+    ASSERT_TRUE(waitUntil([&] { return table(tab)->model()->rowCount() == commits; }));
+    tarn::test::WidgetEvents events;
+    events.click(table(tab)->viewport(), table(tab)->visualRect(table(tab)->model()->index(0, 0)).center());
+    QTest::keyClick(table(tab), Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_EQ(selectedRows(tab).size(), static_cast<size_t>(commits));
+
+    const QRect last = table(tab)->visualRect(table(tab)->model()->index(commits - 1, 0));
+    ASSERT_TRUE(table(tab)->viewport()->rect().contains(last.center()));
+    QApplication::clipboard()->clear();
+    events.pause();
+    events.rightClick(table(tab)->viewport(), last.center());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QMenu* candidate : table(tab)->findChildren<QMenu*>())
+            if (candidate->isVisible())
+                menu = candidate;
+        return menu != nullptr;
+    }));
+    QTest::keyPress(menu, Qt::Key_Alt, Qt::AltModifier);
+    QAction* info = findItem(*menu, QStringLiteral("Copy Commit Info"));
+    ASSERT_TRUE(info);
+    info->trigger();
+    menu->close();
+
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), commits);
+    for (const QString& line : lines)
+        ASSERT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{7,} - change \\d+$")).match(line).hasMatch())
+            << line.toStdString();
+}
+
 } // namespace
