@@ -513,9 +513,10 @@ TEST_F(LocalChangesInTheApplicationTest, WhileAmendingAStagedFilesDiffIsTakenAga
             << diffText(*view).toStdString();
         for (const char* line : test.shown)
             EXPECT_TRUE(diffText(*view).contains(line)) << line;
-        // The pop-up shows the same diff.
-        commit.showQuickLook();
+        // The pop-up that the lists' Quick Look button opens shows the same diff.
+        QTest::mouseClick(commit.stageFileViewController().quickLookButton(), Qt::LeftButton);
         ASSERT_TRUE(commit.diffController()->popUp());
+        EXPECT_TRUE(commit.diffController()->popUp()->window()->isVisible());
         EXPECT_TRUE(diffText(*commit.diffController()->popUp()->fileDiffView()).contains("old"));
         commit.diffController()->closePopUp();
     }
@@ -541,7 +542,9 @@ TEST_F(LocalChangesInTheApplicationTest, TheDiffHeadersTogglesReadTheShownFileAg
     LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
     events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), 0));
     ASSERT_TRUE(waitUntil([&] { return diffText(*view).contains("other"); }));
-    commit.showQuickLook();
+    QToolButton* quickLook = commit.stageFileViewController().quickLookButton();
+    ASSERT_TRUE(quickLook && quickLook->isVisible());
+    QTest::mouseClick(quickLook, Qt::LeftButton);
     ASSERT_TRUE(commit.diffController()->popUp());
     FileDiffView& popUp = *commit.diffController()->popUp()->fileDiffView();
     ASSERT_TRUE(waitUntil([&] { return diffText(popUp).contains("other"); }));
