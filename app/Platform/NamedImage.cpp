@@ -64,9 +64,13 @@ const std::map<QString, const char*>& svgImages() {
              "<circle cx='2.5' cy='4' r='0.8'/><circle cx='2.5' cy='8' r='0.8'/><circle cx='2.5' cy='12' "
              "r='0.8'/><line x1='5.5' y1='4' x2='14' y2='4'/><line x1='5.5' y1='8' x2='14' y2='8'/>"
              "<line x1='5.5' y1='12' x2='14' y2='12'/>")},
+        // An eye: the file lists' Quick Look, the selected file's diff in a window of its own.
+        {QStringLiteral("NSQuickLookTemplate"), TARN_SVG("<path d='M1 8 C3.5 3.5 12.5 3.5 15 8 C12.5 12.5 "
+                                                         "3.5 12.5 1 8 Z'/><circle cx='8' cy='8' r='2.2'/>")},
         // A pencil: edits the text beside it (an instruction row's commit message).
         {QStringLiteral("EditMessageIcon"),
-         TARN_SVG("<path d='M10.5 2.5 L13.5 5.5 L5.5 13.5 H2.5 V10.5 Z'/><line x1='9' y1='4' x2='12' y2='7'/>")},
+         TARN_SVG(
+             "<path d='M10.5 2.5 L13.5 5.5 L5.5 13.5 H2.5 V10.5 Z'/><line x1='9' y1='4' x2='12' y2='7'/>")},
         // A window with an arrow out of its corner: opens the commit in a window of its own.
         {QStringLiteral("OpenInSeparateWindowIcon"),
          TARN_SVG("<path d='M7 2.5 H2.5 V13.5 H13.5 V9'/><path d='M9.5 2.5 H13.5 V6.5'/>"

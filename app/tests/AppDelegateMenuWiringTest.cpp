@@ -4,7 +4,9 @@
 // window, a tab moved out, the about, history and blame windows) lies whole on the screen; and the welcome
 // window's Finish leads to the first main window, and its folder field follows the typing.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -20,8 +22,11 @@
 #include "ComposedApplication.h"
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Models/ChangedFile.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryRemotes.h"
@@ -271,6 +276,86 @@ TEST_F(AppDelegateMenuWiringTest, FinishingTheWelcomeWindowOpensTheRepositoryBro
     EXPECT_EQ(delegate_->mainMenu()->openPanel(), nullptr) << "no folder chooser";
     EXPECT_TRUE(waitUntil([] { return shownWindow<WelcomeWindowController>() == nullptr; }));
     EXPECT_EQ(RepositoryManager::shared().sourceDirs, QStringList{qpath("code") + QStringLiteral("/")});
+}
+
+// Edit ▸ Paste chosen with the mouse pastes into the focused field, even a patch; with the focus on no text
+// input, the same patch opens the apply-patch sheet.
+TEST_F(AppDelegateMenuWiringTest, PasteGoesIntoTheFocusedFieldBeforeAnyPatch) {
+    makeRepository("repo");
+    Window& tab = openRepository("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    QLineEdit* field = nullptr;
+    for (QLineEdit* candidate : mainWindow(tab).findChildren<QLineEdit*>())
+        if (candidate->isVisible() && candidate->isEnabled() && !candidate->isReadOnly()) {
+            field = candidate;
+            break;
+        }
+    ASSERT_TRUE(field);
+    const QString patch = QStringLiteral("diff --git a/README.md b/README.md\n");
+    QApplication::clipboard()->setText(patch);
+    QMenu& edit = topMenu(*mainWindow(tab).menuBar(), QStringLiteral("&Edit"));
+    QAction* paste = findItem(edit, QStringLiteral("Paste"));
+    ASSERT_TRUE(paste);
+
+    field->clear();
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    open(edit);
+    ASSERT_TRUE(paste->isEnabled());
+    paste->trigger();
+    EXPECT_TRUE(field->text().startsWith(QStringLiteral("diff --git a/README.md")))
+        << field->text().toStdString();
+    EXPECT_EQ(tab.visibleSheetController(), nullptr);
+
+    field->clear();
+    // A list of the tab takes the focus, as a click on it gives it.
+    QAbstractItemView* list = nullptr;
+    for (QAbstractItemView* candidate : controller(tab).view()->findChildren<QAbstractItemView*>())
+        if (candidate->isVisible() && candidate->focusPolicy() != Qt::NoFocus) {
+            list = candidate;
+            break;
+        }
+    ASSERT_TRUE(list);
+    list->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == list; }));
+    open(edit);
+    paste->trigger();
+    EXPECT_EQ(field->text(), QString());
+    auto* sheet = dynamic_cast<ApplyPatchController*>(tab.visibleSheetController());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isClipboardMode());
+    sheet->cancelAction();
+}
+
+// The details pane collapsed with View ▸ Hide Commit Details opens collapsed after a restart: the strip
+// alone below the commit list, no empty pane; one press of its button brings the pane back.
+TEST_F(AppDelegateMenuWiringTest, ACollapsedDetailsPaneOpensCollapsedAfterARestart) {
+    makeRepository("repo");
+    Window& tab = openRepository("repo");
+    QMenu& view = topMenu(*mainWindow(tab).menuBar(), QStringLiteral("&View"));
+    open(view);
+    QAction* toggle = findItem(view, QStringLiteral("Hide Commit Details"));
+    ASSERT_TRUE(toggle);
+    toggle->trigger();
+    ASSERT_TRUE(controller(tab).revisionDetailsController()->isContentCollapsed());
+
+    restart();
+    Window& again = openRepository("repo");
+    RepositoryController& content = controller(again);
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(again), again.view()));
+    RevisionDetailsController* details = content.revisionDetailsController();
+    ASSERT_TRUE(details);
+    EXPECT_TRUE(details->isContentCollapsed());
+    EXPECT_TRUE(details->collapseDetailsButton()->isChecked());
+    QWidget* container = content.commitDetailsContainer();
+    EXPECT_EQ(container->maximumHeight(), RepositoryController::revisionDetailsCollapsedHeight);
+    EXPECT_LE(container->height(), RepositoryController::revisionDetailsCollapsedHeight);
+
+    QTest::mouseClick(details->collapseDetailsButton(), Qt::LeftButton);
+    EXPECT_FALSE(details->isContentCollapsed());
+    EXPECT_EQ(container->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_TRUE(waitUntil(
+        [&] { return container->height() > RepositoryController::revisionDetailsCollapsedHeight; }));
 }
 
 } // namespace

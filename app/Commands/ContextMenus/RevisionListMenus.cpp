@@ -23,6 +23,7 @@
 #include "Commands/StashCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Repository/RevisionTableKeys.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
@@ -402,17 +403,22 @@ void appendPushOfBranches(const MenuContext& context, MenuModel& model,
     append(model, std::move(push));
 }
 
+// The commit menu of rows; withHeaders are their commits with headers read, none when they could not be.
 MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& graph,
-                     const std::vector<DecoratedRevision>& rows) {
+                     const std::vector<DecoratedRevision>& rows,
+                     std::optional<std::vector<Revision>> withHeaders) {
     MenuModel model;
     if (!context.data || !context.commitStore)
         return model;
     std::vector<Revision> revisions;
     std::vector<Sha> shas;
-    for (const DecoratedRevision& row : rows) {
-        revisions.push_back(revisionOf(row, *context.commitStore));
-        shas.push_back(revisions.back().sha());
-    }
+    if (withHeaders && withHeaders->size() == rows.size())
+        revisions = std::move(*withHeaders);
+    else
+        for (const DecoratedRevision& row : rows)
+            revisions.push_back(revisionOf(row, *context.commitStore));
+    for (const Revision& revision : revisions)
+        shas.push_back(revision.sha());
     const auto& active = context.data->references()->activeBranch();
     if (rows.size() >= 2) {
         if (context.detailsCollapsed && rows.size() == 2) {
@@ -549,10 +555,18 @@ MenuModel revisionListMenu(TabViews& controller, const MenuContext& context, con
     if (onlyStashes)
         return stashRowMenu(context, *graph, decorated);
     std::vector<DecoratedRevision> commits;
+    std::vector<int64_t> commitRows;
     for (const DecoratedRevision& row : decorated)
-        if (!graph->isStash(row.row()))
+        if (!graph->isStash(row.row())) {
             commits.push_back(row);
-    return commitMenu(context, *graph, commits);
+            commitRows.push_back(row.row());
+        }
+    // A row whose page of headers is not loaded (never drawn, or dropped since) has its header read, as
+    // the copy keys do: the copied info and the patch's proposed name keep the subject.
+    std::optional<std::vector<Revision>> withHeaders;
+    if (context.commitStore)
+        withHeaders = RevisionTableKeys::selectedRevisions(*source, commitRows, *context.commitStore);
+    return commitMenu(context, *graph, commits, std::move(withHeaders));
 }
 
 // --- opening the menus ---

@@ -133,10 +133,17 @@ void StageFileViewController::loadView() {
     settingsButton_->setAccessibleName(QStringLiteral("File list settings"));
     settingsMenu_ = new QMenu(settingsButton_);
     settingsButton_->setMenu(settingsMenu_);
+    quickLookButton_ = new QToolButton(bar);
+    quickLookButton_->setAutoRaise(true);
+    quickLookButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    quickLookButton_->setIcon(NamedImage::image(QStringLiteral("NSQuickLookTemplate")));
+    quickLookButton_->setToolTip(QStringLiteral("Quick Look"));
+    quickLookButton_->setAccessibleName(QStringLiteral("Quick Look"));
     barLayout->addWidget(toggleStageAllButton_);
     barLayout->addWidget(stageButton_);
     barLayout->addWidget(unstageButton_);
     barLayout->addWidget(statusLabel_, 1);
+    barLayout->addWidget(quickLookButton_);
     barLayout->addWidget(settingsButton_);
     layout->addWidget(bar);
 
@@ -213,6 +220,8 @@ void StageFileViewController::loadView() {
     QObject::connect(unstageButton_, &QPushButton::clicked, view_, [this] { unstageButtonClicked(); });
     QObject::connect(toggleStageAllButton_, &QToolButton::clicked, view_,
                      [this] { toggleStageAllButtonClicked(); });
+    QObject::connect(quickLookButton_, &QToolButton::clicked, view_,
+                     [this] { showQuickLookButtonClicked(); });
     QObject::connect(settingsMenu_, &QMenu::aboutToShow, view_, [this] {
         if (delegate)
             delegate->layoutMenuNeedsUpdate(*settingsMenu_);

@@ -143,6 +143,8 @@ public:
     QPushButton* unstageButton() { return view(), unstageButton_.data(); }
     QToolButton* toggleStageAllButton() { return view(), toggleStageAllButton_.data(); }
     QToolButton* fileListViewSettingsPopUpButton() { return view(), settingsButton_.data(); }
+    // Shows the selected file's diff in the diff pop-up window.
+    QToolButton* quickLookButton() { return view(), quickLookButton_.data(); }
     QLabel* unstagedStatusLabel() { return view(), statusLabel_.data(); }
     FilterTextField* filterTextField() { return view(), filterTextField_.data(); }
     QSplitter* splitView() { return view(), splitView_.data(); }
@@ -231,6 +233,7 @@ private:
     QPointer<QPushButton> unstageButton_;
     QPointer<QToolButton> toggleStageAllButton_;
     QPointer<QToolButton> settingsButton_;
+    QPointer<QToolButton> quickLookButton_;
     QPointer<QMenu> settingsMenu_;
     QPointer<QLabel> statusLabel_;
     QPointer<QWidget> filterPanel_;

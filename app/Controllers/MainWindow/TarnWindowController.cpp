@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -57,6 +60,19 @@
 namespace {
 
 using Action = TabAction;
+
+// The focused field or text view the user can type into; none when the focus is elsewhere or on text
+// that is only read.
+QWidget* focusedTextInput() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* field = qobject_cast<QLineEdit*>(focus))
+        return field->isReadOnly() ? nullptr : field;
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        return text->isReadOnly() ? nullptr : text;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focus))
+        return text->isReadOnly() ? nullptr : text;
+    return nullptr;
+}
 
 // Actions that do nothing unless the tab shows a repository.
 bool needsRepository(Action action) {
@@ -715,6 +731,12 @@ TarnWindowController::OwnHandler TarnWindowController::ownHandler(Action action)
         };
     case Action::paste:
         return [](TarnWindowController& tab, bool) {
+            // A focused text input takes the paste first, whatever the text (the menu item chosen with the
+            // mouse reaches the tab while the field keeps the focus); only elsewhere is a patch applied.
+            if (QWidget* input = focusedTextInput()) {
+                QMetaObject::invokeMethod(input, "paste");
+                return;
+            }
             if (tab.paste(QApplication::clipboard()->text()))
                 return;
             // Not a patch: the focused widget pastes it.

@@ -14,7 +14,6 @@
 #include "Controllers/Repository/RepositorySettingsUpdates.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Repository/RepositoryTabNames.h"
-#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Repository/RevisionHistoryLoader.h"
 #include "Controllers/Repository/RevisionListSelection.h"
 #include "Controllers/Repository/RevisionTableKeys.h"
@@ -23,6 +22,7 @@
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
 #include "Controllers/Shared/FileStatusRefresh.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/Repository/RepositoryPresence.h"
@@ -637,12 +637,14 @@ void installRevisionTableCommands(const std::weak_ptr<RepositoryController>& wea
     table.onShowRemoveStashSheet = [weak](std::vector<std::shared_ptr<const StashRevision>> stashes) {
         const auto controller = weak.lock();
         if (controller && controller->commands().sidebar.removeStashes)
-            controller->commands().sidebar.removeStashes(*controller, controller->windowSheetHost(), std::move(stashes));
+            controller->commands().sidebar.removeStashes(*controller, controller->windowSheetHost(),
+                                                         std::move(stashes));
     };
     table.onRemoveReferences = [weak](std::vector<std::shared_ptr<const Reference>> references) {
         const auto controller = weak.lock();
         if (controller && controller->commands().sidebar.removeReferences && !references.empty())
-            controller->commands().sidebar.removeReferences(*controller, controller->windowSheetHost(), std::move(references));
+            controller->commands().sidebar.removeReferences(*controller, controller->windowSheetHost(),
+                                                            std::move(references));
     };
     table.onShowInteractiveRebase = [weak](const RevisionTableController::RebaseRequest& request) {
         const auto controller = weak.lock();
@@ -683,6 +685,10 @@ QWidget* RepositoryController::view() const {
                 if (const auto controller = weak.lock())
                     controller->setRevisionDetailsCollapsed(collapsed);
             };
+            // The pane took its stored collapsed state while it was built, before this hook was there: its
+            // container shrinks to the collapsed strip now, as the hook would have made it.
+            if (self.views_.revisionDetailsController_->isContentCollapsed())
+                self.setRevisionDetailsCollapsed(true);
             installRevisionWindowHooks(self, self.parts_->contentViews.revisionTableController());
             if (RevisionTableController* table = self.parts_->contentViews.revisionTableController()) {
                 // A double click on a branch label of the commit list checks that branch out.

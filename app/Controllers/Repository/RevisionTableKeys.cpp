@@ -11,13 +11,9 @@
 #include "Platform/Pasteboard.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 
-namespace {
-
-// The selected rows' commits with their headers. A header the list has not loaded yet is read here, so
-// that a copy never leaves out a selected commit; none when a header cannot be read.
-std::optional<std::vector<Revision>> selectedRevisions(RevisionsDataSource& dataSource,
-                                                       const std::vector<int64_t>& rows,
-                                                       const CommitStore& commitStore) {
+std::optional<std::vector<Revision>> RevisionTableKeys::selectedRevisions(RevisionsDataSource& dataSource,
+                                                                          const std::vector<int64_t>& rows,
+                                                                          const CommitStore& commitStore) {
     const auto graph = dataSource.visualGraph();
     std::vector<std::optional<RevisionHeader>> headers;
     std::vector<OidHandle> unloaded;
@@ -53,8 +49,6 @@ std::optional<std::vector<Revision>> selectedRevisions(RevisionsDataSource& data
     }
     return revisions;
 }
-
-} // namespace
 
 RevisionTableKeys::RevisionTableKeys(const RepositoryModelState& model, Hooks hooks)
     : model_(model)

@@ -15,9 +15,11 @@
 
 #include "Controllers/Repository/RepositoryControllerState.h"
 
+class CommitStore;
 class QKeyEvent;
 class Reference;
 class Revision;
+class RevisionsDataSource;
 class StashRevision;
 
 class RevisionTableKeys {
@@ -44,6 +46,13 @@ public:
     };
 
     RevisionTableKeys(const RepositoryModelState& model, Hooks hooks);
+
+    // The rows' commits with their headers. A header the list has not loaded yet (a page never drawn, or
+    // one dropped since) is read here, so that a copy or a patch never leaves out a commit's subject; none
+    // when a header cannot be read.
+    static std::optional<std::vector<Revision>> selectedRevisions(RevisionsDataSource& dataSource,
+                                                                  const std::vector<int64_t>& rows,
+                                                                  const CommitStore& commitStore);
 
     // False for every key that is not one of the above, which the table handles.
     bool handleKeyDown(const QKeyEvent& event);

@@ -187,8 +187,15 @@ bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
 }
 
 void SidebarDelegate::paintButton(QPainter* painter, SidebarButton button, const QRect& rect, bool on,
-                                  const QPalette& palette) const {
-    const QColor color = on ? palette.color(QPalette::Highlight) : palette.color(QPalette::PlaceholderText);
+                                  bool selected, const QPalette& palette) const {
+    // The accent of a button that is on is the fill of a selected row: there the buttons take the row's
+    // text colour instead, dimmed while off.
+    QColor color = on ? palette.color(QPalette::Highlight) : palette.color(QPalette::PlaceholderText);
+    if (selected) {
+        color = palette.color(QPalette::HighlightedText);
+        if (!on)
+            color.setAlphaF(0.55);
+    }
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(color, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -318,10 +325,10 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                       metrics.elidedText(opt.text, Qt::ElideRight, textRect.width()));
 
     if (buttons.pin)
-        paintButton(painter, SidebarButton::pin, *buttons.pin, state.pinOn, palette);
+        paintButton(painter, SidebarButton::pin, *buttons.pin, state.pinOn, selected, palette);
     if (buttons.filter)
-        paintButton(painter, SidebarButton::filter, *buttons.filter, state.filterOn, palette);
+        paintButton(painter, SidebarButton::filter, *buttons.filter, state.filterOn, selected, palette);
     if (buttons.hide)
-        paintButton(painter, SidebarButton::hide, *buttons.hide, state.hideOn, palette);
+        paintButton(painter, SidebarButton::hide, *buttons.hide, state.hideOn, selected, palette);
     painter->restore();
 }

@@ -70,7 +70,7 @@ private:
     // The row's rectangle across the whole viewport width.
     QRect rowRect(const QModelIndex& index) const;
     void setHoveredIndex(const QModelIndex& index);
-    void paintButton(QPainter* painter, SidebarButton button, const QRect& rect, bool on,
+    void paintButton(QPainter* painter, SidebarButton button, const QRect& rect, bool on, bool selected,
                      const QPalette& palette) const;
 
     QPointer<QAbstractItemView> view_;

@@ -399,8 +399,12 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
         break;
     }
     case Kind::repositoryIsLocked:
+        // A lock that outlived its git (a crashed git in a terminal, say) blocks every later one; the removal
+        // refuses while a git process still works in the repository.
         content.title = QStringLiteral("The repository is locked");
         content.text = error.description().trimmed();
+        content.fix = Fix::removeIndexLock;
+        content.fixTitle = QStringLiteral("Remove .git/index.lock");
         break;
     case Kind::patchDoesNotApply:
         content.text = error.description() + QStringLiteral("\ntarn: try to disable 'ignore whitespaces'");
@@ -436,8 +440,8 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
             content.fixTitle = suggestion->actionTitle;
         }
     }
-    // Only the index lock that Tarn saw its own killed git leave behind is offered for removal (the error
-    // of that git, or of a later one that found the lock); a lock of another git is that git's to remove.
+    // Other errors that name an index lock (the error of Tarn's own git that a signal ended) offer its
+    // removal only for the lock that Tarn saw that git leave behind.
     static const QRegularExpression lockPath(QStringLiteral("'([^']*index\\.lock)'"));
     const QRegularExpressionMatch lock = lockPath.match(content.text);
     if (content.fix == Fix::none && lock.hasMatch() && GitLockFiles::isLeftBehindByTarn(lock.captured(1))) {
@@ -758,13 +762,9 @@ GitResult<> ErrorWindowController::removeIndexLock(const GitModule& gitModule) {
         TARN_LOG_ERROR("'{}' does not exist", lock);
         return {};
     }
-    if (!GitLockFiles::isLeftBehindByTarn(lock))
-        return gitFailure(ResultError::generic(QStringLiteral("'") + lock +
-                                               QStringLiteral("' was not left behind by Tarn's git; it was "
-                                                              "not removed.")));
     GitLockFiles::forgetLeftBehind(lock);
     if (!file.remove())
-        return gitFailure(ResultError::generic(QStringLiteral("Cannot remove '") + lock +
-                                               QStringLiteral("': ") + file.errorString()));
+        return gitFailure(ResultError::generic(QStringLiteral("'") + lock +
+                                               QStringLiteral("' was not removed: ") + file.errorString()));
     return {};
 }

@@ -97,8 +97,8 @@ public:
     // Removes the stored passwords of url's server that the remote refused.
     static void forgetRefusedPasswords(const QUrl& url);
 
-    // Removes the index lock of the repository, only when it is the lock that a killed git child of Tarn's
-    // left behind and no git process works in that repository; the failure says why it was not removed.
+    // Removes the index lock of the repository, whichever git left it, unless a git process works in that
+    // repository; the failure says why it was not removed.
     static GitResult<> removeIndexLock(const GitModule& gitModule);
 
     // The application's GitHub OAuth client id, part of the organisation-access hint. Set by the GitHub

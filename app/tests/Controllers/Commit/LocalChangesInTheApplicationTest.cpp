@@ -384,6 +384,39 @@ TEST_F(LocalChangesInTheApplicationTest, TheStageButtonIsBackAfterTheLockedIndex
     EXPECT_TRUE(waitUntil([&] { return status() == "M  a.txt\n"; })) << status();
 }
 
+// A lock that a crashed git of a terminal left makes the Stage button fail; the error window offers to
+// remove it, which the button does, and the file stages after it.
+TEST_F(LocalChangesInTheApplicationTest, TheLockedIndexErrorRemovesALockAnotherGitLeft) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    write_file("repo/a.txt", "a, changed\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 1);
+    StageFileViewController& lists = commit.stageFileViewController();
+    FileListView& list = unstagedList(commit);
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), 0));
+    ASSERT_TRUE(lists.stageButton()->isEnabled());
+
+    write_file("repo/.git/index.lock", "");
+    QTest::mouseClick(lists.stageButton(), Qt::LeftButton);
+    ErrorWindowController* sheet = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (sheet = dynamic_cast<ErrorWindowController*>(tab.sheetPresenter().currentSheet())); },
+        std::chrono::seconds(60)));
+    sheet->window();
+    ASSERT_FALSE(sheet->firstButton->isHidden());
+    EXPECT_EQ(sheet->firstButton->text(), "Remove .git/index.lock");
+    QTest::mouseClick(sheet->firstButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+    EXPECT_FALSE(fs::exists(path("repo/.git/index.lock")));
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+
+    ASSERT_EQ(list.selectedFiles().size(), 1u);
+    QTest::mouseClick(lists.stageButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return status() == "M  a.txt\n"; })) << status();
+}
+
 // A modify/delete conflict that git's merge left is not resolved by the Stage button, whatever the working
 // tree holds: the file's diff says "* Unmerged path", as its conflict view shows it, so nothing is staged.
 TEST_F(LocalChangesInTheApplicationTest, TheStageButtonLeavesAModifyDeleteConflictUnresolved) {
@@ -500,9 +533,10 @@ TEST_F(LocalChangesInTheApplicationTest, WhileAmendingAStagedFilesDiffIsTakenAga
             << diffText(*view).toStdString();
         for (const char* line : test.shown)
             EXPECT_TRUE(diffText(*view).contains(line)) << line;
-        // The pop-up shows the same diff.
-        commit.showQuickLook();
+        // The pop-up that the lists' Quick Look button opens shows the same diff.
+        QTest::mouseClick(commit.stageFileViewController().quickLookButton(), Qt::LeftButton);
         ASSERT_TRUE(commit.diffController()->popUp());
+        EXPECT_TRUE(commit.diffController()->popUp()->window()->isVisible());
         EXPECT_TRUE(diffText(*commit.diffController()->popUp()->fileDiffView()).contains("old"));
         commit.diffController()->closePopUp();
     }
@@ -528,7 +562,9 @@ TEST_F(LocalChangesInTheApplicationTest, TheDiffHeadersTogglesReadTheShownFileAg
     LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
     events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), 0));
     ASSERT_TRUE(waitUntil([&] { return diffText(*view).contains("other"); }));
-    commit.showQuickLook();
+    QToolButton* quickLook = commit.stageFileViewController().quickLookButton();
+    ASSERT_TRUE(quickLook && quickLook->isVisible());
+    QTest::mouseClick(quickLook, Qt::LeftButton);
     ASSERT_TRUE(commit.diffController()->popUp());
     FileDiffView& popUp = *commit.diffController()->popUp()->fileDiffView();
     ASSERT_TRUE(waitUntil([&] { return diffText(popUp).contains("other"); }));

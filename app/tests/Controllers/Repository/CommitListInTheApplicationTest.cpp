@@ -5,10 +5,13 @@
 // window system delivers it, runs the row's command; a row's pin button pins and unpins its branch.
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include <QClipboard>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,12 +19,14 @@
 #include "ComposedApplication.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Git/RepositoryConfig.h"
+#include "LinearHistory.h"
 #include "Models/Subdomain.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/Search/ContextSearchBarView.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarDelegate.h"
 #include "UI/Sidebar/SidebarRows.h"
+#include "WidgetEvents.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -256,6 +261,119 @@ TEST_F(CommitListInTheApplicationTest, ASidebarPinButtonPinsAndUnpinsTheBranch) 
     ASSERT_NO_FATAL_FAILURE(clickPin());
     EXPECT_TRUE(waitUntil([&] { return stored().isEmpty(); }));
     EXPECT_TRUE(waitUntil([&] { return pinnedTitles().isEmpty(); }));
+}
+
+// A branch's filter button, switched on with a click, stays visible once the pointer has left its row, also
+// when the row is selected: it is drawn apart from the fill of the selection.
+TEST_F(CommitListInTheApplicationTest, ASwitchedOnFilterButtonShowsOnTheSelectedRow) {
+    Window& tab = openShown();
+    const auto bar = controller(tab).sidebar.lock();
+    ASSERT_TRUE(bar);
+    SidebarRows rows(*bar);
+    InputEventHandlerOutlineView& outline = rows.outlineView();
+    const auto newer = [&] {
+        const auto& branches = bar->groupItem(SidebarGroup::branches);
+        EXPECT_TRUE(branches);
+        rows.expandItem(*branches);
+        SidebarItemPtr item;
+        for (const SidebarItemPtr& child : branches->children())
+            if (child->title() == QStringLiteral("newer"))
+                item = child;
+        return item;
+    };
+    const auto rowOf = [&](const SidebarItemPtr& item) {
+        const QModelIndex index = rows.index(*item);
+        outline.scrollTo(index);
+        QRect row = outline.visualRect(index);
+        row.setLeft(0);
+        row.setRight(outline.viewport()->width() - 1);
+        return row;
+    };
+    SidebarItemPtr item = newer();
+    ASSERT_TRUE(item);
+    QRect row = rowOf(item);
+    QTest::mouseMove(outline.viewport(), row.center());
+    const std::optional<QRect> filter = SidebarDelegate::buttonRects(row, bar->cellState(*item), true).filter;
+    ASSERT_TRUE(filter);
+    QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier, filter->center());
+    ASSERT_TRUE(waitUntil([&] {
+        item = newer();
+        return item && bar->cellState(*item).filterOn && loaded(tab);
+    }));
+    QTest::mouseMove(outline.viewport(),
+                     QPoint(outline.viewport()->width() / 2, outline.viewport()->height() - 2));
+    QCoreApplication::processEvents();
+    // The row selected with a click on its title.
+    row = rowOf(item);
+    QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(row.left() + 40, row.center().y()));
+    QTest::mouseMove(outline.viewport(),
+                     QPoint(outline.viewport()->width() / 2, outline.viewport()->height() - 2));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(outline.selectionModel()->isSelected(rows.index(*item)));
+    ASSERT_TRUE(bar->cellState(*item).filterOn);
+
+    row = rowOf(item);
+    const std::optional<QRect> shown = SidebarDelegate::buttonRects(row, bar->cellState(*item), false).filter;
+    ASSERT_TRUE(shown);
+    const QImage image = outline.viewport()->grab().toImage();
+    // The row's fill is the commonest colour of the button's square; the funnel shows in pixels far from it.
+    std::map<QRgb, int> counts;
+    for (int y = shown->top(); y <= shown->bottom(); ++y)
+        for (int x = shown->left(); x <= shown->right(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QColor fill(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                      })->first);
+    int drawn = 0;
+    for (int y = shown->top(); y <= shown->bottom(); ++y)
+        for (int x = shown->left(); x <= shown->right(); ++x) {
+            const QColor pixel(image.pixel(x, y));
+            drawn += std::abs(pixel.red() - fill.red()) + std::abs(pixel.green() - fill.green()) +
+                         std::abs(pixel.blue() - fill.blue()) >
+                     150;
+        }
+    EXPECT_GE(drawn, 10);
+}
+
+// Shift+End selects every commit of a long history, most of them on pages of headers never drawn; the list
+// menu's "Copy Commit Info" (Alt held) then copies each commit's subject, as Ctrl+Alt+C does.
+TEST_F(CommitListInTheApplicationTest, CopyCommitInfoFromTheMenuHasTheSubjectsOfRowsNeverDrawn) {
+    constexpr int commits = 700;
+    const std::string repo = init_repository("long");
+    ASSERT_EQ(tarn::test::importLinearHistory(repo, commits, git_environment()).exit_code, 0);
+    git(repo, {"reset", "--quiet", "--hard", "main"});
+    Window& tab = open("long");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), table(tab)));
+    ASSERT_TRUE(waitUntil([&] { return table(tab)->model()->rowCount() == commits; }));
+    tarn::test::WidgetEvents events;
+    events.click(table(tab)->viewport(), table(tab)->visualRect(table(tab)->model()->index(0, 0)).center());
+    QTest::keyClick(table(tab), Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_EQ(selectedRows(tab).size(), static_cast<size_t>(commits));
+
+    const QRect last = table(tab)->visualRect(table(tab)->model()->index(commits - 1, 0));
+    ASSERT_TRUE(table(tab)->viewport()->rect().contains(last.center()));
+    QApplication::clipboard()->clear();
+    events.pause();
+    events.rightClick(table(tab)->viewport(), last.center());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QMenu* candidate : table(tab)->findChildren<QMenu*>())
+            if (candidate->isVisible())
+                menu = candidate;
+        return menu != nullptr;
+    }));
+    QTest::keyPress(menu, Qt::Key_Alt, Qt::AltModifier);
+    QAction* info = findItem(*menu, QStringLiteral("Copy Commit Info"));
+    ASSERT_TRUE(info);
+    info->trigger();
+    menu->close();
+
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), commits);
+    for (const QString& line : lines)
+        ASSERT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{7,} - change \\d+$")).match(line).hasMatch())
+            << line.toStdString();
 }
 
 } // namespace

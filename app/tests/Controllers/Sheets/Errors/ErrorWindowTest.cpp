@@ -17,9 +17,9 @@
 #include "AppTestSupport.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Shared/TabCommands.h"
-#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
+#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
 #include "FakeRepositoryController.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitInstanceType.h"
@@ -281,9 +281,9 @@ TEST_F(ErrorWindowTest, ForceUnlockRunsAsAJobOfTheTab) {
     EXPECT_TRUE(controller->refreshes.empty());
 }
 
-// A lock that another git holds (or left) makes git refuse every retry: the window says once, under a
-// title, what git said, and offers no removal of a lock that is not Tarn's.
-TEST_F(ErrorWindowTest, ALockOfAnotherGitIsReportedOnceAndLeftAlone) {
+// A lock that another git left (a git that crashed in a terminal) makes git refuse every retry: the window
+// says once, under a title, what git said, and offers to remove the lock, after which git works again.
+TEST_F(ErrorWindowTest, ALockOfAnotherGitIsReportedOnceAndOfferedForRemoval) {
     stage("b.txt", "b\n");
     write_file("repo/.git/index.lock", "");
     const GitResult<> failed = commit(QStringLiteral("second"));
@@ -295,9 +295,14 @@ TEST_F(ErrorWindowTest, ALockOfAnotherGitIsReportedOnceAndLeftAlone) {
     EXPECT_FALSE(sheet->messageLabel->isHidden());
     const QString text = sheet->errorTextView->toPlainText();
     EXPECT_EQ(text.count(QStringLiteral("index.lock': File exists.")), 1) << text.toStdString();
-    EXPECT_TRUE(sheet->firstButton->isHidden());
-    EXPECT_EQ(ErrorWindowController::removeIndexLock(*module()).has_value(), false);
-    EXPECT_TRUE(QFileInfo::exists(qpath("repo/.git/index.lock")));
+    ASSERT_FALSE(sheet->firstButton->isHidden());
+    EXPECT_EQ(sheet->firstButton->text(), "Remove .git/index.lock");
+    sheet->firstButton->click();
+    EXPECT_TRUE(ended(sheet));
+    EXPECT_TRUE(sheet->result.isSuccess());
+    EXPECT_FALSE(QFileInfo::exists(qpath("repo/.git/index.lock")));
+    ASSERT_TRUE(commit(QStringLiteral("second")));
+    EXPECT_EQ(subject(), "second\n");
 }
 
 // A git of Tarn's that a signal ends leaves its index lock: the window says so once, without asking the
@@ -360,7 +365,7 @@ TEST_F(ErrorWindowTest, IndexLockIsKeptWhileGitRunsAndAFailedRemovalIsReported) 
     int status = 0;
     ::waitpid(pid, &status, 0);
 
-    // A lock that cannot be removed (here a folder with content in its place, no longer Tarn's lock).
+    // A lock that cannot be removed (here a folder with content in its place).
     QFile::remove(qpath("repo/.git/index.lock"));
     write_file("repo/.git/index.lock/held", "x");
     sheet->firstButton->click();
@@ -436,7 +441,10 @@ TEST_F(ErrorWindowTest, OperationsStoppedOnConflictsAreToldWithResolve) {
     } cases[] = {
         {"merge", {"merge", "theirs"}, "The merge stopped on conflicts", "commit the merge"},
         {"rebase", {"rebase", "theirs"}, "The rebase stopped on conflicts", "continue the rebase"},
-        {"cherry-pick", {"cherry-pick", "theirs"}, "The cherry-pick stopped on conflicts", "commit the picked"},
+        {"cherry-pick",
+         {"cherry-pick", "theirs"},
+         "The cherry-pick stopped on conflicts",
+         "commit the picked"},
         {"revert", {"revert", "--no-edit", "HEAD~1"}, "The revert stopped on conflicts", "commit the revert"},
         {"stash", {"stash", "pop"}, "The stash was applied with conflicts", "The stash is kept"},
     };
