@@ -16,7 +16,10 @@
 #include "Controllers/Notifications/NotificationViewController.h"
 #include "Controllers/Preferences/PreferencesWindowController.h"
 #include "Controllers/Shared/TabCommands.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
+#include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
+#include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/WindowManager/RepositoryTabList.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/WindowManager.h"
@@ -53,6 +56,12 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
     windows.setTabCommands(commands);
     delegate_->applicationWillFinishLaunching();
     ErrorWindowController::install();
+    // A forced fetch of the error window fails as the Fetch sheet's fetches do.
+    ErrorWindowOperations::shared().showFetchFailure = [](TabContext& tab, const ResultError& error,
+                                                          const std::shared_ptr<const GitModule>& gitModule,
+                                                          const Remote& remote) {
+        RemoteJobs::showForcedFetchFailure(tab.weakHandle(), error, gitModule, remote);
+    };
     AccessibleApplication::install();
     AccessibleNames::install();
     CursorBlinkRest::install();
@@ -67,6 +76,7 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
 }
 
 AppDelegateComposition::~AppDelegateComposition() {
+    ErrorWindowOperations::shared().showFetchFailure = nullptr;
     delegate_.reset();
     preferencesWindow_.reset();
     updater_.reset();
