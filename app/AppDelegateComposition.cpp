@@ -17,7 +17,10 @@
 #include "Controllers/Notifications/NotificationViewController.h"
 #include "Controllers/Preferences/PreferencesWindowController.h"
 #include "Controllers/Shared/TabCommands.h"
+#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
+#include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
+#include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/WindowManager/RepositoryTabList.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/WindowManager.h"
@@ -56,6 +59,12 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
     quitWhileCommitting_ = std::make_unique<QuitWhileCommitting>();
     delegate_->applicationWillFinishLaunching();
     ErrorWindowController::install();
+    // A forced fetch of the error window fails as the Fetch sheet's fetches do.
+    ErrorWindowOperations::shared().showFetchFailure = [](TabContext& tab, const ResultError& error,
+                                                          const std::shared_ptr<const GitModule>& gitModule,
+                                                          const Remote& remote) {
+        RemoteJobs::showForcedFetchFailure(tab.weakHandle(), error, gitModule, remote);
+    };
     AccessibleApplication::install();
     AccessibleNames::install();
     CursorBlinkRest::install();
@@ -70,6 +79,7 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
 }
 
 AppDelegateComposition::~AppDelegateComposition() {
+    ErrorWindowOperations::shared().showFetchFailure = nullptr;
     delegate_.reset();
     quitWhileCommitting_.reset();
     preferencesWindow_.reset();

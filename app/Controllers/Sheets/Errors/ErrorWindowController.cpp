@@ -605,6 +605,11 @@ void ErrorWindowController::firstButtonClicked() {
                         repository->refresh(Subdomain::revisions | Subdomain::references, std::nullopt,
                                             false);
                         repository->showRevisionList(false);
+                        // The new failure is told as a failed fetch is, with what helps against it (a
+                        // refused login, a remote out of reach); a canceled fetch only ends.
+                        const auto& show = ErrorWindowOperations::shared().showFetchFailure;
+                        if (!result && !result.error().is(Kind::canceled) && show)
+                            show(*repository, result.error(), module, remote);
                     }
                 });
             }));

@@ -3,7 +3,8 @@
 #include <QDesktopServices>
 
 #include "Git/Commands/GitLfs/LfsUnlockGitCommand.h"
-#include "Git/Commands/Remotes/FetchRemoteGitCommand.h"
+#include "Git/Commands/Operations/RemoteOperations.h"
+#include "Git/Commands/Remotes/FetchTarget.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 
@@ -13,19 +14,10 @@ bool canceled(JobMonitor& monitor) {
     return monitor.state() == JobMonitorState::canceled;
 }
 
-// A name that git could take for an option is refused before it reaches the argument list.
-std::optional<ResultError> optionLike(const QString& name, const char* what) {
-    if (!name.startsWith(QLatin1Char('-')))
-        return std::nullopt;
-    return ResultError::generic(QStringLiteral("Refusing ") + QString::fromLatin1(what) +
-                                QStringLiteral(" '") + name + QStringLiteral("': it begins with '-'"));
-}
-
+// The fetch command of the Fetch sheet, with its summary of what changed and its connection failures.
 GitResult<> runFetch(const std::shared_ptr<const GitModule>& gitModule, const Remote& remote, bool tags,
                      bool force, JobMonitor& monitor) {
-    if (auto refused = optionLike(remote.name(), "remote name"))
-        return gitFailure(*refused);
-    return FetchRemoteGitCommand::execute(gitModule, remote, tags, force, monitor);
+    return RemoteOperations::fetch(monitor, gitModule, FetchTarget::ofRemote(remote), tags, force);
 }
 
 GitResult<> runLfsUnlock(const std::shared_ptr<const GitModule>& gitModule, const QStringList& paths,

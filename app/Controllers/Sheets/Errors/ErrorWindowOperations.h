@@ -18,12 +18,14 @@
 
 class GitModule;
 class JobMonitor;
+class TabContext;
 
 struct ErrorWindowOperations {
     using Commit = CommitFromInputGitCommand::Commit;
 
-    // Fetches one remote with "--tags" and "--force"; a local tag that the remote moved fails as
-    // tagMismatch.
+    // Fetches one remote with "--tags" and "--force" as the Fetch sheet's fetch does (its summary of the
+    // references that changed, a rejected login as connectionError, an unknown host named in the job); a
+    // local tag that the remote moved fails as tagMismatch.
     std::function<GitResult<>(const std::shared_ptr<const GitModule>&, const Remote&, bool tags, bool force,
                               JobMonitor&)>
         fetch;
@@ -36,6 +38,13 @@ struct ErrorWindowOperations {
     std::function<GitResult<>(const Commit&, JobMonitor&)> commit;
     // Opens a web page in the browser.
     std::function<void(const QUrl&)> openUrl;
+
+    // Shows the failure of the forced fetch of remote in the tab's error window as a failed fetch of the
+    // Fetch sheet is shown (a remote out of reach: Tarn's words and Retry); empty: the failure only ends
+    // the error window with it. Main thread.
+    std::function<void(TabContext&, const ResultError&, const std::shared_ptr<const GitModule>&,
+                       const Remote&)>
+        showFetchFailure;
 
     static ErrorWindowOperations& shared();
 };

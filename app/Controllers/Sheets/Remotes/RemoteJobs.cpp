@@ -150,26 +150,45 @@ std::shared_ptr<Job> pushJob(PushRequest request, std::weak_ptr<TabContext> repo
 
 std::shared_ptr<Job> fetchJob(std::shared_ptr<const GitModule> gitModule, FetchTarget target, bool tags,
                               const QString& selectedRemoteName,
-                              std::weak_ptr<TabContext> repositoryController) {
+                              std::weak_ptr<TabContext> repositoryController, bool force) {
     // A fetch of every remote is named so: the remote the pop-up shows is only one of them.
     const bool all = target.kind() == FetchTarget::Kind::all;
-    QString name = all ? QStringLiteral("Fetch all remotes")
-                       : QString(QStringLiteral("Fetch '") + selectedRemoteName + '\'');
+    QString name = force ? QStringLiteral("Force fetch")
+                   : all ? QStringLiteral("Fetch all remotes")
+                         : QString(QStringLiteral("Fetch '") + selectedRemoteName + '\'');
     const QString remoteName = all ? QString() : selectedRemoteName;
-    auto suggest = [gitModule, target, tags, selectedRemoteName,
-                    remoteName](const ResultError& error, const std::weak_ptr<TabContext>& controller) {
+    auto suggest = [gitModule, target, tags, selectedRemoteName, remoteName,
+                    force](const ResultError& error, const std::weak_ptr<TabContext>& controller) {
         return unreachableSuggestion(
             error, remoteName, RemoteFailureSuggestions::RemoteOperation::fetch,
-            [gitModule, target, tags, selectedRemoteName, controller] {
-                scheduleOnTab(controller, fetchJob(gitModule, target, tags, selectedRemoteName, controller));
+            [gitModule, target, tags, selectedRemoteName, controller, force] {
+                scheduleOnTab(controller,
+                              fetchJob(gitModule, target, tags, selectedRemoteName, controller, force));
             });
     };
     return remoteJob(
         std::move(name), std::move(repositoryController),
-        [gitModule = std::move(gitModule), target = std::move(target), tags](JobMonitor& monitor) {
-            return RemoteOperations::fetch(monitor, gitModule, target, tags);
+        [gitModule = std::move(gitModule), target = std::move(target), tags, force](JobMonitor& monitor) {
+            return RemoteOperations::fetch(monitor, gitModule, target, tags, force);
         },
         std::move(suggest));
+}
+
+void showForcedFetchFailure(const std::weak_ptr<TabContext>& repositoryController, const ResultError& error,
+                            std::shared_ptr<const GitModule> gitModule, const Remote& remote) {
+    const std::shared_ptr<TabContext> controller = repositoryController.lock();
+    if (!controller)
+        return;
+    // The error window that showErrorSheet makes takes the suggestion.
+    std::optional<ErrorSuggestion::Offer> offer;
+    if (auto suggestion = unreachableSuggestion(
+            error, remote.name(), RemoteFailureSuggestions::RemoteOperation::fetch,
+            [gitModule, remote, repositoryController] {
+                scheduleOnTab(repositoryController, fetchJob(gitModule, FetchTarget::ofRemote(remote), true,
+                                                             remote.name(), repositoryController, true));
+            }))
+        offer.emplace(std::move(*suggestion));
+    controller->showErrorSheet(error);
 }
 
 std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule, Remote remote,

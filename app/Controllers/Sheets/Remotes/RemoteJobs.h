@@ -54,9 +54,14 @@ GitResult<> runPushTags(JobMonitor& monitor, const std::shared_ptr<const GitModu
 
 // The jobs, with their names and flags, whose ends call finishRemoteJob (finishTagPushJob for one tag).
 std::shared_ptr<Job> pushJob(PushRequest request, std::weak_ptr<TabContext> repositoryController);
+// force: "Force fetch", the fix of the error window for a local tag that the remote moved.
 std::shared_ptr<Job> fetchJob(std::shared_ptr<const GitModule> gitModule, FetchTarget target, bool tags,
                               const QString& selectedRemoteName,
-                              std::weak_ptr<TabContext> repositoryController);
+                              std::weak_ptr<TabContext> repositoryController, bool force = false);
+// The failure of the error window's forced fetch of remote, in the tab's error window as a failed fetch job
+// shows it (a remote out of reach says so, with Retry: the forced fetch again, as a job of the tab).
+void showForcedFetchFailure(const std::weak_ptr<TabContext>& repositoryController, const ResultError& error,
+                            std::shared_ptr<const GitModule> gitModule, const Remote& remote);
 std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                      std::vector<std::shared_ptr<const LocalBranch>> branches,
                                      std::weak_ptr<TabContext> repositoryController);

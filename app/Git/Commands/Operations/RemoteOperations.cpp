@@ -19,9 +19,9 @@ GitResult<> push(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gi
 }
 
 GitResult<> fetch(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
-                  const FetchTarget& target, bool tags) {
+                  const FetchTarget& target, bool tags, bool force) {
     const auto pause = FsMonitor::PauseGuard::pauseShared(gitModule);
-    return FetchGitCommand::execute(gitModule, target, tags, false, false, monitor);
+    return FetchGitCommand::execute(gitModule, target, tags, false, force, monitor);
 }
 
 GitResult<> pushBranches(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,

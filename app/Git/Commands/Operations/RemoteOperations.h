@@ -24,8 +24,9 @@ GitResult<> push(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gi
                  const LocalBranch& localBranch, const RemoteBranch* remoteBranch,
                  const std::optional<QString>& refspec, bool pushAllTags, bool force, bool setUpstream,
                  const std::optional<QString>& expectedRemoteId);
+// force: the remote's references and tags replace the local ones that they would not fast-forward.
 GitResult<> fetch(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
-                  const FetchTarget& target, bool tags);
+                  const FetchTarget& target, bool tags, bool force = false);
 GitResult<> pushBranches(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
                          const Remote& remote,
                          const std::vector<std::shared_ptr<const LocalBranch>>& branches);

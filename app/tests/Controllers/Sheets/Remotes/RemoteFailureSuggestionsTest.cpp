@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "AppDelegateMenu.h"
@@ -25,6 +27,9 @@
 #include "Controllers/Sheets/Remotes/PullWindowController.h"
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
 #include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
+#include "Jobs/Job.h"
+#include "Platform/Settings.h"
+#include "Platform/UserDefaults.h"
 #include "RemoteTestSupport.h"
 #include "SidebarMenuChoice.h"
 #include "WidgetTestSupport.h"
@@ -139,6 +144,44 @@ protected:
         const QString text = error.errorTextView->toPlainText();
         EXPECT_TRUE(text.contains(QString::fromUtf8(gitSays))) << text.toStdString();
         EXPECT_EQ(error.firstButton->text(), action);
+    }
+
+    // The colleague tags main "v1" and pushes the tag, which "local" fetches; the tab of "local", whose
+    // Fetch sheet fetches all tags (the user's setting "Fetch all tags").
+    Window& openWithTagsFetched() {
+        git(path("colleague"), {"tag", "v1"});
+        git(path("colleague"), {"push", "--quiet", "origin", "v1"});
+        git(path("local"), {"fetch", "--quiet", "--tags"});
+        Window& tab = open("local");
+        EXPECT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        UserDefaults::standard().set(Settings::fetchAllTags, true);
+        controller(tab).settingsDefaults().set(Settings::fetchAllTags, true);
+        return tab;
+    }
+
+    // The colleague moves v1 onto a commit of their own with a.txt holding content (only the tag reaches
+    // the remote); the Fetch sheet's fetch is refused for it, and the error window offers Force Fetch.
+    QPointer<ErrorWindowController> fetchRefusedForAMovedTag(Window& tab, const char* content) {
+        write_file("colleague/a.txt", content);
+        git(path("colleague"), {"commit", "--quiet", "-am", "Colleague"});
+        git(path("colleague"), {"tag", "-f", "v1"});
+        git(path("colleague"), {"push", "--quiet", "--force", "origin", "v1"});
+        choose(tab, QStringLiteral("Fetch\u2026"));
+        const QPointer<FetchWindowController> fetch = shown<FetchWindowController>(tab);
+        if (!fetch)
+            return nullptr;
+        QTest::mouseClick(&fetch->submitButton(), Qt::LeftButton);
+        const QPointer<ErrorWindowController> error = errorWindow(tab);
+        EXPECT_TRUE(error && error->firstButton->text() == QStringLiteral("Force Fetch"));
+        EXPECT_NE(revParse("local", "v1"), revParse("served/remote.git", "v1"));
+        return error;
+    }
+
+    // The newest "Force fetch" job of the tab.
+    static std::shared_ptr<Job> lastForceFetch(Window& tab) {
+        const auto jobs = controller(tab).jobQueue()->loggedJobs(
+            [](const Job& job) { return job.name() == QStringLiteral("Force fetch"); });
+        return jobs.empty() ? nullptr : jobs.front();
     }
 
     // Points local's origin at url (git config, as a user would change it elsewhere).
@@ -361,6 +404,82 @@ TEST_F(RemoteFailureSuggestionsTest, AnUnreachableRemoteSaysSoAndRetryFetchesPul
     const std::string mine = revParse("local", "HEAD");
     ASSERT_NO_FATAL_FAILURE(retryOnceReachable(
         RemoteOperation::push, [&] { return revParse("served/remote.git", "main") == mine; }));
+}
+
+// A tag that the colleague moved on the remote stops the Fetch sheet's fetch of all tags; the error window's
+// Force Fetch takes the remote's tag and says, as the Fetch sheet's fetches do, how many branches changed.
+// A forced fetch of a remote out of reach says so with Retry, and Retry force-fetches once it can be reached.
+TEST_F(RemoteFailureSuggestionsTest, ForceFetchIsToldAsAFetchAndRetriedWhenTheRemoteWasOutOfReach) {
+    const std::string reachable = path("served/remote.git");
+    const std::string unreachable =
+        "http://127.0.0.1:" + std::to_string(tarn::test::freePort()) + "/remote.git";
+    Window& tab = openWithTagsFetched();
+    QPointer<ErrorWindowController> error = fetchRefusedForAMovedTag(tab, "one\n2\n3\n4\n5\n");
+    ASSERT_TRUE(error);
+    // Meanwhile the colleague pushes main as well: the forced fetch brings that branch and the tag.
+    const std::string main = revParse("colleague", "HEAD");
+    git(path("colleague"), {"push", "--quiet", "origin", "HEAD:main"});
+    ASSERT_NO_FATAL_FAILURE(clickAction(tab, error));
+    EXPECT_EQ(revParse("local", "v1"), revParse("served/remote.git", "v1"));
+    EXPECT_EQ(revParse("local", "origin/main"), main);
+    std::shared_ptr<Job> job = lastForceFetch(tab);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->monitor().progressMessage(), QStringLiteral("Fetched 1 branch"));
+    EXPECT_FALSE(dynamic_cast<ErrorWindowController*>(tab.sheetPresenter().currentSheet()));
+
+    error = fetchRefusedForAMovedTag(tab, "ONE\n2\n3\n4\n5\n");
+    ASSERT_TRUE(error);
+    setOrigin(unreachable);
+    ASSERT_NO_FATAL_FAILURE(clickAction(tab, error));
+    error = errorWindow(tab);
+    ASSERT_TRUE(error);
+    expectTarnsWordsAbove(
+        *error,
+        unreachableHeadline(QStringLiteral("origin"),
+                            QStringLiteral("the remote's server did not take the connection"),
+                            RemoteOperation::fetch),
+        "127.0.0.1", retryTitle());
+    setOrigin(reachable);
+    ASSERT_NO_FATAL_FAILURE(clickAction(tab, error));
+    EXPECT_TRUE(waitUntil([&] { return revParse("local", "v1") == revParse("served/remote.git", "v1"); }));
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    job = lastForceFetch(tab);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->monitor().progressMessage(), QStringLiteral("Already up to date"));
+    EXPECT_FALSE(dynamic_cast<ErrorWindowController*>(tab.sheetPresenter().currentSheet()));
+}
+
+// A forced fetch whose login the server refuses is told as a refused login (the hint about the password),
+// not as a plain git failure; the local tag stays.
+TEST_F(RemoteFailureSuggestionsTest, AForcedFetchRefusedAtLoginSaysSo) {
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty());
+    QProcess server;
+    server.start(python, {QStringLiteral(TARN_APP_TEST_SCRIPTS_DIR "/git_http_server.py"), qpath("served"),
+                          QStringLiteral("dev"), QStringLiteral("s3cret")});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    ASSERT_TRUE(waitUntil([&] { return server.canReadLine() || server.waitForReadyRead(10); }));
+    const int port = server.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0);
+
+    Window& tab = openWithTagsFetched();
+    QPointer<ErrorWindowController> error = fetchRefusedForAMovedTag(tab, "one\n2\n3\n4\n5\n");
+    ASSERT_TRUE(error);
+    const std::string before = revParse("local", "v1");
+    setOrigin("http://dev:wrong@127.0.0.1:" + std::to_string(port) + "/remote.git");
+    ASSERT_NO_FATAL_FAILURE(clickAction(tab, error));
+    error = errorWindow(tab);
+    ASSERT_TRUE(error);
+    const QString text = error->errorTextView->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Authentication failed"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("If you entered incorrect password"))) << text.toStdString();
+    EXPECT_EQ(revParse("local", "v1"), before);
+    const std::shared_ptr<Job> job = lastForceFetch(tab);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->monitor().progressMessage(), QStringLiteral("Fetch failed"));
+    error->cancelAction();
+    server.kill();
+    server.waitForFinished();
 }
 
 // A push that the remote's hook refuses says so above git's output, with what the hook said in view under
