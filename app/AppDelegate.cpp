@@ -16,6 +16,7 @@
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Git/ChildProcess.h"
+#include "Git/Commands/Worktrees/RemoveWorktreeGitCommand.h"
 #include "Git/GitSystemConfig.h"
 #include "Platform/AskPassChannel.h"
 #include "Platform/BundleResources.h"
@@ -363,4 +364,6 @@ void AppDelegate::applicationWillTerminate() {
     // No git outlives Tarn: those still running get SIGTERM now and SIGKILL after the grace, while main
     // waits for the jobs that run them.
     endRunningChildren();
+    // The files of a worktree deleted just before are gone before Tarn is.
+    RemoveWorktreeGitCommand::waitForDeletions();
 }

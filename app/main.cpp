@@ -8,6 +8,7 @@
 #include "Controllers/WindowManager/TabbedWindowHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Git/ChildProcess.h"
+#include "Git/Commands/Worktrees/RemoveWorktreeGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/NamedImage.h"
 #include "Platform/ProcessMemory.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     TabbedWindowHost::shared().closeAllWindows();
     // No job may outlive main: they read the defaults, the log and the application object, which go next.
     JobQueue::Registry::shared().endAll(JobQueue::Registry::exitBound);
+    // A removal that ended with those jobs may have just started deleting its worktree's files.
+    RemoveWorktreeGitCommand::waitForDeletions();
     // No child outlives Tarn either: those of threads that no queue joins, and any started since the
     // delegate asked them to end, get the same SIGTERM and SIGKILL before the process goes.
     endRunningChildrenAndWait(childCancelGrace() + std::chrono::seconds(1));

@@ -249,8 +249,11 @@ std::shared_ptr<ResetBranchWindowController> ResetBranch::execute(TabContext& re
     const std::weak_ptr<TabContext> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weakController](ResetBranchWindowController& ended) {
         finish(weakController, ended.result);
-        // The commits the message was written for may be gone: the commit view starts afresh, without
-        // amend, and the saved draft goes too.
+        // The commits the message was written for may be gone: after a reset that ran, the commit view
+        // starts afresh, without amend, and the saved draft goes too. A cancelled sheet or a reset git
+        // refused moved nothing, so the message being written stays.
+        if (!ended.resetRan())
+            return;
         runOnMain([weakController] {
             const auto controller = weakController.lock();
             if (!controller)

@@ -61,8 +61,8 @@ public:
     virtual GitResult<Window*> openRepository(const QString& path, const GitModule* after = nullptr) = 0;
     // The same with no tab to open it after, answering the tab as its commands see it.
     virtual GitResult<RepositoryTabHost*> openRepositoryTab(const QString& path) = 0;
-    // For a linked worktree whose folder is gone: closes its tab, brings its main working tree's tab
-    // forward and answers true. False for anything else.
+    // For a linked worktree whose folder is gone: closes its tab (bringing its main working tree's tab
+    // forward when the closed tab was the active one) and answers true. False for anything else.
     virtual bool closeTabsIfRepositoryMissing(const GitModule& module) = 0;
     // The user closes tab (its context menu); the host's close follows.
     virtual void windowShouldClose(Window& tab) = 0;

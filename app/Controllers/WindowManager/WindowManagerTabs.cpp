@@ -206,8 +206,13 @@ bool WindowManager::isWorktreeMissing(const GitModule& module) {
 bool WindowManager::closeTabsIfRepositoryMissing(const GitModule& module) {
     if (!module.worktreeGitDir() || !isWorktreeMissing(module))
         return false;
+    // The module may belong to the tab that closes now.
+    const QString path = module.path();
+    Window* tab = tabWithPath(path);
+    // Only a user who was looking at the vanished worktree is taken to the main working tree; one who
+    // deleted it from another tab stays there.
     const QFileInfo commonGitDir(module.commonGitDir());
-    if (commonGitDir.fileName() == QLatin1String(".git")) {
+    if (tab && host_.isKeyWindow(*tab) && commonGitDir.fileName() == QLatin1String(".git")) {
         const QString mainWorkingTree = QDir::cleanPath(commonGitDir.absolutePath());
         for (const auto& managed : managedWindows_) {
             const auto& other = managed->gitModule();
@@ -218,9 +223,7 @@ bool WindowManager::closeTabsIfRepositoryMissing(const GitModule& module) {
             }
         }
     }
-    // The module may belong to the tab that closes now.
-    const QString path = module.path();
-    if (Window* tab = tabWithPath(path))
+    if (tab)
         host_.close(*tab);
     return true;
 }

@@ -79,16 +79,33 @@ void GitLfsPullController::reloadRemotes() {
         RemoteSheetSupport::endWithError(*this, read.error());
         return;
     }
+    const QString chosen = selectedIndex_ >= 0 && static_cast<size_t>(selectedIndex_) < remotes_.size()
+                               ? remotes_[static_cast<size_t>(selectedIndex_)].name()
+                               : QString();
     remotes_ = (*read)->items();
     {
         const QSignalBlocker blocker(remotesPopUpButton.data());
         RemoteSheetSupport::fillRemotes(*remotesPopUpButton, remotes_);
     }
-    for (size_t i = 0; i < remotes_.size(); ++i) {
-        if (remotes_[i].name() == QLatin1String("origin"))
-            selectedIndex_ = static_cast<int>(i);
-    }
-    setSelectedIndex(selectedIndex_);
+    // origin when there is one; else the remote chosen before, while it is still there. One that went away
+    // leaves the first remote chosen, as the pop-up shows it, and no remote at all leaves Submit off.
+    const auto indexOf = [this](const QString& name) {
+        for (size_t i = 0; i < remotes_.size(); ++i)
+            if (remotes_[i].name() == name)
+                return static_cast<int>(i);
+        return -1;
+    };
+    int index = indexOf(QStringLiteral("origin"));
+    if (index < 0 && !chosen.isEmpty())
+        index = indexOf(chosen);
+    if (index < 0)
+        index = remotes_.empty() ? -1 : 0;
+    setSelectedIndex(index);
+    updateSubmitButton();
+}
+
+bool GitLfsPullController::canSubmit() {
+    return selectedIndex_ >= 0 && static_cast<size_t>(selectedIndex_) < remotes_.size();
 }
 
 void GitLfsPullController::refreshContent(bool) {
@@ -101,12 +118,13 @@ void GitLfsPullController::submit() {
         return;
     const QString remote = remotes_[static_cast<size_t>(selectedIndex_)].name();
     const Kind kind = kind_;
-    lastJob_ = runSheetJob(*this, gitModule_,
-                           {.title = jobName(kind, remote),
-                            .flags = kUserJobFlags,
-                            .inProgressText = kind == Kind::pull ? QStringLiteral("Pulling LFS files\u2026")
-                                                                 : QStringLiteral("Fetching LFS files\u2026")},
-                           [kind, module = gitModule_, remote](JobMonitor& monitor, const SheetJobStatus&) {
-                               return run(kind, monitor, *module, remote);
-                           });
+    lastJob_ =
+        runSheetJob(*this, gitModule_,
+                    {.title = jobName(kind, remote),
+                     .flags = kUserJobFlags,
+                     .inProgressText = kind == Kind::pull ? QStringLiteral("Pulling LFS files\u2026")
+                                                          : QStringLiteral("Fetching LFS files\u2026")},
+                    [kind, module = gitModule_, remote](JobMonitor& monitor, const SheetJobStatus&) {
+                        return run(kind, monitor, *module, remote);
+                    });
 }

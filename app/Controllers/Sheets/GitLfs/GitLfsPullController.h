@@ -49,6 +49,8 @@ public:
     static GitResult<> run(Kind kind, JobMonitor& monitor, const GitModule& gitModule, const QString& remote);
 
 protected:
+    // A remote is chosen: off while the repository has none.
+    bool canSubmit() override;
     QWidget* loadWindow() override;
     void windowDidLoad() override;
 

@@ -5,8 +5,8 @@
 #include <QFormLayout>
 #include <QKeyEvent>
 
-#include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 
 QWidget* ResetBranchWindowController::loadWindow() {
@@ -122,11 +122,19 @@ void ResetBranchWindowController::submit() {
     if (index < 0 || index > 2 || !submitButton().isEnabled())
         return;
     submitted_ = true;
+    LocalChangesOperation operation = HistoryOperations::reset(
+        gitModule, revision->sha(), static_cast<ResetMode>(index), submodulesToUpdate);
+    for (LocalChangesStep& step : operation.steps)
+        step.run = [run = std::move(step.run), ran = resetRan_](JobMonitor& monitor) {
+            GitResult<> outcome = run(monitor);
+            if (outcome)
+                ran->store(true);
+            return outcome;
+        };
     runSheetJob(*this, gitModule,
                 {.title = jobName(),
                  .flags = HistorySheets::prominentFlags(),
                  .canceledEndsWithSuccess = true,
                  .restore = [this] { submitted_ = false; }},
-                localChangesJobBody(HistoryOperations::reset(
-                    gitModule, revision->sha(), static_cast<ResetMode>(index), submodulesToUpdate)));
+                localChangesJobBody(std::move(operation)));
 }

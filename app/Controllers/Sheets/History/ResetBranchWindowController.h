@@ -8,6 +8,7 @@
 // (HistoryOperations::reset); the job ends the sheet. Its controls are disabled from submit on. Set the
 // fields, then present it. Main thread.
 
+#include <atomic>
 #include <memory>
 
 #include <QComboBox>
@@ -43,6 +44,9 @@ public:
     // "Reset 'main' (hard)", "Reset 'HEAD' (soft)".
     QString jobName() const;
     void submit() override;
+    // Whether git's reset ran and succeeded (also when the submodule update after it failed): what the
+    // commit view held may no longer fit HEAD. False for a cancelled sheet or a reset git refused.
+    bool resetRan() const { return *resetRan_; }
 
 protected:
     QWidget* loadWindow() override;
@@ -55,4 +59,6 @@ private:
 
     std::shared_ptr<const SymbolicReference> head_;
     bool submitted_ = false;
+    // Set on the job's thread once git's reset succeeded; read on the main thread after the sheet ended.
+    std::shared_ptr<std::atomic_bool> resetRan_ = std::make_shared<std::atomic_bool>(false);
 };

@@ -1,9 +1,11 @@
 #include "Git/Commands/Worktrees/RemoveWorktreeGitCommand.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -69,11 +71,23 @@ std::optional<QString> moveToTemporaryDirectory(const QString& path) {
     return location;
 }
 
+// The deletions still running, for waitForDeletions.
+std::mutex deletionsLock;
+std::condition_variable deletionsEnded;
+int runningDeletions = 0;
+
 void deleteInBackground(const QString& location) {
+    {
+        std::lock_guard lock(deletionsLock);
+        ++runningDeletions;
+    }
     std::thread([location] {
         const QString folder = QFileInfo(location).absolutePath();
         if (!QDir(folder).removeRecursively())
             TARN_LOG_ERROR("failed to delete '{}': {}", location, QStringLiteral("cannot remove every file"));
+        std::lock_guard lock(deletionsLock);
+        --runningDeletions;
+        deletionsEnded.notify_all();
     }).detach();
 }
 
@@ -104,4 +118,9 @@ GitResult<> RemoveWorktreeGitCommand::execute(const GitModule& gitModule, const 
     if (location)
         restore(*location, worktreePath);
     return response.error().toResult();
+}
+
+void RemoveWorktreeGitCommand::waitForDeletions() {
+    std::unique_lock lock(deletionsLock);
+    deletionsEnded.wait(lock, [] { return runningDeletions == 0; });
 }
