@@ -58,7 +58,6 @@ namespace {
 
 using Action = TabAction;
 
-
 // Actions that do nothing unless the tab shows a repository.
 bool needsRepository(Action action) {
     switch (action) {
@@ -218,7 +217,8 @@ void TarnWindowController::showRepository(std::shared_ptr<const GitModule> modul
     if (gitModule_ && !tabRepositoryController_) {
         view();
         sidebarController_ = std::make_shared<SidebarController>();
-        tabRepositoryController_ = std::make_shared<RepositoryController>(sidebarController_, nullptr, nullptr, commands_);
+        tabRepositoryController_ =
+            std::make_shared<RepositoryController>(sidebarController_, nullptr, nullptr, commands_);
         sidebarController_->repositoryController = tabRepositoryController_;
         // A submodule's link to its parent repository opens that one in this tab's window manager.
         QPointer<TarnWindowController> self(this);
@@ -403,6 +403,11 @@ void TarnWindowController::refreshContent() {
     if (TarnSheetController* sheet = visibleSheetController()) {
         sheet->refreshContent(true);
         return;
+    }
+    // The browser's rows say again whether their folders still hold a repository.
+    if (repositoryManagerController_) {
+        if (RepositoryManagerSidebarController* sidebar = repositoryManagerController_->sidebar())
+            sidebar->reloadAllRepositoryItems();
     }
     if (tabRepositoryController_)
         tabRepositoryController_->refresh(Subdomain::all);
