@@ -420,6 +420,11 @@ void TarnWindowController::refreshContent() {
         sheet->refreshContent(true);
         return;
     }
+    // The browser's rows say again whether their folders still hold a repository.
+    if (repositoryManagerController_) {
+        if (RepositoryManagerSidebarController* sidebar = repositoryManagerController_->sidebar())
+            sidebar->reloadAllRepositoryItems();
+    }
     if (tabRepositoryController_)
         tabRepositoryController_->refresh(Subdomain::all);
     // The badges show at once; the refresh brings the same counts with its snapshot.

@@ -284,11 +284,15 @@ void RepositoryManagerSidebarController::reloadRepositoryItems(QTreeWidgetItem* 
     }
 }
 
+void RepositoryManagerSidebarController::reloadAllRepositoryItems() {
+    for (int index = 0; index < tree_->topLevelItemCount(); ++index)
+        reloadRepositoryItems(tree_->topLevelItem(index));
+}
+
 void RepositoryManagerSidebarController::setRepositoryColor(const QString& path, TabColor color) {
     if (!FinderColorLabel::setFinderColorLabel(path, color))
         return;
-    for (int index = 0; index < tree_->topLevelItemCount(); ++index)
-        reloadRepositoryItems(tree_->topLevelItem(index));
+    reloadAllRepositoryItems();
     if (hooks_.colorChanged)
         hooks_.colorChanged(path);
 }

@@ -94,6 +94,8 @@ public:
     void renameRepository(const QString& path, const QString& alias);
     // Redraws the repository rows below section (their colour and validation).
     void reloadRepositoryItems(QTreeWidgetItem* section);
+    // The same for every section: a folder moved, deleted or put back outside Tarn shows as it is now.
+    void reloadAllRepositoryItems();
     // Sets the colour label of the repository folder at path and redraws its rows and tab.
     void setRepositoryColor(const QString& path, TabColor color);
 

@@ -1,10 +1,14 @@
 // The repository browser of the composed application, reached as a user reaches it: a repository chosen in
-// its sidebar fills the details pane from git.
+// its sidebar fills the details pane from git; Refresh shows again which folders hold a repository.
 
+#include <filesystem>
 #include <map>
 #include <string>
 
+#include <QImage>
 #include <QLabel>
+#include <QMenuBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -72,6 +76,50 @@ TEST_F(RepositoryBrowserInTheApplicationTest, TheFirstCommitOfAHistoryWithTwoRoo
     const int64_t merged = QDateTime::fromString("2010-01-01T00:00:00Z", Qt::ISODate).toSecsSinceEpoch();
     EXPECT_EQ(pane->firstCommitField()->text(), RepositoryDetailsController::dateText(oldest));
     EXPECT_EQ(pane->lastCommitField()->text(), RepositoryDetailsController::dateText(merged));
+    tarn::test::endRescans();
+}
+
+// A repository folder moved away outside Tarn shows its warning after Refresh, and loses it again after the
+// next Refresh once it is back.
+TEST_F(RepositoryBrowserInTheApplicationTest, RefreshShowsWhichRowsStillHoldARepository) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    init_repository("other");
+    commit_file("other", "a.txt", "a\n", "first");
+    Window& tab = open("repo");
+    manager_->openRepositoryManagerTab(tab);
+    TarnWindowController* browser = manager_->currentWindowController();
+    ASSERT_TRUE(browser && browser->repositoryManagerController());
+    RepositoryManagerSidebarController* sidebar = browser->repositoryManagerController()->sidebar();
+    ASSERT_TRUE(sidebar);
+    tarn::test::endRescans();
+    sidebar->reloadItems(false);
+    ASSERT_TRUE(sidebar->rowOf(qpath("other")));
+    const QImage warning = sidebar->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16).toImage();
+    const auto warns = [&] {
+        QTreeWidgetItem* row = sidebar->rowOf(qpath("other"));
+        return row && row->icon(0).pixmap(16).toImage() == warning;
+    };
+    QAction* refresh = tarn::test::findItem(*host_->windowOf(*browser)->menuBar(), QStringLiteral("Refresh"));
+    ASSERT_TRUE(refresh);
+    const auto chooseRefresh = [&] {
+        for (QAction* top : host_->windowOf(*browser)->menuBar()->actions())
+            if (top->menu())
+                emit top->menu()->aboutToShow();
+        ASSERT_TRUE(refresh->isEnabled());
+        refresh->trigger();
+        tarn::test::endRescans();
+    };
+    tarn::test::endRescans();
+    ASSERT_FALSE(warns());
+
+    std::filesystem::rename(path("other"), path("moved-away"));
+    chooseRefresh();
+    EXPECT_TRUE(waitUntil(warns));
+
+    std::filesystem::rename(path("moved-away"), path("other"));
+    chooseRefresh();
+    EXPECT_TRUE(waitUntil([&] { return !warns(); }));
     tarn::test::endRescans();
 }
 
