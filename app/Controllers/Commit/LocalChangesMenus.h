@@ -46,4 +46,3 @@ QString stageJobName(bool unstage, qsizetype count);
 // "Stash 1 File…", "Stash 3 Files…".
 QString stashTitle(qsizetype count);
 } // namespace LocalChangesTexts
-

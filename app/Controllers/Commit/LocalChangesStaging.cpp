@@ -6,9 +6,9 @@
 #include <QSet>
 
 #include "Controllers/Commit/StageFileViewController.h"
+#include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/GitLfs/LfsTrackGitCommand.h"
 #include "Git/Commands/Ignore/IgnorePathsGitCommand.h"
@@ -365,7 +365,8 @@ void LocalChangesStaging::discardChangedFiles(const Files& files) {
                 }
                 if (!discarded)
                     hooks_.showError(discarded.error());
-                current->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles | Subdomain::submodules);
+                current->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles |
+                                 Subdomain::submodules);
                 discardSubmodules(submodulePaths);
             });
     });
@@ -445,7 +446,8 @@ void LocalChangesStaging::applyLines(const std::shared_ptr<const Patch>& patch, 
     runStageJob(
         *controller, name,
         [=](const GitModule& module, JobMonitor& monitor) {
-            Outcome outcome{kind == PartialDiffKind::stage ? ApplyPartialPatchGitCommand::stage(module, *bytes)
+            Outcome outcome{kind == PartialDiffKind::stage
+                                ? ApplyPartialPatchGitCommand::stage(module, *bytes)
                             : kind == PartialDiffKind::unstage
                                 ? ApplyPartialPatchGitCommand::unstage(module, *bytes)
                                 : ApplyPartialPatchGitCommand::applyToWorkingTree(module, *bytes),

@@ -283,8 +283,7 @@ void TabbedWindowHost::setFrame(TarnWindowController& tab, const QRectF& frame) 
     if (found->window) {
         found->window->setGeometry(onScreen(frame));
         placeOnScreen(*found->window);
-    }
-    else
+    } else
         found->pendingFrame = frame;
 }
 

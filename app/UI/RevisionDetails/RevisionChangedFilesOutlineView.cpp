@@ -251,7 +251,8 @@ void RevisionChangedFilesOutlineView::showDiff(int header) {
     view->content = host->diffContent(file, false);
     view->addEditorMenuItems = host->editorMenuItems();
     view->showHistoryForSelectedLines = host->selectedLinesHistory();
-    view->onShowLargeUntrackedChanges = [outline = QPointer<RevisionChangedFilesOutlineView>(this), view, file] {
+    view->onShowLargeUntrackedChanges = [outline = QPointer<RevisionChangedFilesOutlineView>(this), view,
+                                         file] {
         if (!outline || !outline->diffTableViewControllerDelegate)
             return;
         view->content = outline->diffTableViewControllerDelegate->diffContent(file, true);

@@ -26,8 +26,8 @@ TEST(RepositoryStateSidesTest, EachStateNamesItsTwoSides) {
         QString local;
     } cases[] = {
         {State::MergeInProgress{ours, theirs, {}}, "theirs", "ours"},
-        {State::RebaseInProgress{topic, upstream, std::nullopt, 0, 1, {}, false, std::nullopt, false}, "topic",
-         "upstream"},
+        {State::RebaseInProgress{topic, upstream, std::nullopt, 0, 1, {}, false, std::nullopt, false},
+         "topic", "upstream"},
         {State::CherryPickInProgress{ours, theirs, {}, 0}, "theirs", "ours"},
         {State::AmInProgress{ours, 0, 1, {}}, "patch", "ours"},
         {State::UnmergedFiles{ours, {}}, "stash/patch", "ours"},
@@ -49,12 +49,14 @@ TEST(RepositoryStateSidesTest, EachStateNamesItsTwoSides) {
     // The commits shown for the sides: a rebase builds on HEAD and brings in the commit it replays, not
     // the branch's old tip; a merge names its references.
     const Sha replayed{1, 2, 3, 4, 5};
-    const State rebase = State::RebaseInProgress{topic, upstream, replayed, 0, 2, {}, false, std::nullopt, false};
+    const State rebase =
+        State::RebaseInProgress{topic, upstream, replayed, 0, 2, {}, false, std::nullopt, false};
     EXPECT_EQ(rebase.sideCommit(true), QStringLiteral("HEAD"));
     EXPECT_EQ(rebase.sideCommit(false), replayed.hexString());
-    EXPECT_EQ(State(State::RebaseInProgress{topic, upstream, std::nullopt, 0, 2, {}, false, std::nullopt, false})
-                  .sideCommit(false),
-              std::nullopt);
+    EXPECT_EQ(
+        State(State::RebaseInProgress{topic, upstream, std::nullopt, 0, 2, {}, false, std::nullopt, false})
+            .sideCommit(false),
+        std::nullopt);
     EXPECT_EQ(State(State::MergeInProgress{ours, theirs, {}}).sideCommit(false), theirs->objectName());
     // The pseudo-references have no object name.
     EXPECT_EQ(State().localGitPoint()->objectName(), "");

@@ -379,8 +379,7 @@ TEST_F(PreferencesStoreTest, TheDiffFontsNameCarriesItsStyle) {
         QString family;
         QString style;
     };
-    for (const Case& test : {Case{family + " Bold Oblique", family, "Bold Oblique"},
-                             Case{family, family, ""},
+    for (const Case& test : {Case{family + " Bold Oblique", family, "Bold Oblique"}, Case{family, family, ""},
                              Case{family + " Heavy", fixedFamily, ""}}) {
         SCOPED_TRACE(test.name.toStdString());
         byKey(defaults).set("diffFontName", test.name);

@@ -292,9 +292,7 @@ TEST_F(NotificationBarTest, GitignoreHintAndItsDismissal) {
     EXPECT_EQ(bar->button1->text(), "Add .gitignore\u2026");
     EXPECT_EQ(bar->button2->text(), "Close");
     int templatesShown = 0;
-    controller->commands().repository.addGitignoreTemplate = [&](TabContext&) {
-        ++templatesShown;
-    };
+    controller->commands().repository.addGitignoreTemplate = [&](TabContext&) { ++templatesShown; };
     bar->button1->click();
     EXPECT_EQ(templatesShown, 1);
 
@@ -408,8 +406,7 @@ TEST_F(NotificationBarTest, HooksAndConditionallyIncludedProgramsAreAskedAbout) 
         std::filesystem::permissions(path(file), std::filesystem::perms::owner_all);
     };
     const Case cases[] = {
-        {"a hook",
-         [&](const std::string& repository) { executable(repository + "/.git/hooks/post-merge"); },
+        {"a hook", [&](const std::string& repository) { executable(repository + "/.git/hooks/post-merge"); },
          Bar::trustQuestion({}, {"post-merge"}), "hook post-merge: " + path("hook/.git/hooks/post-merge")},
         {"a program under a condition",
          [&](const std::string& repository) {
