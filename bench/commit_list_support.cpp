@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <map>
 
+#include <QApplication>
+
 #include "Extensions/Bt/CommitIterator.h"
 #include "Git/Commands/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
@@ -12,6 +14,17 @@
 #include "bench_support.h"
 
 namespace tarn::bench {
+
+void ensureApplication() {
+    if (QApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tarn_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
 
 namespace {
 

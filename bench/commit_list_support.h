@@ -12,6 +12,10 @@
 
 namespace tarn::bench {
 
+// The Qt application the benchmarks of widgets need, on the offscreen platform unless one is set; made
+// once, on the first call.
+void ensureApplication();
+
 struct LoadedHistory {
     std::shared_ptr<const GitModule> module;
     std::shared_ptr<CommitStore> store;

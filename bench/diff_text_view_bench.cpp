@@ -31,23 +31,13 @@
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/FindBar.h"
 #include "UI/Diff/TextFinder.h"
+#include "commit_list_support.h"
 
 namespace {
 
 constexpr int frameWidth = 1000;
 constexpr int frameHeight = 800;
 constexpr double frameBudgetMs = 16;
-
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tarn_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // Hunks of ordinary C++ (a comment, declarations, control flow, strings, numbers): 4 context lines, 3
 // deleted and 3 added lines that differ in a word or two, 3 context lines, and one added line.
@@ -116,7 +106,7 @@ void waitForColours(const DiffTextView& view) {
 }
 
 void BM_DiffTextViewOpen100kLines(benchmark::State& state) {
-    ensureApplication();
+    tarn::bench::ensureApplication();
     const auto patch = patch100k();
     if (!patch) {
         state.SkipWithError("the diff did not parse");
@@ -151,7 +141,7 @@ BENCHMARK(BM_DiffTextViewOpen100kLines)->Iterations(3)->Unit(benchmark::kMillise
 
 // A shown view with the coloured diff of 100,000 lines; none (and the bench skipped) when it did not parse.
 std::unique_ptr<DiffTextView> colouredView100k(benchmark::State& state) {
-    ensureApplication();
+    tarn::bench::ensureApplication();
     const auto patch = patch100k();
     if (!patch) {
         state.SkipWithError("the diff did not parse");

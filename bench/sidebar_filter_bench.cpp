@@ -23,19 +23,9 @@
 #include "Models/RepositoryData.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Sidebar/SidebarController.h"
+#include "commit_list_support.h"
 
 namespace {
-
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tarn_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 void runOrAbort(const std::string& command) {
     if (std::system(command.c_str()) != 0) {
@@ -110,7 +100,7 @@ std::shared_ptr<const RepositoryData> repositoryData(const QStringList& names) {
 }
 
 void BM_SidebarFilterKeystroke(benchmark::State& state) {
-    ensureApplication();
+    tarn::bench::ensureApplication();
     const QStringList names = referenceNames(referenceCount());
     QTemporaryDir folder;
     UserDefaults defaults(folder.filePath("defaults.json"));

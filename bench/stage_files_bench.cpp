@@ -26,6 +26,7 @@
 #include "Git/GitSystemConfig.h"
 #include "Jobs/JobMonitor.h"
 #include "bench_support.h"
+#include "commit_list_support.h"
 
 namespace {
 
@@ -60,17 +61,6 @@ std::string new_files_repository() {
     return directory;
 }
 
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tarn_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
 double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     const size_t middle = times.size() / 2;
@@ -94,7 +84,7 @@ void BM_StageAllNewFiles(benchmark::State& state) {
         return;
     }
     const auto files = (*listed)->unstaged;
-    ensureApplication();
+    tarn::bench::ensureApplication();
     FileListView unstagedList;
     FileListView stagedList;
     for (FileListView* list : {&unstagedList, &stagedList}) {
