@@ -99,6 +99,12 @@ public:
         return parent.internalId() == 0 ? 1 : 0;
     }
     int columnCount(const QModelIndex& = {}) const override { return 1; }
+    // The hidden header's one cell, which screen readers read, is named, not numbered.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (section == 0 && orientation == Qt::Horizontal && role == Qt::AccessibleTextRole)
+            return QStringLiteral("Changed Files");
+        return QAbstractItemModel::headerData(section, orientation, role);
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid())
             return {};

@@ -157,6 +157,12 @@ QVariant SidebarOutlineModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QVariant SidebarOutlineModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::AccessibleTextRole)
+        return QStringLiteral("References");
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
 Qt::ItemFlags SidebarOutlineModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;

@@ -45,6 +45,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // The hidden header's one cell, which screen readers read, is named, not numbered.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Dragging: the branch rows can be dragged (moved) and carry what dragData makes of the dragged items;

@@ -1,17 +1,19 @@
 // The application's accessible tree while a menu is open, as a screen reader walks it from the top: an
 // open context menu is one of the application's children, with its items, and goes when it closes; a menu
 // opened from another menu or from the menu bar is reached through the item that opened it, not twice; and
-// every control of a tab has a name.
+// every control of a tab has a name, the cells of hidden headers too.
 
 #include <algorithm>
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -191,4 +193,44 @@ TEST_F(AccessibleApplicationTest, EveryControlOfATabHasANameWithoutItsKey) {
     unnamed.clear();
     collectUnnamed(*QAccessible::queryAccessibleInterface(&window), unnamed);
     EXPECT_TRUE(unnamed.isEmpty()) << "local changes: " << unnamed.join(QLatin1Char('\n')).toStdString();
+}
+
+// A tree whose header is hidden still has it as its first row for a screen reader, which reads its cells:
+// in a tab, the sidebar's navigation and references trees and every other tree shown name theirs by what
+// the tree holds instead of a column number or nothing.
+TEST_F(AccessibleApplicationTest, TheCellsOfHiddenHeadersAreNamed) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    git("repo", {"branch", "topic"});
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    RevisionTableView* table = controller(tab).tableView();
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, table));
+    ASSERT_TRUE(waitUntil([&] { return table->model()->rowCount() >= 1; }));
+    table->selectRow(0);
+    QCoreApplication::processEvents();
+
+    QMap<QString, QString> headers;
+    QStringList unnamed;
+    for (QTreeView* tree : window.findChildren<QTreeView*>()) {
+        if (!tree->isVisible() || !tree->isHeaderHidden() || !tree->model())
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(tree);
+        ASSERT_TRUE(accessible);
+        const QString treeName = accessible->text(QAccessible::Name);
+        for (int column = 0; column < tree->model()->columnCount(); ++column) {
+            QAccessibleInterface* cell = accessible->child(column);
+            ASSERT_TRUE(cell) << treeName.toStdString();
+            ASSERT_EQ(cell->role(), QAccessible::ColumnHeader) << treeName.toStdString();
+            const QString name = cell->text(QAccessible::Name).trimmed();
+            headers.insert(treeName, name);
+            bool numbered = false;
+            name.toInt(&numbered);
+            if (name.isEmpty() || numbered)
+                unnamed << treeName + QStringLiteral(": \"") + name + QLatin1Char('"');
+        }
+    }
+    EXPECT_EQ(headers.value(QStringLiteral("References")), QStringLiteral("References"));
+    EXPECT_EQ(headers.value(QStringLiteral("Navigation")), QStringLiteral("Navigation"));
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
 }
