@@ -11,29 +11,30 @@ namespace PullJobs {
 
 namespace {
 
+// Schedules job on the tab's queue, when the tab is still there.
+void scheduleOnTab(const std::weak_ptr<TabContext>& weak, const std::shared_ptr<Job>& job) {
+    const auto controller = weak.lock();
+    if (const auto queue = controller ? controller->jobQueue() : nullptr)
+        queue->schedule(job);
+}
+
 // A pull blocked by local changes is run again with the changes stashed first and applied again after a
 // clean pull (kept in the stash list when that pull or the apply fails); a pull whose remote could not be
 // reached is run again as it was.
 std::optional<ErrorSuggestion> pullSuggestion(const ResultError& error, const PullRequest& request,
                                               const std::weak_ptr<TabContext>& weak) {
     using namespace RemoteFailureSuggestions;
-    if (const std::optional<QString> reason = unreachableReason(error))
-        return ErrorSuggestion{unreachableHeadline(request.remote.name(), *reason, RemoteOperation::pull),
-                               retryTitle(), [weak, request] {
-                                   const auto controller = weak.lock();
-                                   if (const auto queue = controller ? controller->jobQueue() : nullptr)
-                                       queue->schedule(pullJob(request, weak));
-                               }};
+    if (auto unreachable = RemoteJobs::unreachableSuggestion(
+            error, request.remote.name(), RemoteOperation::pull,
+            [weak, request] { scheduleOnTab(weak, pullJob(request, weak)); }))
+        return unreachable;
     if (request.stashAndReapply || !isPullBlockedByLocalChanges(error))
         return std::nullopt;
     PullRequest retry = request;
     retry.stashAndReapply = true;
     retry.hasLocalChanges = true;
-    return ErrorSuggestion{pullBlockedHeadline(), stashAndRetryTitle(), [weak, retry] {
-                               const auto controller = weak.lock();
-                               if (const auto queue = controller ? controller->jobQueue() : nullptr)
-                                   queue->schedule(pullJob(retry, weak));
-                           }};
+    return ErrorSuggestion{pullBlockedHeadline(), stashAndRetryTitle(),
+                           [weak, retry] { scheduleOnTab(weak, pullJob(retry, weak)); }};
 }
 
 } // namespace
@@ -109,8 +110,18 @@ std::shared_ptr<Job> fastForwardPullJob(PullOperations::FastForwardRequest reque
         std::move(name), RemoteJobs::afterSheetFlags(),
         [request = std::move(request), controller = std::move(repositoryController)](JobMonitor& monitor) {
             GitResult<> result = PullOperations::runFastForwardPull(monitor, request);
-            runOnMain([controller, result = std::move(result), branch = request.localBranch] {
-                finishFastForwardPull(controller, result, *branch);
+            runOnMain([controller, request, result = std::move(result)] {
+                // A remote out of reach: the error window that finishFastForwardPull shows offers the
+                // same fast-forward again.
+                std::optional<ErrorSuggestion::Offer> offer;
+                if (!result)
+                    if (auto suggestion = RemoteJobs::unreachableSuggestion(
+                            result.error(), request.remote.name(),
+                            RemoteFailureSuggestions::RemoteOperation::pull, [controller, request] {
+                                scheduleOnTab(controller, fastForwardPullJob(request, controller));
+                            }))
+                        offer.emplace(std::move(*suggestion));
+                finishFastForwardPull(controller, result, *request.localBranch);
             });
         });
 }

@@ -2,8 +2,9 @@
 
 // The jobs of the pulls, which run after their sheet closed (or without one, the quick pull): the pull of a
 // remote branch into the checked-out branch and the fast-forward of one local branch to its upstream, whose
-// git steps are PullOperations. Each ends on the main thread with the error window for a failure and a
-// refresh of the tab; the tab is held only weakly, so a tab closed meanwhile gets nothing.
+// git steps are PullOperations. Each ends on the main thread with the error window for a failure (a remote
+// out of reach offers Retry, the same job again) and a refresh of the tab; the tab is held only weakly, so a
+// tab closed meanwhile gets nothing.
 
 #include <memory>
 
@@ -36,16 +37,15 @@ Subdomain pullRefreshSubdomain();
 // On the main thread: nothing when the tab is gone; a failure goes to the error window unless the user
 // canceled the job (a job canceled while the changes wait in the autostash still says so); then the tab
 // reads pullRefreshSubdomain() again, keeping its selection.
-void finishPull(const std::weak_ptr<TabContext>& repositoryController,
-                const GitResult<>& result, const JobMonitor& monitor);
+void finishPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
+                const JobMonitor& monitor);
 
-std::shared_ptr<Job> pullJob(PullRequest request,
-                             std::weak_ptr<TabContext> repositoryController);
+std::shared_ptr<Job> pullJob(PullRequest request, std::weak_ptr<TabContext> repositoryController);
 
 // On the main thread: nothing when the tab is gone; every failure goes to the error window (a canceled job
 // too); the head is read again when the branch is the checked-out one, and references and revisions always.
-void finishFastForwardPull(const std::weak_ptr<TabContext>& repositoryController,
-                           const GitResult<>& result, const LocalBranch& localBranch);
+void finishFastForwardPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
+                           const LocalBranch& localBranch);
 
 std::shared_ptr<Job> fastForwardPullJob(PullOperations::FastForwardRequest request,
                                         std::weak_ptr<TabContext> repositoryController);

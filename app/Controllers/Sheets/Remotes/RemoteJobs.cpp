@@ -32,17 +32,6 @@ void fetchRemote(const std::weak_ptr<TabContext>& weak, const Remote& remote) {
         fetchJob(controller->gitModule(), FetchTarget::ofRemote(remote), tags, remote.name(), weak));
 }
 
-// A remote that could not be reached: the same job again, once the user thinks it can be.
-std::optional<ErrorSuggestion> unreachableSuggestion(const ResultError& error, const QString& remote,
-                                                     RemoteFailureSuggestions::RemoteOperation operation,
-                                                     std::function<void()> retry) {
-    using namespace RemoteFailureSuggestions;
-    const std::optional<QString> reason = unreachableReason(error);
-    if (!reason)
-        return std::nullopt;
-    return ErrorSuggestion{unreachableHeadline(remote, *reason, operation), retryTitle(), std::move(retry)};
-}
-
 // Schedules job on the tab's queue, when the tab is still there.
 void scheduleOnTab(const std::weak_ptr<TabContext>& weak, const std::shared_ptr<Job>& job) {
     const auto controller = weak.lock();
@@ -106,6 +95,17 @@ std::shared_ptr<Job> remoteJob(QString name, std::weak_ptr<TabContext> repositor
 }
 
 } // namespace
+
+// A remote that could not be reached: the same job again, once the user thinks it can be.
+std::optional<ErrorSuggestion> unreachableSuggestion(const ResultError& error, const QString& remote,
+                                                     RemoteFailureSuggestions::RemoteOperation operation,
+                                                     std::function<void()> retry) {
+    using namespace RemoteFailureSuggestions;
+    const std::optional<QString> reason = unreachableReason(error);
+    if (!reason)
+        return std::nullopt;
+    return ErrorSuggestion{unreachableHeadline(remote, *reason, operation), retryTitle(), std::move(retry)};
+}
 
 Job::Flags afterSheetFlags() {
     return {Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};

@@ -14,7 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/Remotes/PushSheetModel.h"
+#include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
 #include "Git/Commands/Remotes/FetchTarget.h"
 #include "Git/Commands/Remotes/ReplacedCommitsGitCommand.h"
 #include "Jobs/Job.h"
@@ -38,6 +40,12 @@ void finishRemoteJob(const std::weak_ptr<TabContext>& repositoryController, cons
                      const JobMonitor& monitor);
 // The same for the push of one tag: even a canceled push shows its error.
 void finishTagPushJob(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result);
+
+// What the error window says of error when it tells that remote could not be reached (empty: one of several
+// fetched together), with Retry running retry; none for any other failure. Every remote job offers it.
+std::optional<ErrorSuggestion> unreachableSuggestion(const ResultError& error, const QString& remote,
+                                                     RemoteFailureSuggestions::RemoteOperation operation,
+                                                     std::function<void()> retry);
 
 // The bodies: each pauses the file-system monitor for the repository while git runs, then hands its result
 // to the main thread.

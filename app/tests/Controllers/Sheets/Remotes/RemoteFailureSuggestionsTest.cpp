@@ -406,6 +406,47 @@ TEST_F(RemoteFailureSuggestionsTest, AnUnreachableRemoteSaysSoAndRetryFetchesPul
         RemoteOperation::push, [&] { return revParse("served/remote.git", "main") == mine; }));
 }
 
+// The sidebar's "Fast-Forward to" of a branch that is not checked out, with the remote out of reach: the
+// error window says so with Retry, and Retry, once the remote can be reached, brings the branch to what the
+// colleague pushed without touching the checked-out branch.
+TEST_F(RemoteFailureSuggestionsTest, AFastForwardOfAnotherBranchIsRetriedWhenTheRemoteWasOutOfReach) {
+    const std::string reachable = path("served/remote.git");
+    const std::string unreachable =
+        "http://127.0.0.1:" + std::to_string(tarn::test::freePort()) + "/remote.git";
+    git(path("local"), {"branch", "--quiet", "--track", "topic", "origin/main"});
+    const std::string main = revParse("local", "main");
+    git(path("colleague"), {"checkout", "--quiet", "-b", "topic"});
+    write_file("colleague/t.txt", "topic\n");
+    git(path("colleague"), {"add", "t.txt"});
+    git(path("colleague"), {"commit", "--quiet", "-m", "Topic"});
+    git(path("colleague"), {"push", "--quiet", "origin", "HEAD:main"});
+    const std::string pushed = revParse("colleague", "HEAD");
+    setOrigin(unreachable);
+    Window& tab = open("local");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+
+    ASSERT_TRUE(tarn::test::chooseSidebarMenuItem(*controller(tab).sidebarController(),
+                                                  SidebarGroup::branches, QStringLiteral("topic"),
+                                                  QStringLiteral("Fast-Forward to 'origin/main'")));
+    const QPointer<ErrorWindowController> error = errorWindow(tab);
+    ASSERT_TRUE(error);
+    expectTarnsWordsAbove(
+        *error,
+        unreachableHeadline(QStringLiteral("origin"),
+                            QStringLiteral("the remote's server did not take the connection"),
+                            RemoteOperation::pull),
+        "127.0.0.1", retryTitle());
+    EXPECT_EQ(revParse("local", "topic"), main);
+
+    setOrigin(reachable);
+    ASSERT_NO_FATAL_FAILURE(clickAction(tab, error));
+    EXPECT_TRUE(waitUntil([&] { return revParse("local", "topic") == pushed; }));
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    EXPECT_FALSE(dynamic_cast<ErrorWindowController*>(tab.sheetPresenter().currentSheet()));
+    EXPECT_EQ(revParse("local", "main"), main);
+    EXPECT_EQ(git(path("local"), {"symbolic-ref", "--short", "HEAD"}), "main\n");
+}
+
 // A tag that the colleague moved on the remote stops the Fetch sheet's fetch of all tags; the error window's
 // Force Fetch takes the remote's tag and says, as the Fetch sheet's fetches do, how many branches changed.
 // A forced fetch of a remote out of reach says so with Retry, and Retry force-fetches once it can be reached.
