@@ -156,6 +156,8 @@ void CommitController::loadView() {
     QWidget::setTabOrder(editors_.descriptionView(), amendCheckBox_);
     QWidget::setTabOrder(amendCheckBox_, recentMessagesButton_);
     QWidget::setTabOrder(recentMessagesButton_, commitButton_);
+    // The tab opened again while the commit it started before it closed still runs.
+    run_.followCommitUnderWay();
     updateCommitButtons();
 }
 
@@ -561,9 +563,22 @@ CommitRun::Hooks CommitController::runHooks() {
         .message = [this] { return editors_.commitMessage(); },
         .committed = [this] { clearCommittedMessage(); },
         .keepDraft = [this] { editors_.saveDraft(editors_.commitMessage()); },
+        .showDraftLeft = [this] { showDraftLeft(); },
         .runningChanged = [this] { updateCommitButtons(); },
         .showError = [this](const ResultError& error) { showError(error); },
     };
+}
+
+void CommitController::showDraftLeft() {
+    const auto controller = lockHost();
+    if (!controller)
+        return;
+    // The commit's end wrote the draft in the worktree's settings, which this tab read before.
+    controller->settings().reloadSettingsIfChanged();
+    if (amendCheckBox_)
+        amendCheckBox_->setChecked(false);
+    amendStagedFiles_.reset();
+    editors_.setMessage(controller->preparedCommitMessage());
 }
 
 void CommitController::clearCommittedMessage() {

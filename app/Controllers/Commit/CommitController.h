@@ -151,6 +151,8 @@ private:
     CommitMessageEditors::Hooks editorHooks();
     // After a commit: an empty message and draft, the amend switch off.
     void clearCommittedMessage();
+    // After a commit that another tab started: the draft it left in the worktree's settings.
+    void showDraftLeft();
     void loadLastCommitMessage();
     void showError(const ResultError& error);
     // What the file operations reach of the view and the tab.

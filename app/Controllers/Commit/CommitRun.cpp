@@ -1,5 +1,6 @@
 #include "Controllers/Commit/CommitRun.h"
 
+#include "Controllers/Commit/CommitsUnderWay.h"
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
@@ -54,7 +55,7 @@ CommitRun::CommitRun(Hooks hooks)
 void CommitRun::scheduleJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
                             std::function<void(const GitResult<>&, JobMonitorState)> done,
                             std::shared_ptr<Job>* remember,
-                            std::function<void(const GitResult<>&)> afterTabClosed) {
+                            std::function<void(const GitResult<>&, JobMonitorState)> afterTabClosed) {
     const auto controller = lockHost();
     const auto module = controller->gitModule();
     const std::weak_ptr<int> alive = lifetime_;
@@ -67,7 +68,7 @@ void CommitRun::scheduleJob(const QString& name, std::function<GitResult<>(JobMo
             if (!alive.expired())
                 done(result, state);
             else if (afterTabClosed)
-                afterTabClosed(result);
+                afterTabClosed(result, state);
         });
     });
     if (remember)
@@ -115,6 +116,7 @@ void CommitRun::commit() {
         hooks_.keepDraft();
     const auto& held = controller->settings().worktreeConfig;
     const QString draft = held ? held->draftMessage() : QString();
+    const QString worktree = module->path();
     scheduleJob(
         amend ? QStringLiteral("Amend") : QStringLiteral("Commit"),
         [=](JobMonitor& monitor) {
@@ -125,18 +127,44 @@ void CommitRun::commit() {
                 *continued = ContinueCherryPickGitCommand::execute(*module);
             return committed;
         },
-        [this, push, continued](const GitResult<>& result, JobMonitorState state) {
+        [this, push, continued, worktree](const GitResult<>& result, JobMonitorState state) {
             finishCommit(result, state, push);
             // The commit is made either way; a pick after it may stop on conflicts of its own.
             if (*continued && !**continued)
                 hooks_.showError((*continued)->error());
+            CommitsUnderWay::ended(worktree, {result, state});
         },
         &commitJob_,
         // The tab closed while git ran: the draft of a commit that went in must not come back with it.
-        [module, draft](const GitResult<>& result) {
+        [module, draft, worktree](const GitResult<>& result, JobMonitorState state) {
             if (result)
                 RepositorySettings(module).dropCommittedDraft(draft);
+            CommitsUnderWay::ended(worktree, {result, state});
         });
+    // A job the queue refused has finished already, and ends nowhere.
+    if (commitJob_ && commitJob_->status() != Job::Status::finished)
+        CommitsUnderWay::started(worktree);
+}
+
+void CommitRun::followCommitUnderWay() {
+    const auto controller = lockHost();
+    if (committingInProgress_ || !controller || !controller->gitModule())
+        return;
+    const QString worktree = controller->gitModule()->path();
+    if (!CommitsUnderWay::runs(worktree))
+        return;
+    committingInProgress_ = true;
+    hooks_.runningChanged();
+    CommitsUnderWay::follow(worktree, lifetime_, [this](const CommitsUnderWay::Ended& end) {
+        committingInProgress_ = false;
+        if (end.result)
+            hooks_.showDraftLeft();
+        hooks_.runningChanged();
+        if (const auto current = lockHost())
+            current->refresh(Subdomain::all);
+        if (!end.result && end.state != JobMonitorState::canceled)
+            hooks_.showError(end.result.error());
+    });
 }
 
 void CommitRun::finishCommit(const GitResult<>& result, JobMonitorState state, bool push) {

@@ -31,6 +31,9 @@ public:
         std::function<void()> committed;
         // The message is kept as the draft: as a commit starts, and when it failed.
         std::function<void()> keepDraft;
+        // A commit that another tab started went in: the editors show the draft it left (none, unless a
+        // newer one was typed meanwhile) and the amend switch goes off.
+        std::function<void()> showDraftLeft;
         // A run started or ended: the commit area follows.
         std::function<void()> runningChanged;
         std::function<void(const ResultError&)> showError;
@@ -40,6 +43,10 @@ public:
 
     // The commit button's action; nothing unless the rules allow a commit now.
     void commitButtonPressed();
+    // A commit of the same working tree that runs now without this run (its tab closed, and this is the
+    // tab opened again): shown as this run's until it ends, so that its message is not committed twice;
+    // then the editors show what it left, and its failure is shown. Nothing when none runs.
+    void followCommitUnderWay();
     bool committingInProgress() const { return committingInProgress_; }
     const std::shared_ptr<Job>& commitJob() const { return commitJob_; }
 
@@ -49,7 +56,7 @@ private:
     void scheduleJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
                      std::function<void(const GitResult<>&, JobMonitorState)> done,
                      std::shared_ptr<Job>* remember = nullptr,
-                     std::function<void(const GitResult<>&)> afterTabClosed = {});
+                     std::function<void(const GitResult<>&, JobMonitorState)> afterTabClosed = {});
     void commit();
     void continueOperation(CommitAreaRules::Press press);
     void finishCommit(const GitResult<>& result, JobMonitorState state, bool commitAndPush);

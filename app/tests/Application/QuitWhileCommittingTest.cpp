@@ -2,8 +2,8 @@
 // away. The repository is trusted and its pre-commit hook waits until the test lets it go, so that the
 // commit is running while the user quits (the File menu's Quit), closes the window or closes the tab (the
 // File menu's Close Tab). Quitting asks, and "Quit When Done" quits once git has finished, with the commit
-// made; a commit that finishes after its tab closed takes its draft away; a tab whose sheet holds typed
-// text asks before it closes.
+// made; a commit that finishes after its tab closed takes its draft away, and the tab opened again meanwhile
+// shows it running, then the emptied message; a tab whose sheet holds typed text asks before it closes.
 
 #include <filesystem>
 #include <memory>
@@ -22,6 +22,7 @@
 #include "ComposedApplication.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
+#include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Git/RepositoryConfigTrust.h"
 #include "Git/WorktreeConfig.h"
@@ -50,15 +51,16 @@ protected:
 
     static bool noCommitRuns() { return FinishBeforeQuit::unfinished().empty(); }
 
-    // "repo", trusted, with a pre-commit hook that holds the commit until release(), b.txt staged, open in
-    // a shown tab on its local changes.
+    // "repo", trusted, with a pre-commit hook that holds the commit until release() (and then refuses it
+    // when the file "refuse" is there), b.txt staged, open in a shown tab on its local changes.
     Window& repositoryWithSlowHook() {
         init_repository("repo");
         commit_file("repo", "a.txt", "a\n", "first");
         git("repo", {"config", "user.name", "Committer"});
         git("repo", {"config", "user.email", "committer@example.com"});
         const std::string hook = "#!/bin/sh\ntouch '" + path("hook-started") + "'\nwhile [ ! -e '" +
-                                 path("release") + "' ]; do sleep 0.05; done\n";
+                                 path("release") + "' ]; do sleep 0.05; done\n[ ! -e '" + path("refuse") +
+                                 "' ] || { echo 'Refused by the hook' >&2; exit 1; }\n";
         write_file("repo/.git/hooks/pre-commit", hook);
         fs::permissions(path("repo/.git/hooks/pre-commit"), fs::perms::owner_all);
         write_file("repo/b.txt", "b\n");
@@ -68,7 +70,8 @@ protected:
                                          RepositoryConfigTrust::Answer::trusted);
         EXPECT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
         controller(tab).showLocalChanges(false);
-        EXPECT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+        EXPECT_TRUE(waitUntil([&] {
+            return controller(tab).commitController() != nullptr; }));
         return tab;
     }
 
@@ -232,6 +235,117 @@ TEST_F(QuitWhileCommittingTest, ACommitThatGoesInAfterItsTabClosedTakesItsDraftA
     EXPECT_TRUE(
         waitUntil([&] { return WorktreeConfig::loadFromDisk(*module).config->draftMessage() == "Next"; }));
     EXPECT_TRUE(asked_.isEmpty());
+}
+
+// The tab closes (File ▸ Close Tab) while the hook runs and is opened again on its local changes before the
+// commit has gone in: the commit area shows the commit running (the message it commits cannot be edited nor
+// committed again) and, once it has gone in, the emptied message, ready for the next one.
+TEST_F(QuitWhileCommittingTest, ATabOpenedAgainWhileItsCommitRunsShowsItRunningThenTheEmptiedMessage) {
+    init_repository("other");
+    commit_file("other", "o.txt", "o\n", "other");
+    Window& tab = repositoryWithSlowHook();
+    open("other");
+    host_->makeKeyAndOrderFront(tab);
+    startCommit(tab, QStringLiteral("Slow commit"));
+    const size_t tabs = manager_->managedWindows().size();
+    choose(tab, QStringLiteral("Close Tab"));
+    ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == tabs - 1; }));
+
+    Window& again = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(again), again.view()));
+    controller(again).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(again).commitController() != nullptr; }));
+    CommitController& commit = *controller(again).commitController();
+    CommitMessageEditors& editors = commit.messageEditors();
+    ASSERT_TRUE(waitUntil([&] { return loaded(again); }));
+    EXPECT_FALSE(commit.commitButton()->isEnabled());
+    EXPECT_FALSE(editors.subjectView()->isEnabled());
+    EXPECT_FALSE(commit.amendCheckBox()->isEnabled());
+    EXPECT_FALSE(noCommitRuns());
+
+    release();
+    ASSERT_TRUE(waitUntil([] { return noCommitRuns(); }));
+    ASSERT_TRUE(waitUntil([&] { return editors.subjectView()->isEnabled(); }));
+    EXPECT_EQ(editors.commitMessage(), "");
+    EXPECT_EQ(draftOnDisk(again), "");
+    EXPECT_EQ(subjects(), "Slow commit\nfirst\n");
+    ASSERT_TRUE(
+        waitUntil([&] { return loaded(again) && controller(again).repositoryStatus()->staged().empty(); }));
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(again), editors.subjectView()));
+    QTest::keyClicks(editors.subjectView(), QStringLiteral("Next"));
+    EXPECT_EQ(editors.commitMessage(), "Next");
+    EXPECT_TRUE(asked_.isEmpty());
+}
+
+// A commit that the hook refuses after its tab closed is told in the tab opened again meanwhile, which
+// keeps the message for the next attempt.
+TEST_F(QuitWhileCommittingTest, ATabOpenedAgainWhileItsCommitRunsTellsItsFailure) {
+    init_repository("other");
+    commit_file("other", "o.txt", "o\n", "other");
+    Window& tab = repositoryWithSlowHook();
+    open("other");
+    host_->makeKeyAndOrderFront(tab);
+    startCommit(tab, QStringLiteral("Slow commit"));
+    const size_t tabs = manager_->managedWindows().size();
+    choose(tab, QStringLiteral("Close Tab"));
+    ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == tabs - 1; }));
+
+    Window& again = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(again), again.view()));
+    controller(again).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(again).commitController() != nullptr; }));
+    CommitController& commit = *controller(again).commitController();
+    ASSERT_TRUE(waitUntil([&] { return loaded(again); }));
+    EXPECT_FALSE(commit.commitButton()->isEnabled());
+
+    write_file("refuse", "");
+    release();
+    QPointer<ErrorWindowController> error;
+    ASSERT_TRUE(waitUntil([&] {
+        error = dynamic_cast<ErrorWindowController*>(again.sheetPresenter().currentSheet());
+        return error != nullptr;
+    }));
+    EXPECT_TRUE(error->errorTextView->toPlainText().contains(QStringLiteral("Refused by the hook")))
+        << error->errorTextView->toPlainText().toStdString();
+    EXPECT_EQ(subjects(), "first\n");
+    EXPECT_EQ(commit.messageEditors().commitMessage(), "Slow commit");
+    EXPECT_EQ(draftOnDisk(again), "Slow commit");
+    error->cancelAction();
+    ASSERT_TRUE(waitUntil([&] { return !again.sheetPresenter().hasSheets(); }));
+    // Ready for the next attempt once the user has read why.
+    ASSERT_TRUE(waitUntil([&] { return loaded(again) && commit.commitButton()->isEnabled(); }));
+    EXPECT_TRUE(commit.messageEditors().subjectView()->isEnabled());
+}
+
+// Opened again on its commit list while the commit runs, the tab reads what the commit left once it has gone
+// in: its local changes, shown afterwards, start with the emptied message.
+TEST_F(QuitWhileCommittingTest, ATabOpenedAgainWhileItsCommitRunsShowsTheEmptiedMessageLater) {
+    init_repository("other");
+    commit_file("other", "o.txt", "o\n", "other");
+    Window& tab = repositoryWithSlowHook();
+    open("other");
+    host_->makeKeyAndOrderFront(tab);
+    startCommit(tab, QStringLiteral("Slow commit"));
+    const size_t tabs = manager_->managedWindows().size();
+    choose(tab, QStringLiteral("Close Tab"));
+    ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == tabs - 1; }));
+
+    Window& again = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(again), again.view()));
+    ASSERT_TRUE(waitUntil([&] { return loaded(again); }));
+    EXPECT_EQ(controller(again).commitController(), nullptr);
+    release();
+    ASSERT_TRUE(waitUntil([] { return noCommitRuns(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return loaded(again) && controller(again).repositoryStatus()->staged().empty(); }));
+
+    controller(again).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(again).commitController() != nullptr; }));
+    CommitController& commit = *controller(again).commitController();
+    EXPECT_EQ(commit.messageEditors().commitMessage(), "");
+    EXPECT_TRUE(commit.messageEditors().subjectView()->isEnabled());
+    EXPECT_EQ(draftOnDisk(again), "");
+    EXPECT_EQ(subjects(), "Slow commit\nfirst\n");
 }
 
 // A sheet whose name field the user typed into: File ▸ Close Tab asks; Cancel keeps the tab and the typed
