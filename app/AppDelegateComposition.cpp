@@ -57,6 +57,8 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
     windows.setTabCommands(commands);
     // Quit, and closing the last main window, wait for a running commit or ask first.
     quitWhileCommitting_ = std::make_unique<QuitWhileCommitting>();
+    // Quit asks first about what only the tabs hold, as closing them does.
+    ApplicationQuit::setDiscardQuestion([&windows] { return windows.host().userMayQuit(); });
     delegate_->applicationWillFinishLaunching();
     ErrorWindowController::install();
     // A forced fetch of the error window fails as the Fetch sheet's fetches do.
@@ -79,6 +81,7 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
 }
 
 AppDelegateComposition::~AppDelegateComposition() {
+    ApplicationQuit::setDiscardQuestion({});
     ErrorWindowOperations::shared().showFetchFailure = nullptr;
     delegate_.reset();
     quitWhileCommitting_.reset();

@@ -3,7 +3,7 @@
 // commit is running while the user quits (the File menu's Quit), closes the window or closes the tab (the
 // File menu's Close Tab). Quitting asks, and "Quit When Done" quits once git has finished, with the commit
 // made; a commit that finishes after its tab closed takes its draft away; a tab whose sheet holds typed
-// text asks before it closes.
+// text asks before it closes, and so does a quit.
 
 #include <filesystem>
 #include <memory>
@@ -21,9 +21,11 @@
 #include "Application/QuitWhileCommitting.h"
 #include "ComposedApplication.h"
 #include "Controllers/Commit/CommitController.h"
+#include "Controllers/Commit/CommitMessageEditors.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Git/RepositoryConfigTrust.h"
+#include "Git/RepositorySettings.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/FinishBeforeQuit.h"
 #include "Platform/ApplicationQuit.h"
@@ -279,6 +281,85 @@ TEST_F(QuitWhileCommittingTest, ClosingATabWhoseSheetHoldsTypedTextAsks) {
     choose(again, QStringLiteral("Close Tab"));
     ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == tabs - 1; }));
     EXPECT_EQ(asked_.size(), 2);
+}
+
+// File ▸ Quit asks the question that closing the tab asks, for text typed into a sheet and for a draft
+// that could be neither written nor copied: Cancel stays with everything as it was, "Quit" quits. Closing
+// the last window asks it too.
+TEST_F(QuitWhileCommittingTest, QuittingAsksAboutWhatOnlyTheTabsHold) {
+    for (const bool inSheet : {true, false}) {
+        SCOPED_TRACE(inSheet ? "text typed into a sheet" : "a draft neither written nor copied");
+        const std::string name = inSheet ? "sheet" : "draft";
+        init_repository(name);
+        commit_file(name, "a.txt", "a\n", "first");
+        write_file(name + "/a.txt", "a, changed\n");
+        Window& tab = open(name);
+        ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        std::function<bool()> stillTyped;
+        std::function<void()> cleanUp = [] {};
+        if (inSheet) {
+            choose(tab, QStringLiteral("New Branch\u2026"));
+            CreateBranchWindowController* sheet = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                return (sheet = dynamic_cast<CreateBranchWindowController*>(tab.visibleSheetController()));
+            }));
+            auto* field = sheet->window()->findChild<QLineEdit*>(QStringLiteral("branchNameTextField"));
+            ASSERT_TRUE(field);
+            QTest::keyClicks(field, QStringLiteral("topic"));
+            QPointer<QLineEdit> guarded(field);
+            stillTyped = [&tab, sheet, guarded] {
+                return tab.visibleSheetController() == sheet && guarded && guarded->text().endsWith("topic");
+            };
+        } else {
+            controller(tab).showLocalChanges(false);
+            ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+            CommitMessageEditors& editors = controller(tab).commitController()->messageEditors();
+            ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), editors.subjectView()));
+            const auto module = controller(tab).gitModule();
+            const std::string draftFile = module->worktreeConfigUrl().toStdString();
+            fs::remove(draftFile);
+            fs::create_directory(draftFile);
+            const fs::path copies =
+                fs::path(RepositorySettings::unsavedDraftCopyPath(*module).toStdString()).parent_path();
+            fs::create_directories(copies.parent_path());
+            write_file(copies.string(), "not a folder");
+            cleanUp = [draftFile, copies] {
+                fs::remove(draftFile);
+                fs::remove(copies);
+            };
+            QTest::keyClicks(editors.subjectView(), QStringLiteral("Only here"));
+            QLabel* said = editors.draftStatusView();
+            ASSERT_TRUE(waitUntil([&] { return said && said->isVisible(); }));
+            ASSERT_TRUE(said->text().contains("No copy could be kept")) << said->text().toStdString();
+            stillTyped = [&editors] { return editors.commitMessage() == "Only here"; };
+        }
+
+        answerWith(QStringLiteral("Cancel"));
+        choose(tab, QStringLiteral("Quit"));
+        ASSERT_EQ(asked_.size(), 1);
+        EXPECT_EQ(asked_.back(),
+                  QStringLiteral("Do you want to quit and discard what you typed in \u201C%1\u201D?")
+                      .arg(QString::fromStdString(name)));
+        EXPECT_EQ(quits_, 0);
+        EXPECT_TRUE(stillTyped());
+
+        answerWith(QStringLiteral("Cancel"));
+        mainWindow(tab).close();
+        ASSERT_EQ(asked_.size(), 2);
+        EXPECT_TRUE(asked_.back().contains("discard what you typed")) << asked_.back().toStdString();
+        EXPECT_TRUE(mainWindow(tab).isVisible());
+        EXPECT_TRUE(stillTyped());
+
+        answerWith(QStringLiteral("Quit"));
+        choose(tab, QStringLiteral("Quit"));
+        EXPECT_EQ(asked_.size(), 3);
+        EXPECT_EQ(quits_, 1);
+        cleanUp();
+        // The next case starts from nothing asked, nothing quit: this tab goes without a question.
+        host_->close(tab);
+        asked_.clear();
+        quits_ = 0;
+    }
 }
 
 } // namespace
