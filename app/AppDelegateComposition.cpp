@@ -8,6 +8,7 @@
 #include "Application/AutomaticBackgroundFetchManager.h"
 #include "Application/QuitWhileCommitting.h"
 #include "Application/RepositoryStatusManager.h"
+#include "Application/TerminationSignals.h"
 #include "Commands/ApplicationSheetCommands.h"
 #include "Commands/CheckForUpdates.h"
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
@@ -81,6 +82,7 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
 }
 
 AppDelegateComposition::~AppDelegateComposition() {
+    terminationSignals_.reset();
     ApplicationQuit::setDiscardQuestion({});
     ErrorWindowOperations::shared().showFetchFailure = nullptr;
     delegate_.reset();
@@ -89,6 +91,12 @@ AppDelegateComposition::~AppDelegateComposition() {
     updater_.reset();
     if (welcomeWindow_)
         delete welcomeWindow_.data();
+}
+
+void AppDelegateComposition::watchTerminationSignals() {
+    if (!terminationSignals_)
+        terminationSignals_ = std::make_unique<TerminationSignals>(
+            [this](int) { quitWhileCommitting_->terminationSignalled(); });
 }
 
 AppDelegate::Services AppDelegateComposition::services(WindowManager& windows, UserDefaults& defaults) {
