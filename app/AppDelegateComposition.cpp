@@ -8,6 +8,7 @@
 #include "Application/AutomaticBackgroundFetchManager.h"
 #include "Application/QuitWhileCommitting.h"
 #include "Application/RepositoryStatusManager.h"
+#include "Application/TerminationSignals.h"
 #include "Commands/ApplicationSheetCommands.h"
 #include "Commands/CheckForUpdates.h"
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
@@ -57,6 +58,8 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
     windows.setTabCommands(commands);
     // Quit, and closing the last main window, wait for a running commit or ask first.
     quitWhileCommitting_ = std::make_unique<QuitWhileCommitting>();
+    // Quit asks first about what only the tabs hold, as closing them does.
+    ApplicationQuit::setDiscardQuestion([&windows] { return windows.host().userMayQuit(); });
     delegate_->applicationWillFinishLaunching();
     ErrorWindowController::install();
     // A forced fetch of the error window fails as the Fetch sheet's fetches do.
@@ -79,6 +82,8 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
 }
 
 AppDelegateComposition::~AppDelegateComposition() {
+    terminationSignals_.reset();
+    ApplicationQuit::setDiscardQuestion({});
     ErrorWindowOperations::shared().showFetchFailure = nullptr;
     delegate_.reset();
     quitWhileCommitting_.reset();
@@ -86,6 +91,12 @@ AppDelegateComposition::~AppDelegateComposition() {
     updater_.reset();
     if (welcomeWindow_)
         delete welcomeWindow_.data();
+}
+
+void AppDelegateComposition::watchTerminationSignals() {
+    if (!terminationSignals_)
+        terminationSignals_ = std::make_unique<TerminationSignals>(
+            [this](int) { quitWhileCommitting_->terminationSignalled(); });
 }
 
 AppDelegate::Services AppDelegateComposition::services(WindowManager& windows, UserDefaults& defaults) {

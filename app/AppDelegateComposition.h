@@ -19,6 +19,7 @@ class RepositoryStatusManager;
 class RepositoryTabList;
 class PreferencesWindowController;
 class QuitWhileCommitting;
+class TerminationSignals;
 class Updater;
 class UserDefaults;
 class WelcomeWindowController;
@@ -34,6 +35,13 @@ public:
     AppDelegateComposition& operator=(const AppDelegateComposition&) = delete;
 
     AppDelegate& delegate() { return *delegate_; }
+    // What holds the end while a commit runs.
+    QuitWhileCommitting& quitWhileCommitting() { return *quitWhileCommitting_; }
+
+    // Turns SIGTERM (the desktop's logout), SIGINT and SIGHUP into the application's end, on the event
+    // loop: at once, or once a running commit has finished (QuitWhileCommitting). What main does; one
+    // composition at a time may watch them.
+    void watchTerminationSignals();
 
 private:
     AppDelegate::Services services(WindowManager& windows, UserDefaults& defaults);
@@ -51,5 +59,6 @@ private:
     std::unique_ptr<Updater> updater_;
     // Asks before the application ends while a commit runs (ApplicationQuit's guard).
     std::unique_ptr<QuitWhileCommitting> quitWhileCommitting_;
+    std::unique_ptr<TerminationSignals> terminationSignals_;
     std::unique_ptr<AppDelegate> delegate_;
 };

@@ -4,7 +4,6 @@
 
 #include "AppDelegateComposition.h"
 #include "Application/TarnApplication.h"
-#include "Application/TerminationSignals.h"
 #include "Controllers/WindowManager/TabbedWindowHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Git/ChildProcess.h"
@@ -39,8 +38,8 @@ int main(int argc, char** argv) {
     // Without a dock Tarn ends with its last window; logout (SIGTERM) ends it the same way.
     QApplication::setQuitOnLastWindowClosed(true);
     // Ends the event loop with the windows still open (QApplication::quit() would close them first), so
-    // that the session saved below holds them.
-    TerminationSignals terminationSignals([](int) { QCoreApplication::exit(0); });
+    // that the session saved below holds them; a running commit finishes first, within a grace.
+    composition.watchTerminationSignals();
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, &delegate,
                      [&delegate](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)

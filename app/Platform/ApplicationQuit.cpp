@@ -16,9 +16,17 @@ Guard& guard() {
     return current;
 }
 
+std::function<bool()>& discardQuestion() {
+    static std::function<bool()> current;
+    return current;
+}
+
 } // namespace
 
 void request() {
+    // A copy: the question may be replaced while it asks.
+    if (const std::function<bool()> question = discardQuestion(); question && !question())
+        return;
     if (mayEnd([] { endNow(); }))
         endNow();
 }
@@ -42,6 +50,10 @@ void setStandIn(std::function<void()> replacement) {
 
 void setGuard(Guard replacement) {
     guard() = std::move(replacement);
+}
+
+void setDiscardQuestion(std::function<bool()> question) {
+    discardQuestion() = std::move(question);
 }
 
 } // namespace ApplicationQuit

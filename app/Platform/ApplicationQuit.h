@@ -10,6 +10,9 @@
 // application, is asked first. It answers at once whether the end may go on; when it holds the end, it has
 // asked the user and runs the end it was given later (once the work has finished, say), or never (the
 // user chose to stay). Main thread.
+//
+// Quitting also throws away what only the windows hold (text typed into a sheet), which closing them asks
+// about: request() asks that question first, through the one the application sets.
 
 #include <functional>
 
@@ -19,7 +22,7 @@ namespace ApplicationQuit {
 // itself later, or never.
 using Guard = std::function<bool(std::function<void()> end)>;
 
-// Asks the guard, then ends the main event loop (or tells the stand-in).
+// Asks the discard question and the guard, then ends the main event loop (or tells the stand-in).
 void request();
 // Whether an end other than request()'s (closing the last main window) may go on now; when not, the guard
 // runs end later, or never. True without a guard.
@@ -31,5 +34,8 @@ void endNow();
 void setStandIn(std::function<void()> standIn);
 // The guard; an empty one lets every end go on.
 void setGuard(Guard guard);
+// What request() asks before the guard: true lets the quit go on, false means the user chose to stay. An
+// end other than request()'s (the last main window closing) has asked it as the window closed.
+void setDiscardQuestion(std::function<bool()> question);
 
 } // namespace ApplicationQuit

@@ -60,6 +60,10 @@ public:
         close(tab);
     }
 
+    // The user quits the application, which throws the tabs away with the windows' state saved: a host on
+    // screen may ask first about what only its tabs hold, as a close does. False: the user chose to stay.
+    virtual bool userMayQuit() { return true; }
+
     // The window that shows the tab, as an identity to compare; null while no window shows it.
     virtual const void* tabGroup(const TarnWindowController& tab) const = 0;
     // The tabs of the tab's window in tab order; empty while no window shows it.

@@ -401,43 +401,70 @@ void TabbedWindowHost::userCloseWindow(TabbedMainWindow& window) {
         closeTabs();
 }
 
-bool TabbedWindowHost::mayCloseTabs(const std::vector<TarnWindowController*>& tabs, TabbedMainWindow* window,
-                                    const std::function<void()>& closeLater) {
-    QPointer<TabbedMainWindow> guarded(window);
-    // What the user typed and only the tab holds: text in a sheet, or a commit message draft that could be
-    // neither written nor copied.
-    const auto holdsTypedText = [](TarnWindowController& tab) {
-        if (sheetsHoldTypedInput(tab.sheetPresenter()))
-            return true;
-        TabContext* repository = tab.tabContext();
-        const auto& unwritten = repository ? repository->repositorySettings().unwrittenDraft() : std::nullopt;
-        return unwritten && !unwritten->copy && !unwritten->message.isEmpty();
-    };
+namespace {
+
+// What the user typed and only the tab holds: text in a sheet, or a commit message draft that could be
+// neither written nor copied.
+bool holdsTypedText(TarnWindowController& tab) {
+    if (sheetsHoldTypedInput(tab.sheetPresenter()))
+        return true;
+    TabContext* repository = tab.tabContext();
+    const auto& unwritten = repository ? repository->repositorySettings().unwrittenDraft() : std::nullopt;
+    return unwritten && !unwritten->copy && !unwritten->message.isEmpty();
+}
+
+} // namespace
+
+bool TabbedWindowHost::mayDiscardTypedText(const std::vector<TarnWindowController*>& tabs, Discarding what) {
     std::vector<TarnWindowController*> typedInto;
     for (TarnWindowController* tab : tabs)
         if (holdsTypedText(*tab))
             typedInto.push_back(tab);
-    if (!typedInto.empty()) {
-        TarnWindowController& first = *typedInto.front();
-        const bool one = tabs.size() == 1;
-        const QString message =
-            one ? QStringLiteral("Do you want to close \u201C%1\u201D and discard what you typed?")
-                      .arg(first.title())
-            : typedInto.size() == 1
-                ? QStringLiteral("Do you want to close the window and discard what you typed in "
-                                 "\u201C%1\u201D?")
-                      .arg(first.title())
-                : QStringLiteral("Do you want to close the window and discard what you typed in %1 tabs?")
-                      .arg(typedInto.size());
-        if (!one && windowOf(first))
-            windowOf(first)->setCurrentTab(first);
-        if (!askDestructiveQuestion(
-                windowOf(first), message,
-                QStringLiteral("Text typed into an open sheet, and a commit message draft that could not be "
-                               "saved, are lost when their tab closes."),
-                one ? QStringLiteral("Close Tab") : QStringLiteral("Close Window")))
-            return false;
+    if (typedInto.empty())
+        return true;
+    TarnWindowController& first = *typedInto.front();
+    const QString where = typedInto.size() == 1 ? QStringLiteral("\u201C%1\u201D").arg(first.title())
+                                                : QStringLiteral("%1 tabs").arg(typedInto.size());
+    QString message;
+    QString action;
+    switch (what) {
+    case Discarding::tab:
+        message = QStringLiteral("Do you want to close \u201C%1\u201D and discard what you typed?")
+                      .arg(first.title());
+        action = QStringLiteral("Close Tab");
+        break;
+    case Discarding::window:
+        message =
+            QStringLiteral("Do you want to close the window and discard what you typed in %1?").arg(where);
+        action = QStringLiteral("Close Window");
+        break;
+    case Discarding::application:
+        message = QStringLiteral("Do you want to quit and discard what you typed in %1?").arg(where);
+        action = QStringLiteral("Quit");
+        break;
     }
+    TabbedMainWindow* window = windowOf(first);
+    if (what != Discarding::tab && window)
+        window->setCurrentTab(first);
+    return askDestructiveQuestion(
+        window, message,
+        what == Discarding::application
+            ? QStringLiteral("Text typed into an open sheet, and a commit message draft that could not be "
+                             "saved, are lost when Tarn quits.")
+            : QStringLiteral("Text typed into an open sheet, and a commit message draft that could not be "
+                             "saved, are lost when their tab closes."),
+        action);
+}
+
+bool TabbedWindowHost::userMayQuit() {
+    return mayDiscardTypedText(orderedWindows(), Discarding::application);
+}
+
+bool TabbedWindowHost::mayCloseTabs(const std::vector<TarnWindowController*>& tabs, TabbedMainWindow* window,
+                                    const std::function<void()>& closeLater) {
+    QPointer<TabbedMainWindow> guarded(window);
+    if (!mayDiscardTypedText(tabs, tabs.size() == 1 ? Discarding::tab : Discarding::window))
+        return false;
     // Without a main window left the application ends (unless another window of it stays open).
     if (!guarded || windows().size() != 1 || windows().front() != guarded)
         return true;

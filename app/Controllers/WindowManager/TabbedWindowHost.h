@@ -71,6 +71,9 @@ public:
     // running commit holds it as a quit does (ApplicationQuit); then the tabs close later, or stay.
     void userCloseTab(TarnWindowController& tab) override;
     void userCloseWindow(TabbedMainWindow& window);
+    // The user quits: what the tabs hold that only they hold is not thrown away without the question a
+    // close asks, here for every tab of every window.
+    bool userMayQuit() override;
 
 private:
     struct Tab {
@@ -87,6 +90,11 @@ private:
     void bringToFront(TabbedMainWindow& window);
     // Removes a window that has no tabs left.
     void dropIfEmpty(TabbedMainWindow* window);
+    // What goes with the tabs: the wording of the question.
+    enum class Discarding : uint8_t { tab, window, application };
+    // Whether the user lets tabs go with what they hold that only they hold (text typed into a sheet, a
+    // draft neither written nor copied); asks when one of them holds some, over the window of the first.
+    bool mayDiscardTypedText(const std::vector<TarnWindowController*>& tabs, Discarding what);
     // Closes tabs as the user asked, once asked about what closing them throws away; whether they may
     // close now (false: later, or not at all). window is the one that goes with them, if any.
     bool mayCloseTabs(const std::vector<TarnWindowController*>& tabs, TabbedMainWindow* window,

@@ -1,10 +1,15 @@
 // The end of the composed application while a commit runs, and the closes of a tab that would throw work
 // away. The repository is trusted and its pre-commit hook waits until the test lets it go, so that the
 // commit is running while the user quits (the File menu's Quit), closes the window or closes the tab (the
-// File menu's Close Tab). Quitting asks, and "Quit When Done" quits once git has finished, with the commit
-// made; a commit that finishes after its tab closed takes its draft away, and the tab opened again meanwhile
-// shows it running, then the emptied message; a tab whose sheet holds typed text asks before it closes.
+// File menu's Close Tab), or the desktop sends its termination signal. Quitting asks, and "Quit When
+// Done" quits once git has finished, with the commit made, a note saying so meanwhile; a signal waits for
+// the commit without asking; a commit that finishes after its tab closed takes its draft away, and the tab
+// opened again meanwhile shows it running, then the emptied message; a tab whose sheet holds typed text
+// asks before it closes, and so does a quit.
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,10 +26,12 @@
 #include "Application/QuitWhileCommitting.h"
 #include "ComposedApplication.h"
 #include "Controllers/Commit/CommitController.h"
+#include "Controllers/Commit/CommitMessageEditors.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Git/RepositoryConfigTrust.h"
+#include "Git/RepositorySettings.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/FinishBeforeQuit.h"
 #include "Platform/ApplicationQuit.h"
@@ -87,6 +94,22 @@ protected:
     }
 
     void release() { write_file("release", ""); }
+
+    QuitWhileCommitting& quitGuard() { return composition_->quitWhileCommitting(); }
+    // The note that says the quit waits, when one is up.
+    static QMessageBox* shownNote() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* note = qobject_cast<QMessageBox*>(window);
+                note && note->isVisible() && note->text().startsWith("Tarn quits when"))
+                return note;
+        return nullptr;
+    }
+    static void click(QMessageBox& box, const QString& title) {
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == title)
+                return button->click();
+        ADD_FAILURE() << "no button " << title.toStdString();
+    }
 
     std::string subjects() { return git("repo", {"log", "--format=%s"}); }
     QString draftOnDisk(const Window& tab) {
@@ -159,6 +182,7 @@ TEST_F(QuitWhileCommittingTest, QuitAsksWhileACommitRunsAndQuitsOnceItHasGoneIn)
 
     release();
     ASSERT_TRUE(waitUntil([&] { return quits_ == 2; }));
+    EXPECT_EQ(shownNote(), nullptr);
     EXPECT_EQ(subjects(), "Slow commit\nfirst\n");
     EXPECT_EQ(git("repo", {"status", "--porcelain"}), "");
     EXPECT_EQ(draftOnDisk(tab), "");
@@ -393,6 +417,182 @@ TEST_F(QuitWhileCommittingTest, ClosingATabWhoseSheetHoldsTypedTextAsks) {
     choose(again, QStringLiteral("Close Tab"));
     ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == tabs - 1; }));
     EXPECT_EQ(asked_.size(), 2);
+}
+
+// While "Quit When Done" waits, a note over the window says so; its "Don't Quit" stops the wait (the
+// commit goes on and nothing quits after it), its "Quit Now" ends at once with the commit still running.
+TEST_F(QuitWhileCommittingTest, QuitWhenDoneSaysItWaitsAndCanBeTakenBack) {
+    Window& tab = repositoryWithSlowHook();
+    startCommit(tab, QStringLiteral("Slow commit"));
+
+    answerWith(QString::fromLatin1(QuitWhileCommitting::whenDoneTitle));
+    choose(tab, QStringLiteral("Quit"));
+    ASSERT_EQ(asked_.size(), 1);
+    QMessageBox* note = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (note = shownNote()) != nullptr; }));
+    EXPECT_EQ(note->text(), QuitWhileCommitting::waitingText(1));
+    EXPECT_FALSE(note->isModal());
+    EXPECT_TRUE(quitGuard().isWaiting());
+    // The window stays usable meanwhile: the commit shows as running in it.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    click(*note, QString::fromLatin1(QuitWhileCommitting::stayTitle));
+    EXPECT_TRUE(waitUntil([] { return shownNote() == nullptr; }));
+    EXPECT_FALSE(quitGuard().isWaiting());
+
+    answerWith(QString::fromLatin1(QuitWhileCommitting::whenDoneTitle));
+    choose(tab, QStringLiteral("Quit"));
+    ASSERT_EQ(asked_.size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return (note = shownNote()) != nullptr; }));
+    EXPECT_EQ(quits_, 0);
+    click(*note, QString::fromLatin1(QuitWhileCommitting::nowTitle));
+    ASSERT_TRUE(waitUntil([&] { return quits_ == 1; }));
+    EXPECT_EQ(shownNote(), nullptr);
+    EXPECT_FALSE(noCommitRuns());
+    EXPECT_EQ(subjects(), "first\n");
+
+    release();
+    ASSERT_TRUE(waitUntil([] { return noCommitRuns(); }));
+    EXPECT_EQ(subjects(), "Slow commit\nfirst\n");
+    EXPECT_FALSE(quitGuard().isWaiting());
+    EXPECT_EQ(quits_, 1);
+}
+
+// The desktop's logout (SIGTERM, raised to the process as main watches for it): with no commit running
+// Tarn ends at once; while one runs nobody is asked and the end waits until the commit has gone in. A
+// logout that comes while the question is up takes its place.
+TEST_F(QuitWhileCommittingTest, ALogoutLetsTheRunningCommitFinishBeforeTarnEnds) {
+    composition_->watchTerminationSignals();
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(waitUntil([&] { return quits_ == 1; }));
+
+    Window& tab = repositoryWithSlowHook();
+    startCommit(tab, QStringLiteral("Slow commit"));
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(waitUntil([&] { return quitGuard().isWaiting(); }));
+    EXPECT_EQ(quits_, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(shownNote(), nullptr);
+    // A quit meanwhile asks nothing: the logout's end comes anyway.
+    choose(tab, QStringLiteral("Quit"));
+    EXPECT_EQ(quits_, 1);
+    EXPECT_EQ(subjects(), "first\n");
+
+    release();
+    ASSERT_TRUE(waitUntil([&] { return quits_ == 2; }));
+    EXPECT_EQ(subjects(), "Slow commit\nfirst\n");
+    EXPECT_EQ(git("repo", {"status", "--porcelain"}), "");
+    EXPECT_TRUE(asked_.isEmpty());
+}
+
+// The question is up when the logout comes: it goes, and the end waits for the commit as above. A second
+// signal (SIGINT from the terminal, SIGHUP) while it waits ends at once, and so does a wait that has
+// outlasted its grace (here none): git is then ended as at every end, never waited for without a bound.
+TEST_F(QuitWhileCommittingTest, ASecondSignalOrTheGraceEndsTheWait) {
+    const std::chrono::milliseconds grace = QuitWhileCommitting::signalGrace();
+    composition_->watchTerminationSignals();
+    Window& tab = repositoryWithSlowHook();
+    startCommit(tab, QStringLiteral("Slow commit"));
+
+    // Raised from within the question's own event loop, as a logout reaches it.
+    QTimer::singleShot(0, [] {
+        ASSERT_TRUE(waitUntil([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }));
+        ::raise(SIGHUP);
+    });
+    choose(tab, QStringLiteral("Quit"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return quitGuard().isWaiting(); }));
+    EXPECT_EQ(quits_, 0);
+    ASSERT_EQ(::raise(SIGINT), 0);
+    ASSERT_TRUE(waitUntil([&] { return quits_ == 1; }));
+    EXPECT_FALSE(quitGuard().isWaiting());
+    EXPECT_FALSE(noCommitRuns());
+
+    QuitWhileCommitting::setSignalGrace(std::chrono::milliseconds(0));
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    const bool ended = waitUntil([&] { return quits_ == 2; });
+    QuitWhileCommitting::setSignalGrace(grace);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(noCommitRuns());
+    EXPECT_EQ(subjects(), "first\n");
+}
+
+// File ▸ Quit asks the question that closing the tab asks, for text typed into a sheet and for a draft
+// that could be neither written nor copied: Cancel stays with everything as it was, "Quit" quits. Closing
+// the last window asks it too.
+TEST_F(QuitWhileCommittingTest, QuittingAsksAboutWhatOnlyTheTabsHold) {
+    for (const bool inSheet : {true, false}) {
+        SCOPED_TRACE(inSheet ? "text typed into a sheet" : "a draft neither written nor copied");
+        const std::string name = inSheet ? "sheet" : "draft";
+        init_repository(name);
+        commit_file(name, "a.txt", "a\n", "first");
+        write_file(name + "/a.txt", "a, changed\n");
+        Window& tab = open(name);
+        ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        std::function<bool()> stillTyped;
+        std::function<void()> cleanUp = [] {};
+        if (inSheet) {
+            choose(tab, QStringLiteral("New Branch\u2026"));
+            CreateBranchWindowController* sheet = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                return (sheet = dynamic_cast<CreateBranchWindowController*>(tab.visibleSheetController()));
+            }));
+            auto* field = sheet->window()->findChild<QLineEdit*>(QStringLiteral("branchNameTextField"));
+            ASSERT_TRUE(field);
+            QTest::keyClicks(field, QStringLiteral("topic"));
+            QPointer<QLineEdit> guarded(field);
+            stillTyped = [&tab, sheet, guarded] {
+                return tab.visibleSheetController() == sheet && guarded && guarded->text().endsWith("topic");
+            };
+        } else {
+            controller(tab).showLocalChanges(false);
+            ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+            CommitMessageEditors& editors = controller(tab).commitController()->messageEditors();
+            ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), editors.subjectView()));
+            const auto module = controller(tab).gitModule();
+            const std::string draftFile = module->worktreeConfigUrl().toStdString();
+            fs::remove(draftFile);
+            fs::create_directory(draftFile);
+            const fs::path copies =
+                fs::path(RepositorySettings::unsavedDraftCopyPath(*module).toStdString()).parent_path();
+            fs::create_directories(copies.parent_path());
+            write_file(copies.string(), "not a folder");
+            cleanUp = [draftFile, copies] {
+                fs::remove(draftFile);
+                fs::remove(copies);
+            };
+            QTest::keyClicks(editors.subjectView(), QStringLiteral("Only here"));
+            QLabel* said = editors.draftStatusView();
+            ASSERT_TRUE(waitUntil([&] { return said && said->isVisible(); }));
+            ASSERT_TRUE(said->text().contains("No copy could be kept")) << said->text().toStdString();
+            stillTyped = [&editors] { return editors.commitMessage() == "Only here"; };
+        }
+
+        answerWith(QStringLiteral("Cancel"));
+        choose(tab, QStringLiteral("Quit"));
+        ASSERT_EQ(asked_.size(), 1);
+        EXPECT_EQ(asked_.back(),
+                  QStringLiteral("Do you want to quit and discard what you typed in \u201C%1\u201D?")
+                      .arg(QString::fromStdString(name)));
+        EXPECT_EQ(quits_, 0);
+        EXPECT_TRUE(stillTyped());
+
+        answerWith(QStringLiteral("Cancel"));
+        mainWindow(tab).close();
+        ASSERT_EQ(asked_.size(), 2);
+        EXPECT_TRUE(asked_.back().contains("discard what you typed")) << asked_.back().toStdString();
+        EXPECT_TRUE(mainWindow(tab).isVisible());
+        EXPECT_TRUE(stillTyped());
+
+        answerWith(QStringLiteral("Quit"));
+        choose(tab, QStringLiteral("Quit"));
+        EXPECT_EQ(asked_.size(), 3);
+        EXPECT_EQ(quits_, 1);
+        cleanUp();
+        // The next case starts from nothing asked, nothing quit: this tab goes without a question.
+        host_->close(tab);
+        asked_.clear();
+        quits_ = 0;
+    }
 }
 
 } // namespace
