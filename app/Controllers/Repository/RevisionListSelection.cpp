@@ -96,6 +96,7 @@ void RevisionListSelection::selectRows(const std::vector<int64_t>& rows, bool ma
 
 void RevisionListSelection::selectRevisions(const std::vector<Revision>& revisions, const CommitStore& store,
                                             bool makeFirstResponder) {
+    pendingHandles_.reset();
     const bool sameStore = &store == model_.commitStore_.get();
     const auto& listStore = model_.revisionsDataSource_->commitStore();
     std::vector<OidHandle> handles;
@@ -120,9 +121,16 @@ void RevisionListSelection::selectRevisionHandles(const std::vector<OidHandle>& 
     if (!settings_.gitModule || !data || !model_.commitStore_)
         return;
     hooks_.cancelHistoryLoads();
+    pendingHandles_.reset();
     if (handles.empty())
         return;
     auto found = model_.revisionsDataSource_->visualGraph()->rows({handles.begin(), handles.end()});
+    if (fetchMissing && !found.missing.empty() && data->historyLoading()) {
+        // The first load's walk lists these commits when it gets to them; no page is fetched beside it.
+        selectRows(found.rows, makeFirstResponder);
+        pendingHandles_ = PendingHandles{handles, makeFirstResponder};
+        return;
+    }
     const bool hasMore = data->commitIterator() && data->commitIterator()->hasMore();
     if (found.missing.empty() || !fetchMissing || !hasMore) {
         selectRows(found.rows, makeFirstResponder);
@@ -144,8 +152,24 @@ void RevisionListSelection::selectRevisionHandles(const std::vector<OidHandle>& 
     hooks_.loadUntilCommits(std::move(found.missing), std::move(found.rows), makeFirstResponder);
 }
 
+void RevisionListSelection::selectPendingRevisionHandles() {
+    if (!pendingHandles_ || !model_.repositoryData_)
+        return;
+    if (model_.repositoryData_->historyLoading()) {
+        const auto& handles = pendingHandles_->handles;
+        if (!model_.revisionsDataSource_->visualGraph()
+                 ->rows({handles.begin(), handles.end()})
+                 .missing.empty())
+            return;
+    }
+    const PendingHandles pending = std::move(*pendingHandles_);
+    pendingHandles_.reset();
+    selectRevisionHandles(pending.handles, true, pending.makeFirstResponder);
+}
+
 void RevisionListSelection::selectRevision(const Sha& sha, const std::optional<QString>& filePath,
                                            bool makeFirstResponder) {
+    pendingHandles_.reset();
     std::optional<int64_t> row;
     if (const auto& store = model_.revisionsDataSource_->commitStore())
         row = firstRow(*model_.revisionsDataSource_->visualGraph(), store->oidHandle(sha));
@@ -153,6 +177,7 @@ void RevisionListSelection::selectRevision(const Sha& sha, const std::optional<Q
 }
 
 void RevisionListSelection::selectHead(bool makeFirstResponder) {
+    pendingHandles_.reset();
     if (!model_.repositoryData_ || !model_.commitStore_)
         return;
     const auto head = model_.repositoryData_->references()->headOidHandle();
