@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <QAbstractItemModel>
@@ -251,14 +252,18 @@ RevisionSelectionRequest RevisionListSelection::currentSelection() const {
 
 void RevisionListSelection::restoreSelection(const RevisionSelectionRequest& restore, bool scroll) {
     followTableSelection();
+    // In the order restore names the commits, so that the first of them is scrolled to; compared with
+    // the table's selection in row order.
     const std::vector<int64_t> rows = rowsToSelect(restore);
+    std::vector<int64_t> ascending = rows;
+    std::sort(ascending.begin(), ascending.end());
     if (openingOnHead_ && restore.head) {
         // The list opens on HEAD's commit, wherever the walk lists it: scrolled to, and current, so that
         // the keys move on from there. Until HEAD is listed (the first snapshot has no commits yet) the
         // first row stands in for it.
         if (!rows.empty()) {
             openingOnHead_ = false;
-            const bool selectedAlready = rows == selectedTableRows();
+            const bool selectedAlready = ascending == selectedTableRows();
             selectTableRows(rows);
             if (selectedAlready)
                 showSelectedRevisionDetails();
@@ -273,7 +278,7 @@ void RevisionListSelection::restoreSelection(const RevisionSelectionRequest& res
     openingOnHead_ = false;
     if (rows.empty() && model_.revisionsDataSource_->rowCount() > 0)
         replaceTableSelection({0}, false);
-    else if (rows == selectedTableRows())
+    else if (ascending == selectedTableRows())
         showSelectedRevisionDetails();
     else
         replaceTableSelection(rows, scroll);
@@ -351,8 +356,9 @@ std::vector<int64_t> RevisionListSelection::rowsToSelect(const RevisionSelection
                 rows.push_back(found.front());
         }
     }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // A row named twice (a commit given twice, or by id and by handle) is kept where it came first.
+    std::unordered_set<int64_t> seen;
+    std::erase_if(rows, [&](int64_t row) { return !seen.insert(row).second; });
     return rows;
 }
 
