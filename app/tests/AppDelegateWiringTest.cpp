@@ -7,6 +7,8 @@
 // Alt labels after another window was active.
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,16 +39,17 @@
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryChangedFiles.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/Branches/CreateTagController.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
-#include "Controllers/Sheets/Remotes/PushMultipleBranchesWindowController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/Sheets/Remotes/PushMultipleBranchesWindowController.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
 #include "Controls/DropdownButton.h"
+#include "Controls/FileListView/FileListView.h"
 #include "Extensions/Cocoa/CursorBlinkRest.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Jobs/Job.h"
@@ -56,7 +59,14 @@
 #include "Models/RepositoryData.h"
 #include "Models/Sha.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
+#include "Platform/UserDefaults.h"
+#include "ProcFiles.h"
+#include "Services/MergeTool.h"
+#include "Services/PreferencesStore.h"
 #include "SheetTestSupport.h"
+#include "SidebarMenuChoice.h"
+#include "ToolEnvironment.h"
 #include "UI/FileContent/BinaryContentActions.h"
 #include "UI/KeyShortcuts.h"
 #include "UI/MainMenuItems.h"
@@ -1192,6 +1202,43 @@ TEST_F(AppDelegateWiringTest, TheSidebarOpensTheHistoryOfASubmodule) {
     EXPECT_TRUE(window->targetReferenceLabel()->text().isEmpty());
     window->closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A submodule's "Open <project> in Unity" opens that project, a folder inside the submodule, not the
+// submodule itself; "Open in <editor>" opens the submodule's folder.
+TEST_F(AppDelegateWiringTest, TheSubmoduleMenuOpensItsUnityProject) {
+    makeRepositoryWithSubmodule();
+    std::filesystem::create_directories(path("repo/lib/game/ProjectSettings"));
+    tarn::test::ToolEnvironment environment(path("tools"));
+    std::filesystem::create_directories(path("records"));
+    for (const char* tool : {"unity-editor", "subl"})
+        environment.recorder(environment.bin() / tool, path(std::string("records/") + tool));
+    const auto recorded = [&](const std::string& name) {
+        const std::string record = path("records/" + name);
+        if (!waitUntil([&] { return std::filesystem::exists(record); }))
+            return std::vector<std::string>{"<not started>"};
+        std::vector<std::string> lines;
+        std::istringstream stream(read_file("records/" + name));
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        // The first line is the tool's working folder.
+        return std::vector<std::string>(lines.begin() + 1, lines.end());
+    };
+
+    Window& tab = open("repo");
+    mainWindow(tab).show();
+    const auto bar = controller(tab).sidebar.lock();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& group = bar->groupItem(SidebarGroup::submodules);
+        return group && !group->children().empty();
+    }));
+    for (const char* title : {"Open game in Unity", "Open in Sublime Text 4"})
+        ASSERT_TRUE(tarn::test::chooseSidebarMenuItem(*bar, SidebarGroup::submodules, QStringLiteral("lib"),
+                                                      QString::fromUtf8(title)))
+            << title;
+    EXPECT_EQ(recorded("unity-editor"), (std::vector<std::string>{"-projectPath", path("repo/lib/game")}));
+    EXPECT_EQ(recorded("subl"), (std::vector<std::string>{path("repo/lib")}));
 }
 
 // "History…" on a folder of a commit's changes opens the folder's history at that commit, though the folder
