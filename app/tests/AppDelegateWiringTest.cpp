@@ -389,6 +389,45 @@ TEST_F(AppDelegateWiringTest, TheChangesTabAndTheLocalChangesShareOneLayoutMenu)
     }
 }
 
+// External Diff (its key in a commit's changes) starts the diff tool from the tab's job; once the tool has
+// ended the application sees its end: no zombie of it is left behind.
+TEST_F(AppDelegateWiringTest, TheExternalDiffToolIsReapedWhenItEnds) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    commit_file("repo", "a.txt", "a, changed\n", "second");
+    const std::string record = path("tool.pid");
+    std::ofstream(path("diff-tool")) << "#!/bin/sh\necho $$ > '" << record << ".part' && mv '" << record
+                                     << ".part' '" << record << "'\n";
+    std::filesystem::permissions(path("diff-tool"), std::filesystem::perms::owner_all);
+    UserDefaults& defaults = UserDefaults::standard();
+    setDiffTool(MergeTool::custom(qpath("diff-tool"), {"$REMOTE", "$LOCAL"}), defaults);
+    struct Restore {
+        UserDefaults& defaults;
+        ~Restore() {
+            defaults.reset(Settings::externalDiffTool);
+            defaults.reset(Settings::externalDiffToolCustomPath);
+            defaults.reset(Settings::externalDiffToolCustomArguments);
+        }
+    } restore{defaults};
+
+    Window& tab = open("repo");
+    RevisionDetailsController* pane = controller(tab).revisionDetailsController();
+    ASSERT_TRUE(pane);
+    pane->showTab(RevisionDetailsController::changesTabIndex);
+    controller(tab).selectHead(false);
+    RevisionChangesTabController& changes = pane->changesTab();
+    FileListView& files = *changes.fileListView();
+    ASSERT_TRUE(waitUntil([&] { return files.dataSource()->changedFiles().size() == 1; }));
+    files.selectFile(QStringLiteral("a.txt"));
+    QTest::keyClick(files.outlineView(), Qt::Key_D, Qt::ControlModifier);
+
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(record); })) << "the tool did not start";
+    const pid_t tool = static_cast<pid_t>(std::stol(read_file("tool.pid")));
+    // A zombie keeps its /proc entry with the state Z; a reaped process has none.
+    EXPECT_TRUE(waitUntil([&] { return tarn::test::readProcFile(tool, "stat").empty(); }))
+        << tarn::test::readProcFile(tool, "stat");
+}
+
 // The sidebar's add menu opens the create-worktree sheet as the other ways in do.
 TEST_F(AppDelegateWiringTest, TheSidebarAddMenuOpensTheWorktreeSheet) {
     init_repository("repo");
