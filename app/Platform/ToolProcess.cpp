@@ -1,10 +1,12 @@
 #include "Platform/ToolProcess.h"
 
+#include <optional>
 #include <set>
 
 #include <QProcess>
 
 #include "Platform/DesktopStandIn.h"
+#include "Platform/MainThread.h"
 
 namespace {
 
@@ -14,13 +16,9 @@ std::set<QProcess*>& running() {
     return *processes;
 }
 
-} // namespace
-
-std::expected<void, QString> startToolProcess(const QString& program, const QStringList& arguments,
-                                              const QString& workingDirectory,
-                                              std::function<void(int exitCode)> finished) {
-    if (DesktopStandIn::take({DesktopStandIn::Request::Kind::startProgram, program, arguments}))
-        return {};
+std::expected<void, QString> startOnMain(const QString& program, const QStringList& arguments,
+                                         const QString& workingDirectory,
+                                         std::function<void(int exitCode)> finished) {
     // No parent: the process object outlives the caller and is released when the program has ended.
     auto* process = new QProcess;
     process->setProgram(program);
@@ -46,4 +44,22 @@ std::expected<void, QString> startToolProcess(const QString& program, const QStr
     }
     running().insert(process);
     return {};
+}
+
+} // namespace
+
+std::expected<void, QString> startToolProcess(const QString& program, const QStringList& arguments,
+                                              const QString& workingDirectory,
+                                              std::function<void(int exitCode)> finished) {
+    if (DesktopStandIn::take({DesktopStandIn::Request::Kind::startProgram, program, arguments}))
+        return {};
+    if (isMainThread())
+        return startOnMain(program, arguments, workingDirectory, std::move(finished));
+    // A process sees its program end through the event loop of the thread that started it; a job's thread
+    // has none, so the program would stay a zombie and its process object would never be released.
+    std::optional<std::expected<void, QString>> started;
+    if (!runOnMainAndWait(
+            [&] { started = startOnMain(program, arguments, workingDirectory, std::move(finished)); }))
+        return std::unexpected(QStringLiteral("The application is quitting."));
+    return *started;
 }

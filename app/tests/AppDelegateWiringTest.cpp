@@ -7,6 +7,8 @@
 // Alt labels after another window was active.
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,16 +39,17 @@
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryChangedFiles.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/Branches/CreateTagController.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
-#include "Controllers/Sheets/Remotes/PushMultipleBranchesWindowController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/Sheets/Remotes/PushMultipleBranchesWindowController.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
 #include "Controls/DropdownButton.h"
+#include "Controls/FileListView/FileListView.h"
 #include "Extensions/Cocoa/CursorBlinkRest.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Jobs/Job.h"
@@ -56,7 +59,14 @@
 #include "Models/RepositoryData.h"
 #include "Models/Sha.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
+#include "Platform/UserDefaults.h"
+#include "ProcFiles.h"
+#include "Services/MergeTool.h"
+#include "Services/PreferencesStore.h"
 #include "SheetTestSupport.h"
+#include "SidebarMenuChoice.h"
+#include "ToolEnvironment.h"
 #include "UI/FileContent/BinaryContentActions.h"
 #include "UI/KeyShortcuts.h"
 #include "UI/MainMenuItems.h"
@@ -377,6 +387,45 @@ TEST_F(AppDelegateWiringTest, TheChangesTabAndTheLocalChangesShareOneLayoutMenu)
         EXPECT_EQ(opened(*changesMenu), c.checked);
         EXPECT_EQ(opened(*localMenu), c.checked);
     }
+}
+
+// External Diff (its key in a commit's changes) starts the diff tool from the tab's job; once the tool has
+// ended the application sees its end: no zombie of it is left behind.
+TEST_F(AppDelegateWiringTest, TheExternalDiffToolIsReapedWhenItEnds) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    commit_file("repo", "a.txt", "a, changed\n", "second");
+    const std::string record = path("tool.pid");
+    std::ofstream(path("diff-tool")) << "#!/bin/sh\necho $$ > '" << record << ".part' && mv '" << record
+                                     << ".part' '" << record << "'\n";
+    std::filesystem::permissions(path("diff-tool"), std::filesystem::perms::owner_all);
+    UserDefaults& defaults = UserDefaults::standard();
+    setDiffTool(MergeTool::custom(qpath("diff-tool"), {"$REMOTE", "$LOCAL"}), defaults);
+    struct Restore {
+        UserDefaults& defaults;
+        ~Restore() {
+            defaults.reset(Settings::externalDiffTool);
+            defaults.reset(Settings::externalDiffToolCustomPath);
+            defaults.reset(Settings::externalDiffToolCustomArguments);
+        }
+    } restore{defaults};
+
+    Window& tab = open("repo");
+    RevisionDetailsController* pane = controller(tab).revisionDetailsController();
+    ASSERT_TRUE(pane);
+    pane->showTab(RevisionDetailsController::changesTabIndex);
+    controller(tab).selectHead(false);
+    RevisionChangesTabController& changes = pane->changesTab();
+    FileListView& files = *changes.fileListView();
+    ASSERT_TRUE(waitUntil([&] { return files.dataSource()->changedFiles().size() == 1; }));
+    files.selectFile(QStringLiteral("a.txt"));
+    QTest::keyClick(files.outlineView(), Qt::Key_D, Qt::ControlModifier);
+
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(record); })) << "the tool did not start";
+    const pid_t tool = static_cast<pid_t>(std::stol(read_file("tool.pid")));
+    // A zombie keeps its /proc entry with the state Z; a reaped process has none.
+    EXPECT_TRUE(waitUntil([&] { return tarn::test::readProcFile(tool, "stat").empty(); }))
+        << tarn::test::readProcFile(tool, "stat");
 }
 
 // The sidebar's add menu opens the create-worktree sheet as the other ways in do.
@@ -1192,6 +1241,43 @@ TEST_F(AppDelegateWiringTest, TheSidebarOpensTheHistoryOfASubmodule) {
     EXPECT_TRUE(window->targetReferenceLabel()->text().isEmpty());
     window->closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A submodule's "Open <project> in Unity" opens that project, a folder inside the submodule, not the
+// submodule itself; "Open in <editor>" opens the submodule's folder.
+TEST_F(AppDelegateWiringTest, TheSubmoduleMenuOpensItsUnityProject) {
+    makeRepositoryWithSubmodule();
+    std::filesystem::create_directories(path("repo/lib/game/ProjectSettings"));
+    tarn::test::ToolEnvironment environment(path("tools"));
+    std::filesystem::create_directories(path("records"));
+    for (const char* tool : {"unity-editor", "subl"})
+        environment.recorder(environment.bin() / tool, path(std::string("records/") + tool));
+    const auto recorded = [&](const std::string& name) {
+        const std::string record = path("records/" + name);
+        if (!waitUntil([&] { return std::filesystem::exists(record); }))
+            return std::vector<std::string>{"<not started>"};
+        std::vector<std::string> lines;
+        std::istringstream stream(read_file("records/" + name));
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        // The first line is the tool's working folder.
+        return std::vector<std::string>(lines.begin() + 1, lines.end());
+    };
+
+    Window& tab = open("repo");
+    mainWindow(tab).show();
+    const auto bar = controller(tab).sidebar.lock();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& group = bar->groupItem(SidebarGroup::submodules);
+        return group && !group->children().empty();
+    }));
+    for (const char* title : {"Open game in Unity", "Open in Sublime Text 4"})
+        ASSERT_TRUE(tarn::test::chooseSidebarMenuItem(*bar, SidebarGroup::submodules, QStringLiteral("lib"),
+                                                      QString::fromUtf8(title)))
+            << title;
+    EXPECT_EQ(recorded("unity-editor"), (std::vector<std::string>{"-projectPath", path("repo/lib/game")}));
+    EXPECT_EQ(recorded("subl"), (std::vector<std::string>{path("repo/lib")}));
 }
 
 // "History…" on a folder of a commit's changes opens the folder's history at that commit, though the folder

@@ -445,9 +445,9 @@ MenuModel submoduleMenu(const MenuContext& context, const std::vector<Submodule>
         model.push_back(
             MenuEntry::item(project.title, [path = project.path] { OpenProjectFile::open(path); }));
     for (const ExternalEditorItem& editor : OpenRepositoryInExternalEditor::menuItems(folder))
-        model.push_back(MenuEntry::item(editor.title, [folder, editor] {
-            OpenRepositoryInExternalEditor::execute(folder, editor.editor);
-        }));
+        // The item's own arguments: a Unity item opens its project, which may lie below the folder.
+        model.push_back(MenuEntry::item(
+            editor.title, [editor] { OpenFileInExternalEditor::execute(editor.editor, editor.arguments); }));
     model.push_back(MenuEntry::separator());
     model.push_back(entry(context, QStringLiteral("History\u2026"),
                           [path = submodule.path()](TabViews& c) {

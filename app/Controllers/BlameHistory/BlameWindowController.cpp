@@ -312,6 +312,7 @@ void BlameWindowController::blameLoaded(const BlameArgs& args, const BlameModel:
             const RevisionHeader& header = item.revision->header();
             row.shortId = BlameModel::shortId(item.revision->sha());
             row.message = header.message;
+            row.hasBody = header.hasBody;
             row.date = mediumDateText(header.authorDate);
             row.toolTip = QStringLiteral("Navigate to '") + row.shortId + QLatin1Char('\'');
             row.buttonToolTip =

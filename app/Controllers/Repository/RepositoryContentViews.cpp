@@ -312,8 +312,14 @@ void RepositoryContentViews::observeNotifications() {
     on(NotificationName::repositoryInfoChanged(), hooks_.updateRepositoryInfo);
     on(NotificationName::revisionOrderingChanged(), hooks_.refreshAll);
     on(NotificationName::updateRepoStatusAutomaticallyChanged(), hooks_.updateTabDirtyIndicator);
-    on(NotificationName::compactBranchLabelsChanged(), [&model = model_, reload = hooks_.reloadRevisionList] {
-        if (model.repositoryData_)
-            reload(model.repositoryData_);
-    });
+    on(NotificationName::compactBranchLabelsChanged(),
+       [&model = model_, &views = views_, reload = hooks_.reloadRevisionList] {
+           if (!model.repositoryData_)
+               return;
+           reload(model.repositoryData_);
+           // The snapshot is the one the list shows, so the list is not rebuilt; its rows read the setting
+           // as they are drawn, and are drawn again.
+           if (views.tableView_)
+               views.tableView_->viewport()->update();
+       });
 }

@@ -449,6 +449,7 @@ void RepositoryController::reloadRevisionList(std::shared_ptr<const RepositoryDa
             parts_->selection.restoreSelection(restore, select.has_value());
             parts_->historyLoader.cancel();
         }
+        parts_->selection.selectPendingRevisionHandles();
     }
 
     const GitModule& module = *settings_.gitModule;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <QAbstractItemModel>
@@ -96,6 +97,7 @@ void RevisionListSelection::selectRows(const std::vector<int64_t>& rows, bool ma
 
 void RevisionListSelection::selectRevisions(const std::vector<Revision>& revisions, const CommitStore& store,
                                             bool makeFirstResponder) {
+    pendingHandles_.reset();
     const bool sameStore = &store == model_.commitStore_.get();
     const auto& listStore = model_.revisionsDataSource_->commitStore();
     std::vector<OidHandle> handles;
@@ -120,9 +122,16 @@ void RevisionListSelection::selectRevisionHandles(const std::vector<OidHandle>& 
     if (!settings_.gitModule || !data || !model_.commitStore_)
         return;
     hooks_.cancelHistoryLoads();
+    pendingHandles_.reset();
     if (handles.empty())
         return;
     auto found = model_.revisionsDataSource_->visualGraph()->rows({handles.begin(), handles.end()});
+    if (fetchMissing && !found.missing.empty() && data->historyLoading()) {
+        // The first load's walk lists these commits when it gets to them; no page is fetched beside it.
+        selectRows(found.rows, makeFirstResponder);
+        pendingHandles_ = PendingHandles{handles, makeFirstResponder};
+        return;
+    }
     const bool hasMore = data->commitIterator() && data->commitIterator()->hasMore();
     if (found.missing.empty() || !fetchMissing || !hasMore) {
         selectRows(found.rows, makeFirstResponder);
@@ -144,8 +153,24 @@ void RevisionListSelection::selectRevisionHandles(const std::vector<OidHandle>& 
     hooks_.loadUntilCommits(std::move(found.missing), std::move(found.rows), makeFirstResponder);
 }
 
+void RevisionListSelection::selectPendingRevisionHandles() {
+    if (!pendingHandles_ || !model_.repositoryData_)
+        return;
+    if (model_.repositoryData_->historyLoading()) {
+        const auto& handles = pendingHandles_->handles;
+        if (!model_.revisionsDataSource_->visualGraph()
+                 ->rows({handles.begin(), handles.end()})
+                 .missing.empty())
+            return;
+    }
+    const PendingHandles pending = std::move(*pendingHandles_);
+    pendingHandles_.reset();
+    selectRevisionHandles(pending.handles, true, pending.makeFirstResponder);
+}
+
 void RevisionListSelection::selectRevision(const Sha& sha, const std::optional<QString>& filePath,
                                            bool makeFirstResponder) {
+    pendingHandles_.reset();
     std::optional<int64_t> row;
     if (const auto& store = model_.revisionsDataSource_->commitStore())
         row = firstRow(*model_.revisionsDataSource_->visualGraph(), store->oidHandle(sha));
@@ -153,6 +178,7 @@ void RevisionListSelection::selectRevision(const Sha& sha, const std::optional<Q
 }
 
 void RevisionListSelection::selectHead(bool makeFirstResponder) {
+    pendingHandles_.reset();
     if (!model_.repositoryData_ || !model_.commitStore_)
         return;
     const auto head = model_.repositoryData_->references()->headOidHandle();
@@ -226,14 +252,18 @@ RevisionSelectionRequest RevisionListSelection::currentSelection() const {
 
 void RevisionListSelection::restoreSelection(const RevisionSelectionRequest& restore, bool scroll) {
     followTableSelection();
+    // In the order restore names the commits, so that the first of them is scrolled to; compared with
+    // the table's selection in row order.
     const std::vector<int64_t> rows = rowsToSelect(restore);
+    std::vector<int64_t> ascending = rows;
+    std::sort(ascending.begin(), ascending.end());
     if (openingOnHead_ && restore.head) {
         // The list opens on HEAD's commit, wherever the walk lists it: scrolled to, and current, so that
         // the keys move on from there. Until HEAD is listed (the first snapshot has no commits yet) the
         // first row stands in for it.
         if (!rows.empty()) {
             openingOnHead_ = false;
-            const bool selectedAlready = rows == selectedTableRows();
+            const bool selectedAlready = ascending == selectedTableRows();
             selectTableRows(rows);
             if (selectedAlready)
                 showSelectedRevisionDetails();
@@ -248,7 +278,7 @@ void RevisionListSelection::restoreSelection(const RevisionSelectionRequest& res
     openingOnHead_ = false;
     if (rows.empty() && model_.revisionsDataSource_->rowCount() > 0)
         replaceTableSelection({0}, false);
-    else if (rows == selectedTableRows())
+    else if (ascending == selectedTableRows())
         showSelectedRevisionDetails();
     else
         replaceTableSelection(rows, scroll);
@@ -326,8 +356,9 @@ std::vector<int64_t> RevisionListSelection::rowsToSelect(const RevisionSelection
                 rows.push_back(found.front());
         }
     }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // A row named twice (a commit given twice, or by id and by handle) is kept where it came first.
+    std::unordered_set<int64_t> seen;
+    std::erase_if(rows, [&](int64_t row) { return !seen.insert(row).second; });
     return rows;
 }
 

@@ -58,9 +58,14 @@ public:
     void selectRevisions(const std::vector<Revision>& revisions, const CommitStore& store,
                          bool makeFirstResponder);
     // Selects every row of the commits. With fetchMissing, commits beyond the loaded history are loaded
-    // first, then selected. Cancels the history loading that runs.
+    // first, then selected; while the first load's walk is still under way, the rows found are selected
+    // at once and the request is made again as the walk lists more (selectPendingRevisionHandles).
+    // Cancels the history loading that runs.
     void selectRevisionHandles(const std::vector<OidHandle>& handles, bool fetchMissing,
                                bool makeFirstResponder);
+    // After a new snapshot is installed: a request that waits for the first load's walk is made again
+    // once every commit it names is listed, or once the walk has ended (loading what is still missing).
+    void selectPendingRevisionHandles();
     // Selects the commit's first row; a commit without a row is shown in the details pane alone. filePath
     // is selected in the details pane's changes.
     void selectRevision(const Sha& sha, const std::optional<QString>& filePath, bool makeFirstResponder);
@@ -105,4 +110,11 @@ private:
     // The list has yet to select HEAD's commit as it opens: whatever it selects meanwhile stands in for
     // HEAD, until HEAD is listed or a selection is made.
     bool openingOnHead_ = true;
+    // A choice of commits made while the first load's walk was under way, to be made again as it lists
+    // them; replaced by every later choice.
+    struct PendingHandles {
+        std::vector<OidHandle> handles;
+        bool makeFirstResponder = false;
+    };
+    std::optional<PendingHandles> pendingHandles_;
 };

@@ -7,12 +7,22 @@
 
 void setLinkedText(QTextEdit& view, const QString& text, const QFont& font, const QColor& color,
                    const std::vector<TextLink>& links) {
+    setLinkedText(view, AttributedString(text), font, color, links);
+}
+
+void setLinkedText(QTextEdit& view, const AttributedString& text, const QFont& font, const QColor& color,
+                   const std::vector<TextLink>& links) {
     view.clear();
     view.document()->setDefaultFont(font);
     QTextCharFormat plain;
     plain.setForeground(color);
-    QTextCursor(view.document()).insertText(text, plain);
-    const int length = static_cast<int>(text.size());
+    QTextCursor cursor(view.document());
+    for (const AttributedString::Run& run : text.runs()) {
+        QTextCharFormat format = plain;
+        format.merge(run.format);
+        cursor.insertText(text.string().mid(run.start, run.length), format);
+    }
+    const int length = static_cast<int>(text.length());
     for (const TextLink& link : links) {
         // Links past the shown text (a shortened subject) are left out.
         if (link.start < 0 || link.start + link.length > length)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Puts one text into a read-only text view's document in one font and colour, with the given ranges as
-// underlined links (issue-tracker links of a commit subject). Main thread only.
+// underlined links (issue-tracker links of a commit subject). An attributed text keeps its runs' own
+// attributes (a subject's emphasised tag, its body mark) over that font and colour. Main thread only.
 
 #include <vector>
 
@@ -10,8 +11,11 @@
 #include <QString>
 
 #include "Models/BugtrackerLinks.h"
+#include "Platform/AttributedString.h"
 
 class QTextEdit;
 
 void setLinkedText(QTextEdit& view, const QString& text, const QFont& font, const QColor& color,
+                   const std::vector<TextLink>& links);
+void setLinkedText(QTextEdit& view, const AttributedString& text, const QFont& font, const QColor& color,
                    const std::vector<TextLink>& links);

@@ -1,6 +1,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsTooltipController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -16,6 +17,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "UI/RevisionDetails/ReferencePanelView.h"
+#include "UI/RevisionList/SubjectHighlighting.h"
 
 namespace {
 
@@ -119,18 +121,24 @@ void RevisionDetailsTooltipController::update() {
     referencePanelView->reload();
     subjectTextViewTop = referencePanelView->references ? subjectTopWithBadges : subjectTopWithoutBadges;
 
-    // One line, cut with an ellipsis where it would run past the widest popover.
+    // One line, highlighted as the commit list shows it, cut with an ellipsis where it would run past the
+    // widest popover.
     const QFont font = subjectFont(15);
     const QString subject = header.message.section(QLatin1Char('\n'), 0, 0);
-    const QString shown = QFontMetrics(font).elidedText(subject, Qt::ElideRight, maximumSubjectWidth);
+    const AttributedString shown =
+        SubjectHighlighting::highlightedSubject(subject, std::nullopt, header.hasBody)
+            .value_or(AttributedString(subject))
+            .elided(font, maximumSubjectWidth, Qt::ElideRight);
     const auto showSubject = [view = subjectTextView, shown, font](const std::vector<TextLink>& links) {
         if (view)
             setLinkedText(*view, shown, font, Theme::shared().labelColor.resolve(view), links);
     };
     showSubject({});
     issueLinks_.load(data->bugtrackers(), UserDefaults::standard().value(Settings::showBugtrackerHyperlinks),
-                     {shown}, [showSubject](const IssueLinksLoader::Links& links) { showSubject(links[0]); });
-    subjectTextViewWidth = std::max(minimumSubjectWidth, measureWidth(shown, font));
+                     {shown.string()},
+                     [showSubject](const IssueLinksLoader::Links& links) { showSubject(links[0]); });
+    subjectTextViewWidth =
+        std::clamp(static_cast<int>(std::ceil(shown.width(font))), minimumSubjectWidth, maximumSubjectWidth);
     layoutViews();
 }
 

@@ -15,6 +15,7 @@
 #include "Platform/NamedImage.h"
 #include "Services/Hosting/AvatarManager.h"
 #include "UI/Diff/CodeTextView.h"
+#include "UI/RevisionList/SubjectHighlighting.h"
 
 namespace {
 
@@ -96,6 +97,11 @@ QRect BlameGutterView::openButtonRect(const QRect& line) {
     return QRect(line.right() - kPadding - kIcon + 1, line.center().y() - kIcon / 2, kIcon, kIcon);
 }
 
+AttributedString BlameGutterView::subjectText(const BlameGutterRow& row) {
+    return SubjectHighlighting::highlightedSubject(row.message, std::nullopt, row.hasBody)
+        .value_or(AttributedString(row.message));
+}
+
 QRect BlameGutterView::firstLine(const QRect& row) const {
     QFont font = textView_ ? textView_->font() : this->font();
     font.setPointSizeF(std::max(font.pointSizeF() - 1, 7.0));
@@ -110,7 +116,6 @@ void BlameGutterView::paintEvent(QPaintEvent*) {
     QFont font = textView_ ? textView_->font() : this->font();
     font.setPointSizeF(std::max(font.pointSizeF() - 1, 7.0));
     painter.setFont(font);
-    const QFontMetrics metrics(font);
     const QColor secondary = colors.color(QPalette::PlaceholderText);
     const QIcon openIcon = NamedImage::image(QStringLiteral("OpenInWindowIcon"));
     bool shade = false;
@@ -138,8 +143,8 @@ void BlameGutterView::paintEvent(QPaintEvent*) {
         painter.setPen(colors.color(QPalette::Text));
         const int messageLeft = idRect(line).right() + 1 + kPadding;
         const QRect message(messageLeft, line.top(), date.left() - kPadding - messageLeft, line.height());
-        painter.drawText(message, Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(row.message, Qt::ElideRight, message.width()));
+        subjectText(row).draw(painter, message, font, colors.color(QPalette::Text), Qt::AlignLeft,
+                              Qt::ElideRight);
     }
     painter.setPen(colors.color(QPalette::Mid));
     painter.drawLine(width() - 1, 0, width() - 1, height());

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include "Models/UserIdentity.h"
+#include "Platform/AttributedString.h"
 
 class CodeTextView;
 
@@ -26,6 +27,8 @@ struct BlameGutterRow {
     int64_t firstLine = 0;
     QString shortId;
     QString message;
+    // The commit's message has a body, which a mark after the subject shows.
+    bool hasBody = false;
     QString date;
     QString toolTip;
     // The author, whose picture leads the row; none paints no picture.
@@ -51,6 +54,8 @@ public:
     // (this view's coordinates).
     static QRect idRect(const QRect& line);
     static QRect openButtonRect(const QRect& line);
+    // A row's subject as the gutter draws it: highlighted as every list of commits shows a subject.
+    static AttributedString subjectText(const BlameGutterRow& row);
     // The first text line of a row's place.
     QRect firstLine(const QRect& row) const;
 

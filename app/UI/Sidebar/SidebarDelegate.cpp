@@ -6,7 +6,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
+#include <QTreeView>
 
 #include "UI/Sidebar/SidebarOutlineModel.h"
 
@@ -36,6 +39,39 @@ void SidebarDelegate::attach(QAbstractItemView* view) {
     viewport_ = view->viewport();
     viewport_->installEventFilter(this);
     view->setItemDelegate(this);
+    // Rows move or are made anew under a pointer that stays put (a rebuild after a button's click, a
+    // folder opened, a scroll): the row under it is looked up again once the view has laid them out.
+    if (QAbstractItemModel* model = view->model()) {
+        connect(model, &QAbstractItemModel::modelReset, this, &SidebarDelegate::scheduleHoverCheck);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &SidebarDelegate::scheduleHoverCheck);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &SidebarDelegate::scheduleHoverCheck);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &SidebarDelegate::scheduleHoverCheck);
+    }
+    if (auto* tree = qobject_cast<QTreeView*>(view)) {
+        connect(tree, &QTreeView::expanded, this, &SidebarDelegate::scheduleHoverCheck);
+        connect(tree, &QTreeView::collapsed, this, &SidebarDelegate::scheduleHoverCheck);
+    }
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &SidebarDelegate::scheduleHoverCheck);
+}
+
+void SidebarDelegate::scheduleHoverCheck() {
+    if (hoverCheckScheduled_)
+        return;
+    hoverCheckScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        hoverCheckScheduled_ = false;
+        checkHover();
+    });
+}
+
+void SidebarDelegate::checkHover() {
+    // The pointer's place is the last one the viewport saw: the platform does not always tell it outside
+    // the event stream, and a pointer that has not moved since is still there.
+    if (!view_ || !viewport_ || !pointer_ || !viewport_->isVisible()) {
+        setHoveredIndex({});
+        return;
+    }
+    setHoveredIndex(viewport_->rect().contains(*pointer_) ? view_->indexAt(*pointer_) : QModelIndex());
 }
 
 SidebarButtonRects SidebarDelegate::buttonRects(const QRect& rowRect, const SidebarCellState& state,
@@ -112,15 +148,18 @@ bool SidebarDelegate::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        setHoveredIndex(view_->indexAt(mouse->position().toPoint()));
+        pointer_ = mouse->position().toPoint();
+        setHoveredIndex(view_->indexAt(*pointer_));
         break;
     }
     case QEvent::Leave:
+        pointer_.reset();
         setHoveredIndex({});
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        pointer_ = mouse->position().toPoint();
         if (mouse->button() != Qt::LeftButton)
             break;
         const QPoint point = mouse->position().toPoint();
@@ -137,6 +176,7 @@ bool SidebarDelegate::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::MouseButtonRelease: {
+        pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
         if (!pressedButton_)
             break;
         auto* mouse = static_cast<QMouseEvent*>(event);

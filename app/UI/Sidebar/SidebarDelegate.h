@@ -11,6 +11,7 @@
 #include <optional>
 
 #include <QPersistentModelIndex>
+#include <QPoint>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -70,6 +71,9 @@ private:
     // The row's rectangle across the whole viewport width.
     QRect rowRect(const QModelIndex& index) const;
     void setHoveredIndex(const QModelIndex& index);
+    // Looks up the row under the pointer again, once the view has laid out its rows anew.
+    void scheduleHoverCheck();
+    void checkHover();
     void paintButton(QPainter* painter, SidebarButton button, const QRect& rect, bool on, bool selected,
                      const QPalette& palette) const;
 
@@ -78,6 +82,9 @@ private:
     // while its children go away.
     QPointer<QWidget> viewport_;
     QPersistentModelIndex hoveredIndex_;
+    // Where the pointer was last seen over the viewport (its coordinates); none once it left.
+    std::optional<QPoint> pointer_;
+    bool hoverCheckScheduled_ = false;
     QPersistentModelIndex pressedIndex_;
     std::optional<SidebarButton> pressedButton_;
 };

@@ -138,6 +138,43 @@ TEST_F(BlameHistoryInTheApplicationTest, BlameOfAMergeNamesTheBranchsCommitForTh
     window->closeWindow();
 }
 
+// The blame column shows each commit's subject as the commit list does: a leading tag emphasised, a plain
+// subject left plain. (Blame reads no message bodies, so no row carries the body mark.)
+TEST_F(BlameHistoryInTheApplicationTest, BlameRowsHighlightTheSubjectAsTheCommitListDoes) {
+    path_ = init_repository("repo");
+    const std::string plain = commit_file("repo", "notes.txt", "1\n2\n", "plain subject");
+    const std::string tagged = commit_file("repo", "notes.txt", "1\ntwo\n", "feat(ui): new button");
+
+    Window& tab = open("repo");
+    chooseForHeadsFile(tab, QStringLiteral("notes.txt"), QStringLiteral("Blame/Timeline\u2026"));
+    BlameWindowController* window = blameWindow(tab);
+    ASSERT_TRUE(window);
+    const auto rowOf = [&](const std::string& sha) -> const BlameGutterRow* {
+        const QString id = BlameModel::shortId(*Sha::fromHexString(QString::fromStdString(sha)));
+        for (const BlameGutterRow& row : window->gutter()->rows())
+            if (row.shortId == id)
+                return &row;
+        return nullptr;
+    };
+    const BlameGutterRow* taggedRow = rowOf(tagged);
+    const BlameGutterRow* plainRow = rowOf(plain);
+    ASSERT_TRUE(taggedRow && plainRow);
+    const AttributedString taggedText = BlameGutterView::subjectText(*taggedRow);
+    EXPECT_EQ(taggedText.string(), QStringLiteral("feat(ui): new button"));
+    EXPECT_EQ(taggedText.attributes(0).fontWeight(), QFont::DemiBold);
+    EXPECT_EQ(taggedText.attributes(7).fontWeight(), QFont::DemiBold);
+    EXPECT_NE(taggedText.attributes(8).fontWeight(), QFont::DemiBold);
+    // A row whose commit has a body gets the mark after its subject.
+    BlameGutterRow withBody = *taggedRow;
+    withBody.hasBody = true;
+    EXPECT_EQ(BlameGutterView::subjectText(withBody).string(), QStringLiteral("feat(ui): new button \u21A9"));
+    const AttributedString plainText = BlameGutterView::subjectText(*plainRow);
+    EXPECT_EQ(plainText.string(), QStringLiteral("plain subject"));
+    EXPECT_EQ(plainText.runs().size(), 1);
+    EXPECT_TRUE(plainText.attributes(0).properties().isEmpty());
+    window->closeWindow();
+}
+
 // The time strip of both windows spans the file's whole history, from the month of its oldest author date
 // to the month after its newest, also when the oldest is not the commit git lists last (an author date
 // older than its commit's parent, as git's own history has): every revision lies on the strip.

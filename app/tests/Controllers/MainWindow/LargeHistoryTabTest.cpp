@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,11 @@
 #include "LinearHistory.h"
 #include "RepositoryTabFixture.h"
 #include "UI/RevisionList/RevisionListStatusBar.h"
+#include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/NavigationOutlineViewManager.h"
 #include "UI/Sidebar/SidebarController.h"
+#include "UI/Sidebar/SidebarRows.h"
 
 using tarn::test::waitUntil;
 
@@ -172,6 +175,52 @@ TEST_F(LargeHistoryTabTest, ARefreshWhileTheHistoryLoadsStillEndsWithTheWholeHis
     ASSERT_TRUE(waitUntil([&] { return loaded(tab) && !loading(tab); }));
     EXPECT_EQ(rows(tab), historyCommits);
     EXPECT_EQ(statusHeader(tab), QString());
+}
+
+// A branch chosen in the sidebar while the first load's walk is still under way, its commit not listed yet,
+// is selected in the commit list once the walk has listed it.
+TEST_F(LargeHistoryTabTest, ABranchChosenWhileTheHistoryLoadsIsSelectedOnceItsCommitIsListed) {
+    const Sha tip = Sha::parsing(git(repository_, {"rev-parse", "feature-walk"}).substr(0, 40));
+    auto opened = manager_->openRepository(QString::fromStdString(repository_));
+    ASSERT_TRUE(opened.has_value());
+    Window& tab = **opened;
+    host_->windowOf(tab)->show();
+    // The first batch shows; the rest is held.
+    gate_->releaseStage();
+    ASSERT_TRUE(waitUntil([&] { return rows(tab) > 0 && loading(tab); }));
+    const OidHandle handle = controller(tab).commitStore()->oidHandle(tip);
+    ASSERT_TRUE(controller(tab).revisionsDataSource()->visualGraph()->rows({handle}).rows.empty());
+
+    SidebarController& bar = *tab.sidebarController();
+    SidebarRows sidebarRows(bar);
+    InputEventHandlerOutlineView& outline = sidebarRows.outlineView();
+    const auto& branches = bar.groupItem(SidebarGroup::branches);
+    ASSERT_TRUE(branches);
+    sidebarRows.expandItem(*branches);
+    SidebarItemPtr item;
+    for (const SidebarItemPtr& child : branches->children())
+        if (child->title() == QStringLiteral("feature-walk"))
+            item = child;
+    ASSERT_TRUE(item);
+    const QModelIndex index = sidebarRows.index(*item);
+    outline.scrollTo(index);
+    const QRect row = outline.visualRect(index);
+    QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(row.left() + 30, row.center().y()));
+    ASSERT_TRUE(outline.selectionModel()->isSelected(index));
+
+    const auto selected = [&] {
+        std::vector<int64_t> found;
+        for (const QModelIndex& selectedRow : controller(tab).tableView()->selectionModel()->selectedRows())
+            found.push_back(selectedRow.row());
+        return found;
+    };
+    gate_->releaseStage();
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab) && !loading(tab); }));
+    const std::vector<int64_t> tipRows =
+        controller(tab).revisionsDataSource()->visualGraph()->rows({handle}).rows;
+    ASSERT_EQ(tipRows.size(), 1u);
+    EXPECT_TRUE(waitUntil([&] { return selected() == tipRows; }));
 }
 
 } // namespace

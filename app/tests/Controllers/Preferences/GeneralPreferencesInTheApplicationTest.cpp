@@ -5,6 +5,7 @@
 // list) stay.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "Platform/UserDefaultsByKey.h"
 #include "Services/PreferencesStore.h"
 #include "UI/Diff/DiffTextView.h"
+#include "UI/RevisionList/RevisionTableView.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"
 
 namespace {
@@ -84,6 +86,40 @@ TEST_F(GeneralPreferencesInTheApplicationTest, TheChosenFontKeepsItsStyleAndTheP
     EXPECT_TRUE(stored.bold());
     EXPECT_EQ(stored.pointSizeF(), 14.0);
     EXPECT_EQ(diffFontFullName(stored), family + " Bold");
+}
+
+// Switching "Compact branch labels" draws the shown commit list again, whose labels follow the setting,
+// though the repository's snapshot stays the same.
+TEST_F(GeneralPreferencesInTheApplicationTest, CompactBranchLabelsDrawTheCommitListAgain) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    Window& tab = open("repo");
+    mainWindow(tab).show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow(tab)));
+    GeneralPreferencesController* pane = openGeneralPane(tab);
+    ASSERT_TRUE(pane && pane->compactBranchLabelsCheckbox);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QWidget* viewport = controller(tab).tableView()->viewport();
+    viewport->installEventFilter(&counter);
+    const auto snapshot = controller(tab).repositoryData();
+    QCheckBox* box = pane->compactBranchLabelsCheckbox;
+    const bool wasOn = box->isChecked();
+    // On the box's mark: the box answers clicks there and on its title.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    ASSERT_NE(box->isChecked(), wasOn);
+    EXPECT_TRUE(waitUntil([&] { return counter.paints > 0; }));
+    EXPECT_EQ(controller(tab).repositoryData(), snapshot);
+    viewport->removeEventFilter(&counter);
 }
 
 // A family picked in the panel without touching its styles gives that family's plain face, and a style

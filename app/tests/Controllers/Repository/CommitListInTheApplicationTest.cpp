@@ -336,6 +336,47 @@ TEST_F(CommitListInTheApplicationTest, ASwitchedOnFilterButtonShowsOnTheSelected
     EXPECT_GE(drawn, 10);
 }
 
+// After a click on a row's filter button the sidebar is rebuilt from the refreshed repository; the pointer,
+// which has not moved, is still over the row, and the row keeps showing its buttons.
+TEST_F(CommitListInTheApplicationTest, ARowKeepsItsButtonsUnderThePointerWhenTheSidebarIsRebuilt) {
+    Window& tab = openShown();
+    const auto bar = controller(tab).sidebar.lock();
+    ASSERT_TRUE(bar);
+    SidebarRows rows(*bar);
+    InputEventHandlerOutlineView& outline = rows.outlineView();
+    const auto newer = [&] {
+        const auto& branches = bar->groupItem(SidebarGroup::branches);
+        EXPECT_TRUE(branches);
+        rows.expandItem(*branches);
+        SidebarItemPtr item;
+        for (const SidebarItemPtr& child : branches->children())
+            if (child->title() == QStringLiteral("newer"))
+                item = child;
+        return item;
+    };
+    SidebarItemPtr item = newer();
+    ASSERT_TRUE(item);
+    // Held, so that the rebuilt row's item cannot take its place in memory.
+    const SidebarItemPtr before = item;
+    const QModelIndex index = rows.index(*item);
+    outline.scrollTo(index);
+    QRect row = outline.visualRect(index);
+    row.setLeft(0);
+    row.setRight(outline.viewport()->width() - 1);
+    QTest::mouseMove(outline.viewport(), row.center());
+    const std::optional<QRect> filter = SidebarDelegate::buttonRects(row, bar->cellState(*item), true).filter;
+    ASSERT_TRUE(filter);
+    QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier, filter->center());
+    ASSERT_TRUE(waitUntil([&] {
+        item = newer();
+        return item && item != before && bar->cellState(*item).filterOn && loaded(tab);
+    }));
+    QCoreApplication::processEvents();
+    const QModelIndex rebuilt = rows.index(*item);
+    EXPECT_EQ(QModelIndex(bar->delegate().hoveredIndex()), rebuilt);
+    EXPECT_EQ(outline.indexAt(filter->center()), rebuilt);
+}
+
 // Shift+End selects every commit of a long history, most of them on pages of headers never drawn; the list
 // menu's "Copy Commit Info" (Alt held) then copies each commit's subject, as Ctrl+Alt+C does.
 TEST_F(CommitListInTheApplicationTest, CopyCommitInfoFromTheMenuHasTheSubjectsOfRowsNeverDrawn) {

@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+#include <QTextCursor>
+#include <QTextDocument>
+
 #include <gtest/gtest.h>
 
 #include "Controllers/RevisionDetails/RevisionDetailsTooltipController.h"
@@ -26,6 +29,7 @@ protected:
         makeRepository(repository_);
         ids["long"] = commit_file(repository_, "c.txt", "c\n", std::string(300, 'w') + " tail");
         ids["word"] = commit_file(repository_, "d.txt", "d\n", "Word");
+        ids["tagged"] = commit_file(repository_, "e.txt", "e\n", "[PROJ-12] Fix crash\n\nThe body.");
         open(repository_);
         source_.gitModule = [this] { return controller_->gitModule(); };
         source_.repositoryData = [this] { return controller_->repositoryData(); };
@@ -79,6 +83,25 @@ TEST_F(RevisionDetailsTooltipControllerTest, SubjectWidthLiesBetweenItsBounds) {
     EXPECT_GT(longer.subjectTextViewWidth, RevisionDetailsTooltipController::minimumSubjectWidth);
     EXPECT_TRUE(longer.subjectTextView->toPlainText().endsWith(QChar(0x2026)));
     EXPECT_FALSE(longer.subjectTextView->toPlainText().contains("tail"));
+}
+
+// The subject reads as in the commit list: its tag emphasised and, for a message with a body, the mark
+// after it; a plain subject stays plain.
+TEST_F(RevisionDetailsTooltipControllerTest, TheSubjectShowsItsTagAndItsBodyMark) {
+    const auto weightAt = [](const QTextEdit& view, int position) {
+        QTextCursor cursor(view.document());
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().fontWeight();
+    };
+    RevisionDetailsTooltipController tagged(source_, sha("tagged"));
+    EXPECT_EQ(tagged.subjectTextView->toPlainText(), QStringLiteral("[PROJ-12] Fix crash \u21A9"));
+    EXPECT_EQ(weightAt(*tagged.subjectTextView, 0), QFont::DemiBold);
+    EXPECT_EQ(weightAt(*tagged.subjectTextView, 8), QFont::DemiBold);
+    EXPECT_NE(weightAt(*tagged.subjectTextView, 10), QFont::DemiBold);
+
+    RevisionDetailsTooltipController word(source_, sha("word"));
+    EXPECT_EQ(word.subjectTextView->toPlainText(), QStringLiteral("Word"));
+    EXPECT_NE(weightAt(*word.subjectTextView, 0), QFont::DemiBold);
 }
 
 TEST_F(RevisionDetailsTooltipControllerTest, NoticesForAMissingCommitOrRepository) {

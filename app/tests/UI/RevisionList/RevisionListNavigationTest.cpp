@@ -20,6 +20,7 @@
 #include "Extensions/Bt/CommitIterator.h"
 #include "GitRunSupport.h"
 #include "Jobs/Job.h"
+#include "LinearHistory.h"
 #include "Models/Reference.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaultsByKey.h"
@@ -221,6 +222,35 @@ protected:
     NotificationCenter center_;
     std::shared_ptr<ListController> controller_;
 };
+
+// A refresh that names the commits to select scrolls to the first of them as named, not to the topmost.
+TEST_F(NavigationTest, ARefreshScrollsToTheFirstOfTheCommitsItSelects) {
+    const std::string repository = init_repository();
+    const auto imported = tarn::test::importLinearHistory(repository, 80, git_environment());
+    ASSERT_EQ(imported.exit_code, 0) << imported.err;
+    open(repository);
+    controller_->root().resize(500, 300);
+    controller_->root().show();
+    const std::string lower = git(repository, {"rev-parse", "main~70"}).substr(0, 40);
+    const std::string upper = git(repository, {"rev-parse", "main~2"}).substr(0, 40);
+    // A new commit, so that the list is rebuilt; both commits move one row down.
+    commit_file(repository, "a.txt", "a\n", "newest");
+    controller_->refresh(Subdomain::all,
+                         RevisionSelectionRequest{{Sha::parsing(QString::fromStdString(lower)),
+                                                   Sha::parsing(QString::fromStdString(upper))}},
+                         true);
+    waitForIdle();
+    ASSERT_EQ(rowOf(lower), 71);
+    ASSERT_EQ(rowOf(upper), 3);
+    EXPECT_EQ(selected(), (std::vector<int64_t>{3, 71}));
+    RevisionTableView& table = *controller_->tableView();
+    const auto shown = [&](int64_t row) {
+        const QRect cell = table.visualRect(table.model()->index(static_cast<int>(row), 0));
+        return cell.isValid() && cell.top() >= 0 && cell.bottom() < table.viewport()->height();
+    };
+    EXPECT_TRUE(shown(71));
+    EXPECT_FALSE(shown(3));
+}
 
 // ---- History paging, on one long history made once ----
 
