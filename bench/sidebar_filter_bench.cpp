@@ -2,8 +2,9 @@
 // otherwise): local branches in folders, remote branches and tags, made by `git update-ref --stdin` and
 // packed, their names read back with `git for-each-ref`. Each iteration types one more letter of a filter
 // that many names share and then clears it, as a user does, and reports the milliseconds of one keystroke's
-// rebuild
-// ("keystroke_ms"; goal well under the 100 ms that a typist notices).
+// rebuild ("keystroke_ms"; goal well under the 100 ms that a typist notices) and of the keystroke that
+// clears the filter, which brings back every reference ("clear_ms"), the tags newest first (they arrive in
+// name order, not in date order).
 
 #include <chrono>
 #include <cstdio>
@@ -110,6 +111,8 @@ void BM_SidebarFilterKeystroke(benchmark::State& state) {
     const QString typed = QStringLiteral("branch-0");
     double total = 0;
     int keystrokes = 0;
+    double cleared = 0;
+    int clears = 0;
     for (auto _ : state) {
         for (qsizetype length = 1; length <= typed.size(); ++length) {
             const auto start = std::chrono::steady_clock::now();
@@ -119,10 +122,15 @@ void BM_SidebarFilterKeystroke(benchmark::State& state) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             ++keystrokes;
         }
+        const auto start = std::chrono::steady_clock::now();
         sidebar.filterTextField()->textField()->setText(QString());
         sidebar.filterTextDidChange(sidebar.filterTextField());
+        cleared +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ++clears;
     }
     state.counters["keystroke_ms"] = total / keystrokes;
+    state.counters["clear_ms"] = cleared / clears;
     state.counters["references"] = static_cast<double>(names.size());
 }
 BENCHMARK(BM_SidebarFilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);

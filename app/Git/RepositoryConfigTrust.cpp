@@ -16,6 +16,7 @@
 #include <QVariantMap>
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Git/RepositoryFilesCheck.h"
 #include "Platform/Log.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
@@ -533,6 +534,23 @@ bool isGitDirectory(const QDir& folder) {
            QFileInfo(folder.filePath(QStringLiteral("config"))).isFile();
 }
 
+// The listing of the settings that git reads in folder, whose git directories are given. A FIFO or a device
+// in place of one of the files that git reads there as it starts (the configuration, a file it includes,
+// HEAD) would hold the listing until its time limit, as git opens it for a blocking read: such a file is
+// found by its type first, and the listing then fails at once, naming it, with the reading depending on
+// it so that its replacement is read.
+std::expected<QByteArray, ListingFailure> listOwnSettings(Reading& reading, const QString& folder,
+                                                          const QString& commonGitDir,
+                                                          const std::optional<QString>& worktreeGitDir,
+                                                          const Lister& lister) {
+    if (const std::optional<QString> irregular =
+            RepositoryFilesCheck::firstIrregularSettingsFile(commonGitDir, worktreeGitDir)) {
+        reading.depend(*irregular);
+        return std::unexpected(ListingFailure{RepositoryFilesCheck::irregularFileError(folder, *irregular)});
+    }
+    return lister(folder, QString());
+}
+
 // git's status enters every checked-out submodule and runs git there with the same environment, where
 // the submodule's own configuration applies as well: its own entries join the repository's, so that
 // the overrides cover them too, and its hooks join the repository's. Submodules keep their git
@@ -550,7 +568,8 @@ void readSubmodules(Reading& reading, const QString& modules, const Lister& list
             readSubmodules(reading, path, lister, depth + 1);
             continue;
         }
-        const std::expected<QByteArray, ListingFailure> listed = lister(path, QString());
+        const std::expected<QByteArray, ListingFailure> listed =
+            listOwnSettings(reading, path, path, {}, lister);
         if (!listed) {
             TARN_LOG_WARNING("Cannot list the git configuration of the submodule in {}: {}", path,
                              listed.error().reason);
@@ -577,7 +596,8 @@ std::shared_ptr<const Reading> read(const GitModule& gitModule, const Lister& li
         reading->depend(QDir(*gitModule.worktreeGitDir()).filePath(QStringLiteral("config.worktree")));
 
     // Listing the settings runs none of the programs they name.
-    const std::expected<QByteArray, ListingFailure> listed = lister(gitModule.path(), QString());
+    const std::expected<QByteArray, ListingFailure> listed = listOwnSettings(
+        *reading, gitModule.path(), gitModule.commonGitDir(), gitModule.worktreeGitDir(), lister);
     if (!listed) {
         TARN_LOG_WARNING("Cannot list the git configuration of {}: {}", gitModule.path(),
                          listed.error().reason);

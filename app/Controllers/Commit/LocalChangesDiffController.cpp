@@ -184,6 +184,10 @@ void LocalChangesDiffController::showFile(std::shared_ptr<const ChangedFile> fil
     cancelRunningLoad();
     if (shownLoad_ && shownLoad_->isSameReadAs(load) && content_)
         return;
+    // A staged file's diff is read from the versions it compares, which the job tells first: when they are
+    // the ones the shown diff was read from, nothing more is read.
+    const std::optional<QString> shownSides =
+        shownLoad_ && content_ && shownLoad_->isSameRequestAs(load) ? shownLoad_->staged : std::nullopt;
 
     if (!fileLocks_)
         fileLocks_ = std::make_shared<FileLocks>();
@@ -196,6 +200,18 @@ void LocalChangesDiffController::showFile(std::shared_ptr<const ChangedFile> fil
             std::lock_guard guard(*fileLock);
             if (monitor.state() == JobMonitorState::canceled)
                 return;
+            // Told before the diff is read, so that a change made meanwhile is read again next time.
+            const std::optional<QString> sides =
+                WorkingDirectoryFileDiff::stagedSides(*module, *shown, amended);
+            if (monitor.state() == JobMonitorState::canceled)
+                return;
+            if (sides && sides == shownSides) {
+                runOnMain([=, this] {
+                    if (!alive.expired() && running_ && running_->ticket == ticket)
+                        running_.reset();
+                });
+                return;
+            }
             FileDiffView::Content content =
                 amended ? WorkingDirectoryFileDiff::loadAmended(module, shown, settings, loadLarge)
                         : WorkingDirectoryFileDiff::load(module, shown, settings, loadLarge);
@@ -211,6 +227,7 @@ void LocalChangesDiffController::showFile(std::shared_ptr<const ChangedFile> fil
                     return;
                 show(content, ticket->renewsShownFile);
                 shownLoad_ = load;
+                shownLoad_->staged = sides;
             });
         });
     running_ = RunningLoad{load, job, ticket};

@@ -4,7 +4,9 @@
 // LocalChangesFileDiffView that every selection refills. The file's diff is read by git in a job of the
 // tab; a newer selection cancels an older read and makes its answer go unseen, and every status the tab
 // publishes reads the shown file again (staging a part of it changes what it shows), unless nothing that
-// an unstaged file's diff is read from has changed (WorkingDirectoryFileDiff::Inputs). A file is never
+// an unstaged file's diff is read from has changed (WorkingDirectoryFileDiff::Inputs), or a staged file's
+// two versions are those of the shown diff (WorkingDirectoryFileDiff::stagedSides, told by the job before
+// it reads the diff; also while amending, against HEAD's parent). A file is never
 // read twice at once: a read waits for the end of an earlier one of the same file. A conflicted file shows
 // the conflict panel, whose resolutions refresh the tab. The diff pop-up window, while it is open, follows
 // the same selection. The header's whitespace, context-lines and entire-file toggles read the shown file
@@ -85,16 +87,24 @@ private:
     uint64_t generation_ = 0;
 
     // One read of a file's diff: what was asked for, and what it was read from (none when that cannot be
-    // told without reading the diff).
+    // told without reading the diff): an unstaged file's inputs, told before the read; a staged file's
+    // sides, told by the read's job.
     struct Load {
         ChangedFile file;
         WorkingDirectoryFileDiff::Settings settings;
         bool amended = false;
         bool loadLarge = false;
         std::optional<WorkingDirectoryFileDiff::Inputs> inputs;
-        friend bool operator==(const Load&, const Load&) = default;
+        std::optional<QString> staged;
+        // The same request, whatever it was read from.
+        bool isSameRequestAs(const Load& other) const {
+            return file == other.file && settings == other.settings && amended == other.amended &&
+                   loadLarge == other.loadLarge;
+        }
         // Read again, it gives the same diff.
-        bool isSameReadAs(const Load& other) const { return inputs && *this == other; }
+        bool isSameReadAs(const Load& other) const {
+            return inputs && isSameRequestAs(other) && inputs == other.inputs;
+        }
     };
     // Which request a read answers: a request for what a running read reads already takes it over.
     struct Ticket {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/StagedSidesGitCommand.h"
 #include "Models/RevisionErrors.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
@@ -48,6 +49,12 @@ std::optional<Inputs> Inputs::read(const GitModule& gitModule, const ChangedFile
             return std::nullopt;
     }
     return inputs;
+}
+
+std::optional<QString> stagedSides(const GitModule& gitModule, const ChangedFile& file, bool amended) {
+    if (!file.staged() || file.changeType() == ChangedFile::ChangeType::unmerged || file.isSubmodule())
+        return std::nullopt;
+    return StagedSidesGitCommand::execute(gitModule, file, amended);
 }
 
 GitResult<std::shared_ptr<const DiffContent>> load(const std::shared_ptr<const GitModule>& gitModule,

@@ -2,11 +2,13 @@
 
 // Reading the diff of one file of the working directory the way the diff views show it: with the context
 // size, whitespace and entire-file settings of the user defaults (a context of at least one line). Any
-// thread for load(); read() on the main thread.
+// thread for load() and stagedSides(); Inputs::read() on the main thread.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+#include <QString>
 
 #include "Models/ChangedFile.h"
 #include "Models/DiffContent.h"
@@ -48,6 +50,12 @@ struct Inputs {
     // None for a staged file, whose diff also depends on HEAD, and for a conflicted one.
     static std::optional<Inputs> read(const GitModule& gitModule, const ChangedFile& file);
 };
+
+// What a staged file's diff is read from: the two versions it compares (the index's, and HEAD's or, for
+// the amended commit, that of HEAD's parent), told by their modes and ids without reading either
+// (StagedSidesGitCommand). The same sides give the same diff, so a diff read from them need not be read
+// again. For a job thread; none for an unstaged, conflicted or submodule entry, or when git cannot tell.
+std::optional<QString> stagedSides(const GitModule& gitModule, const ChangedFile& file, bool amended);
 
 // resolvedConflict reads a conflicted file whose markers are gone as a diff against the index's own side.
 GitResult<std::shared_ptr<const DiffContent>> load(const std::shared_ptr<const GitModule>& gitModule,

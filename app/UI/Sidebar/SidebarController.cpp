@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QHash>
@@ -61,10 +63,88 @@ private:
 // a repository with many references has tens of thousands.
 using FolderIndex = QHash<std::pair<quintptr, QString>, FolderSidebarItemPtr>;
 
-// The folder below start for each of folderNames, made at its place by order when missing. Remote and group
-// items are not folders of names. With an index, the folders are looked up and recorded there.
+// The folders whose children a rebuild appends as they arrive and orders once at its end (order()), where
+// inserting each at its place would move every sibling behind it: a group of tens of thousands of
+// references (tags newest first, which arrive oldest first, go to the front each time) would move them
+// all, time after time. The order is the one that the insertion gives: by the folder's rule, items that
+// it ranks equal in reverse order of arrival.
+class Arrivals {
+public:
+    void append(FolderSidebarItem& folder, const SidebarSortOrder& order, SidebarItemPtr item) {
+        const auto [found, added] = noted_.try_emplace(&folder, folders_.size());
+        if (added)
+            folders_.push_back(Folder{&folder, order});
+        Folder& noted = folders_[found->second];
+        std::vector<SidebarItemPtr>& children = folder.children();
+        // One comparison with the last sibling tells whether the items still arrive in order (the common
+        // case, as the references come sorted by name), or in reverse order.
+        if (!children.empty() && (noted.ascending || noted.descending)) {
+            const SidebarItem& last = *children.back();
+            noted.ascending = noted.ascending && order.sortsBefore(last, *item);
+            noted.descending = noted.descending && !noted.ascending && order.sortsBefore(*item, last);
+        }
+        children.push_back(std::move(item));
+    }
+
+    void order() {
+        for (Folder& noted : folders_) {
+            std::vector<SidebarItemPtr>& children = noted.folder->children();
+            const SidebarSortOrder& order = noted.order;
+            if (noted.ascending)
+                continue;
+            if (noted.descending) {
+                std::reverse(children.begin(), children.end());
+                continue;
+            }
+            // Newest first compares references by date and everything else by title: a folder that holds
+            // both has no order that a sort could find, only the one that inserting them gave.
+            const auto references = std::count_if(children.begin(), children.end(), [](const auto& child) {
+                return dynamic_cast<const RefSidebarItem*>(child.get()) != nullptr;
+            });
+            if (order.value() == SidebarSortOrder::recentlyUsed && references != 0 &&
+                references != static_cast<std::ptrdiff_t>(children.size())) {
+                std::vector<SidebarItemPtr> arrived = std::move(children);
+                children.clear();
+                for (SidebarItemPtr& child : arrived)
+                    order.insert(children, std::move(child));
+                continue;
+            }
+            std::reverse(children.begin(), children.end());
+            std::stable_sort(children.begin(), children.end(),
+                             [&order](const SidebarItemPtr& a, const SidebarItemPtr& b) {
+                                 return order.sortsBefore(*a, *b);
+                             });
+        }
+        folders_.clear();
+        noted_.clear();
+    }
+
+private:
+    struct Folder {
+        FolderSidebarItem* folder = nullptr;
+        SidebarSortOrder order;
+        // Each item so far sorts after (before) the one that arrived before it.
+        bool ascending = true;
+        bool descending = true;
+    };
+    std::vector<Folder> folders_;
+    std::unordered_map<FolderSidebarItem*, size_t> noted_;
+};
+
+// Inserts item among folder's children at its place by order, or appends it for arrivals to order.
+void add(FolderSidebarItem& folder, const SidebarSortOrder& order, SidebarItemPtr item, Arrivals* arrivals) {
+    if (arrivals)
+        arrivals->append(folder, order, std::move(item));
+    else
+        order.insert(folder.children(), std::move(item));
+}
+
+// The folder below start for each of folderNames, made at its place by order when missing (or appended for
+// arrivals to order). Remote and group items are not folders of names. With an index, the folders are
+// looked up and recorded there.
 FolderSidebarItemPtr folderFor(FolderSidebarItemPtr start, const QStringList& folderNames,
-                               const SidebarSortOrder& order, FolderIndex* index = nullptr) {
+                               const SidebarSortOrder& order, FolderIndex* index = nullptr,
+                               Arrivals* arrivals = nullptr) {
     FolderSidebarItemPtr current = std::move(start);
     for (const QString& name : folderNames) {
         FolderSidebarItemPtr next;
@@ -82,7 +162,7 @@ FolderSidebarItemPtr folderFor(FolderSidebarItemPtr start, const QStringList& fo
         }
         if (!next) {
             next = std::make_shared<FolderSidebarItem>(name, current, folderImage());
-            order.insert(current->children(), next);
+            add(*current, order, next, arrivals);
             if (index)
                 index->insert(key, next);
         }
@@ -94,11 +174,12 @@ FolderSidebarItemPtr folderFor(FolderSidebarItemPtr start, const QStringList& fo
 // Places a reference item titled by the last part of parts in the folders of the other parts.
 void place(const FolderSidebarItemPtr& start, QStringList parts, const SidebarSortOrder& order,
            const QIcon& image, const std::shared_ptr<const Reference>& reference,
-           const std::optional<UpstreamStatus>& upstreamStatus, FolderIndex& index) {
+           const std::optional<UpstreamStatus>& upstreamStatus, FolderIndex& index,
+           Arrivals* arrivals = nullptr) {
     const QString title = parts.takeLast();
-    FolderSidebarItemPtr folder = folderFor(start, parts, order, &index);
-    order.insert(folder->children(),
-                 std::make_shared<RefSidebarItem>(title, folder, image, reference, upstreamStatus));
+    FolderSidebarItemPtr folder = folderFor(start, parts, order, &index, arrivals);
+    add(*folder, order, std::make_shared<RefSidebarItem>(title, folder, image, reference, upstreamStatus),
+        arrivals);
 }
 
 // The item of remote among folder's children, appended when missing.
@@ -452,6 +533,8 @@ void SidebarController::buildReferences(const SidebarSortOrder& localOrder,
     const SidebarSortOrder pinnedOrder(SidebarSortOrder::alphabetically);
     const Theme& theme = Theme::shared();
     FolderIndex folders;
+    // The Pinned group holds its remote items among the references it sorts: it keeps inserting them.
+    Arrivals arrivals;
 
     // A later remote of the same name replaces an earlier one.
     std::map<QString, Remote> remotes;
@@ -463,7 +546,7 @@ void SidebarController::buildReferences(const SidebarSortOrder& localOrder,
     if (!references.activeBranch() && references.headOidHandle()) {
         auto head = std::make_shared<const HeadReference>(*references.headOidHandle());
         place(branchesGroup, {head->name()}, localOrder, NamedImage::image(theme.resourceRevision), head,
-              std::nullopt, folders);
+              std::nullopt, folders, &arrivals);
     }
 
     if (sortedFor_ != data.references()) {
@@ -484,7 +567,8 @@ void SidebarController::buildReferences(const SidebarSortOrder& localOrder,
         const QStringList parts = reference->name().split(QLatin1Char('/'));
         if (auto* local = dynamic_cast<const LocalBranch*>(reference.get())) {
             const BranchLook look = localBranchLook(*local, *data.upstreamStatus());
-            place(branchesGroup, parts, localOrder, look.image, reference, look.upstreamStatus, folders);
+            place(branchesGroup, parts, localOrder, look.image, reference, look.upstreamStatus, folders,
+                  &arrivals);
             if (isPinned)
                 place(pinnedGroup, parts, pinnedOrder, look.image, reference, look.upstreamStatus, folders);
         } else if (dynamic_cast<const RemoteBranch*>(reference.get())) {
@@ -493,16 +577,17 @@ void SidebarController::buildReferences(const SidebarSortOrder& localOrder,
                 continue;
             const Remote& remote = known->second;
             place(remoteItem(remotesGroup, remote), parts.mid(1), remoteOrder, branchImage, reference,
-                  std::nullopt, folders);
+                  std::nullopt, folders, &arrivals);
             if (isPinned)
                 place(remoteItem(pinnedGroup, remote), parts.mid(1), pinnedOrder, branchImage, reference,
                       std::nullopt, folders);
         } else if (dynamic_cast<const Tag*>(reference.get())) {
-            place(tagsGroup, parts, tagOrder, tagImage, reference, std::nullopt, folders);
+            place(tagsGroup, parts, tagOrder, tagImage, reference, std::nullopt, folders, &arrivals);
             if (isPinned)
                 place(pinnedGroup, parts, pinnedOrder, tagImage, reference, std::nullopt, folders);
         }
     }
+    arrivals.order();
 }
 
 void SidebarController::buildWorktrees() {

@@ -2,6 +2,9 @@
 // unrun until the user trusts the repository: the listing read, the overrides made of it, and real git
 // runs over a repository whose filters, monitor and text converter write marker files.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -367,6 +370,41 @@ TEST_F(RepositoryConfigTrustTest, SettingsThatCannotBeListedStopEveryRun) {
     EXPECT_EQ(Trust::listingFailure(*gitModule, listRepositoryConfiguration), std::nullopt);
     readWithGit();
     EXPECT_EQ(markers(), std::vector<std::string>{});
+}
+
+// A FIFO in place of a file that the listing reads (the configuration, a file it includes) would
+// hold git until the listing's time limit, as git opens it for a blocking read and no writer ever comes:
+// the listing fails at once, naming the file, without git being run for it, and every run stays stopped.
+// Once the file is a file again, the settings are listed and held back as before.
+TEST_F(RepositoryConfigTrustTest, AFifoThatTheListingWouldReadFailsItAtOnce) {
+    git("repo", {"config", "include.path", "extra.conf"});
+    write_file("repo/.git/extra.conf", "[user]\n\tname = Extra\n");
+    for (const char* file : {"repo/.git/config", "repo/.git/extra.conf"}) {
+        SCOPED_TRACE(file);
+        const std::string fifo = path(file);
+        const std::string kept = read_file(file);
+        ASSERT_EQ(::unlink(fifo.c_str()), 0);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        int listings = 0;
+        const Trust::Lister counting = [&](const QString& folder, const QString& listed) {
+            ++listings;
+            return listRepositoryConfiguration(folder, listed);
+        };
+        const std::optional<QString> failure = Trust::listingFailure(*gitModule, counting);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->contains(QString::fromStdString(fifo) + "\" is not a regular file"))
+            << failure->toStdString();
+        EXPECT_EQ(listings, 0);
+        EXPECT_FALSE(Trust::guardEnvironment(defaults(), *gitModule, counting).isEmpty());
+        EXPECT_EQ(listings, 0);
+
+        ASSERT_EQ(::unlink(fifo.c_str()), 0);
+        write_file(file, kept);
+        EXPECT_EQ(Trust::listingFailure(*gitModule, counting), std::nullopt);
+        EXPECT_GT(listings, 0);
+        readWithGit();
+        EXPECT_EQ(markers(), std::vector<std::string>{});
+    }
 }
 
 // A listing that ended with the job that ran it (a refresh superseded by a newer one) stops that run only:

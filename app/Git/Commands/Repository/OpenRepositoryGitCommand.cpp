@@ -10,9 +10,9 @@
 #include "Extensions/Bt/LibraryRepository.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Stopwatch.h"
-#include "Git/Commands/Repository/RepositoryFilesCheck.h"
 #include "Git/GitConfigFile.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/RepositoryFilesCheck.h"
 #include "Models/Submodule.h"
 #include "Platform/Log.h"
 

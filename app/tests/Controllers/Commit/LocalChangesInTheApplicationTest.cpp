@@ -3,9 +3,9 @@
 // Stage button after an error about a locked index, and the draft of the commit message while it is typed
 // (and when it cannot be written), a file too large to read on selection or to lay out, a modify/delete
 // conflict that the Stage button leaves alone, unstaging while amending, a staged file's diff while
-// amending, the diff header's display toggles, files whose names are not UTF-8, an untracked folder moved
-// out of the working tree, the menu of a row right-clicked outside the selection, a rename's rows and
-// headers, and the question before files are discarded.
+// amending and read again only once what it compares changed, the diff header's display toggles, files whose
+// names are not UTF-8, an untracked folder moved out of the working tree, the menu of a row right-clicked
+// outside the selection, a rename's rows and headers, and the question before files are discarded.
 
 #include <sys/stat.h>
 
@@ -882,6 +882,84 @@ TEST_F(LocalChangesInTheApplicationTest, ALoadedLargeDiffIsReadOnceAndNeverTwice
         return shown && shown->ids() && shown->ids()->second.hexString().toStdString() == latest;
     }));
     EXPECT_TRUE(waitUntil(boxesShown));
+}
+
+// A staged file's diff, and with Amend on the amended commit's diff of it, is read from the two versions it
+// compares: a refresh that finds them as they were runs no diff of the file again, and once the file is
+// staged anew its diff is read again and shows the new version. Git is a program of the test's own that
+// notes each diff of the file that it runs (a patch, with its context lines).
+TEST_F(LocalChangesInTheApplicationTest, AStagedFilesDiffIsReadAgainOnlyOnceWhatItComparesChanged) {
+    const std::string runs = path("diff-runs");
+    write_file("counting-git/git", "#!/bin/sh\n"
+                                   "case \" $* \" in\n"
+                                   "*--unified=*s.txt*) echo \"$*\" >> '" +
+                                       runs +
+                                       "';;\n"
+                                       "esac\n"
+                                       "exec /usr/bin/git \"$@\"\n");
+    ::chmod(path("counting-git/git").c_str(), 0755);
+    const GitInstanceType before = gitInstance(defaults());
+    setGitInstance(defaults(), GitInstanceType::custom(qpath("counting-git/git")));
+    const auto restore = qScopeGuard([&] { setGitInstance(defaults(), before); });
+    const auto diffRuns = [&] {
+        std::ifstream file(runs);
+        int count = 0;
+        for (std::string line; std::getline(file, line);)
+            ++count;
+        return count;
+    };
+
+    init_repository("repo");
+    commit_file("repo", "s.txt", "one\n", "first");
+    commit_file("repo", "s.txt", "two\n", "second");
+    const auto stage = [&](const std::string& content) {
+        write_file("repo/s.txt", content);
+        git(path("repo"), {"add", "s.txt"});
+    };
+    stage("three\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 0);
+    FileListView& staged = *commit.stageFileViewController().stagedFileListView();
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab) && staged.numberOfRows() == 1; }));
+    staged.selectFile("s.txt");
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    const auto shows = [&](const char* removed, const char* added) {
+        return waitUntil([&] {
+            const QString text = diffText(*view);
+            return loaded(tab) && text.contains(removed) && text.contains(added);
+        });
+    };
+    ASSERT_TRUE(shows("two", "three")) << diffText(*view).toStdString();
+
+    struct Step {
+        const char* name;
+        bool amend;
+        const char* staged;
+        const char* removed;
+    };
+    const Step steps[] = {{"staged", false, "four", "two"}, {"amended", true, "five", "one"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.amend) {
+            QTest::mouseClick(commit.amendCheckBox(), Qt::LeftButton);
+            ASSERT_TRUE(commit.amendCheckBox()->isChecked());
+            ASSERT_TRUE(waitUntil([&] { return loaded(tab) && staged.numberOfRows() == 1; }));
+            staged.selectFile("s.txt");
+            ASSERT_TRUE(shows("one", "four")) << diffText(*view).toStdString();
+        }
+        const int read = diffRuns();
+        ASSERT_GE(read, 1);
+        ASSERT_TRUE(refreshWithAnotherFile(tab, *view));
+        ASSERT_TRUE(refreshWithAnotherFile(tab, *view));
+        EXPECT_EQ(diffRuns(), read);
+        EXPECT_TRUE(diffText(*view).contains(step.removed)) << diffText(*view).toStdString();
+
+        stage(step.staged + std::string("\n"));
+        ASSERT_TRUE(refreshWithAnotherFile(tab, *view));
+        EXPECT_TRUE(shows(step.removed, step.staged)) << diffText(*view).toStdString();
+        EXPECT_GT(diffRuns(), read);
+    }
 }
 
 // A large file of many lines, once both "Load Diff" are pressed, is shown as text, and stays shown when a

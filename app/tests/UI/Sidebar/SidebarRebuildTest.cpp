@@ -1,11 +1,15 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include "Extensions/Foundation/TextOrdering.h"
 #include "Models/RepositoryData.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "UI/Sidebar/SidebarController.h"
+#include "UI/Sidebar/SidebarSortOrder.h"
 
 namespace {
 
@@ -111,6 +115,99 @@ TEST_F(SidebarRebuildTest, DetachedHeadLeadsAndUnknownRemotesAreLeftOut) {
     EXPECT_EQ(titles(group(SidebarGroup::branches)), QStringList({"HEAD"}));
     EXPECT_EQ(titles(group(SidebarGroup::remotes)), QStringList({"origin"}));
     EXPECT_EQ(rootTitles(), QStringList({"Branches", "Remotes", "Tags", "Stashes", "Submodules"}));
+}
+
+// Many references in each order: every folder's children stand as placing the references one at a time,
+// each inserted at its place by the rule in the order they arrive (by name), puts them. Among them a folder
+// whose references arrive in reverse order (newest first, their dates rising with their names), folders
+// whose dates are scrambled, names and dates that the rules rank equal, and folders among references, which
+// newest first ranks by title.
+TEST_F(SidebarRebuildTest, EveryOrderPlacesManyReferencesAsInsertingThemOneByOne) {
+    // Dates are the handles' (see references()).
+    std::vector<Entry> entries{{"refs/heads/main", 900}};
+    for (int n = 1; n <= 200; ++n) {
+        entries.push_back({QStringLiteral("refs/heads/b%1").arg(n), OidHandle((n * 37) % 200 + 1)});
+        entries.push_back({QStringLiteral("refs/tags/v%1").arg(n), OidHandle(n)});
+    }
+    for (int n = 1; n <= 100; ++n) {
+        entries.push_back({QStringLiteral("refs/heads/rel/r%1").arg(n), OidHandle(1000 + n)});
+        entries.push_back({QStringLiteral("refs/heads/mix/m%1").arg(n), OidHandle(2000 + (n * 53) % 100)});
+    }
+    // Of the same date as others.
+    for (int n = 1; n <= 10; ++n) {
+        entries.push_back({QStringLiteral("refs/heads/mix/n%1").arg(n), OidHandle(2000 + (n * 53) % 100)});
+        entries.push_back({QStringLiteral("refs/tags/w%1").arg(n), OidHandle(n)});
+    }
+    for (int n = 1; n <= 20; ++n)
+        entries.push_back({QStringLiteral("refs/tags/old/v%1").arg(n), OidHandle(500 + n)});
+
+    // The path (below the group) of each reference of the group, in the order the references arrive.
+    const auto arrivals = [&](const QString& prefix) {
+        QStringList names;
+        for (const Entry& entry : entries)
+            if (entry.name.startsWith(prefix))
+                names << entry.name.mid(prefix.size());
+        std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return localizedNumericCompare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        return names;
+    };
+    // The titles of folder's children as inserting them one at a time in the order that their first
+    // reference arrives puts them, below the folder at path.
+    const auto insertedOneByOne = [](const FolderSidebarItem& folder, const QStringList& names,
+                                     const QString& path, const SidebarSortOrder& order) {
+        std::vector<SidebarItemPtr> placed;
+        QStringList seen;
+        for (const QString& name : names) {
+            if (!name.startsWith(path))
+                continue;
+            const QString title = name.mid(path.size()).section(QLatin1Char('/'), 0, 0);
+            if (seen.contains(title))
+                continue;
+            seen << title;
+            const auto found =
+                std::find_if(folder.children().begin(), folder.children().end(),
+                             [&](const SidebarItemPtr& child) { return child->title() == title; });
+            if (found != folder.children().end())
+                order.insert(placed, *found);
+        }
+        QStringList result;
+        for (const SidebarItemPtr& item : placed)
+            result << item->title();
+        return result;
+    };
+    const auto joined = [](const QStringList& list) { return list.join(QLatin1Char(' ')).toStdString(); };
+    const auto folderNamed = [](const FolderSidebarItem& parent, const QString& title) {
+        for (const SidebarItemPtr& child : parent.children())
+            if (auto folder = std::dynamic_pointer_cast<FolderSidebarItem>(child);
+                folder && child->title() == title)
+                return folder;
+        return std::shared_ptr<FolderSidebarItem>();
+    };
+
+    for (int value = 0; value <= 4; ++value) {
+        SCOPED_TRACE(value);
+        for (const char* key : {"localBranchSortOrder", "remoteBranchSortOrder", "tagSortOrder"})
+            byKey(*defaults_).set(QString::fromLatin1(key), qint64(value));
+        show(references(entries, "refs/heads/main"));
+        const SidebarSortOrder order(value);
+        const QStringList branches = arrivals("refs/heads/");
+        const QStringList tags = arrivals("refs/tags/");
+        const FolderSidebarItem& branchGroup = group(SidebarGroup::branches);
+        const FolderSidebarItem& tagGroup = group(SidebarGroup::tags);
+        ASSERT_EQ(branchGroup.children().size(), 203u);
+        ASSERT_EQ(tagGroup.children().size(), 211u);
+        EXPECT_EQ(joined(titles(branchGroup)),
+                  joined(insertedOneByOne(branchGroup, branches, QString(), order)));
+        EXPECT_EQ(joined(titles(tagGroup)), joined(insertedOneByOne(tagGroup, tags, QString(), order)));
+        const auto rel = folderNamed(branchGroup, "rel");
+        const auto mix = folderNamed(branchGroup, "mix");
+        const auto old = folderNamed(tagGroup, "old");
+        ASSERT_TRUE(rel && mix && old);
+        EXPECT_EQ(joined(titles(*rel)), joined(insertedOneByOne(*rel, branches, "rel/", order)));
+        EXPECT_EQ(joined(titles(*mix)), joined(insertedOneByOne(*mix, branches, "mix/", order)));
+        EXPECT_EQ(joined(titles(*old)), joined(insertedOneByOne(*old, tags, "old/", order)));
+    }
 }
 
 TEST_F(SidebarRebuildTest, PinnedGroupComesAndGoesWithItsPins) {

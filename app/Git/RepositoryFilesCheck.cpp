@@ -1,4 +1,4 @@
-#include "Git/Commands/Repository/RepositoryFilesCheck.h"
+#include "Git/RepositoryFilesCheck.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "Extensions/Bt/ConfigFiles.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
-#include "Git/GitConfigFile.h"
 #include "Platform/Log.h"
 
 namespace RepositoryFilesCheck {
@@ -56,7 +56,7 @@ std::optional<QString> firstIrregularConfig(const QString& file, int depth, QStr
     if (kind == Kind::missing || depth >= includeDepth)
         return std::nullopt;
     // A file that does not parse names nothing to follow; git itself then refuses it.
-    const GitResult<std::shared_ptr<const GitConfig>> config = readGitConfig(clean);
+    const std::expected<std::shared_ptr<const GitConfig>, LibraryFailure> config = openGitConfigFile(clean);
     if (!config)
         return std::nullopt;
     for (const GitConfig::Section& section : (*config)->sections()) {
@@ -96,18 +96,13 @@ std::optional<QString> headReferenceFile(const QString& head, const QString& com
 
 } // namespace
 
-std::optional<QString> firstIrregularFile(const QString& commonGitDir,
-                                          const std::optional<QString>& worktreeGitDir) {
+std::optional<QString> firstIrregularSettingsFile(const QString& commonGitDir,
+                                                  const std::optional<QString>& worktreeGitDir) {
     const QDir common(commonGitDir);
-    const QString gitDir = worktreeGitDir.value_or(commonGitDir);
-    const QDir own(gitDir);
+    const QDir own(worktreeGitDir.value_or(commonGitDir));
     QStringList plainFiles{own.filePath(QStringLiteral("HEAD"))};
-    if (const std::optional<QString> reference = headReferenceFile(plainFiles.front(), commonGitDir, gitDir))
-        plainFiles.push_back(*reference);
     if (worktreeGitDir)
         plainFiles.push_back(own.filePath(QStringLiteral("commondir")));
-    plainFiles.push_back(own.filePath(QStringLiteral("index")));
-    plainFiles.push_back(common.filePath(QStringLiteral("packed-refs")));
     for (const QString& file : plainFiles) {
         if (kindOf(file) == Kind::irregular)
             return file;
@@ -120,6 +115,26 @@ std::optional<QString> firstIrregularFile(const QString& commonGitDir,
     for (const QString& file : configs) {
         if (std::optional<QString> found = firstIrregularConfig(file, 0, seen))
             return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> firstIrregularFile(const QString& commonGitDir,
+                                          const std::optional<QString>& worktreeGitDir) {
+    if (std::optional<QString> found = firstIrregularSettingsFile(commonGitDir, worktreeGitDir))
+        return found;
+    const QDir common(commonGitDir);
+    const QString gitDir = worktreeGitDir.value_or(commonGitDir);
+    const QDir own(gitDir);
+    QStringList plainFiles;
+    if (const std::optional<QString> reference =
+            headReferenceFile(own.filePath(QStringLiteral("HEAD")), commonGitDir, gitDir))
+        plainFiles.push_back(*reference);
+    plainFiles.push_back(own.filePath(QStringLiteral("index")));
+    plainFiles.push_back(common.filePath(QStringLiteral("packed-refs")));
+    for (const QString& file : plainFiles) {
+        if (kindOf(file) == Kind::irregular)
+            return file;
     }
     return std::nullopt;
 }
