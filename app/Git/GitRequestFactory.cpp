@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "Extensions/Bt/LibraryRepository.h"
+#include "Git/GitWorkTree.h"
 #include "Git/RepositoryConfigTrust.h"
 
 // The one writer of GitRequest's factory mark.
@@ -126,7 +127,29 @@ GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequ
     // and neither do the git runs of a program started in it.
     addGuard(options, RepositoryConfigTrust::guardEnvironment(gitPreferences(), gitModule,
                                                               listRepositoryConfiguration, hooksOf(options)));
-    return made(gitModule.path(), std::move(arguments), std::move(options));
+    // A repository whose own "core.worktree" the user trusted runs at the top of that working tree, with the
+    // git directory and the working tree named to git: from the opened folder inside it, git would take the
+    // paths it is given relative to that folder instead of the top.
+    QString folder = gitWorkTree(gitModule);
+    if (folder != gitModule.path())
+        addGuard(options, {{QStringLiteral("GIT_DIR"), gitModule.worktreeOrCommonGitDir()},
+                           {QStringLiteral("GIT_WORK_TREE"), folder}});
+    return made(std::move(folder), std::move(arguments), std::move(options));
+}
+
+QString gitWorkTree(const GitModule& gitModule) {
+    const UserDefaults& preferences = gitPreferences();
+    // Until the trust holds for the repository as it is now, git is given the opened folder.
+    if (RepositoryConfigTrust::answer(preferences, gitModule) != RepositoryConfigTrust::Answer::trusted ||
+        RepositoryConfigTrust::needsAnswer(preferences, gitModule, listRepositoryConfiguration))
+        return gitModule.path();
+    // Named as git would take it, and only when it is not the opened folder.
+    for (const RepositoryConfigTrust::NamedProgram& named :
+         RepositoryConfigTrust::namedPrograms(gitModule, listRepositoryConfiguration)) {
+        if (RepositoryConfigTrust::isWorkTreeSetting(named) && named.key == QLatin1String("core.worktree"))
+            return named.value;
+    }
+    return gitModule.path();
 }
 
 GitRequest gitRequestInFolder(const QString& folder, QStringList arguments, GitRequestOptions options) {
