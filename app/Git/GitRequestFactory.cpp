@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "Extensions/Bt/LibraryRepository.h"
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/GitWorkTree.h"
 #include "Git/RepositoryConfigTrust.h"
 
@@ -137,10 +138,33 @@ GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequ
     return made(std::move(folder), std::move(arguments), std::move(options));
 }
 
+namespace {
+
+// Whether the repository's own settings may give git another working tree: its files spell the setting, or
+// an include that may hold it. Most repositories have neither, and git is then not asked about them.
+bool mayNameAnotherWorkTree(const GitModule& gitModule) {
+    QStringList files{QDir(gitModule.commonGitDir()).filePath(QStringLiteral("config")),
+                      QDir(gitModule.commonGitDir()).filePath(QStringLiteral("config.worktree"))};
+    if (gitModule.worktreeGitDir())
+        files.push_back(QDir(*gitModule.worktreeGitDir()).filePath(QStringLiteral("config.worktree")));
+    for (const QString& file : files) {
+        const std::optional<QByteArray> text = FileManager::readRegularFile(file);
+        if (!text)
+            continue;
+        const QByteArray lower = text->toLower();
+        if (lower.contains("worktree") || lower.contains("include"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString gitWorkTree(const GitModule& gitModule) {
     const UserDefaults& preferences = gitPreferences();
     // Until the trust holds for the repository as it is now, git is given the opened folder.
     if (RepositoryConfigTrust::answer(preferences, gitModule) != RepositoryConfigTrust::Answer::trusted ||
+        !mayNameAnotherWorkTree(gitModule) ||
         RepositoryConfigTrust::needsAnswer(preferences, gitModule, listRepositoryConfiguration))
         return gitModule.path();
     // Named as git would take it, and only when it is not the opened folder.
