@@ -6,6 +6,8 @@
 #include <QFileInfo>
 
 #include "Extensions/Bt/LibraryRepository.h"
+#include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Git/GitWorkTree.h"
 #include "Git/RepositoryConfigTrust.h"
 
 // The one writer of GitRequest's factory mark.
@@ -126,7 +128,52 @@ GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequ
     // and neither do the git runs of a program started in it.
     addGuard(options, RepositoryConfigTrust::guardEnvironment(gitPreferences(), gitModule,
                                                               listRepositoryConfiguration, hooksOf(options)));
-    return made(gitModule.path(), std::move(arguments), std::move(options));
+    // A repository whose own "core.worktree" the user trusted runs at the top of that working tree, with the
+    // git directory and the working tree named to git: from the opened folder inside it, git would take the
+    // paths it is given relative to that folder instead of the top.
+    QString folder = gitWorkTree(gitModule);
+    if (folder != gitModule.path())
+        addGuard(options, {{QStringLiteral("GIT_DIR"), gitModule.worktreeOrCommonGitDir()},
+                           {QStringLiteral("GIT_WORK_TREE"), folder}});
+    return made(std::move(folder), std::move(arguments), std::move(options));
+}
+
+namespace {
+
+// Whether the repository's own settings may give git another working tree: its files spell the setting, or
+// an include that may hold it. Most repositories have neither, and git is then not asked about them.
+bool mayNameAnotherWorkTree(const GitModule& gitModule) {
+    QStringList files{QDir(gitModule.commonGitDir()).filePath(QStringLiteral("config")),
+                      QDir(gitModule.commonGitDir()).filePath(QStringLiteral("config.worktree"))};
+    if (gitModule.worktreeGitDir())
+        files.push_back(QDir(*gitModule.worktreeGitDir()).filePath(QStringLiteral("config.worktree")));
+    for (const QString& file : files) {
+        const std::optional<QByteArray> text = FileManager::readRegularFile(file);
+        if (!text)
+            continue;
+        const QByteArray lower = text->toLower();
+        if (lower.contains("worktree") || lower.contains("include"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString gitWorkTree(const GitModule& gitModule) {
+    const UserDefaults& preferences = gitPreferences();
+    // Until the trust holds for the repository as it is now, git is given the opened folder.
+    if (RepositoryConfigTrust::answer(preferences, gitModule) != RepositoryConfigTrust::Answer::trusted ||
+        !mayNameAnotherWorkTree(gitModule) ||
+        RepositoryConfigTrust::needsAnswer(preferences, gitModule, listRepositoryConfiguration))
+        return gitModule.path();
+    // Named as git would take it, and only when it is not the opened folder.
+    for (const RepositoryConfigTrust::NamedProgram& named :
+         RepositoryConfigTrust::namedPrograms(gitModule, listRepositoryConfiguration)) {
+        if (RepositoryConfigTrust::isWorkTreeSetting(named) && named.key == QLatin1String("core.worktree"))
+            return named.value;
+    }
+    return gitModule.path();
 }
 
 GitRequest gitRequestInFolder(const QString& folder, QStringList arguments, GitRequestOptions options) {

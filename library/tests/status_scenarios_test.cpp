@@ -4,6 +4,7 @@
 // with `git diff --quiet HEAD` and `git diff --cached --quiet`.
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -54,13 +55,18 @@ struct LibraryStatus {
     std::vector<std::string> records;
 };
 
-// The library's status in git's porcelain v2 records (a rename's two paths joined by a tab).
-LibraryStatus library_status(const std::string& work_dir, UntrackedMode mode,
-                             const std::vector<std::string>& filter_paths = {}) {
+// The library's status in git's porcelain v2 records (a rename's two paths joined by a tab). opened is
+// the folder that the repository is found from; work_tree, when given, is the working tree read instead
+// of the one found (the folder that the repository's "core.worktree" names).
+LibraryStatus library_status(const std::string& opened, UntrackedMode mode,
+                             const std::vector<std::string>& filter_paths = {},
+                             const std::string& work_tree = {}) {
     LibraryStatus out;
-    auto found = object_db::discover_repository(work_dir);
+    auto found = object_db::discover_repository(opened);
     EXPECT_TRUE(found) << found.error().to_string();
-    const RepoPath paths{found->work_dir, found->git_dir, found->worktree_git_dir};
+    const RepoPath paths{work_tree.empty() ? found->work_dir : work_tree, found->git_dir,
+                         found->worktree_git_dir};
+    const std::string& work_dir = paths.work_dir;
     auto db = object_db::open_object_db(paths);
     EXPECT_TRUE(db);
     auto index = object_db::index::open_index(paths);
@@ -544,6 +550,70 @@ TEST_F(StatusScenarioTest, UnopenableWorkingTree) {
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error().messages().at(0), "worktree status");
     EXPECT_EQ(status.error().messages().at(1), "open '" + repo + "/nowhere'");
+}
+
+// A repository whose own configuration puts its working tree elsewhere ("core.worktree", relative to the
+// git directory): read in that working tree, the library's status and dirty check are git's, with the
+// ignore rules of both the working tree and the git directory and the attributes of the working tree. The
+// working tree may hold the opened folder itself, whose ".git" is then the repository's own and no nested
+// repository.
+TEST_F(StatusScenarioTest, AnotherWorkingTreeMatchesGit) {
+    struct Case {
+        std::string name;
+        std::string opened;    // where the repository is found (its ".git" folder)
+        std::string top;       // the working tree that "core.worktree" names
+        std::string work_tree; // the setting, relative to the git directory
+        std::string script;    // run by bash in the working tree
+    };
+    const std::vector<Case> cases = {
+        {"a folder apart", "repo", "apart", "../../apart",
+         "cp -a ../repo/. . && rm -rf .git && echo changed >> a.txt && rm dir/c.txt && echo n > new.txt && "
+         "echo l > x.log && echo t > notes.tmp && echo '*.txt text eol=crlf' > .gitattributes && "
+         "echo 'b.txt' >> .gitignore && git add new.txt"},
+        {"the folder around the opened one", "outer/inner", "outer", "../..",
+         "echo o > o.txt && git add o.txt && git commit -q -m outer && echo p >> o.txt && echo i > "
+         "inner/i.txt && echo q > q.txt && mkdir -p nested && git init -q nested/sub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string opened = c.opened == "repo" ? repo : init_repository(c.opened);
+        std::filesystem::create_directories(path(c.top));
+        git(opened, {"config", "core.worktree", c.work_tree});
+        write_file(c.opened + "/.git/info/exclude", "*.tmp\n");
+        auto env = git_environment();
+        env["GIT_DIR"] = opened + "/.git";
+        const ProcessOutput changed =
+            run_process({"bash", "-euo", "pipefail", "-c", c.script}, path(c.top), env);
+        ASSERT_EQ(changed.exit_code, 0) << changed.err;
+
+        const std::pair<UntrackedMode, std::vector<std::string>> modes[] = {
+            {UntrackedMode::untracked, {"--untracked-files=all"}},
+            {UntrackedMode::untracked_and_ignored, {"--untracked-files=all", "--ignored"}},
+            {UntrackedMode::none, {"--untracked-files=no"}},
+        };
+        for (const auto& [mode, options] : modes) {
+            const LibraryStatus ours = library_status(opened, mode, {}, path(c.top));
+            ASSERT_EQ(ours.code, BT_RESULT_SUCCESS);
+            // git finds the working tree through the setting alone.
+            std::vector<std::string> args = {"--git-dir=" + opened + "/.git", "status", "--porcelain=v2",
+                                             "-z"};
+            args.insert(args.end(), options.begin(), options.end());
+            const std::string theirs = git(path(c.top), args);
+            ASSERT_NE(theirs, "");
+            EXPECT_EQ(join(ours.records), join(git_records(theirs)))
+                << fmt::format("{}", fmt::join(options, " "));
+        }
+
+        BtRepoPath found{};
+        ASSERT_EQ(bt_repository_open(opened.c_str(), &found), BT_RESULT_SUCCESS);
+        const std::string top = path(c.top);
+        BtRepoPath elsewhere = found;
+        elsewhere.work_dir = top.c_str();
+        uint8_t dirty = 7;
+        EXPECT_EQ(bt_repository_is_dirty(&elsewhere, nullptr, &dirty), BT_RESULT_SUCCESS);
+        bt_repo_path_free(&found);
+        EXPECT_EQ(dirty, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StatusScenarioTest, ::testing::ValuesIn(kScenarios),

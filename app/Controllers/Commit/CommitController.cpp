@@ -13,6 +13,7 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Git/Commands/Log/CommitMessages.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
+#include "Git/GitWorkTree.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/RepositorySettings.h"
 #include "Jobs/Job.h"
@@ -487,7 +488,7 @@ std::optional<QString> CommitController::workingTreePath() const {
     const auto controller = lockHost();
     if (!controller || !controller->gitModule())
         return std::nullopt;
-    return controller->gitModule()->path();
+    return gitWorkTree(*controller->gitModule());
 }
 
 void CommitController::showQuickLook() {

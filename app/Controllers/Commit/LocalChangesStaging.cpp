@@ -19,6 +19,7 @@
 #include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/UnstageFilesForAmendGitCommand.h"
 #include "Git/Commands/WorkingDirectory/UnstageFilesGitCommand.h"
+#include "Git/GitWorkTree.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -376,7 +377,7 @@ QStringList LocalChangesStaging::absolutePaths(const Components& components) con
     const auto controller = lockHost();
     if (!controller || !controller->gitModule())
         return {};
-    return ::absolutePaths(controller->gitModule()->path(), components);
+    return ::absolutePaths(gitWorkTree(*controller->gitModule()), components);
 }
 
 void LocalChangesStaging::openWithDefaultApplications(const Components& components) {
@@ -405,7 +406,7 @@ void LocalChangesStaging::copyPaths(const Components& components, bool fullPaths
     const auto controller = lockHost();
     if (!controller || !controller->gitModule())
         return;
-    const QDir top(controller->gitModule()->path());
+    const QDir top(gitWorkTree(*controller->gitModule()));
     QStringList lines;
     for (const auto& component : components) {
         const QString path = component.isFile() ? component.changedFile->path() : component.folderPath;

@@ -6,6 +6,7 @@
 
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StagedSidesGitCommand.h"
+#include "Git/GitWorkTree.h"
 #include "Models/RevisionErrors.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
@@ -39,7 +40,7 @@ std::optional<Inputs> Inputs::read(const GitModule& gitModule, const ChangedFile
     if (file.staged() || file.changeType() == ChangedFile::ChangeType::unmerged || file.isSubmodule())
         return std::nullopt;
     Inputs inputs;
-    inputs.file = stampOf(gitModule.path() + QLatin1Char('/') + file.path());
+    inputs.file = stampOf(gitWorkTree(gitModule) + QLatin1Char('/') + file.path());
     const bool untracked = file.worktreeStatus() == ChangedFile::Status::untracked ||
                            file.worktreeStatus() == ChangedFile::Status::ignored;
     if (!untracked) {

@@ -661,7 +661,8 @@ void NotificationBarController::answerTrustQuestion(bool trusted) {
                                          trusted ? RepositoryConfigTrust::Answer::trusted
                                                  : RepositoryConfigTrust::Answer::notTrusted,
                                          listRepositoryConfiguration);
-        // With its programs, git may see the working tree otherwise (filters, the file-system monitor).
+        // With its programs, git may see the working tree otherwise (filters, the file-system monitor), or
+        // work on another folder (the refresh reads that one, and the watcher follows it there).
         if (trusted)
             repositoryController_.refresh(Subdomain::all, std::nullopt, false);
     }

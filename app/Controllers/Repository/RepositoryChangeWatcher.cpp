@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Extensions/Bt/FsMonitor.h"
+#include "Git/GitWorkTree.h"
 #include "Models/GitModule.h"
 #include "Platform/Log.h"
 
@@ -28,8 +29,27 @@ void RepositoryChangeWatcher::start() {
     watchedMonitor_ = hooks_.monitor();
     if (!watchedMonitor_)
         return;
-    queue_.start([monitor = watchedMonitor_, module] {
-        if (auto result = monitor->watch(*module); !result)
+    queue_.start([monitor = watchedMonitor_, module, watched = watchedWorkTree_] {
+        // The working tree that git works on: the one that the repository's trusted settings name, say.
+        *watched = gitWorkTree(*module);
+        if (auto result = monitor->watch(*module, *watched); !result)
+            TARN_LOG_ERROR("Can't watch git directory: {}", result.error().description());
+    });
+}
+
+void RepositoryChangeWatcher::followWorkTree() {
+    const auto& module = settings_.gitModule;
+    if (!isActive_ || !module || !watchedMonitor_)
+        return;
+    queue_.start([monitor = watchedMonitor_, module, watched = watchedWorkTree_] {
+        const QString now = gitWorkTree(*module);
+        if (now == *watched)
+            return;
+        TARN_LOG_INFO("Watching {} as the working tree of {}", now, module->path());
+        if (auto result = monitor->unwatch(*module); !result)
+            TARN_LOG_ERROR("Can't unwatch git directory: {}", result.error().description());
+        *watched = now;
+        if (auto result = monitor->watch(*module, now); !result)
             TARN_LOG_ERROR("Can't watch git directory: {}", result.error().description());
     });
 }

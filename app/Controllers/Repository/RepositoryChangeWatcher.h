@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include <QString>
 #include <QStringList>
 #include <QThreadPool>
 
@@ -45,6 +47,9 @@ public:
     // watched were never reported, so everything is read again.
     void resume();
     bool isActive() const { return isActive_; }
+    // Watches the working tree that git works on now, when it is no longer the one watched: the user
+    // trusted the repository's own "core.worktree", say. Called with every refresh.
+    void followWorkTree();
     void waitForPendingCalls();
 
     // The parts of the model a report invalidates (changes are its FsChange bits); a few changed
@@ -68,6 +73,8 @@ private:
     bool isActive_ = false;
     // The monitor the watch was registered with, so that the unwatch reaches the same one.
     FsMonitor* watchedMonitor_ = nullptr;
+    // The working tree the watch was registered with; read and written by the watch calls only.
+    std::shared_ptr<QString> watchedWorkTree_ = std::make_shared<QString>();
     Subdomain deferredSubdomains_;
     // Serial: one thread, tasks in the order queued.
     QThreadPool queue_;

@@ -372,6 +372,7 @@ void RepositoryController::refresh(Subdomain subdomain, std::optional<RevisionSe
     // the parts stay pending for when it is back.
     if (parts_->checkRepositoryGone(*this))
         return;
+    parts_->changeWatcher.followWorkTree();
     std::vector<OidHandle> required;
     if (const auto handle = parts_->selection.lastVisibleRowHandle())
         required.push_back(*handle);

@@ -9,6 +9,7 @@
 
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CStringArray.h"
+#include "Extensions/Bt/LibraryPathsInWorkTree.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
@@ -53,11 +54,12 @@ FsMonitor::FsMonitor(OwnedBtFsMonitor handle)
 
 FsMonitor::~FsMonitor() = default;
 
-GitResult<> FsMonitor::watch(const GitModule& gitModule) {
+GitResult<> FsMonitor::watch(const GitModule& gitModule, const QString& workTree) {
     const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
     if (!repository)
         return gitFailure(repository.error());
-    return callBt(bt_fs_monitor_watch, handle_.get(), gitModule.path().toUtf8().constData(), *repository);
+    const LibraryPathsInWorkTree paths(gitModule, workTree);
+    return callBt(bt_fs_monitor_watch, handle_.get(), gitModule.path().toUtf8().constData(), paths.get());
 }
 
 GitResult<> FsMonitor::unwatch(const GitModule& gitModule) {

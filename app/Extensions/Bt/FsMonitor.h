@@ -69,9 +69,10 @@ public:
     FsMonitor(const FsMonitor&) = delete;
     FsMonitor& operator=(const FsMonitor&) = delete;
 
-    // Watches the repository's working tree and git directories under gitModule.path(). A module that was
+    // Watches the repository's working tree (workTree: the folder git works on, the module's own or the
+    // one that its trusted settings name) and git directories under gitModule.path(). A module that was
     // not opened through the library cannot be watched (bug). Any thread.
-    virtual GitResult<> watch(const GitModule& gitModule);
+    virtual GitResult<> watch(const GitModule& gitModule, const QString& workTree);
     // Any thread; the library serialises the calls.
     virtual GitResult<> unwatch(const GitModule& gitModule);
     // Drops what is pending for the repository and reports nothing until resume. Pauses are not counted:

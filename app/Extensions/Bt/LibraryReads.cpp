@@ -14,6 +14,7 @@
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/CommitBatchPage.h"
+#include "Extensions/Bt/LibraryPathsInWorkTree.h"
 #include "Extensions/Bt/LibraryRepository.h"
 #include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Platform/Log.h"
@@ -85,12 +86,13 @@ std::optional<QString> tryReadHeadTarget(const QString& gitDirectory) {
     return QString::fromUtf8((*head)->symref_target);
 }
 
-GitResult<bool> readRepositoryIsDirty(const GitModule& gitModule) {
+GitResult<bool> readRepositoryIsDirty(const GitModule& gitModule, const QString& workTree) {
     const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
     if (!repository)
         return gitFailure(repository.error());
+    const LibraryPathsInWorkTree paths(gitModule, workTree);
     uint8_t dirty = 0;
-    const GitResult<> checked = callBt(bt_repository_is_dirty, *repository, nullptr, &dirty);
+    const GitResult<> checked = callBt(bt_repository_is_dirty, paths.get(), nullptr, &dirty);
     if (!checked)
         return gitFailure(checked.error());
     return dirty != 0;

@@ -39,8 +39,9 @@ GitResult<Head> readHead(const QString& gitDirectory);
 // it cannot be read, which is no failure here (nothing is logged).
 std::optional<QString> tryReadHeadTarget(const QString& gitDirectory);
 
-// Whether the working tree or the index differs from HEAD (untracked files aside).
-GitResult<bool> readRepositoryIsDirty(const GitModule& gitModule);
+// Whether the working tree (workTree, the folder git works on) or the index differs from HEAD (untracked
+// files aside).
+GitResult<bool> readRepositoryIsDirty(const GitModule& gitModule, const QString& workTree);
 
 // The stashes, newest first, with their authors (one shared UserIdentity per person), dates and summaries.
 GitResult<std::vector<std::shared_ptr<const StashRevision>>> readStashes(const GitModule& gitModule,

@@ -5,6 +5,7 @@
 
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CStringArray.h"
+#include "Extensions/Bt/LibraryPathsInWorkTree.h"
 #include "Extensions/Bt/LibraryRepository.h"
 #include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Utils/FileNameBytes.h"
@@ -48,10 +49,11 @@ std::optional<std::pair<Status, Status>> conflictStatuses(uint8_t mask) {
 
 } // namespace
 
-GitResult<LibraryStatusLists> readLibraryStatus(const GitModule& gitModule, UntrackedFiles untracked,
-                                                JobMonitor* monitor,
+GitResult<LibraryStatusLists> readLibraryStatus(const GitModule& gitModule, const QString& workTree,
+                                                UntrackedFiles untracked, JobMonitor* monitor,
                                                 const TemporaryCopyTest& isTemporaryCopy) {
-    const BtRepoPath* repoPath = btRepoPath(gitModule);
+    const LibraryPathsInWorkTree paths(gitModule, workTree);
+    const BtRepoPath* repoPath = paths.get();
     if (!repoPath)
         return gitFailure(ResultError::unsupported());
     const MonitorCancellationToken cancel(monitor);
@@ -62,10 +64,11 @@ GitResult<LibraryStatusLists> readLibraryStatus(const GitModule& gitModule, Untr
     return libraryStatusLists(**status, isTemporaryCopy);
 }
 
-GitResult<LibraryStatusLists> readLibraryStatus(const GitModule& gitModule, const QStringList& paths,
-                                                UntrackedFiles untracked,
+GitResult<LibraryStatusLists> readLibraryStatus(const GitModule& gitModule, const QString& workTree,
+                                                const QStringList& paths, UntrackedFiles untracked,
                                                 const TemporaryCopyTest& isTemporaryCopy) {
-    const BtRepoPath* repoPath = btRepoPath(gitModule);
+    const LibraryPathsInWorkTree inWorkTree(gitModule, workTree);
+    const BtRepoPath* repoPath = inWorkTree.get();
     if (!repoPath)
         return gitFailure(ResultError::unsupported());
     const GitResult<OwnedBtStatus> status = withCStringArray(

@@ -31,14 +31,15 @@ struct LibraryStatusLists {
 // Whether a path is a temporary copy that the conflict tools leave beside a file, which no list shows.
 using TemporaryCopyTest = std::function<bool(const QString& path)>;
 
-// The whole working tree. A cancel of monitor (null allowed) ends the read as canceled; unsupported when
-// a file needs something only git can do, or for a module that was not opened through the library.
-GitResult<LibraryStatusLists> readLibraryStatus(const GitModule& gitModule, UntrackedFiles untracked,
-                                                JobMonitor* monitor,
+// The whole working tree, read in workTree (the folder git works on: the module's own, or the one that
+// its trusted settings name). A cancel of monitor (null allowed) ends the read as canceled; unsupported
+// when a file needs something only git can do, or for a module that was not opened through the library.
+GitResult<LibraryStatusLists> readLibraryStatus(const GitModule& gitModule, const QString& workTree,
+                                                UntrackedFiles untracked, JobMonitor* monitor,
                                                 const TemporaryCopyTest& isTemporaryCopy);
 // Only paths (at least one, relative to the top of the working tree, each a file or a folder).
-GitResult<LibraryStatusLists> readLibraryStatus(const GitModule& gitModule, const QStringList& paths,
-                                                UntrackedFiles untracked,
+GitResult<LibraryStatusLists> readLibraryStatus(const GitModule& gitModule, const QString& workTree,
+                                                const QStringList& paths, UntrackedFiles untracked,
                                                 const TemporaryCopyTest& isTemporaryCopy);
 
 // A record that the library filled, as the two lists; the record stays the caller's. A record with a null

@@ -1,10 +1,13 @@
 // The trust question of a repository in the composed application, answered with the notification bar's
 // buttons, over repositories made with git and the toolbar's Stash: a configuration that gives git another
 // working tree ("core.worktree", relative to the git directory as git reads it) is named, and until the
-// repository is trusted git works on the opened folder only; the hooks of a tracked hooks folder are
-// trusted as they stand, so that a pull that changes one asks again before it runs.
+// repository is trusted git works on the opened folder only; once trusted, the local changes are those of
+// that working tree, as git's status has them, and staging and committing one of them acts there; the
+// hooks of a tracked hooks folder are trusted as they stand, so that a pull that changes one asks again
+// before it runs.
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -13,16 +16,27 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "ComposedApplication.h"
+#include "Controllers/Commit/CommitController.h"
+#include "Controllers/Commit/LocalChangesDiffController.h"
+#include "Controllers/Commit/StageFileViewController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/Repository/NotificationBarController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
+#include "Controls/CommitMessageTextViews.h"
 #include "Controls/DropdownButton.h"
+#include "Controls/FileListView/FileListView.h"
 #include "Models/RepositoryStatus.h"
+#include "UI/Diff/DiffTextView.h"
+#include "UI/Diff/FileDiffView.h"
+#include "UI/Diff/TextDiffView.h"
+#include "UI/Diff/TextDiffViewSubview.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -40,6 +54,55 @@ protected:
         for (const auto& file : status->staged())
             paths.insert(file->path());
         return paths;
+    }
+    // The local changes as "git status --porcelain -z" names them (every untracked file on its own): the two
+    // status letters and the path, run where the user would run it, in the opened folder.
+    std::set<QString> gitStatus(const std::string& folder) {
+        const std::string out = git(path(folder), {"status", "--porcelain", "-z", "--untracked-files=all"});
+        std::set<QString> entries;
+        for (size_t at = 0; at < out.size();) {
+            const size_t end = out.find('\0', at);
+            entries.insert(QString::fromStdString(out.substr(at, end - at)));
+            at = end + 1;
+        }
+        return entries;
+    }
+    // The same of the tab's lists.
+    static std::set<QString> shownStatus(Window& tab) {
+        using Status = ChangedFile::Status;
+        const std::map<Status, QChar> letters{{Status::added, 'A'},
+                                              {Status::modified, 'M'},
+                                              {Status::deleted, 'D'},
+                                              {Status::typeChanged, 'T'},
+                                              {Status::untracked, '?'}};
+        const auto letter = [&](Status status) {
+            const auto found = letters.find(status);
+            return found == letters.end() ? QChar('x') : found->second;
+        };
+        const auto& status = controller(tab).repositoryStatus();
+        std::map<QString, std::pair<QChar, QChar>> sides;
+        for (const auto& file : status->staged())
+            sides.try_emplace(file->path(), ' ', ' ').first->second.first = letter(file->indexStatus());
+        for (const auto& file : status->unstaged()) {
+            auto& side = sides.try_emplace(file->path(), ' ', ' ').first->second;
+            side.second = letter(file->worktreeStatus());
+            if (file->worktreeStatus() == Status::untracked)
+                side.first = '?';
+        }
+        std::set<QString> entries;
+        for (const auto& [path, side] : sides)
+            entries.insert(QString(side.first) + side.second + QLatin1Char(' ') + path);
+        return entries;
+    }
+    // The text that the local changes' diff shows.
+    static QString diffText(const FileDiffView& view) {
+        const TextDiffView* host = view.textDiffView();
+        const TextDiffViewSubview* child = host ? host->child() : nullptr;
+        QString text;
+        if (child)
+            for (const DiffTextView* textView : child->textViews())
+                text += textView->codeText();
+        return text;
     }
     static NotificationBarController& bar(Window& tab) {
         return *controller(tab).notificationBarController();
@@ -108,6 +171,70 @@ TEST_F(RepositoryTrustInTheApplicationTest, AnotherWorkingTreeIsNamedAndUntouche
         EXPECT_NE(git_result(path("repo"), {"rev-parse", "-q", "--verify", kept}).exit_code, 0)
             << "no file of the other folder is in the stash: " << kept;
     EXPECT_TRUE(localChanges(tab).empty());
+}
+
+// Such a repository, trusted with the bar's Trust: its local changes are then those of the folder
+// "elsewhere" that its settings name, as git status has them in the opened folder; the diff of a new file
+// there shows its content; a file written there later shows without a refresh (the watcher follows); and
+// the Stage and Commit buttons stage and commit that folder's file, leaving the opened folder's as it was.
+TEST_F(RepositoryTrustInTheApplicationTest, OnceTrustedTheLocalChangesAreThoseOfTheWorkingTreeGitUses) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    commit_file("repo", "b.txt", "b\n", "second");
+    fs::create_directories(path("elsewhere"));
+    write_file("elsewhere/a.txt", "a\n");
+    write_file("elsewhere/b.txt", "elsewhere's b\n");
+    write_file("elsewhere/notes.txt", "elsewhere's notes\n");
+    git(path("repo"), {"config", "core.worktree", "../../elsewhere"});
+    git(path("repo"), {"config", "user.name", "Ada Author"});
+    git(path("repo"), {"config", "user.email", "ada@example.com"});
+    write_file("repo/a.txt", "opened a\n");
+    const std::set<QString> before = gitStatus("repo");
+    ASSERT_EQ(before, (std::set<QString>{" M b.txt", "?? notes.txt"}));
+
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    ASSERT_TRUE(bar(tab).showingTrustQuestion());
+    ASSERT_EQ(localChanges(tab), std::set<QString>{"a.txt"}) << "until trusted, the opened folder";
+    bar(tab).button1->click();
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab) && shownStatus(tab) == before; }))
+        << shownStatus(tab).size();
+
+    controller(tab).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+    CommitController& commit = *controller(tab).commitController();
+    StageFileViewController& lists = commit.stageFileViewController();
+    FileListView& unstaged = *lists.unstagedFileListView();
+    ASSERT_TRUE(waitUntil([&] { return unstaged.numberOfRows() == 2; }));
+    unstaged.selectFile(QStringLiteral("notes.txt"));
+    FileDiffView& diff = *commit.diffController()->fileDiffView();
+    EXPECT_TRUE(waitUntil([&] { return diffText(diff).contains(QStringLiteral("elsewhere's notes")); }))
+        << diffText(diff).toStdString();
+
+    write_file("elsewhere/later.txt", "later\n");
+    EXPECT_TRUE(waitUntil([&] { return localChanges(tab).contains(QStringLiteral("later.txt")); }))
+        << "the watcher sees the working tree that git uses";
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab) && shownStatus(tab) == gitStatus("repo"); }));
+
+    ASSERT_TRUE(waitUntil([&] { return unstaged.numberOfRows() == 3; }));
+    unstaged.selectFile(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(waitUntil([&] { return lists.stageButton()->isEnabled(); }));
+    QTest::mouseClick(lists.stageButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return gitStatus("repo").contains(QStringLiteral("A  notes.txt")); }));
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab) && shownStatus(tab) == gitStatus("repo"); }));
+
+    commit.messageTextView()->setPlainText(QStringLiteral("elsewhere's notes"));
+    QPushButton* button = commit.commitButton();
+    ASSERT_TRUE(waitUntil([&] { return button->isEnabled(); }));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return git(path("repo"), {"log", "-1", "--format=%s"}) == "elsewhere's notes\n";
+    }));
+    EXPECT_EQ(git(path("repo"), {"show", "HEAD:notes.txt"}), "elsewhere's notes\n");
+    EXPECT_EQ(git(path("repo"), {"show", "--name-only", "--format=", "HEAD"}), "notes.txt\n");
+    EXPECT_EQ(read_file("repo/a.txt"), "opened a\n");
+    EXPECT_TRUE(waitUntil([&] { return loaded(tab) && shownStatus(tab) == gitStatus("repo"); }));
+    EXPECT_EQ(gitStatus("repo"), (std::set<QString>{" M b.txt", "?? later.txt"}));
 }
 
 // A clone whose settings take its hooks from the tracked folder "myhooks": trusted with the hook as it

@@ -15,7 +15,9 @@ class RecordingFsMonitor : public FsMonitor {
 public:
     RecordingFsMonitor()
         : FsMonitor(BtFsMonitor{}) {}
-    GitResult<> watch(const GitModule& gitModule) override { return record("watch", gitModule); }
+    GitResult<> watch(const GitModule& gitModule, const QString&) override {
+        return record("watch", gitModule);
+    }
     GitResult<> unwatch(const GitModule& gitModule) override { return record("unwatch", gitModule); }
     GitResult<> pause(const GitModule& gitModule) override { return record("pause", gitModule); }
     GitResult<> resume(const GitModule& gitModule) override { return record("resume", gitModule); }

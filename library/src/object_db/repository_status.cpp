@@ -68,7 +68,7 @@ Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vec
                 read.pathspec = pathspec::build_pathspec(*paths, read.options.ignore_stack.ignore_case);
             if (mode != UntrackedMode::none)
                 read.walked =
-                    diff_worktree::walk_for_status(repo_paths.work_dir, {nullptr, being_read}, read.options,
+                    diff_worktree::walk_for_status(repo_paths, {nullptr, being_read}, read.options,
                                                    read.pathspec ? &*read.pathspec : nullptr, mode, cancel);
         });
         // The longest of the inputs on a large tree; read here, so that it starts at once whether or not a

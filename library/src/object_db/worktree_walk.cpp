@@ -469,12 +469,19 @@ Result<Listing> list_directory(const WalkContext& context, int dir_fd) {
     return finish_listing(context, raw);
 }
 
-bool is_nested_repository(const std::string& abs_path) {
+bool is_nested_repository(const WalkContext& context, const std::string& abs_path) {
     const std::string dot_git = abs_path + "/.git";
     const GitdirLink link = read_gitdir_file(dot_git);
     if (std::holds_alternative<LinkFound>(link) || std::holds_alternative<LinkUnreadable>(link))
         return true;
-    return is_git_directory(dot_git);
+    if (!is_git_directory(dot_git))
+        return false;
+    if (context.own_git_dir.empty())
+        return true;
+    char* resolved = ::realpath(dot_git.c_str(), nullptr);
+    const bool own = resolved && context.own_git_dir == resolved;
+    std::free(resolved);
+    return !own;
 }
 
 // Below this many levels a subtree is walked by walk_deep: one thread, an explicit stack, and a bounded
@@ -703,7 +710,7 @@ Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string 
 
     std::optional<WalkEntry> own;
     if (dir_stat) {
-        const bool nested = raw.has_git && is_nested_repository(abs_path);
+        const bool nested = raw.has_git && is_nested_repository(context, abs_path);
         own = make_entry({}, *dir_stat, nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
         if (const index::Index* index = nested ? index_of(context) : nullptr;
             index && !index::has_entries_under(*index, rel_path)) {
@@ -818,7 +825,7 @@ Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& root, std::string re
         BT_ASSIGN_OR_RETURN(Listing listing, list_directory(context, child.get()));
         const std::string abs = from_path.empty() ? "/proc/self/fd/" + std::to_string(child.get())
                                                   : from_path + "/" + job.raw_name;
-        const bool nested = listing.has_git && is_nested_repository(abs);
+        const bool nested = listing.has_git && is_nested_repository(context, abs);
         const WalkEntry own =
             make_entry({}, job.job_stat, nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
         if (const index::Index* index = nested ? index_of(context) : nullptr;

@@ -107,6 +107,10 @@ struct WalkContext {
     bool precompose_unicode = false;
     // Ignored files are wanted too: ignore checks of directories are skipped.
     bool include_ignored = false;
+    // The repository's own git directory (a linked worktree's own one), resolved through symbolic links;
+    // empty when unknown. A working tree that its configuration puts elsewhere ("core.worktree") may hold
+    // the folder whose ".git" it is: that folder is no nested repository, as git walks it.
+    std::string own_git_dir;
 };
 
 // Walks the directory open on dir_fd and everything below it; the descriptor is closed on every path before

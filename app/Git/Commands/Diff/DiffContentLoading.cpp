@@ -16,6 +16,7 @@
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Submodules/GetSubmoduleDiffContentGitCommand.h"
+#include "Git/GitWorkTree.h"
 #include "Git/LfsPointerRules.h"
 #include "Platform/Log.h"
 #include "Utils/FileNameBytes.h"
@@ -212,7 +213,7 @@ loadBinaryDiffContent(const std::pair<Sha, Sha>& ids, const GitModule& gitModule
         return canceled<Result>();
     GitResult<std::optional<QByteArray>> dst =
         newSideIsWorkingTree(*changedFile)
-            ? readCappedFile(gitModule.path() + QLatin1Char('/') + changedFile->path())
+            ? readCappedFile(gitWorkTree(gitModule) + QLatin1Char('/') + changedFile->path())
             : readCappedBlob(gitModule, ids.second);
     if (!dst)
         return gitFailure(dst.error());
@@ -245,7 +246,7 @@ loadUnknownBinaryDiffContent(const std::pair<Sha, Sha>& ids, const GitModule& gi
         return canceled<Result>();
     std::optional<int64_t> dstSize;
     if (newSideIsWorkingTree(*changedFile)) {
-        dstSize = FileManager::fileSize(gitModule.path() + QLatin1Char('/') + changedFile->path());
+        dstSize = FileManager::fileSize(gitWorkTree(gitModule) + QLatin1Char('/') + changedFile->path());
     } else {
         const GitResult<std::optional<int64_t>> size = readBlobSize(gitModule, ids.second);
         if (!size)
@@ -285,7 +286,7 @@ loadSubmoduleDiffContent(const Diff& diff, const GitModule& gitModule,
         newRange && !newRange->isEmpty() &&
         withoutOneLineFeed(lineAt(diff, newRange->lowerBound)).endsWith(QStringLiteral("-dirty"));
     const auto opened =
-        OpenRepositoryGitCommand::execute(gitModule.path() + QLatin1Char('/') + changedFile->path());
+        OpenRepositoryGitCommand::execute(gitWorkTree(gitModule) + QLatin1Char('/') + changedFile->path());
     if (isCanceled(monitor))
         return canceled<Result>();
     if (!opened) {
@@ -370,7 +371,7 @@ GitResult<std::shared_ptr<const DiffContent>> loadSubmoduleMergeContent(const Un
             ResultError::parseError(QStringLiteral("Can't find src/dst in submodule merge diff")));
     const std::shared_ptr<const ChangedFile>& changedFile = content.changedFile();
     const auto opened =
-        OpenRepositoryGitCommand::execute(gitModule.path() + QLatin1Char('/') + changedFile->path());
+        OpenRepositoryGitCommand::execute(gitWorkTree(gitModule) + QLatin1Char('/') + changedFile->path());
     if (isCanceled(monitor))
         return canceled<Result>();
     if (!opened)

@@ -2,6 +2,7 @@
 
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/GitWorkTree.h"
 
 GitResult<QString> showTopLevel(const QString& path) {
     const GitRequest request =
@@ -31,5 +32,6 @@ GitResult<QString> hooksDirectory(const GitModule& gitModule) {
     // "~/" is kept as git wrote it; git itself never prints it for this query.
     if (text.startsWith(QLatin1String("~/")) || text.startsWith(QLatin1Char('/')))
         return text;
-    return gitModule.path() + QLatin1Char('/') + text;
+    // Relative to the folder git ran in.
+    return gitWorkTree(gitModule) + QLatin1Char('/') + text;
 }

@@ -8,6 +8,7 @@
 #include "Extensions/Bt/LibraryRepository.h"
 #include "Extensions/Stopwatch.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/GitWorkTree.h"
 #include "Git/GitSystemConfig.h"
 #include "Models/GitArguments.h"
 #include "Platform/Log.h"
@@ -144,10 +145,10 @@ bool GetChangedFilesGitCommand::hasTemporarySuffix(const QString& path) const {
 }
 
 GetChangedFilesGitCommand::ReaderMode GetChangedFilesGitCommand::readerMode(const GitModule& gitModule) {
-    if (!GitSystemConfig::isResolved() ||
-        QFileInfo::exists(gitModule.path() + QStringLiteral("/.gitmodules")))
+    const QString workTree = gitWorkTree(gitModule);
+    if (!GitSystemConfig::isResolved() || QFileInfo::exists(workTree + QStringLiteral("/.gitmodules")))
         return ReaderMode::git;
-    if (QFileInfo::exists(gitModule.path() + QStringLiteral("/.gitattributes")))
+    if (QFileInfo::exists(workTree + QStringLiteral("/.gitattributes")))
         return ReaderMode::gitFirst;
     return ReaderMode::libraryFirst;
 }
@@ -202,8 +203,9 @@ GetChangedFilesGitCommand::readWithLibrary(const GitModule& gitModule, bool hide
     if (!isOpenedThroughLibrary(gitModule))
         return gitFailure(ResultError::unsupported());
     const Stopwatch stopwatch(QStringLiteral("bt_status"));
-    GitResult<LibraryStatusLists> lists = readLibraryStatus(
-        gitModule, untrackedMode(hideUntrackedFiles, showIgnoredFiles), monitor, temporaryCopies());
+    GitResult<LibraryStatusLists> lists =
+        readLibraryStatus(gitModule, gitWorkTree(gitModule),
+                          untrackedMode(hideUntrackedFiles, showIgnoredFiles), monitor, temporaryCopies());
     GitResult<Collection> result = gitFailure(ResultError::unknown());
     if (lists)
         result = makeCollection(std::move(*lists));
@@ -221,9 +223,10 @@ GetChangedFilesGitCommand::readWithLibrary(const GitModule& gitModule, const QSt
     if (!isOpenedThroughLibrary(gitModule))
         return gitFailure(ResultError::unsupported());
     const Stopwatch stopwatch(QStringLiteral("bt_status_for_paths"));
-    GitResult<LibraryStatusLists> lists = readLibraryStatus(
-        gitModule, paths, showIgnoredFiles ? UntrackedFiles::untrackedAndIgnored : UntrackedFiles::untracked,
-        temporaryCopies());
+    GitResult<LibraryStatusLists> lists =
+        readLibraryStatus(gitModule, gitWorkTree(gitModule), paths,
+                          showIgnoredFiles ? UntrackedFiles::untrackedAndIgnored : UntrackedFiles::untracked,
+                          temporaryCopies());
     GitResult<Collection> result = gitFailure(ResultError::unknown());
     if (lists)
         result = makeCollection(std::move(*lists));

@@ -4,12 +4,13 @@
 #include "Extensions/Bt/LibraryRepository.h"
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/GitWorkTree.h"
 #include "Platform/Log.h"
 
 bool IsRepositoryDirtyGitCommand::executeBt(const GitModule& gitModule) {
     if (!isOpenedThroughLibrary(gitModule))
         return execute(gitModule);
-    const GitResult<bool> checked = readRepositoryIsDirty(gitModule);
+    const GitResult<bool> checked = readRepositoryIsDirty(gitModule, gitWorkTree(gitModule));
     if (checked)
         return *checked;
     TARN_LOG_WARNING("Native dirty check failed, falling back to git: {}", checked.error().description());

@@ -8,6 +8,7 @@
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/GitWorkTree.h"
 #include "Git/ProcessOutputHandler.h"
 #include "Platform/Log.h"
 #include "Utils/FileNameBytes.h"
@@ -68,7 +69,8 @@ GitResult<> DiscardFilesGitCommand::execute(const GitModule& gitModule,
             break;
         }
     }
-    const QDir root(gitModule.path());
+    // The files lie where git works, as the lists show them.
+    const QDir root(gitWorkTree(gitModule));
     for (const QString& path : deletions)
         removeFromDisk(root.filePath(path));
     if (checkouts.isEmpty()) {

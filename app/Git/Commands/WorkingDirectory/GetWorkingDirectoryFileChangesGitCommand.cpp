@@ -9,6 +9,7 @@
 
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/GitWorkTree.h"
 #include "Git/LfsPointerRules.h"
 #include "Git/LongLineDiffs.h"
 #include "Git/PatchParser.h"
@@ -107,7 +108,7 @@ UnmergedDiffContent::ContentType unmergedContentType(const ChangedFile& file, co
 std::optional<int64_t> largestSide(const GitModule& gitModule, const ChangedFile& file) {
     std::optional<int64_t> largest;
     if (!file.staged())
-        largest = fileSize(gitModule.path() + QLatin1Char('/') + file.path());
+        largest = fileSize(gitWorkTree(gitModule) + QLatin1Char('/') + file.path());
     QStringList names{QStringLiteral(":0:") + file.path()};
     if (file.staged())
         names.append(QStringLiteral("HEAD:") + file.oldPath().value_or(file.path()));
@@ -149,7 +150,7 @@ GitResult<std::shared_ptr<const DiffContent>> GetWorkingDirectoryFileChangesGitC
     if (!loadLargeUntrackedFiles && !isImageFile(file.path())) {
         std::optional<int64_t> size;
         if (untrackedLike)
-            size = fileSize(gitModule->path() + QLatin1Char('/') + file.path());
+            size = fileSize(gitWorkTree(*gitModule) + QLatin1Char('/') + file.path());
         else if (!revisionTarget && !resolvedConflict && !file.isSubmodule() &&
                  file.changeType() != ChangedFile::ChangeType::unmerged)
             size = largestSide(*gitModule, file);

@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include "Git/GitRequestFactory.h"
+#include "Git/GitWorkTree.h"
 #include "Models/GitArguments.h"
 #include "Platform/Log.h"
 #include "Utils/FileNameBytes.h"
@@ -45,7 +46,7 @@ ResetFilesAtRevisionGitCommand::execute(const GitModule& gitModule,
             !error.stdErr().contains(QStringLiteral("did not match any file(s) known to git")))
             return error.toResult();
         // The revision does not have the file.
-        const QString filePath = QDir(gitModule.path()).filePath(file->path());
+        const QString filePath = QDir(gitWorkTree(gitModule)).filePath(file->path());
         if (::unlink(FileNameBytes::encode(filePath).constData()) != 0)
             TARN_LOG_ERROR("Cannot remove '{}': {}", filePath, QString::fromLocal8Bit(std::strerror(errno)));
     }

@@ -20,7 +20,7 @@ class RecordingMonitor : public FsMonitor {
 public:
     RecordingMonitor()
         : FsMonitor(BtFsMonitor{}) {}
-    GitResult<> watch(const GitModule&) override { return record("watch"); }
+    GitResult<> watch(const GitModule&, const QString&) override { return record("watch"); }
     GitResult<> unwatch(const GitModule&) override { return record("unwatch"); }
 
     std::vector<std::string> events() const {

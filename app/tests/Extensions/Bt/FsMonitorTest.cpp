@@ -184,7 +184,7 @@ TEST(FsMonitorPauseGuardTest, AModuleNotOpenedThroughTheLibraryIsNotWatched) {
     FsMonitor* monitor = FsMonitor::shared();
     ASSERT_NE(monitor, nullptr);
     const GitModule module("/r/repo", "/r/repo/.git");
-    const GitResult<> watched = monitor->watch(module);
+    const GitResult<> watched = monitor->watch(module, module.path());
     ASSERT_FALSE(watched.has_value());
     EXPECT_TRUE(watched.error().is(ResultError::Kind::bug));
 }
@@ -204,7 +204,7 @@ protected:
         FsMonitor::setObservers(windows_);
         monitor_ = FsMonitor::shared();
         ASSERT_NE(monitor_, nullptr);
-        ASSERT_TRUE(monitor_->watch(*module_).has_value());
+        ASSERT_TRUE(monitor_->watch(*module_, module_->path()).has_value());
     }
     void TearDown() override {
         if (monitor_ && module_) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 
 #include <fcntl.h>
@@ -204,10 +205,11 @@ Result<IndexDiff> diff_index_to_worktree(const Repository& repo, const index::In
     return diff;
 }
 
-Result<worktree_walk::WalkList> walk_for_status(const std::string& work_dir, worktree_walk::WalkIndex index,
+Result<worktree_walk::WalkList> walk_for_status(const RepoPath& paths, worktree_walk::WalkIndex index,
                                                 const status::StatusOptions& options,
                                                 const pathspec::Pathspec* path_filter,
                                                 status::UntrackedMode mode, const utils::CancelFlag& cancel) {
+    const std::string& work_dir = paths.work_dir;
     UniqueFd root(::open(work_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root)
         return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", work_dir)));
@@ -218,6 +220,10 @@ Result<worktree_walk::WalkList> walk_for_status(const std::string& work_dir, wor
     walk_context.cancel_flag = cancel;
     walk_context.precompose_unicode = options.precompose_unicode;
     walk_context.include_ignored = mode == status::UntrackedMode::untracked_and_ignored;
+    if (char* own = ::realpath(paths.worktree_git_dir.value_or(paths.git_dir).c_str(), nullptr)) {
+        walk_context.own_git_dir = own;
+        std::free(own);
+    }
     return add_context(worktree_walk::walk_dir(walk_context, std::move(root), work_dir, "", std::nullopt,
                                                options.ignore_stack),
                        "worktree walk");
@@ -242,7 +248,7 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
     const std::string& work_dir = repo.paths.work_dir;
     Result<worktree_walk::WalkList> walked_here =
         walked ? std::move(*walked)
-               : walk_for_status(work_dir, {&index, {}}, options, path_filter, mode, cancel);
+               : walk_for_status(repo.paths, {&index, {}}, options, path_filter, mode, cancel);
     BT_ASSIGN_OR_RETURN(worktree_walk::WalkList list, std::move(walked_here));
     WalkRecords walk;
     walk.records = std::move(list.records);

@@ -34,10 +34,10 @@ Result<IndexDiff> diff_index_to_worktree(const Repository& repo, const index::In
                                          const utils::CancelFlag& cancel,
                                          const pathspec::Pathspec* path_filter, bool no_walk);
 
-// The working tree at work_dir walked as status walks it: ignored directories left out unless mode asks
-// for ignored files, and only what path_filter selects. index is the one the walk consults, at hand or
-// still being read.
-Result<worktree_walk::WalkList> walk_for_status(const std::string& work_dir, worktree_walk::WalkIndex index,
+// The working tree of paths walked as status walks it: ignored directories left out unless mode asks for
+// ignored files, and only what path_filter selects. index is the one the walk consults, at hand or still
+// being read.
+Result<worktree_walk::WalkList> walk_for_status(const RepoPath& paths, worktree_walk::WalkIndex index,
                                                 const status::StatusOptions& options,
                                                 const pathspec::Pathspec* path_filter,
                                                 status::UntrackedMode mode, const utils::CancelFlag& cancel);
