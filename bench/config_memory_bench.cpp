@@ -94,7 +94,8 @@ template <typename Load> void measure_load(benchmark::State& state, Load load) {
     state.counters["peak_mb"] = static_cast<double>(peak) / kMegabyte;
     state.counters["kept_mb"] = static_cast<double>(kept) / kMegabyte;
     state.counters["file_mb"] =
-        static_cast<double>(std::filesystem::file_size(large_config_repository() + "/.git/config")) / kMegabyte;
+        static_cast<double>(std::filesystem::file_size(large_config_repository() + "/.git/config")) /
+        kMegabyte;
 }
 
 // The library's load of the repository's configuration files, as status makes it.

@@ -1,5 +1,6 @@
 #include "config/parser.h"
 
+#include <cstring>
 #include <optional>
 
 #include <fmt/format.h>
@@ -66,19 +67,28 @@ std::optional<std::string> utf8_error(std::string_view bytes) {
     return std::nullopt;
 }
 
-Result<std::string> checked_text(std::string bytes) {
+Result<void> check_text(std::string_view bytes) {
     if (auto error = utf8_error(bytes))
         return std::unexpected(Error(std::move(*error)));
-    return bytes;
+    return {};
 }
+
+// A section while its file is parsed: its entries are a run of the file's, known once they stop moving.
+struct PendingSection {
+    std::string_view name;
+    std::string_view subsection;
+    size_t first_entry = 0;
+    size_t entry_count = 0;
+};
 
 class Parser {
 public:
-    explicit Parser(std::string_view bytes)
-        : cursor_{bytes, 0} {}
+    Parser(ConfigSections::File& file, size_t start)
+        : file_(file)
+        , cursor_{file.text, start} {}
 
-    Result<std::vector<ConfigSection>> run() {
-        std::vector<ConfigSection> sections;
+    Result<std::vector<PendingSection>> run() {
+        std::vector<PendingSection> sections;
         while (!at_end()) {
             skip_blanks();
             if (at_end())
@@ -106,7 +116,7 @@ public:
 private:
     struct HeaderOutcome {
         bool end_of_input = false;
-        std::optional<ConfigSection> section; // none: the name was empty, the top level goes on here
+        std::optional<PendingSection> section; // none: the name was empty, the top level goes on here
     };
 
     bool at_end() const { return cursor_.at_end(); }
@@ -148,8 +158,8 @@ private:
             advance();
         if (cursor_.position == name_start)
             return HeaderOutcome{};
-        ConfigSection section;
-        section.name = std::string(cursor_.bytes.substr(name_start, cursor_.position - name_start));
+        PendingSection section;
+        section.name = cursor_.bytes.substr(name_start, cursor_.position - name_start);
         if (at_end())
             return std::unexpected(parse_error("find section end", cursor_));
         skip_blanks();
@@ -164,9 +174,11 @@ private:
         return HeaderOutcome{false, std::move(section)};
     }
 
-    Result<std::string> read_subsection() {
+    Result<std::string_view> read_subsection() {
         advance(); // opening quote
-        std::string text;
+        const size_t start = cursor_.position;
+        std::string& text = decoded_;
+        text.clear();
         for (;;) {
             if (at_end())
                 return std::unexpected(parse_error("Unterminated subsection in file", cursor_));
@@ -187,10 +199,22 @@ private:
             text += peek();
             advance();
         }
-        return checked_text(std::move(text));
+        BT_TRY(check_text(text));
+        return in_place(start, text);
     }
 
-    Result<void> read_variables(ConfigSection& section) {
+    // The decoded text over the bytes it was decoded from, which start at start and are at least as many:
+    // the parse never looks back at them.
+    std::string_view in_place(size_t start, const std::string& decoded) {
+        if (decoded.empty())
+            return {};
+        char* at = file_.text.data() + start;
+        std::memcpy(at, decoded.data(), decoded.size());
+        return {at, decoded.size()};
+    }
+
+    Result<void> read_variables(PendingSection& section) {
+        section.first_entry = file_.entries.size();
         while (!at_end()) {
             skip_blanks();
             const size_t name_start = cursor_.position;
@@ -199,7 +223,7 @@ private:
             if (cursor_.position == name_start)
                 return {};
             ConfigEntry entry;
-            entry.key = std::string(cursor_.bytes.substr(name_start, cursor_.position - name_start));
+            entry.key = cursor_.bytes.substr(name_start, cursor_.position - name_start);
             if (!at_end()) {
                 skip_blanks();
                 if (at_end() || peek() != '=') {
@@ -212,20 +236,23 @@ private:
                     }
                 }
             }
-            section.entries.push_back(std::move(entry));
+            file_.entries.push_back(entry);
+            ++section.entry_count;
             skip_whitespace_and_comments();
         }
         return {};
     }
 
-    Result<std::string> read_value() {
+    Result<std::string_view> read_value() {
         skip_blanks();
+        const size_t start = cursor_.position;
         bool quoted = false;
         if (!at_end() && peek() == '"') {
             advance();
             quoted = true;
         }
-        std::string value;
+        std::string& value = decoded_;
+        value.clear();
         size_t pending = 0;
         bool comment = false;
         while (!at_end()) {
@@ -297,16 +324,47 @@ private:
         }
         if (quoted)
             return std::unexpected(parse_error("unclosed quote", cursor_));
-        return checked_text(std::move(value));
+        BT_TRY(check_text(value));
+        return in_place(start, value);
     }
 
+    ConfigSections::File& file_;
     ByteCursor cursor_;
+    // The value or subsection being read, decoded; kept between them for its capacity.
+    std::string decoded_;
 };
 
 } // namespace
 
-Result<std::vector<ConfigSection>> parse_config(std::string_view bytes) {
-    return Parser(bytes).run();
+Result<ConfigSections> parse_config(std::string text, size_t start) {
+    auto file = std::make_shared<ConfigSections::File>();
+    file->text = std::move(text);
+    BT_ASSIGN_OR_RETURN(const std::vector<PendingSection> pending, Parser(*file, start).run());
+    // Growth leaves up to half of the entries' room unused; a large file gives it back.
+    if (file->entries.capacity() - file->entries.size() > 4096)
+        file->entries.shrink_to_fit();
+    ConfigSections sections;
+    const std::span<const ConfigEntry> entries(file->entries);
+    for (const PendingSection& section : pending)
+        sections.add_section(
+            {section.name, section.subsection, entries.subspan(section.first_entry, section.entry_count)});
+    sections.add_file(std::move(file));
+    return sections;
 }
 
 } // namespace config::parser
+
+namespace config {
+
+void ConfigSections::append(ConfigSections&& more) {
+    if (files_.empty() && sections_.empty()) {
+        *this = std::move(more);
+        return;
+    }
+    files_.insert(files_.end(), std::make_move_iterator(more.files_.begin()),
+                  std::make_move_iterator(more.files_.end()));
+    sections_.insert(sections_.end(), more.sections_.begin(), more.sections_.end());
+    more = ConfigSections();
+}
+
+} // namespace config
