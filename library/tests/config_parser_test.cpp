@@ -72,6 +72,8 @@ TEST(ParseConfig, ValueForms) {
         {"[a]\nk = a\"b c\"d\n", "ab cd"},
         {"[a]\nk = x\t \ty\n", "x   y"},
         {"[a]\nk = one \\\n   two\n", "one    two"},
+        {"[a]\nk = \\\n   two\n", "two"},
+        {"[a]\nk = \"\" \t x\n", "x"},
         {"[a]\nk = \\\"q\\\" \\\\ \\n\\t\n", "\"q\" \\ \n\t"},
         {"[a]\nk = end\\", "end\\"},
         {"[a]\nk = no newline at end", "no newline at end"},

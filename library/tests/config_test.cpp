@@ -222,7 +222,7 @@ TEST_F(GitConfigTest, DecodedValuesAgreeWithGitAcrossEntriesAndIncludes) {
                                      "\tnovalue\n"
                                      "\tnewline = line\\nnext\n"
                                      "[include]\n\tpath = extra.inc\n"
-                                     "[tarn \"S p\\\"a\"]\n\tafter = include\n");
+                                     "[tarn \"S p\\\"a\"]\n\tafter = \"\" include\n");
     write_file(git_dir_ + "/extra.inc", "[tarn]\n\tinc = \"in \\\"include\\\"\" \\\n  continued\n"
                                         "\tplain = x\n[Tarn \"\\\\\"]\n\tK = \\\\\n");
 

@@ -267,7 +267,10 @@ private:
                 continue;
             }
             if (!quoted && (byte == ' ' || byte == '\t' || byte == '\r')) {
-                ++pending;
+                // As in git, whitespace counts only once the value has begun: none before its first byte,
+                // also at the start of a continued line or after an empty pair of quotes.
+                if (!value.empty())
+                    ++pending;
                 advance();
                 continue;
             }
