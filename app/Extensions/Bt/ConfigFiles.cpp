@@ -2,14 +2,13 @@
 
 #include <limits>
 
+#include <QByteArrayView>
+#include <QHash>
+
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CStringArray.h"
 
 namespace {
-
-QString text(const char* cString) {
-    return cString ? QString::fromUtf8(cString) : QString();
-}
 
 std::optional<QString> optionalText(const char* text) {
     if (!text || *text == '\0')
@@ -24,6 +23,28 @@ QByteArray cText(const std::optional<QString>& text) {
 uint8_t byte(bool value) {
     return value ? 1 : 0;
 }
+
+// One text for each distinct name and value of a configuration: section names, subsections, variable
+// names and many values repeat throughout a file ("remote", "url", "fetch", "true"), and copies of one
+// QString share its characters, where a text apiece would cost an allocation for each of millions of
+// entries. The first few thousand distinct texts are remembered, so that a file of distinct texts costs
+// no table beside them. The views refer to the library's record, which outlives the conversion.
+class SharedTexts {
+public:
+    QString of(const char* cString) {
+        const QByteArrayView bytes(cString ? cString : "");
+        if (const auto found = texts_.constFind(bytes); found != texts_.cend())
+            return *found;
+        QString text = QString::fromUtf8(bytes);
+        if (texts_.size() < kMostRemembered)
+            texts_.insert(bytes, text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kMostRemembered = 4096;
+    QHash<QByteArrayView, QString> texts_;
+};
 
 StoredWorktreeConfig storedWorktreeConfig(const BtWorktreeConfig& record) {
     StoredWorktreeConfig stored;
@@ -70,16 +91,17 @@ std::expected<std::shared_ptr<const GitConfig>, LibraryFailure> openGitConfigFil
         return std::unexpected(libraryFailure(opened.error()));
     const BtGitConfig& record = **opened;
     std::vector<GitConfig::Section> sections;
+    SharedTexts texts;
     if (record.sections) {
         sections.reserve(record.sections_len);
         for (uint64_t i = 0; i < record.sections_len; ++i) {
             const BtGitConfigSection& from = record.sections[i];
-            GitConfig::Section section{text(from.name), text(from.sub_section), {}};
+            GitConfig::Section section{texts.of(from.name), texts.of(from.sub_section), {}};
             if (from.variables) {
                 section.variables.reserve(from.variables_len);
                 for (uint64_t j = 0; j < from.variables_len; ++j)
-                    section.variables.push_back(
-                        GitConfig::Variable{text(from.variables[j].name), text(from.variables[j].value)});
+                    section.variables.push_back(GitConfig::Variable{texts.of(from.variables[j].name),
+                                                                    texts.of(from.variables[j].value)});
             }
             sections.push_back(std::move(section));
         }
