@@ -176,7 +176,7 @@ Result<void> expand_includes(ConfigSections& sections, const std::string& path, 
         size_t piece_start = 0;
         bool emitted = false;
         for (size_t i = 0; i < section.entries.size(); ++i) {
-            const ConfigEntry& entry = section.entries[i];
+            const ConfigEntry entry = section.entries[i];
             if (!utils::equals_ignore_ascii_case(entry.key, "path") || entry.value.empty())
                 continue;
             auto target = expand_home(std::string(entry.value));
@@ -197,13 +197,13 @@ Result<void> expand_includes(ConfigSections& sections, const std::string& path, 
                     std::move(included).error().context(fmt::format("include '{}'", *target)));
             }
             sections.add_section({section.name, section.subsection,
-                                  section.entries.subspan(piece_start, i + 1 - piece_start)});
+                                  section.entries.subrange(piece_start, i + 1 - piece_start)});
             piece_start = i + 1;
             emitted = true;
             sections.append(std::move(*included));
         }
         if (piece_start < section.entries.size() || !emitted)
-            sections.add_section({section.name, section.subsection, section.entries.subspan(piece_start)});
+            sections.add_section({section.name, section.subsection, section.entries.subrange(piece_start)});
     }
     return {};
 }
@@ -306,24 +306,24 @@ std::optional<bool> parse_bool(std::string_view text) {
 
 namespace {
 
-const ConfigEntry* find_last(const ConfigSections& sections, std::string_view section,
-                             std::optional<std::string_view> subsection, std::string_view key) {
+std::optional<ConfigEntry> find_last(const ConfigSections& sections, std::string_view section,
+                                     std::optional<std::string_view> subsection, std::string_view key) {
     for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
         if (!utils::equals_ignore_ascii_case(it->name, section))
             continue;
         if (subsection ? it->subsection != *subsection : !it->subsection.empty())
             continue;
         for (auto entry = it->entries.rbegin(); entry != it->entries.rend(); ++entry)
-            if (utils::equals_ignore_ascii_case(entry->key, key))
-                return &*entry;
+            if (utils::equals_ignore_ascii_case((*entry).key, key))
+                return *entry;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<bool> get_bool(const ConfigSections& sections, std::string_view section, std::string_view key) {
-    const ConfigEntry* entry = find_last(sections, section, std::nullopt, key);
+    const std::optional<ConfigEntry> entry = find_last(sections, section, std::nullopt, key);
     if (!entry)
         return std::nullopt;
     return parse_bool(entry->value);
@@ -331,7 +331,7 @@ std::optional<bool> get_bool(const ConfigSections& sections, std::string_view se
 
 std::optional<std::string> get_string(const ConfigSections& sections, std::string_view section,
                                       std::string_view key) {
-    const ConfigEntry* entry = find_last(sections, section, std::nullopt, key);
+    const std::optional<ConfigEntry> entry = find_last(sections, section, std::nullopt, key);
     if (!entry)
         return std::nullopt;
     return std::string(entry->value);
@@ -339,7 +339,7 @@ std::optional<std::string> get_string(const ConfigSections& sections, std::strin
 
 std::optional<std::string> get_submodule_value(const ConfigSections& sections, std::string_view name,
                                                std::string_view key) {
-    const ConfigEntry* entry = find_last(sections, "submodule", name, key);
+    const std::optional<ConfigEntry> entry = find_last(sections, "submodule", name, key);
     if (!entry)
         return std::nullopt;
     return std::string(entry->value);

@@ -1,6 +1,8 @@
 #include "config/parser.h"
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include <fmt/format.h>
@@ -71,6 +73,23 @@ Result<void> check_text(std::string_view bytes) {
     if (auto error = utf8_error(bytes))
         return std::unexpected(Error(std::move(*error)));
     return {};
+}
+
+// How many entries the text can hold at most: one for each line whose first byte past blanks and
+// carriage returns can start a variable name. Every variable stands at such a place.
+size_t possible_entries(std::string_view text) {
+    size_t count = 0;
+    bool line_start = true;
+    for (const char byte : text) {
+        if (line_start && byte != ' ' && byte != '\t' && byte != '\r') {
+            if (is_ascii_alnum(byte) || byte == '-')
+                ++count;
+            line_start = false;
+        }
+        if (byte == '\n')
+            line_start = true;
+    }
+    return count;
 }
 
 // A section while its file is parsed: its entries are a run of the file's, known once they stop moving.
@@ -206,8 +225,6 @@ private:
     // The decoded text over the bytes it was decoded from, which start at start and are at least as many:
     // the parse never looks back at them.
     std::string_view in_place(size_t start, const std::string& decoded) {
-        if (decoded.empty())
-            return {};
         char* at = file_.text.data() + start;
         std::memcpy(at, decoded.data(), decoded.size());
         return {at, decoded.size()};
@@ -222,8 +239,9 @@ private:
                 advance();
             if (cursor_.position == name_start)
                 return {};
-            ConfigEntry entry;
-            entry.key = cursor_.bytes.substr(name_start, cursor_.position - name_start);
+            StoredEntry entry;
+            entry.key_offset = static_cast<uint32_t>(name_start);
+            entry.key_size = static_cast<uint32_t>(cursor_.position - name_start);
             if (!at_end()) {
                 skip_blanks();
                 if (at_end() || peek() != '=') {
@@ -231,7 +249,9 @@ private:
                 } else {
                     advance(); // "="
                     if (!at_end()) {
-                        BT_ASSIGN_OR_RETURN(entry.value, read_value());
+                        BT_ASSIGN_OR_RETURN(const std::string_view value, read_value());
+                        entry.value_offset = static_cast<uint32_t>(value.data() - file_.text.data());
+                        entry.value_size = static_cast<uint32_t>(value.size());
                         skip_to_next_line();
                     }
                 }
@@ -340,17 +360,23 @@ private:
 } // namespace
 
 Result<ConfigSections> parse_config(std::string text, size_t start) {
+    if (text.size() > std::numeric_limits<uint32_t>::max())
+        return std::unexpected(Error::format("a configuration file of {} bytes is too large", text.size()));
     auto file = std::make_shared<ConfigSections::File>();
     file->text = std::move(text);
+    // Room for every entry from the start, where a growing array would hold up to three times as much
+    // while it moves.
+    file->entries.reserve(possible_entries(std::string_view(file->text).substr(start)));
     BT_ASSIGN_OR_RETURN(const std::vector<PendingSection> pending, Parser(*file, start).run());
-    // Growth leaves up to half of the entries' room unused; a large file gives it back.
-    if (file->entries.capacity() - file->entries.size() > 4096)
+    if (file->entries.capacity() - file->entries.size() > file->entries.size() / 4 + 1024)
         file->entries.shrink_to_fit();
     ConfigSections sections;
-    const std::span<const ConfigEntry> entries(file->entries);
+    const std::span<const StoredEntry> entries(file->entries);
+    const char* base = file->text.data();
     for (const PendingSection& section : pending)
         sections.add_section(
-            {section.name, section.subsection, entries.subspan(section.first_entry, section.entry_count)});
+            {section.name, section.subsection,
+             ConfigEntries(base, entries.subspan(section.first_entry, section.entry_count))});
     sections.add_file(std::move(file));
     return sections;
 }
