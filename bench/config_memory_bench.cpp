@@ -112,12 +112,18 @@ void BM_LargeConfigApplicationModel(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeConfigApplicationModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Git listing the same file, for scale: its own process's peak and time.
+// Git listing the same file, for scale: its time, and its peak, which counts from this process's resident
+// size when git starts (git itself streams the entries in a few megabytes).
 void BM_LargeConfigGitList(benchmark::State& state) {
     const std::string directory = large_config_repository();
     tarn::bench::CommandRun run;
-    for (auto _ : state)
+    for (auto _ : state) {
+        // The child starts as a copy of this process, whose own peak its count begins with: that peak
+        // starts again here, at what this process holds now.
+        malloc_trim(0);
+        tarn::bench::ResidentMemory::resetPeak();
         run = tarn::bench::measure_command({"git", "config", "--list"}, directory);
+    }
     state.counters["ms"] = run.seconds * 1000;
     state.counters["peak_mb"] = static_cast<double>(run.peak_bytes) / kMegabyte;
 }
