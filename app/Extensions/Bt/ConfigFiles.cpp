@@ -3,7 +3,6 @@
 #include <limits>
 
 #include <QByteArrayView>
-#include <QHash>
 
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CStringArray.h"
@@ -23,28 +22,6 @@ QByteArray cText(const std::optional<QString>& text) {
 uint8_t byte(bool value) {
     return value ? 1 : 0;
 }
-
-// One text for each distinct name and value of a configuration: section names, subsections, variable
-// names and many values repeat throughout a file ("remote", "url", "fetch", "true"), and copies of one
-// QString share its characters, where a text apiece would cost an allocation for each of millions of
-// entries. The first few thousand distinct texts are remembered, so that a file of distinct texts costs
-// no table beside them. The views refer to the library's record, which outlives the conversion.
-class SharedTexts {
-public:
-    QString of(const char* cString) {
-        const QByteArrayView bytes(cString ? cString : "");
-        if (const auto found = texts_.constFind(bytes); found != texts_.cend())
-            return *found;
-        QString text = QString::fromUtf8(bytes);
-        if (texts_.size() < kMostRemembered)
-            texts_.insert(bytes, text);
-        return text;
-    }
-
-private:
-    static constexpr qsizetype kMostRemembered = 4096;
-    QHash<QByteArrayView, QString> texts_;
-};
 
 StoredWorktreeConfig storedWorktreeConfig(const BtWorktreeConfig& record) {
     StoredWorktreeConfig stored;
@@ -90,23 +67,32 @@ std::expected<std::shared_ptr<const GitConfig>, LibraryFailure> openGitConfigFil
     if (!opened)
         return std::unexpected(libraryFailure(opened.error()));
     const BtGitConfig& record = **opened;
-    std::vector<GitConfig::Section> sections;
-    SharedTexts texts;
+    GitConfig::Builder builder;
     if (record.sections) {
-        sections.reserve(record.sections_len);
+        qsizetype bytes = 0;
+        uint64_t variables = 0;
         for (uint64_t i = 0; i < record.sections_len; ++i) {
             const BtGitConfigSection& from = record.sections[i];
-            GitConfig::Section section{texts.of(from.name), texts.of(from.sub_section), {}};
-            if (from.variables) {
-                section.variables.reserve(from.variables_len);
-                for (uint64_t j = 0; j < from.variables_len; ++j)
-                    section.variables.push_back(GitConfig::Variable{texts.of(from.variables[j].name),
-                                                                    texts.of(from.variables[j].value)});
-            }
-            sections.push_back(std::move(section));
+            bytes += qstrlen(from.name) + qstrlen(from.sub_section);
+            if (!from.variables)
+                continue;
+            variables += from.variables_len;
+            for (uint64_t j = 0; j < from.variables_len; ++j)
+                bytes += qstrlen(from.variables[j].name) + qstrlen(from.variables[j].value);
+        }
+        // Repeated texts are kept once, so this is the most the texts can take.
+        builder.reserve(bytes, record.sections_len, variables);
+        for (uint64_t i = 0; i < record.sections_len; ++i) {
+            const BtGitConfigSection& from = record.sections[i];
+            builder.addSection(QByteArrayView(from.name), QByteArrayView(from.sub_section));
+            if (!from.variables)
+                continue;
+            for (uint64_t j = 0; j < from.variables_len; ++j)
+                builder.addVariable(QByteArrayView(from.variables[j].name),
+                                    QByteArrayView(from.variables[j].value));
         }
     }
-    return std::make_shared<const GitConfig>(std::move(sections));
+    return builder.build();
 }
 
 GitResult<> setLibrarySystemConfigFile(const std::optional<QString>& path) {
