@@ -59,7 +59,7 @@ std::optional<QString> firstIrregularConfig(const QString& file, int depth, QStr
     const std::expected<std::shared_ptr<const GitConfig>, LibraryFailure> config = openGitConfigFile(clean);
     if (!config)
         return std::nullopt;
-    for (const GitConfig::Section& section : (*config)->sections()) {
+    for (const GitConfig::SectionView& section : (*config)->sections()) {
         if (!GitConfig::isName(section.name, QLatin1String("include")) &&
             !GitConfig::isName(section.name, QLatin1String("includeif")))
             continue;

@@ -12,7 +12,7 @@
 
 std::vector<UpstreamTrackingReference> GitConfig::readUpstreams() const {
     QHash<QString, std::vector<std::pair<QString, QString>>> refspecsByRemote;
-    for (const Section& section : sections_) {
+    for (const SectionView& section : sections()) {
         if (!isName(section.name, QLatin1String("remote")) || section.subSection.isEmpty())
             continue;
         auto& refspecs = refspecsByRemote[section.subSection];
@@ -30,7 +30,7 @@ std::vector<UpstreamTrackingReference> GitConfig::readUpstreams() const {
     }
 
     std::vector<UpstreamTrackingReference> upstreams;
-    for (const Section& section : sections_) {
+    for (const SectionView& section : sections()) {
         if (!isName(section.name, QLatin1String("branch")) || section.subSection.isEmpty())
             continue;
         std::optional<QString> remote;

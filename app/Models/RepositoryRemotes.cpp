@@ -7,7 +7,7 @@
 #include "Models/GitConfig.h"
 
 RepositoryRemotes::RepositoryRemotes(const GitConfig& gitConfig) {
-    for (const GitConfig::Section& section : gitConfig.sections()) {
+    for (const GitConfig::SectionView& section : gitConfig.sections()) {
         if (!GitConfig::isName(section.name, QLatin1String("remote")) || section.subSection.isEmpty() ||
             section.variables.empty())
             continue;

@@ -7,7 +7,7 @@
 
 std::vector<Submodule> Submodule::declaredIn(const GitConfig& gitModules) {
     std::vector<Submodule> entries;
-    for (const GitConfig::Section& section : gitModules.sections()) {
+    for (const GitConfig::SectionView& section : gitModules.sections()) {
         if (!GitConfig::isName(section.name, QLatin1String("submodule")) || section.variables.empty())
             continue;
         std::optional<QString> entryPath;

@@ -94,7 +94,7 @@ RepositoryIdentity loadUserIdentityFromGit(const GitModule& gitModule) {
 bool hasIncludeSections(const GitConfig* config) {
     if (!config)
         return false;
-    for (const GitConfig::Section& section : config->sections()) {
+    for (const GitConfig::SectionView& section : config->sections()) {
         if (GitConfig::isName(section.name, QLatin1String("include")) ||
             GitConfig::isName(section.name, QLatin1String("includeIf")))
             return true;
@@ -106,7 +106,7 @@ UserIdentityValues userIdentity(const GitConfig* config) {
     UserIdentityValues values;
     if (!config)
         return values;
-    for (const GitConfig::Section& section : config->sections()) {
+    for (const GitConfig::SectionView& section : config->sections()) {
         // A section with a subsection ([user "work"]) holds other keys (user.work.name), which git never
         // puts on a commit.
         if (!GitConfig::isName(section.name, QLatin1String("user")) || !section.subSection.isEmpty())

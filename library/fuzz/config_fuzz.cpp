@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    auto sections = config::parser::parse_config(bytes);
+    auto sections = config::parser::parse_config(std::string(bytes));
     if (!sections)
         return sections.error().to_string().empty() ? 1 : 0;
     const bool value = config::get_bool(*sections, "core", "filemode").value_or(false);

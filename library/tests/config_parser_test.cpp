@@ -4,17 +4,17 @@
 
 namespace {
 
-using config::ConfigSection;
+using config::ConfigSections;
 using config::parser::parse_config;
 
-std::vector<ConfigSection> parse_ok(std::string_view text) {
-    auto result = parse_config(text);
+ConfigSections parse_ok(std::string_view text) {
+    auto result = parse_config(std::string(text));
     EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().to_string());
-    return result ? *result : std::vector<ConfigSection>{};
+    return result ? *result : ConfigSections{};
 }
 
 std::string parse_error(std::string_view text) {
-    auto result = parse_config(text);
+    auto result = parse_config(std::string(text));
     EXPECT_FALSE(result.has_value()) << "parsed: " << text;
     return result ? std::string() : result.error().to_string();
 }
@@ -26,7 +26,7 @@ std::string only_value(std::string_view text) {
         ADD_FAILURE() << "expected one entry in: " << text;
         return {};
     }
-    return sections[0].entries[0].value;
+    return std::string(sections[0].entries[0].value);
 }
 
 TEST(ParseConfig, EmptyAndCommentOnlyFilesHaveNoSections) {
@@ -72,6 +72,8 @@ TEST(ParseConfig, ValueForms) {
         {"[a]\nk = a\"b c\"d\n", "ab cd"},
         {"[a]\nk = x\t \ty\n", "x   y"},
         {"[a]\nk = one \\\n   two\n", "one    two"},
+        {"[a]\nk = \\\n   two\n", "two"},
+        {"[a]\nk = \"\" \t x\n", "x"},
         {"[a]\nk = \\\"q\\\" \\\\ \\n\\t\n", "\"q\" \\ \n\t"},
         {"[a]\nk = end\\", "end\\"},
         {"[a]\nk = no newline at end", "no newline at end"},
@@ -127,6 +129,9 @@ TEST(ParseConfig, ErrorsCarryTheMessageAndTheCaretLine) {
         {"[a]\nk = \"open", "unclosed quote:\nk = \"open\n         ^"},
         {"[a]\nk = \"open\nx", "newline within quote is not allowed:\nk = \"open\n         ^"},
         {"[a]\nk = bad\\q\n", "unknown escape sequence:\nk = bad\\q\n       ^"},
+        // The line of a failure is shown as the file writes it, also where a value that began on an
+        // earlier line would have been decoded over it.
+        {"[a]\nk = \\\n  abc\\q\n", "unknown escape sequence:\n  abc\\q\n     ^"},
         {"[a]\nk = bad\\\rx\n", "unknown escape sequence:\nk = bad\\\rx\n       ^"},
     };
     for (const auto& [text, expected] : cases)

@@ -9,6 +9,7 @@
 namespace {
 
 using config::ConfigSection;
+using config::ConfigSections;
 using tarn::test::ScopedEnv;
 
 std::string lower(std::string text) {
@@ -19,14 +20,14 @@ std::string lower(std::string text) {
 }
 
 // "section[.subsection].key=value" lines, the form git config --list prints.
-std::vector<std::string> flatten(const std::vector<ConfigSection>& sections) {
+std::vector<std::string> flatten(const ConfigSections& sections) {
     std::vector<std::string> lines;
     for (const ConfigSection& section : sections) {
-        std::string prefix = lower(section.name);
+        std::string prefix = lower(std::string(section.name));
         if (!section.subsection.empty())
-            prefix += "." + section.subsection;
+            prefix += "." + std::string(section.subsection);
         for (const auto& entry : section.entries)
-            lines.push_back(prefix + "." + lower(entry.key) + "=" + entry.value);
+            lines.push_back(prefix + "." + lower(std::string(entry.key)) + "=" + std::string(entry.value));
     }
     return lines;
 }
@@ -61,10 +62,10 @@ protected:
         env_.set("GIT_CONFIG_NOSYSTEM", "1");
     }
 
-    std::vector<ConfigSection> load() {
+    ConfigSections load() {
         auto result = config::load_git_config(git_dir_);
         EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().to_string());
-        return result ? *result : std::vector<ConfigSection>{};
+        return result ? *result : ConfigSections{};
     }
 
     std::optional<std::string> loaded(std::string_view section, std::string_view key) {
@@ -202,6 +203,35 @@ TEST_F(GitConfigTest, ConditionsOfALinkedWorktreeUseItsOwnGitDirectory) {
     const auto output = git_result(path("wt"), {"config", "--list", "-z"});
     ASSERT_EQ(output.exit_code, 0) << output.err;
     EXPECT_EQ(flatten(*worktree_config), parse_git_list(output.out));
+}
+
+// Values are decoded over their own bytes in the file's kept text: quotes, escapes, comments and continued
+// lines, next to and after one another and in an included file, must still give exactly git's values, and
+// so must the names and subsections around them.
+TEST_F(GitConfigTest, DecodedValuesAgreeWithGitAcrossEntriesAndIncludes) {
+    write_file(git_dir_ + "/config", "[core]\n\trepositoryformatversion = 0\n\tbare = false\n"
+                                     "[remote \"we\\\"ird\\\\name\"]\n"
+                                     "\turl = \"https://example.com/a  b\"   ; comment\n"
+                                     "\tfetch = +refs/heads/*:refs/remotes/origin/* # note\n"
+                                     "[tarn]\n"
+                                     "\tquoted = \"a \\\"q\\\" \\\\ b\\tc\" tail\n"
+                                     "\ttabs = x\t \ty\n"
+                                     "\tcontinued = one \\\n   two \\\n\"three\"\n"
+                                     "\tcrlf = value  \r\n"
+                                     "\tempty =\n"
+                                     "\tnovalue\n"
+                                     "\tnewline = line\\nnext\n"
+                                     "[include]\n\tpath = extra.inc\n"
+                                     "[tarn \"S p\\\"a\"]\n\tafter = \"\" include\n");
+    write_file(git_dir_ + "/extra.inc", "[tarn]\n\tinc = \"in \\\"include\\\"\" \\\n  continued\n"
+                                        "\tplain = x\n[Tarn \"\\\\\"]\n\tK = \\\\\n");
+
+    const auto output = git_result(repo_, {"config", "--list", "-z"});
+    ASSERT_EQ(output.exit_code, 0) << output.err;
+    const auto ours = flatten(load());
+    EXPECT_EQ(ours, parse_git_list(output.out));
+    EXPECT_NE(std::find(ours.begin(), ours.end(), "tarn.inc=in \"include\"   continued"), ours.end());
+    EXPECT_NE(std::find(ours.begin(), ours.end(), "tarn.continued=one    two three"), ours.end());
 }
 
 TEST_F(GitConfigTest, IncludedValuesSitWhereTheIncludeStands) {

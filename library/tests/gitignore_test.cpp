@@ -77,8 +77,8 @@ protected:
     IgnoreStack full_stack() {
         auto config = config::load_git_config(repo_ + "/.git");
         EXPECT_TRUE(config.has_value());
-        IgnoreStack stack = gitignore::load_ignore_stack(
-            repo_ + "/.git", config.value_or(std::vector<config::ConfigSection>{}));
+        IgnoreStack stack =
+            gitignore::load_ignore_stack(repo_ + "/.git", config.value_or(config::ConfigSections{}));
         std::vector<std::string> dirs = {""};
         for (const auto& entry : std::filesystem::recursive_directory_iterator(repo_)) {
             const std::string relative = entry.path().string().substr(repo_.size() + 1);

@@ -26,7 +26,7 @@ protected:
         auto index = object_db::index::open_index(paths());
         EXPECT_TRUE(index.has_value());
         const object_db::index::Index empty;
-        return st::read_status_options(paths(), sections.value_or(std::vector<config::ConfigSection>{}),
+        return st::read_status_options(paths(), sections.value_or(config::ConfigSections{}),
                                        index ? *index : empty);
     }
 

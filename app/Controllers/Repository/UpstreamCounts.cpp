@@ -26,7 +26,7 @@ std::optional<QString> upstreamReference(const GitModule& gitModule, const QStri
     const QString branch = branchReference.mid(int(qstrlen("refs/heads/")));
     std::optional<QString> remote;
     std::optional<QString> merge;
-    for (const GitConfig::Section& section : (*config)->sections()) {
+    for (const GitConfig::SectionView& section : (*config)->sections()) {
         if (!GitConfig::isName(section.name, QLatin1String("branch")) || section.subSection != branch)
             continue;
         for (const GitConfig::Variable& variable : section.variables) {

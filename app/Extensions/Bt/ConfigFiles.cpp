@@ -2,14 +2,12 @@
 
 #include <limits>
 
+#include <QByteArrayView>
+
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CStringArray.h"
 
 namespace {
-
-QString text(const char* cString) {
-    return cString ? QString::fromUtf8(cString) : QString();
-}
 
 std::optional<QString> optionalText(const char* text) {
     if (!text || *text == '\0')
@@ -69,22 +67,32 @@ std::expected<std::shared_ptr<const GitConfig>, LibraryFailure> openGitConfigFil
     if (!opened)
         return std::unexpected(libraryFailure(opened.error()));
     const BtGitConfig& record = **opened;
-    std::vector<GitConfig::Section> sections;
+    GitConfig::Builder builder;
     if (record.sections) {
-        sections.reserve(record.sections_len);
+        qsizetype bytes = 0;
+        uint64_t variables = 0;
         for (uint64_t i = 0; i < record.sections_len; ++i) {
             const BtGitConfigSection& from = record.sections[i];
-            GitConfig::Section section{text(from.name), text(from.sub_section), {}};
-            if (from.variables) {
-                section.variables.reserve(from.variables_len);
-                for (uint64_t j = 0; j < from.variables_len; ++j)
-                    section.variables.push_back(
-                        GitConfig::Variable{text(from.variables[j].name), text(from.variables[j].value)});
-            }
-            sections.push_back(std::move(section));
+            bytes += qstrlen(from.name) + qstrlen(from.sub_section);
+            if (!from.variables)
+                continue;
+            variables += from.variables_len;
+            for (uint64_t j = 0; j < from.variables_len; ++j)
+                bytes += qstrlen(from.variables[j].name) + qstrlen(from.variables[j].value);
+        }
+        // Repeated texts are kept once, so this is the most the texts can take.
+        builder.reserve(bytes, record.sections_len, variables);
+        for (uint64_t i = 0; i < record.sections_len; ++i) {
+            const BtGitConfigSection& from = record.sections[i];
+            builder.addSection(QByteArrayView(from.name), QByteArrayView(from.sub_section));
+            if (!from.variables)
+                continue;
+            for (uint64_t j = 0; j < from.variables_len; ++j)
+                builder.addVariable(QByteArrayView(from.variables[j].name),
+                                    QByteArrayView(from.variables[j].value));
         }
     }
-    return std::make_shared<const GitConfig>(std::move(sections));
+    return builder.build();
 }
 
 GitResult<> setLibrarySystemConfigFile(const std::optional<QString>& path) {

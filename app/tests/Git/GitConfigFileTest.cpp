@@ -18,7 +18,7 @@ QString qs(const std::string& text) {
 // the subsection as written.
 Entries flattened(const GitConfig& config) {
     Entries entries;
-    for (const GitConfig::Section& section : config.sections()) {
+    for (const GitConfig::SectionView& section : config.sections()) {
         QString prefix = section.name.toLower() + QLatin1Char('.');
         if (!section.subSection.isEmpty())
             prefix += section.subSection + QLatin1Char('.');
@@ -112,6 +112,38 @@ TEST_F(GitConfigFileTest, ABrokenFileIsNamedWithItsLine) {
                            qs(path("broken")) + QStringLiteral(".\n\nopen git config at")))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("contact Tarn support"))) << message.toStdString();
+}
+
+// The model keeps each repeated text once and remembers only the first few thousand distinct ones: a file
+// with more distinct texts than that, repeated ones among them, empty sections between full ones and
+// values equal to names, still reads back exactly as git lists it.
+TEST_F(GitConfigFileTest, AFileOfManyDistinctAndRepeatedTextsAgreesWithGit) {
+    std::string text = "[empty]\n";
+    for (int i = 0; i < 6000; ++i) {
+        if (i % 7 == 0)
+            text += "[section \"s" + std::to_string(i) + "\"]\n[hollow]\n[section \"s" + std::to_string(i) +
+                    "\"]\n";
+        text += "\tkey" + std::to_string(i % 5) + " = value" + std::to_string(i) + "\n";
+        text += "\tsame = " + std::string(i % 2 ? "true" : "key1") + "\n";
+        text += "\tvalueless\n";
+    }
+    write_file("many", text);
+
+    const std::string listing = git(path("."), {"config", "--file", path("many"), "--list", "-z"});
+    Entries listed;
+    for (const QString& piece : qs(listing).split(QChar(0), Qt::SkipEmptyParts)) {
+        const qsizetype newline = piece.indexOf('\n');
+        listed.emplace_back(newline < 0 ? piece : piece.left(newline),
+                            newline < 0 ? QString() : piece.mid(newline + 1));
+    }
+    ASSERT_EQ(listed.size(), 18000u);
+
+    const auto config = readGitConfig(qs(path("many")));
+    ASSERT_TRUE(config.has_value()) << config.error().description().toStdString();
+    EXPECT_EQ(flattened(**config), listed);
+    EXPECT_EQ((*config)->sections().size(), 1u + 3u * 858u);
+    EXPECT_TRUE((*config)->sections()[2].variables.empty());
+    EXPECT_EQ(**config, **readGitConfig(qs(path("many"))));
 }
 
 } // namespace

@@ -33,12 +33,6 @@ std::optional<std::string> non_empty_environment(const char* name) {
     return value;
 }
 
-std::string_view strip_bom(std::string_view bytes) {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
-    return bytes;
-}
-
 // "~" and "~/..." from HOME, "~user/..." from the password database; nothing when that cannot be done.
 std::optional<std::string> expand_home(const std::string& path) {
     if (path.empty() || path[0] != '~')
@@ -161,34 +155,31 @@ bool condition_holds(std::string_view condition, const std::string& including_pa
     return false;
 }
 
-Result<std::vector<ConfigSection>> read_with_includes(const std::string& path, const LoadContext& context,
-                                                      int depth, int* errno_out);
+Result<ConfigSections> read_with_includes(const std::string& path, const LoadContext& context, int depth,
+                                          int* errno_out);
 
 // Puts the sections of every included file right after the include that names it, so that lookups see
 // them as if they stood there: later lines of the including file still win over them.
-Result<std::vector<ConfigSection>> expand_includes(std::vector<ConfigSection> sections,
-                                                   const std::string& path, const LoadContext& context,
-                                                   int depth) {
-    std::vector<ConfigSection> result;
-    result.reserve(sections.size());
-    for (ConfigSection& section : sections) {
+Result<void> expand_includes(ConfigSections& sections, const std::string& path, const LoadContext& context,
+                             int depth) {
+    const std::vector<ConfigSection> own = sections.take_sections();
+    for (const ConfigSection& section : own) {
         const bool includes =
             (utils::equals_ignore_ascii_case(section.name, "include") && section.subsection.empty()) ||
             (utils::equals_ignore_ascii_case(section.name, "includeif") &&
              condition_holds(section.subsection, path, context));
         if (!includes) {
-            result.push_back(std::move(section));
+            sections.add_section(section);
             continue;
         }
-        ConfigSection current{section.name, section.subsection, {}};
+        // The include section is cut after each path that was read, its sections placed at the cut.
+        size_t piece_start = 0;
         bool emitted = false;
-        for (ConfigEntry& entry : section.entries) {
-            const bool is_path = utils::equals_ignore_ascii_case(entry.key, "path");
-            const std::string value = entry.value;
-            current.entries.push_back(std::move(entry));
-            if (!is_path || value.empty())
+        for (size_t i = 0; i < section.entries.size(); ++i) {
+            const ConfigEntry entry = section.entries[i];
+            if (!utils::equals_ignore_ascii_case(entry.key, "path") || entry.value.empty())
                 continue;
-            auto target = expand_home(value);
+            auto target = expand_home(std::string(entry.value));
             if (!target)
                 continue;
             if (target->front() != '/')
@@ -205,20 +196,26 @@ Result<std::vector<ConfigSection>> expand_includes(std::vector<ConfigSection> se
                 return std::unexpected(
                     std::move(included).error().context(fmt::format("include '{}'", *target)));
             }
-            result.push_back(std::move(current));
-            current = ConfigSection{section.name, section.subsection, {}};
+            sections.add_section({section.name, section.subsection,
+                                  section.entries.subrange(piece_start, i + 1 - piece_start)});
+            piece_start = i + 1;
             emitted = true;
-            for (ConfigSection& inner : *included)
-                result.push_back(std::move(inner));
+            sections.append(std::move(*included));
         }
-        if (!current.entries.empty() || !emitted)
-            result.push_back(std::move(current));
+        if (piece_start < section.entries.size() || !emitted)
+            sections.add_section({section.name, section.subsection, section.entries.subrange(piece_start)});
     }
-    return result;
+    return {};
 }
 
-Result<std::vector<ConfigSection>> read_with_includes(const std::string& path, const LoadContext& context,
-                                                      int depth, int* errno_out) {
+// The file's text, and where its parse starts: past a leading UTF-8 byte-order mark.
+Result<ConfigSections> parse_text(std::string text) {
+    const size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    return parser::parse_config(std::move(text), start);
+}
+
+Result<ConfigSections> read_with_includes(const std::string& path, const LoadContext& context, int depth,
+                                          int* errno_out) {
     // The file that cannot be read or parsed is the one named damaged, an included one too.
     int error_number = 0;
     Result<std::string> bytes = utils::read_file(path, &error_number);
@@ -226,15 +223,11 @@ Result<std::vector<ConfigSection>> read_with_includes(const std::string& path, c
         *errno_out = error_number;
     if (!bytes)
         return std::unexpected(file_read_failure(std::move(bytes).error(), error_number, path));
-    Result<std::vector<ConfigSection>> sections = parser::parse_config(strip_bom(*bytes));
+    Result<ConfigSections> sections = parse_text(std::move(*bytes));
     if (!sections)
         return std::unexpected(damaged_file(std::move(sections).error(), path));
-    return expand_includes(std::move(*sections), path, context, depth);
-}
-
-void append(std::vector<ConfigSection>& all, std::vector<ConfigSection> more) {
-    for (ConfigSection& section : more)
-        all.push_back(std::move(section));
+    BT_TRY(expand_includes(*sections, path, context, depth));
+    return sections;
 }
 
 } // namespace
@@ -252,9 +245,9 @@ std::optional<std::string> system_config_path() {
     return std::string("/etc/gitconfig");
 }
 
-Result<std::vector<ConfigSection>> parse_config_file(const std::string& path, int* errno_out) {
-    BT_ASSIGN_OR_RETURN(const std::string bytes, utils::read_file(path, errno_out));
-    return parser::parse_config(strip_bom(bytes));
+Result<ConfigSections> parse_config_file(const std::string& path, int* errno_out) {
+    BT_ASSIGN_OR_RETURN(std::string bytes, utils::read_file(path, errno_out));
+    return parse_text(std::move(bytes));
 }
 
 std::optional<std::string> xdg_config_path(std::string_view file_name) {
@@ -265,8 +258,8 @@ std::optional<std::string> xdg_config_path(std::string_view file_name) {
     return std::nullopt;
 }
 
-Result<std::vector<ConfigSection>> load_git_config(const std::string& git_dir,
-                                                   const std::optional<std::string>& worktree_git_dir) {
+Result<ConfigSections> load_git_config(const std::string& git_dir,
+                                       const std::optional<std::string>& worktree_git_dir) {
     const std::string& own_git_dir = worktree_git_dir ? *worktree_git_dir : git_dir;
     const LoadContext context{real_path_or(own_git_dir), own_git_dir, read_head_branch(own_git_dir)};
     std::vector<std::string> optional_files;
@@ -281,11 +274,11 @@ Result<std::vector<ConfigSection>> load_git_config(const std::string& git_dir,
             optional_files.push_back(*home + "/.gitconfig");
     }
 
-    std::vector<ConfigSection> sections;
+    ConfigSections sections;
     for (const std::string& file : optional_files) {
         // System and per-user files that cannot be read or parsed count as absent.
         if (auto loaded = read_with_includes(file, context, 0, nullptr))
-            append(sections, std::move(*loaded));
+            sections.append(std::move(*loaded));
     }
 
     const std::string repository_file = git_dir + "/config";
@@ -297,7 +290,7 @@ Result<std::vector<ConfigSection>> load_git_config(const std::string& git_dir,
         return std::unexpected(
             std::move(repository).error().context(fmt::format("open config '{}'", repository_file)));
     }
-    append(sections, std::move(*repository));
+    sections.append(std::move(*repository));
     return sections;
 }
 
@@ -313,44 +306,43 @@ std::optional<bool> parse_bool(std::string_view text) {
 
 namespace {
 
-const ConfigEntry* find_last(const std::vector<ConfigSection>& sections, std::string_view section,
-                             std::optional<std::string_view> subsection, std::string_view key) {
+std::optional<ConfigEntry> find_last(const ConfigSections& sections, std::string_view section,
+                                     std::optional<std::string_view> subsection, std::string_view key) {
     for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
         if (!utils::equals_ignore_ascii_case(it->name, section))
             continue;
         if (subsection ? it->subsection != *subsection : !it->subsection.empty())
             continue;
         for (auto entry = it->entries.rbegin(); entry != it->entries.rend(); ++entry)
-            if (utils::equals_ignore_ascii_case(entry->key, key))
-                return &*entry;
+            if (utils::equals_ignore_ascii_case((*entry).key, key))
+                return *entry;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace
 
-std::optional<bool> get_bool(const std::vector<ConfigSection>& sections, std::string_view section,
-                             std::string_view key) {
-    const ConfigEntry* entry = find_last(sections, section, std::nullopt, key);
+std::optional<bool> get_bool(const ConfigSections& sections, std::string_view section, std::string_view key) {
+    const std::optional<ConfigEntry> entry = find_last(sections, section, std::nullopt, key);
     if (!entry)
         return std::nullopt;
     return parse_bool(entry->value);
 }
 
-std::optional<std::string> get_string(const std::vector<ConfigSection>& sections, std::string_view section,
+std::optional<std::string> get_string(const ConfigSections& sections, std::string_view section,
                                       std::string_view key) {
-    const ConfigEntry* entry = find_last(sections, section, std::nullopt, key);
+    const std::optional<ConfigEntry> entry = find_last(sections, section, std::nullopt, key);
     if (!entry)
         return std::nullopt;
-    return entry->value;
+    return std::string(entry->value);
 }
 
-std::optional<std::string> get_submodule_value(const std::vector<ConfigSection>& sections,
-                                               std::string_view name, std::string_view key) {
-    const ConfigEntry* entry = find_last(sections, "submodule", name, key);
+std::optional<std::string> get_submodule_value(const ConfigSections& sections, std::string_view name,
+                                               std::string_view key) {
+    const std::optional<ConfigEntry> entry = find_last(sections, "submodule", name, key);
     if (!entry)
         return std::nullopt;
-    return entry->value;
+    return std::string(entry->value);
 }
 
 } // namespace config

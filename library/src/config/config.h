@@ -18,9 +18,8 @@ namespace config {
 // "onbranch:"). Only the repository's own file (in git_dir, the common git directory) can fail the load:
 // "open config '<path>'" over the cause; a missing file is not an error. For a linked worktree, pass its
 // own git directory too: include conditions are tested against it, as git does.
-Result<std::vector<ConfigSection>>
-load_git_config(const std::string& git_dir,
-                const std::optional<std::string>& worktree_git_dir = std::nullopt);
+Result<ConfigSections> load_git_config(const std::string& git_dir,
+                                       const std::optional<std::string>& worktree_git_dir = std::nullopt);
 
 // The system file as git on Linux finds it: none when GIT_CONFIG_NOSYSTEM is a true boolean, the file that
 // the application chose (config/system_config.h) or else the one GIT_CONFIG_SYSTEM names when either is set
@@ -29,10 +28,10 @@ std::optional<std::string> system_config_path();
 
 // The sections of one file: read whole, a leading UTF-8 byte-order mark dropped, parsed. No includes. A
 // failing read leaves its errno in errno_out.
-Result<std::vector<ConfigSection>> parse_config_file(const std::string& path, int* errno_out = nullptr);
+Result<ConfigSections> parse_config_file(const std::string& path, int* errno_out = nullptr);
 
 // The same reader under the name the C interface knows it by.
-inline Result<std::vector<ConfigSection>> read_config_file(const std::string& path) {
+inline Result<ConfigSections> read_config_file(const std::string& path) {
     return parse_config_file(path);
 }
 
@@ -45,13 +44,12 @@ std::optional<bool> parse_bool(std::string_view text);
 
 // The value written last for section.key among sections without a subsection (names and keys compare
 // ASCII case-insensitively). A malformed last value does not fall back to an earlier one.
-std::optional<bool> get_bool(const std::vector<ConfigSection>& sections, std::string_view section,
-                             std::string_view key);
-std::optional<std::string> get_string(const std::vector<ConfigSection>& sections, std::string_view section,
+std::optional<bool> get_bool(const ConfigSections& sections, std::string_view section, std::string_view key);
+std::optional<std::string> get_string(const ConfigSections& sections, std::string_view section,
                                       std::string_view key);
 
 // The value written last for submodule.<name>.key; the subsection name compares exactly.
-std::optional<std::string> get_submodule_value(const std::vector<ConfigSection>& sections,
-                                               std::string_view name, std::string_view key);
+std::optional<std::string> get_submodule_value(const ConfigSections& sections, std::string_view name,
+                                               std::string_view key);
 
 } // namespace config

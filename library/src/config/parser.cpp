@@ -1,5 +1,8 @@
 #include "config/parser.h"
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <optional>
 
 #include <fmt/format.h>
@@ -66,19 +69,45 @@ std::optional<std::string> utf8_error(std::string_view bytes) {
     return std::nullopt;
 }
 
-Result<std::string> checked_text(std::string bytes) {
+Result<void> check_text(std::string_view bytes) {
     if (auto error = utf8_error(bytes))
         return std::unexpected(Error(std::move(*error)));
-    return bytes;
+    return {};
 }
+
+// How many entries the text can hold at most: one for each line whose first byte past blanks and
+// carriage returns can start a variable name. Every variable stands at such a place.
+size_t possible_entries(std::string_view text) {
+    size_t count = 0;
+    bool line_start = true;
+    for (const char byte : text) {
+        if (line_start && byte != ' ' && byte != '\t' && byte != '\r') {
+            if (is_ascii_alnum(byte) || byte == '-')
+                ++count;
+            line_start = false;
+        }
+        if (byte == '\n')
+            line_start = true;
+    }
+    return count;
+}
+
+// A section while its file is parsed: its entries are a run of the file's, known once they stop moving.
+struct PendingSection {
+    std::string_view name;
+    std::string_view subsection;
+    size_t first_entry = 0;
+    size_t entry_count = 0;
+};
 
 class Parser {
 public:
-    explicit Parser(std::string_view bytes)
-        : cursor_{bytes, 0} {}
+    Parser(ConfigSections::File& file, size_t start)
+        : file_(file)
+        , cursor_{file.text, start} {}
 
-    Result<std::vector<ConfigSection>> run() {
-        std::vector<ConfigSection> sections;
+    Result<std::vector<PendingSection>> run() {
+        std::vector<PendingSection> sections;
         while (!at_end()) {
             skip_blanks();
             if (at_end())
@@ -106,7 +135,7 @@ public:
 private:
     struct HeaderOutcome {
         bool end_of_input = false;
-        std::optional<ConfigSection> section; // none: the name was empty, the top level goes on here
+        std::optional<PendingSection> section; // none: the name was empty, the top level goes on here
     };
 
     bool at_end() const { return cursor_.at_end(); }
@@ -148,8 +177,8 @@ private:
             advance();
         if (cursor_.position == name_start)
             return HeaderOutcome{};
-        ConfigSection section;
-        section.name = std::string(cursor_.bytes.substr(name_start, cursor_.position - name_start));
+        PendingSection section;
+        section.name = cursor_.bytes.substr(name_start, cursor_.position - name_start);
         if (at_end())
             return std::unexpected(parse_error("find section end", cursor_));
         skip_blanks();
@@ -164,9 +193,11 @@ private:
         return HeaderOutcome{false, std::move(section)};
     }
 
-    Result<std::string> read_subsection() {
+    Result<std::string_view> read_subsection() {
         advance(); // opening quote
-        std::string text;
+        const size_t start = cursor_.position;
+        std::string& text = decoded_;
+        text.clear();
         for (;;) {
             if (at_end())
                 return std::unexpected(parse_error("Unterminated subsection in file", cursor_));
@@ -187,10 +218,20 @@ private:
             text += peek();
             advance();
         }
-        return checked_text(std::move(text));
+        BT_TRY(check_text(text));
+        return in_place(start, text);
     }
 
-    Result<void> read_variables(ConfigSection& section) {
+    // The decoded text over the bytes it was decoded from, which start at start and are at least as many:
+    // the parse never looks back at them.
+    std::string_view in_place(size_t start, const std::string& decoded) {
+        char* at = file_.text.data() + start;
+        std::memcpy(at, decoded.data(), decoded.size());
+        return {at, decoded.size()};
+    }
+
+    Result<void> read_variables(PendingSection& section) {
+        section.first_entry = file_.entries.size();
         while (!at_end()) {
             skip_blanks();
             const size_t name_start = cursor_.position;
@@ -198,8 +239,9 @@ private:
                 advance();
             if (cursor_.position == name_start)
                 return {};
-            ConfigEntry entry;
-            entry.key = std::string(cursor_.bytes.substr(name_start, cursor_.position - name_start));
+            StoredEntry entry;
+            entry.key_offset = static_cast<uint32_t>(name_start);
+            entry.key_size = static_cast<uint32_t>(cursor_.position - name_start);
             if (!at_end()) {
                 skip_blanks();
                 if (at_end() || peek() != '=') {
@@ -207,25 +249,30 @@ private:
                 } else {
                     advance(); // "="
                     if (!at_end()) {
-                        BT_ASSIGN_OR_RETURN(entry.value, read_value());
+                        BT_ASSIGN_OR_RETURN(const std::string_view value, read_value());
+                        entry.value_offset = static_cast<uint32_t>(value.data() - file_.text.data());
+                        entry.value_size = static_cast<uint32_t>(value.size());
                         skip_to_next_line();
                     }
                 }
             }
-            section.entries.push_back(std::move(entry));
+            file_.entries.push_back(entry);
+            ++section.entry_count;
             skip_whitespace_and_comments();
         }
         return {};
     }
 
-    Result<std::string> read_value() {
+    Result<std::string_view> read_value() {
         skip_blanks();
+        const size_t start = cursor_.position;
         bool quoted = false;
         if (!at_end() && peek() == '"') {
             advance();
             quoted = true;
         }
-        std::string value;
+        std::string& value = decoded_;
+        value.clear();
         size_t pending = 0;
         bool comment = false;
         while (!at_end()) {
@@ -240,7 +287,10 @@ private:
                 continue;
             }
             if (!quoted && (byte == ' ' || byte == '\t' || byte == '\r')) {
-                ++pending;
+                // As in git, whitespace counts only once the value has begun: none before its first byte,
+                // also at the start of a continued line or after an empty pair of quotes.
+                if (!value.empty())
+                    ++pending;
                 advance();
                 continue;
             }
@@ -297,16 +347,53 @@ private:
         }
         if (quoted)
             return std::unexpected(parse_error("unclosed quote", cursor_));
-        return checked_text(std::move(value));
+        BT_TRY(check_text(value));
+        return in_place(start, value);
     }
 
+    ConfigSections::File& file_;
     ByteCursor cursor_;
+    // The value or subsection being read, decoded; kept between them for its capacity.
+    std::string decoded_;
 };
 
 } // namespace
 
-Result<std::vector<ConfigSection>> parse_config(std::string_view bytes) {
-    return Parser(bytes).run();
+Result<ConfigSections> parse_config(std::string text, size_t start) {
+    if (text.size() > std::numeric_limits<uint32_t>::max())
+        return std::unexpected(Error::format("a configuration file of {} bytes is too large", text.size()));
+    auto file = std::make_shared<ConfigSections::File>();
+    file->text = std::move(text);
+    // Room for every entry from the start, where a growing array would hold up to three times as much
+    // while it moves.
+    file->entries.reserve(possible_entries(std::string_view(file->text).substr(start)));
+    BT_ASSIGN_OR_RETURN(const std::vector<PendingSection> pending, Parser(*file, start).run());
+    if (file->entries.capacity() - file->entries.size() > file->entries.size() / 4 + 1024)
+        file->entries.shrink_to_fit();
+    ConfigSections sections;
+    const std::span<const StoredEntry> entries(file->entries);
+    const char* base = file->text.data();
+    for (const PendingSection& section : pending)
+        sections.add_section(
+            {section.name, section.subsection,
+             ConfigEntries(base, entries.subspan(section.first_entry, section.entry_count))});
+    sections.add_file(std::move(file));
+    return sections;
 }
 
 } // namespace config::parser
+
+namespace config {
+
+void ConfigSections::append(ConfigSections&& more) {
+    if (files_.empty() && sections_.empty()) {
+        *this = std::move(more);
+        return;
+    }
+    files_.insert(files_.end(), std::make_move_iterator(more.files_.begin()),
+                  std::make_move_iterator(more.files_.end()));
+    sections_.insert(sections_.end(), more.sections_.begin(), more.sections_.end());
+    more = ConfigSections();
+}
+
+} // namespace config

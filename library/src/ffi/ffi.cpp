@@ -34,9 +34,14 @@ Result<std::string> string_from_c(const char* text, std::string_view context) {
     return std::string(bytes);
 }
 
-Result<char*> string_to_c(std::string_view text) {
+Result<void> check_c_string(std::string_view text) {
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
         return std::unexpected(Error::format("nul byte found in provided data at position: {}", nul));
+    return {};
+}
+
+Result<char*> string_to_c(std::string_view text) {
+    BT_TRY(check_c_string(text));
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (!copy)
         std::abort();

@@ -41,6 +41,8 @@ Result<std::string> string_from_c(const char* text, std::string_view context);
 // A library-owned NUL-terminated copy, released with std::free by the owning record's free function.
 // Text holding a NUL byte fails with "nul byte found in provided data at position: <offset>".
 Result<char*> string_to_c(std::string_view text);
+// The failure of string_to_c for a text that a C string cannot carry (one with a NUL byte), if any.
+Result<void> check_c_string(std::string_view text);
 
 Result<RepoPath> repo_path_from_bt(const BtRepoPath& path);
 

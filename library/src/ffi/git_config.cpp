@@ -1,5 +1,8 @@
 // The C entries that read one git configuration file for the application.
 
+#include <cstdlib>
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "config/config.h"
@@ -7,73 +10,73 @@
 
 namespace {
 
-template <typename T> T* allocate_array(size_t count) {
-    auto* memory = static_cast<T*>(std::calloc(count, sizeof(T)));
-    if (!memory)
-        std::abort();
-    return memory;
-}
-
-void free_section(BtGitConfigSection& section) {
-    std::free(const_cast<char*>(section.name));
-    std::free(const_cast<char*>(section.sub_section));
-    for (uint64_t i = 0; i < section.variables_len; ++i) {
-        std::free(const_cast<char*>(section.variables[i].name));
-        std::free(const_cast<char*>(section.variables[i].value));
-    }
-    if (section.variables_capacity != 0)
-        std::free(section.variables);
-}
-
-void free_config(BtGitConfig& config) {
-    for (uint64_t i = 0; i < config.sections_len; ++i)
-        free_section(config.sections[i]);
-    if (config.sections_capacity != 0)
-        std::free(config.sections);
-}
-
 // A placeholder for arrays of nothing: never dereferenced and never freed (capacity 0).
 template <typename T> T* empty_array() {
     return reinterpret_cast<T*>(alignof(T));
 }
 
-// Copies the sections; on a failure (a NUL byte in a text) everything copied so far is released.
-Result<BtGitConfig> to_c(const std::vector<config::ConfigSection>& sections) {
+// The sections array, every variables array and every string of a record are one allocation, which
+// starts with the sections: a file of millions of small entries costs a few words apiece, not two
+// allocations for each of them.
+void free_config(BtGitConfig& config) {
+    if (config.sections_capacity != 0)
+        std::free(config.sections);
+}
+
+// Copies the sections; a text that a C string cannot carry (a NUL byte) fails the whole copy before
+// anything is allocated.
+Result<BtGitConfig> to_c(const config::ConfigSections& sections) {
     BtGitConfig result{empty_array<BtGitConfigSection>(), 0, 0};
-    if (!sections.empty()) {
-        result.sections = allocate_array<BtGitConfigSection>(sections.size());
-        result.sections_capacity = sections.size();
-    }
-    const auto fail = [&result](Error error) -> Result<BtGitConfig> {
-        free_config(result);
-        return std::unexpected(std::move(error));
+    if (sections.empty())
+        return result;
+    size_t variables = 0;
+    size_t characters = 0;
+    const auto count = [&characters](std::string_view text) -> Result<void> {
+        BT_TRY(ffi::check_c_string(text));
+        characters += text.size() + 1;
+        return {};
     };
     for (const config::ConfigSection& section : sections) {
-        // Counted as soon as it exists so that a failure frees its partial contents too.
+        BT_TRY(count(section.name));
+        BT_TRY(count(section.subsection));
+        variables += section.entries.size();
+        for (const config::ConfigEntry& entry : section.entries) {
+            BT_TRY(count(entry.key));
+            BT_TRY(count(entry.value));
+        }
+    }
+    static_assert(sizeof(BtGitConfigSection) % alignof(BtGitConfigVariable) == 0);
+    const size_t sections_bytes = sections.size() * sizeof(BtGitConfigSection);
+    const size_t variables_bytes = variables * sizeof(BtGitConfigVariable);
+    auto* block = static_cast<char*>(std::calloc(sections_bytes + variables_bytes + characters, 1));
+    if (!block)
+        std::abort();
+    result.sections = reinterpret_cast<BtGitConfigSection*>(block);
+    result.sections_capacity = sections.size();
+    auto* next_variable = reinterpret_cast<BtGitConfigVariable*>(block + sections_bytes);
+    char* next_character = block + sections_bytes + variables_bytes;
+    const auto copy = [&next_character](std::string_view text) {
+        char* at = next_character;
+        if (!text.empty())
+            std::memcpy(at, text.data(), text.size());
+        at[text.size()] = '\0';
+        next_character += text.size() + 1;
+        return at;
+    };
+    for (const config::ConfigSection& section : sections) {
         BtGitConfigSection& out = result.sections[result.sections_len++];
+        out.name = copy(section.name);
+        out.sub_section = copy(section.subsection);
         out.variables = empty_array<BtGitConfigVariable>();
-        auto name = ffi::string_to_c(section.name);
-        if (!name)
-            return fail(std::move(name).error());
-        out.name = *name;
-        auto subsection = ffi::string_to_c(section.subsection);
-        if (!subsection)
-            return fail(std::move(subsection).error());
-        out.sub_section = *subsection;
         if (section.entries.empty())
             continue;
-        out.variables = allocate_array<BtGitConfigVariable>(section.entries.size());
+        out.variables = next_variable;
         out.variables_capacity = section.entries.size();
+        next_variable += section.entries.size();
         for (const config::ConfigEntry& entry : section.entries) {
             BtGitConfigVariable& variable = out.variables[out.variables_len++];
-            auto key = ffi::string_to_c(entry.key);
-            if (!key)
-                return fail(std::move(key).error());
-            variable.name = *key;
-            auto value = ffi::string_to_c(entry.value);
-            if (!value)
-                return fail(std::move(value).error());
-            variable.value = *value;
+            variable.name = copy(entry.key);
+            variable.value = copy(entry.value);
         }
     }
     return result;

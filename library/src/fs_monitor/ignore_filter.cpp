@@ -81,8 +81,7 @@ void ensure_config(RepoFilterState& state) {
     if (state.ignore_stack)
         return;
     auto loaded = config::load_git_config(state.git_dir, state.worktree_git_dir);
-    const std::vector<config::ConfigSection> sections =
-        loaded ? std::move(loaded).value() : std::vector<config::ConfigSection>{};
+    const config::ConfigSections sections = loaded ? std::move(loaded).value() : config::ConfigSections{};
     state.ignore_case = config::get_bool(sections, "core", "ignorecase").value_or(false);
     state.ignore_stack = gitignore::load_ignore_stack(state.git_dir, sections);
 }

@@ -27,7 +27,7 @@ IgnoreMatch match_stack(const IgnoreStack& stack, std::string_view path, bool is
 }
 
 // core.excludesfile with "~" expanded, else the per-user default.
-std::optional<std::string> global_excludes_path(const std::vector<config::ConfigSection>& config) {
+std::optional<std::string> global_excludes_path(const config::ConfigSections& config) {
     auto configured = config::get_string(config, "core", "excludesfile");
     if (!configured)
         return config::xdg_config_path("ignore");
@@ -95,7 +95,7 @@ bool is_path_ignored(const IgnoreStack& stack, std::string_view path, bool is_di
     return match_stack(stack, path, is_dir) == IgnoreMatch::Ignored;
 }
 
-IgnoreStack load_ignore_stack(const std::string& git_dir, const std::vector<config::ConfigSection>& config) {
+IgnoreStack load_ignore_stack(const std::string& git_dir, const config::ConfigSections& config) {
     IgnoreStack stack;
     stack.ignore_case = config::get_bool(config, "core", "ignorecase").value_or(false);
     if (auto global = global_excludes_path(config))

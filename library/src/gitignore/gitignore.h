@@ -46,7 +46,7 @@ bool is_path_ignored(const IgnoreStack& stack, std::string_view path, bool is_di
 
 // The global sources: core.ignorecase, the global excludes file and "info/exclude" of git_dir. Unreadable
 // files count as absent.
-IgnoreStack load_ignore_stack(const std::string& git_dir, const std::vector<config::ConfigSection>& config);
+IgnoreStack load_ignore_stack(const std::string& git_dir, const config::ConfigSections& config);
 
 // Appends the parsed contents as an IgnoreFile with the empty base, when they hold a pattern.
 void push_ignore_file(IgnoreFileList& list, std::string_view bytes);

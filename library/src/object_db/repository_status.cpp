@@ -43,7 +43,7 @@ private:
 // What a status call reads. Given back once the answer is known.
 struct StatusReads {
     std::optional<Result<ObjectDb>> db;
-    std::optional<Result<std::vector<config::ConfigSection>>> sections;
+    std::optional<Result<config::ConfigSections>> sections;
     std::optional<Result<index::Index>> index;
     StatusOptions options;
     std::optional<pathspec::Pathspec> pathspec;

@@ -20,8 +20,7 @@ namespace {
 constexpr size_t kTreeDeltaBaseLimit = size_t(4) << 20;
 
 // The value written last for core.<key> in a section without subsection.
-std::optional<std::string> last_core_value(const std::vector<config::ConfigSection>& sections,
-                                           const char* key) {
+std::optional<std::string> last_core_value(const config::ConfigSections& sections, const char* key) {
     return config::get_string(sections, "core", key);
 }
 
@@ -36,7 +35,7 @@ std::optional<std::string> filter_section_name(const config::ConfigSection& sect
     return std::nullopt;
 }
 
-std::vector<std::string> read_filter_drivers(const std::vector<config::ConfigSection>& sections) {
+std::vector<std::string> read_filter_drivers(const config::ConfigSections& sections) {
     struct Driver {
         bool command = false;
         bool required = false;
@@ -95,7 +94,7 @@ std::optional<SubmoduleIgnoreMode> parse_submodule_ignore(const std::string& val
 }
 
 std::vector<SubmoduleIgnore> read_submodule_settings(const RepoPath& repo_paths,
-                                                     const std::vector<config::ConfigSection>& sections,
+                                                     const config::ConfigSections& sections,
                                                      const index::Index& index) {
     std::vector<SubmoduleIgnore> result;
     auto gitmodules = config::parse_config_file(repo_paths.work_dir + "/.gitmodules");
@@ -125,16 +124,14 @@ std::vector<SubmoduleIgnore> read_submodule_settings(const RepoPath& repo_paths,
     return result;
 }
 
-StatusOptions read_status_options(const RepoPath& repo_paths,
-                                  const std::vector<config::ConfigSection>& sections,
+StatusOptions read_status_options(const RepoPath& repo_paths, const config::ConfigSections& sections,
                                   const index::Index& index) {
     StatusOptions options = read_status_options(repo_paths, sections);
     options.submodules = read_submodule_settings(repo_paths, sections, index);
     return options;
 }
 
-StatusOptions read_status_options(const RepoPath& repo_paths,
-                                  const std::vector<config::ConfigSection>& sections) {
+StatusOptions read_status_options(const RepoPath& repo_paths, const config::ConfigSections& sections) {
     StatusOptions options;
     options.ignore_stack = gitignore::load_ignore_stack(repo_paths.git_dir, sections);
     options.precompose_unicode = config::get_bool(sections, "core", "precomposeunicode").value_or(false);

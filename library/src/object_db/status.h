@@ -61,16 +61,14 @@ struct StatusOptions {
 
 // Malformed values fall back to the defaults; a missing or broken ".gitmodules" gives no per-submodule
 // settings. Never fails.
-StatusOptions read_status_options(const RepoPath& repo_paths,
-                                  const std::vector<config::ConfigSection>& sections,
+StatusOptions read_status_options(const RepoPath& repo_paths, const config::ConfigSections& sections,
                                   const index::Index& index);
 // The same but for the per-submodule settings, which need the index (left empty): what a walk needs
 // before the index is read.
-StatusOptions read_status_options(const RepoPath& repo_paths,
-                                  const std::vector<config::ConfigSection>& sections);
+StatusOptions read_status_options(const RepoPath& repo_paths, const config::ConfigSections& sections);
 // The per-submodule settings of read_status_options.
 std::vector<SubmoduleIgnore> read_submodule_settings(const RepoPath& repo_paths,
-                                                     const std::vector<config::ConfigSection>& sections,
+                                                     const config::ConfigSections& sections,
                                                      const index::Index& index);
 
 // One side of a conflict; all zero when the index does not hold this stage.

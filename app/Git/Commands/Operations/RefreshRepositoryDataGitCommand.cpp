@@ -23,7 +23,7 @@ namespace {
 // Whether the configuration has a "gitflow" section at all, as git-flow's set-up writes it.
 bool hasGitFlowSection(const GitConfig& gitConfig) {
     const auto& sections = gitConfig.sections();
-    return std::any_of(sections.begin(), sections.end(), [](const GitConfig::Section& section) {
+    return std::any_of(sections.begin(), sections.end(), [](const GitConfig::SectionView& section) {
         return GitConfig::isName(section.name, QLatin1String("gitflow"));
     });
 }

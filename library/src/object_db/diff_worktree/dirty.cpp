@@ -315,7 +315,7 @@ namespace {
 // What a check reads. It outlives the check's tasks, and is given back once the answer is known.
 struct CheckInputs {
     std::optional<Result<ObjectDb>> db;
-    std::optional<Result<std::vector<config::ConfigSection>>> sections;
+    std::optional<Result<config::ConfigSections>> sections;
     std::optional<Result<index::Index>> index;
 };
 
@@ -325,7 +325,7 @@ struct CheckInputs {
 // configuration; conflicts; staged changes; changed tracked files; changed submodules.
 Result<bool> check_repository(const RepoPath& repo, const utils::CancelFlag& cancel, CheckInputs& read) {
     std::optional<Result<ObjectDb>>& db = read.db;
-    std::optional<Result<std::vector<config::ConfigSection>>>& sections = read.sections;
+    std::optional<Result<config::ConfigSections>>& sections = read.sections;
     tbb::task_group inputs;
     inputs.run([&] {
         db = open_object_db(repo);
@@ -373,7 +373,7 @@ Result<bool> check_repository(const RepoPath& repo, const utils::CancelFlag& can
             if (*staged && **staged)
                 staged_dirty.store(true);
         });
-    BT_ASSIGN_OR_RETURN(const std::vector<config::ConfigSection> read_sections,
+    BT_ASSIGN_OR_RETURN(const config::ConfigSections read_sections,
                         add_context(std::move(*sections), "open config"));
     if (conflicted)
         return true;

@@ -39,7 +39,7 @@ Result<ContentFlags> judge_content(const SubmoduleCheck& check, const std::optio
                         }));
     BT_ASSIGN_OR_RETURN(const index::Index index,
                         add_context(index::open_index(check.repo), "open submodule index"));
-    BT_ASSIGN_OR_RETURN(const std::vector<config::ConfigSection> sections,
+    BT_ASSIGN_OR_RETURN(const config::ConfigSections sections,
                         add_context(config::load_git_config(check.repo.git_dir, check.repo.worktree_git_dir),
                                     "open submodule config"));
     const status::StatusOptions options = status::read_status_options(check.repo, sections, index);
