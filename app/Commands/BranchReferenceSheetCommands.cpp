@@ -3,8 +3,8 @@
 #include <QFileInfo>
 
 #include "Commands/CheckoutSubmodules.h"
-#include "Commands/SheetPresentation.h"
 #include "Commands/Shared/HeadRevision.h"
+#include "Commands/SheetPresentation.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
@@ -79,7 +79,9 @@ showRemoveLocalBranchSheet(TabContext& repositoryController, SheetHost* host,
         return nullptr;
     const auto& data = *repositoryController.repositoryData();
     std::optional<Worktree> worktree;
-    if (branches.size() == 1 && data.worktrees()) {
+    // The worktree a checked-out branch is in is this tab's own: deleting the branch never offers to delete
+    // it.
+    if (branches.size() == 1 && !branches.front()->isActive() && data.worktrees()) {
         const auto& byReference = data.worktrees()->worktreesByFullReference();
         if (const auto found = byReference.find(branches.front()->fullReference());
             found != byReference.end())
@@ -106,8 +108,7 @@ showRemoveLocalBranchSheet(TabContext& repositoryController, SheetHost* host,
         });
 }
 
-std::shared_ptr<CreateTagController> showCreateTagSheet(TabContext& repositoryController,
-                                                        SheetHost* host,
+std::shared_ptr<CreateTagController> showCreateTagSheet(TabContext& repositoryController, SheetHost* host,
                                                         std::shared_ptr<const GitPoint> gitPoint,
                                                         UserDefaults* defaults) {
     if (!canPresent(repositoryController, host))
@@ -139,8 +140,7 @@ std::shared_ptr<CreateTagController> showCreateTagSheet(TabContext& repositoryCo
     });
 }
 
-std::shared_ptr<RemoveTagController> showRemoveTagSheet(TabContext& repositoryController,
-                                                        SheetHost* host,
+std::shared_ptr<RemoveTagController> showRemoveTagSheet(TabContext& repositoryController, SheetHost* host,
                                                         std::vector<std::shared_ptr<const Tag>> tags) {
     if (!canPresent(repositoryController, host) || tags.empty())
         return nullptr;
@@ -158,8 +158,8 @@ std::shared_ptr<RemoveTagController> showRemoveTagSheet(TabContext& repositoryCo
 namespace {
 
 template <typename Sheet>
-std::shared_ptr<Sheet> presentWorktreeSheet(TabContext& repositoryController,
-                                            SheetHost& host, std::shared_ptr<Sheet> sheet) {
+std::shared_ptr<Sheet> presentWorktreeSheet(TabContext& repositoryController, SheetHost& host,
+                                            std::shared_ptr<Sheet> sheet) {
     std::weak_ptr<TabContext> weak = repositoryController.weakHandle();
     sheet->openWorktree = [weak](const QString& path) {
         const auto controller = weak.lock();

@@ -10,9 +10,9 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Branches/CheckoutBranchController.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/Operations/BranchSwitchOperations.h"
@@ -26,7 +26,8 @@
 
 namespace {
 
-const Subdomain& refreshedParts() {
+// What the checkout sheet's end reads again, whatever its result.
+const Subdomain& sheetRefreshedParts() {
     static const Subdomain parts = Subdomain::head | Subdomain::stashes | Subdomain::submodules |
                                    Subdomain::worktrees | Subdomain::bugTrackerSettings |
                                    Subdomain::customCommands | Subdomain::references |
@@ -34,12 +35,34 @@ const Subdomain& refreshedParts() {
     return parts;
 }
 
-void finish(const std::weak_ptr<TabContext>& weakController, const TarnSheetResult& result,
-            const Sha& select) {
+// What the direct checkout job's end reads again: a checkout without a sheet stashes nothing.
+const Subdomain& jobRefreshedParts() {
+    static const Subdomain parts = Subdomain::head | Subdomain::submodules | Subdomain::worktrees |
+                                   Subdomain::bugTrackerSettings | Subdomain::customCommands |
+                                   Subdomain::references | Subdomain::repositoryStatus |
+                                   Subdomain::changedFiles;
+    return parts;
+}
+
+void finishSheet(const std::weak_ptr<TabContext>& weakController, const TarnSheetResult& result,
+                 const Sha& select) {
     const auto controller = weakController.lock();
     if (!controller)
         return;
-    showErrorThenRefresh(*controller, result, refreshedParts(), RevisionSelectionRequest{{select}, false});
+    showErrorThenRefresh(*controller, result, sheetRefreshedParts(),
+                         RevisionSelectionRequest{{select}, false});
+}
+
+// A canceled job ends without a word and reads nothing again. Otherwise a failure is shown, and the
+// repository is read again with HEAD's commit selected: after a refused checkout that is the commit the
+// user is still on, not the tip of the branch that could not be checked out.
+void finishJob(const std::weak_ptr<TabContext>& weakController, const GitResult<>& result) {
+    const auto controller = weakController.lock();
+    if (!controller || (!result && result.error().is(ResultError::Kind::canceled)))
+        return;
+    const TarnSheetResult outcome =
+        result ? TarnSheetResult::success() : TarnSheetResult::error(result.error());
+    showErrorThenRefresh(*controller, outcome, jobRefreshedParts(), RevisionSelectionRequest::headCommit());
 }
 
 // The worktree that has the branch checked out, when the repository knows one.
@@ -87,17 +110,19 @@ CheckoutBranch::execute(TabContext& repositoryController, SheetHost* host,
         LocalChangesOperation operation = BranchSwitchOperations::checkoutBranch(
             module, branch, nullptr, false, data->references()->headName(*store).value_or(QString()),
             checkoutSubmodules(repositoryController));
-        queue->schedule(Job::create(
-            QStringLiteral("Checkout '") + branch->name() + '\'',
-            Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
-            [weakController, operation = std::move(operation), select](JobMonitor& monitor) mutable {
-                std::unique_ptr<FsMonitor::PauseGuard> pause =
-                    FsMonitor::PauseGuard::pauseShared(operation.gitModule);
-                GitResult<> result = operation.runJob(false, CheckoutStashMode::noStash, monitor);
-                runOnMain([weakController, result = std::move(result), select] {
-                    finish(weakController, localChangesSheetResult(result), select);
-                });
-            }));
+        queue->schedule(
+            Job::create(QStringLiteral("Checkout '") + branch->name() + '\'',
+                        Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
+                        [weakController, operation = std::move(operation)](JobMonitor& monitor) mutable {
+                            std::unique_ptr<FsMonitor::PauseGuard> pause =
+                                FsMonitor::PauseGuard::pauseShared(operation.gitModule);
+                            GitResult<> result = operation.runJob(false, CheckoutStashMode::noStash, monitor);
+                            if (monitor.state() == JobMonitorState::canceled)
+                                return;
+                            runOnMain([weakController, result = std::move(result)] {
+                                finishJob(weakController, result);
+                            });
+                        }));
         return nullptr;
     }
 
@@ -108,7 +133,7 @@ CheckoutBranch::execute(TabContext& repositoryController, SheetHost* host,
     fillCheckoutSheetInputs(*sheet, repositoryController);
     const bool shown =
         host->showSheet(sheet, false, [weakController, select](CheckoutBranchController& ended) {
-            finish(weakController, ended.result, select);
+            finishSheet(weakController, ended.result, select);
         });
     return shown ? sheet : nullptr;
 }

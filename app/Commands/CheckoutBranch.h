@@ -2,8 +2,9 @@
 
 // Checking out a local branch. When tracked files have changes, or the branch is also to be fast-forwarded
 // to a remote branch, the checkout-branch sheet asks how; otherwise the branch is checked out at once in a
-// job of the tab. Either way an error goes to the tab's error window and the repository is read again,
-// selecting the commit of the fast-forward target, or else of the branch.
+// job of the tab. Either way an error goes to the tab's error window and the repository is read again: after
+// the sheet selecting the commit of the fast-forward target, or else of the branch; after the job selecting
+// HEAD's commit. A canceled job says nothing and reads nothing again.
 //
 // A branch that another worktree has checked out opens that worktree instead. A remote branch is checked
 // out through the local branch that tracks it: none gives the track sheet; a local branch only behind it

@@ -20,12 +20,12 @@
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Bisect/BisectGitCommand.h"
 #include "Git/Commands/Remotes/DisableAutomaticFetchGitCommand.h"
@@ -404,10 +404,18 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
          {{QStringLiteral("branch to delete"), Type::branch, std::nullopt}},
          [reference](const QVariantList& arguments, TabContext* controller, bool) {
              const auto branch = reference(arguments);
-             if (controller && branch &&
-                 (dynamic_cast<const LocalBranch*>(branch.get()) ||
-                  dynamic_cast<const RemoteBranch*>(branch.get())))
-                 RemoveReference::shared().execute(*controller, controller->windowSheetHost(), {branch});
+             const auto& data = controller ? controller->repositoryData() : nullptr;
+             if (!branch || !data || !data->references())
+                 return;
+             // A branch named here is deleted through its sheet even when it is checked out: git's refusal
+             // then shows in the error window instead of the choice doing nothing.
+             if (auto local = std::dynamic_pointer_cast<const LocalBranch>(branch))
+                 BranchReferenceSheetCommands::showRemoveLocalBranchSheet(
+                     *controller, controller->windowSheetHost(), {std::move(local)});
+             else if (auto remote = std::dynamic_pointer_cast<const RemoteBranch>(branch))
+                 RemoteSheetCommands::showRemoveRemoteBranchSheet(*controller, controller->windowSheetHost(),
+                                                                  {std::move(remote)},
+                                                                  data->references()->localBranches());
          }},
         {QStringLiteral("Push\u2026"),
          {},

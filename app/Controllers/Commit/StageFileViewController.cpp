@@ -90,6 +90,9 @@ StageFileViewController::StageFileViewController(UserDefaults* defaults, Notific
     , center_(center ? center : &NotificationCenter::defaultCenter()) {}
 
 StageFileViewController::~StageFileViewController() {
+    // A pending filter request keeps its action alive past this controller; it must not reach a gone one.
+    if (updateFilter_)
+        updateFilter_->cancel();
     layoutObserver_.reset();
     if (unstagedFileListView_)
         unstagedFileListView_->setDelegate(nullptr);

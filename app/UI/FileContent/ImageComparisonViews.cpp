@@ -11,14 +11,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Git/OutputPatterns.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/FileContent/ImageViews.h"
 #include "UI/NotificationNames.h"
 #include "Utils/ByteCountFormatter.h"
 
-void configureLfsLabel(QLabel& label, const ImageData& data) {
-    const QString size = ByteCountFormatter().stringFromByteCount(data.fileSize);
+void configureLfsLabel(QLabel& label, const ImageData& data, const ByteCountFormatter& sizes) {
+    const QString size = sizes.stringFromByteCount(data.fileSize);
     const ImageDiff::LfsBadge badge = ImageDiff::lfsBadge(data.isLfs, data.isTracked, data.fileSize, size);
     if (!badge.text.isEmpty())
         label.setText(badge.text);
@@ -33,14 +34,15 @@ void configureLfsLabel(QLabel& label, const ImageData& data) {
     label.setVisible(badge.visible);
 }
 
-ImageComparisonView::ImageComparisonView(QWidget* parent)
+ImageComparisonView::ImageComparisonView(QWidget* parent, const ByteCountFormatter& lfsSizes)
     : QWidget(parent)
     , container(new QFrame(this))
     , overlayImageView(new OverlayImageView)
     , oldLabel(new QLabel(QStringLiteral("Old"), this))
     , newLabel(new QLabel(QStringLiteral("New"), this))
     , oldLfsLabel(new QLabel(this))
-    , newLfsLabel(new QLabel(this)) {
+    , newLfsLabel(new QLabel(this))
+    , lfsSizes_(lfsSizes) {
     auto* titles = new QHBoxLayout;
     titles->addWidget(oldLfsLabel);
     titles->addWidget(oldLabel);
@@ -88,8 +90,8 @@ void ImageComparisonView::fill(const ImageData& oldData, const ImageData& newDat
                                std::optional<QImage> diffImage, bool showTitle) {
     overlayImageView->setImages(oldData.data, newData.data, std::move(diffImage));
     updateCanvasSize();
-    configureLfsLabel(*oldLfsLabel, oldData);
-    configureLfsLabel(*newLfsLabel, newData);
+    configureLfsLabel(*oldLfsLabel, oldData, lfsSizes_);
+    configureLfsLabel(*newLfsLabel, newData, lfsSizes_);
     oldLabel->setVisible(showTitle);
     newLabel->setVisible(showTitle);
 }
@@ -114,7 +116,7 @@ void ImageComparisonView::resizeEvent(QResizeEvent* event) {
 }
 
 SwipeImageDiffView::SwipeImageDiffView(QWidget* parent)
-    : ImageComparisonView(parent)
+    : ImageComparisonView(parent, swipeLfsSizeFormatter())
     , splitView(new QSplitter(Qt::Horizontal)) {
     auto* stack = new QStackedLayout(canvas);
     stack->setStackingMode(QStackedLayout::StackAll);
@@ -152,7 +154,7 @@ void SwipeImageDiffView::dividerMoved() {
 }
 
 OnionSkinImageDiffView::OnionSkinImageDiffView(QWidget* parent)
-    : ImageComparisonView(parent)
+    : ImageComparisonView(parent, onionSkinLfsSizeFormatter())
     , slider(new QSlider(Qt::Horizontal, this)) {
     auto* layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -14,6 +14,7 @@
 #include "Platform/NotificationCenter.h"
 #include "UI/FileContent/ImageDiff.h"
 
+class ByteCountFormatter;
 class OverlayImageView;
 class QBoxLayout;
 class QFrame;
@@ -41,7 +42,8 @@ public:
     void reloadHighlightSetting();
 
 protected:
-    explicit ImageComparisonView(QWidget* parent);
+    // lfsSizes writes the file sizes of the LFS badges' tooltips; it lives as long as the process.
+    ImageComparisonView(QWidget* parent, const ByteCountFormatter& lfsSizes);
     // Where a subclass puts its canvas and control.
     QWidget* canvas = nullptr;
     QBoxLayout* controlsLayout = nullptr;
@@ -50,6 +52,7 @@ protected:
 private:
     void updateCanvasSize();
 
+    const ByteCountFormatter& lfsSizes_;
     ObserverToken highlightObserver_;
 };
 
@@ -76,5 +79,5 @@ private:
     void sliderValueChanged(int value);
 };
 
-// Applies an LFS badge to a label (text, tooltip, colours, visibility).
-void configureLfsLabel(QLabel& label, const ImageData& data);
+// Applies an LFS badge to a label (text, tooltip, colours, visibility), the file's size written by sizes.
+void configureLfsLabel(QLabel& label, const ImageData& data, const ByteCountFormatter& sizes);

@@ -2,6 +2,8 @@
 // table over the states a repository can be in), the checkout's choice between a job and a sheet, the
 // fast-forward, bisect, the automatic-fetch switch, the quick fetch and the removal of a remote.
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "Commands/CheckoutBranch.h"
@@ -9,11 +11,11 @@
 #include "Commands/RepositoryMenuCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Shared/TabCommands.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/CheckoutBranchController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Jobs/JobQueue.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryData.h"
@@ -246,6 +248,65 @@ TEST_F(RepositoryCommandsTest, CheckoutPicksTheJobOrTheSheetThatTheBranchNeeds) 
     EXPECT_TRUE(dynamic_cast<TrackRemoteBranchController*>(track.get()));
     cancelSheet();
     EXPECT_EQ(head(repo), "refs/heads/main");
+}
+
+// The checkout job that runs without a sheet: git's refusal (an untracked file in the way) goes to the
+// error window and the repository is read again without the stashes, which a checkout without a sheet never
+// touches, selecting HEAD's commit, the one the user is still on. A job canceled while git runs says nothing
+// and reads nothing again.
+TEST_F(RepositoryCommandsTest, TheCheckoutJobSelectsHeadAfterARefusalAndIsSilentOnceCanceled) {
+    const std::string repo = cloneAs("repo");
+    git(repo, {"branch", "-q", "--track", "topic", "origin/topic"});
+    write_file("repo/t.txt", "in the way\n");
+    open(repo);
+    controller_->refreshes.clear();
+    EXPECT_FALSE(CheckoutBranch::shared().checkout(*controller_, tab_.get(), reference("refs/heads/topic")));
+    ASSERT_TRUE(waitUntil([&] { return !controller_->errors.empty(); }));
+    waitForIdle();
+    EXPECT_TRUE(controller_->errors.front().description().contains(QStringLiteral("t.txt")))
+        << controller_->errors.front().description().toStdString();
+    EXPECT_EQ(head(repo), "refs/heads/main");
+    ASSERT_EQ(controller_->refreshes.size(), 1u);
+    const auto& after = controller_->refreshes.front();
+    EXPECT_EQ(after.subdomains, Subdomain::head | Subdomain::references | Subdomain::submodules |
+                                    Subdomain::worktrees | Subdomain::bugTrackerSettings |
+                                    Subdomain::customCommands | Subdomain::repositoryStatus |
+                                    Subdomain::changedFiles);
+    ASSERT_TRUE(after.select);
+    EXPECT_TRUE(after.select->head);
+    EXPECT_TRUE(after.select->commits.empty());
+
+    // git waits in a filter of t.txt until it is let go; the job is canceled meanwhile.
+    std::filesystem::remove(path("repo/t.txt"));
+    const std::string started = path("started");
+    const std::string release = path("release");
+    write_file("repo/.git/info/attributes", "t.txt filter=wait\n");
+    // The user's own filter: one of the repository's own configuration would not run untrusted.
+    git(root(), {"config", "--global", "filter.wait.clean", "cat"});
+    git(root(),
+        {"config", "--global", "filter.wait.smudge",
+         "sh -c 'touch \"" + started + "\"; while [ ! -e \"" + release + "\" ]; do sleep 0.1; done; cat'"});
+    reload();
+    controller_->errors.clear();
+    controller_->refreshes.clear();
+    EXPECT_FALSE(CheckoutBranch::shared().checkout(*controller_, tab_.get(), reference("refs/heads/topic")));
+    // The checkout that runs now, not the refused one before it.
+    const auto checkoutJob = [&]() -> std::shared_ptr<Job> {
+        const auto jobs = controller_->jobQueue()->loggedJobs([](const Job& job) {
+            return job.name() == QStringLiteral("Checkout 'topic'") &&
+                   job.monitor().state() == JobMonitorState::inProgress;
+        });
+        return jobs.empty() ? nullptr : jobs.front();
+    };
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(started) && checkoutJob(); },
+                          std::chrono::seconds(60)));
+    checkoutJob()->monitor().cancel();
+    write_file("release", "");
+    waitForIdle();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller_->errors.empty());
+    EXPECT_TRUE(controller_->refreshes.empty());
 }
 
 // A branch that is not checked out moves to its upstream without touching the working tree; one without

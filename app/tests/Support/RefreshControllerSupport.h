@@ -28,6 +28,20 @@ public:
     bool isSelectedTab() const override { return selected; }
     // Recomputes the status of a few changed files, as a report of the file-system monitor does.
     using RepositoryController::refreshFileStatus;
+    // Recorded in refreshes, then done.
+    using RepositoryController::refresh;
+    void refresh(Subdomain subdomains, std::optional<RevisionSelectionRequest> select,
+                 bool dataFirst) override {
+        refreshes.push_back({subdomains, select});
+        RepositoryController::refresh(subdomains, std::move(select), dataFirst);
+    }
+
+    struct RefreshRequest {
+        Subdomain subdomains;
+        std::optional<RevisionSelectionRequest> select;
+    };
+    // Every refresh asked of the tab, in order.
+    std::vector<RefreshRequest> refreshes;
 
     std::vector<ResultError> errors;
     bool repositoryMissing = false;

@@ -27,16 +27,23 @@ void endSheetJob(TarnSheetController& sheet, const SheetJob& job, SheetJobOutcom
     }
     const QPointer<TarnSheetController> weak(&sheet);
     const GitResult<>& result = outcome.result;
-    auto end = [weak, &result, canceledIsSuccess = job.canceledEndsWithSuccess] {
+    auto end = [weak, &result, &job] {
         if (!weak)
             return;
         const bool succeeded =
-            result || (canceledIsSuccess && result.error().is(ResultError::Kind::canceled));
+            result || (job.canceledEndsWithSuccess && result.error().is(ResultError::Kind::canceled));
         if (succeeded) {
             weak->setStatus(SheetStatus::idle);
             weak->endSheet(TarnSheetResult::success());
-        } else {
-            weak->endSheet(TarnSheetResult::error(result.error()));
+            return;
+        }
+        weak->endSheet(TarnSheetResult::error(result.error()));
+        // A refusal that left the repository as it was keeps a sheet the user typed into up, so that the
+        // input can be corrected: it must be usable again as after a notice.
+        if (weak && weak->presentation() == TarnSheetController::Presentation::shown) {
+            setControlsEnabled(*weak, job.alsoDisabled, true);
+            if (job.restore)
+                job.restore();
         }
     };
     if (job.aroundEnd)

@@ -59,7 +59,8 @@ struct SheetJob {
     std::vector<QWidget*> alsoDisabled = {};
     // Whether a canceled job ends the sheet as a finished one does (else with the cancellation's error).
     bool canceledEndsWithSuccess = false;
-    // Runs on the main thread when the sheet stays up with its controls back (no job queue, a notice):
+    // Runs on the main thread when the sheet stays up with its controls back (no job queue, a notice, a
+    // refusal that the sheet's window keeps up for the user to correct the input):
     // a sheet that allows one submit clears its flag there.
     std::function<void()> restore = {};
     // Runs on the main thread with the job's result while the sheet still exists, and ends the sheet

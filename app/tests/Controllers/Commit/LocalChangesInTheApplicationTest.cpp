@@ -5,7 +5,8 @@
 // conflict that the Stage button leaves alone, unstaging while amending, a staged file's diff while
 // amending and read again only once what it compares changed, the diff header's display toggles, files whose
 // names are not UTF-8, an untracked folder moved out of the working tree, the menu of a row right-clicked
-// outside the selection, a rename's rows and headers, and the question before files are discarded.
+// outside the selection, a rename's rows and headers, the question before files are discarded, and a tab
+// closed while its filter is pending.
 
 #include <sys/stat.h>
 
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -44,6 +46,7 @@
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/FileListView/FolderRowTitles.h"
 #include "Controls/FilepathLabel.h"
+#include "Controls/FilterTextField.h"
 #include "Controls/InputEventHandlerOutlineView.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Git/Commands/Diff/DiffContentLoading.h"
@@ -1373,4 +1376,31 @@ TEST_F(LocalChangesInTheApplicationTest, TheDiscardQuestionNamesTheFileAndSaysWh
         ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
     }
     EXPECT_EQ(status(), " M a.txt\n?? new.txt\n");
+}
+
+// Text typed into the lists' filter (opened with the tab's Find) and the tab closed at once, before the
+// filter has been applied: the pending filter goes with the tab and never reaches its gone lists.
+TEST_F(LocalChangesInTheApplicationTest, ATabClosedWhileItsFilterIsPendingLeavesNothingBehind) {
+    init_repository("other");
+    commit_file("other", "o.txt", "o\n", "other");
+    open("other");
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    write_file("repo/a.txt", "a, changed\n");
+    Window& tab = open("repo");
+    CommitController& commit = shownLocalChanges(tab);
+    StageFileViewController& stage = commit.stageFileViewController();
+    QWidget* list = unstagedList(commit).outlineView();
+    list->setFocus(Qt::OtherFocusReason);
+    typeKey(list, Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* field = stage.filterTextField()->textField();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, QStringLiteral("a"));
+    const std::weak_ptr<DelayedAction<QString>> pending = stage.updateFilter();
+    ASSERT_TRUE(stage.updateFilter()->isPending());
+
+    const size_t tabs = manager_->managedWindows().size();
+    ASSERT_TRUE(chooseInMenuBar(tab, QStringLiteral("Close Tab")));
+    ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == tabs - 1; }));
+    EXPECT_TRUE(waitUntil([&] { return pending.expired(); }));
 }

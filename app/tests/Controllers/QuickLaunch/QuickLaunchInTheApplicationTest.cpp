@@ -1,6 +1,9 @@
 // The command palette of the running application, opened from the File menu: the settings command is
-// typed at the user's pace, so the list has emptied (the query matches no row) when Return comes.
+// typed at the user's pace, so the list has emptied (the query matches no row) when Return comes; "Delete
+// Branch…" chosen with the keys for the checked-out branch opens the delete sheet, whose Delete git refuses
+// in the error window.
 
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
@@ -10,9 +13,13 @@
 #include "Commands/Wiring/QuickLaunchCommands.h"
 #include "ComposedApplication.h"
 #include "Controllers/QuickLaunch/QuickLaunchWindowController.h"
+#include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
+#include "Controllers/Sheets/Errors/ErrorWindowController.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
+#include "WidgetTestSupport.h"
 
 namespace {
 
@@ -33,6 +40,13 @@ protected:
         ComposedApplicationTest::TearDown();
     }
     static QString key() { return Settings::maxCommitCount.key; }
+
+    // The title of the palette's selected row; empty without one.
+    static QString selectedTitle(QuickLaunchWindowController& palette) {
+        const QList<CommandProviderItem>& items = palette.commandProvider().items();
+        const int row = palette.selectedRow();
+        return row >= 0 && row < items.size() ? items[row].title : QString();
+    }
 
     QVariant saved_;
 };
@@ -68,6 +82,46 @@ TEST_F(QuickLaunchInTheApplicationTest, TheSettingsCommandNeedsNoRowForReturn) {
             EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }));
         }
     }
+}
+
+// The checked-out branch named to "Delete Branch…": its sheet opens (offering no worktree to delete with it),
+// and git's refusal to delete a checked-out branch is said in the error window; the branch stays.
+TEST_F(QuickLaunchInTheApplicationTest, DeletingTheCheckedOutBranchOpensItsSheetAndSaysWhyNot) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "1\n", "first");
+    git(path("repo"), {"branch", "other"});
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    QAction* item = tarn::test::findItem(*mainWindow(tab).menuBar(), QStringLiteral("Command Palette…"));
+    ASSERT_TRUE(item);
+    item->trigger();
+    QPointer<QuickLaunchWindowController> palette = QuickLaunchCommands::currentQuickLaunch();
+    ASSERT_TRUE(palette);
+    QLineEdit* query = palette->commandTextField()->queryTextField();
+    QTest::keyClicks(query, QStringLiteral("Delete Branch"));
+    ASSERT_TRUE(waitUntil([&] { return selectedTitle(*palette) == QStringLiteral("Delete Branch\u2026"); }));
+    QTest::keyClick(query, Qt::Key_Return);
+    QTest::keyClicks(query, QStringLiteral("main"));
+    ASSERT_TRUE(waitUntil([&] { return selectedTitle(*palette) == QStringLiteral("main"); }));
+    QTest::keyClick(query, Qt::Key_Return);
+
+    RemoveLocalBranchController* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return (sheet = dynamic_cast<RemoveLocalBranchController*>(tab.sheetPresenter().currentSheet()));
+    }));
+    EXPECT_FALSE(sheet->deleteWorktreeContainer->isVisibleTo(sheet->window()));
+    ASSERT_TRUE(sheet->submitButton().isEnabled());
+    QTest::mouseClick(&sheet->submitButton(), Qt::LeftButton);
+    ErrorWindowController* error = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (error = dynamic_cast<ErrorWindowController*>(tab.sheetPresenter().currentSheet())); },
+        std::chrono::seconds(60)));
+    EXPECT_TRUE(error->error().description().contains(QStringLiteral("main")))
+        << error->error().description().toStdString();
+    error->cancelAction();
+    ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+    EXPECT_EQ(git(path("repo"), {"branch", "--format=%(refname:short)"}), "main\nother\n");
+    EXPECT_TRUE(waitUntil([&] { return loaded(tab); }));
 }
 
 } // namespace
