@@ -92,12 +92,31 @@ bool QuitWhileCommitting::mayEnd(std::function<void()> end) {
     box.setEscapeButton(cancel);
     box.setWindowModality(Qt::ApplicationModal);
     question_ = &box;
+    // The question says a commit runs: once none does, it would be untrue, and its default answer has
+    // nothing left to wait for. It goes, and the end is carried out as "Quit When Done" does.
+    bool finishedMeanwhile = false;
+    QTimer watch;
+    watch.setInterval(kPollIntervalMs);
+    connect(&watch, &QTimer::timeout, &box, [&] {
+        if (!runningCommits().empty())
+            return;
+        watch.stop();
+        finishedMeanwhile = true;
+        box.done(QDialog::Accepted);
+    });
+    watch.start();
     box.exec();
+    watch.stop();
     question_ = nullptr;
     asking_ = false;
     // A termination signal came while the question was up and took the end over.
     if (signalled_)
         return false;
+    if (finishedMeanwhile) {
+        // No note: the wait ends at its first look, quitting unless a commit failed.
+        wait(running, std::move(end));
+        return false;
+    }
     QAbstractButton* chosen = box.clickedButton();
     if (chosen == now) {
         stopWaiting();

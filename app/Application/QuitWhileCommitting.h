@@ -5,8 +5,9 @@
 // and say nothing. The user is asked: quit once the commits have finished (the default), quit now, or stay.
 // Waiting, it watches the jobs and carries out the end as soon as none runs, unless one of them failed
 // meanwhile, whose error the user must see: then the application stays. While it waits a note over the
-// window says so, with "Quit Now" and "Don't Quit". The application installs it as the guard of
-// ApplicationQuit for as long as it lives.
+// window says so, with "Quit Now" and "Don't Quit". When the last commit finishes while the question is
+// still up, the question closes and the default answer is carried out. The application installs it as the
+// guard of ApplicationQuit for as long as it lives.
 //
 // A termination signal (the desktop's logout, an interrupt or hang-up from the terminal) cannot be held by
 // a question: with no commit running the application ends at once; otherwise the end waits, silently, for

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -375,6 +376,16 @@ TEST_F(AppDelegateMenuWiringTest, TheWelcomeWindowsFolderFieldIsCheckedAsItIsTyp
     EXPECT_TRUE(welcome->sourceDirsWarningLabel->isVisible());
     EXPECT_TRUE(welcome->sourceDirsWarningLabel->text().contains(QStringLiteral("whole home folder")))
         << welcome->sourceDirsWarningLabel->text().toStdString();
+    // The warning shows whole: its label gets the height of its wrapped lines, inside the window, above
+    // the buttons.
+    const auto warningWhole = [welcome] {
+        QLabel* label = welcome->sourceDirsWarningLabel;
+        const int bottom = label->mapTo(welcome, QPoint(0, label->height())).y();
+        return label->isVisible() && label->height() >= label->heightForWidth(label->width()) &&
+               bottom <= welcome->finishButton->y() &&
+               welcome->finishButton->geometry().bottom() < welcome->height();
+    };
+    EXPECT_TRUE(waitUntil(warningWhole)) << "the home folder's warning";
 
     QLineEdit& field = *welcome->sourceDirsPathControl;
     field.selectAll();
@@ -392,6 +403,10 @@ TEST_F(AppDelegateMenuWiringTest, TheWelcomeWindowsFolderFieldIsCheckedAsItIsTyp
     EXPECT_TRUE(
         welcome->sourceDirsWarningLabel->text().startsWith(QStringLiteral("There is no such folder")));
     EXPECT_EQ(WelcomeWindowController::nearestExistingFolder(field.text()), qpath("code"));
+    EXPECT_TRUE(waitUntil(warningWhole)) << "a missing folder's warning";
+    // Narrowed, the warning wraps over more lines, and the window grows for them.
+    welcome->resize(320, welcome->height());
+    EXPECT_TRUE(waitUntil(warningWhole)) << "a missing folder's warning in a narrow window";
 
     // Made elsewhere while the window waits behind another one; back in front, Finish is on.
     QWidget elsewhere;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <vector>
 
 #include <QLabel>
 #include <QLocale>
@@ -57,6 +58,37 @@ void FileDiffView::installSubviewWidget(QWidget* view) {
     subView_ = view;
     layout_->addWidget(view, 1);
     view->show();
+    followHeaderInTabOrder(view);
+}
+
+namespace {
+
+// The widgets in and including root that Tab stops at, in the window's Tab order.
+std::vector<QWidget*> tabStopsIn(QWidget* root) {
+    std::vector<QWidget*> stops;
+    QWidget* widget = root;
+    do {
+        if ((widget == root || root->isAncestorOf(widget)) && (widget->focusPolicy() & Qt::TabFocus) &&
+            !widget->focusProxy())
+            stops.push_back(widget);
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != root);
+    return stops;
+}
+
+} // namespace
+
+void FileDiffView::followHeaderInTabOrder(QWidget* view) {
+    // Made after the header, the content would otherwise come last in the window, far from the buttons
+    // above it: Tab goes from the header's last button into the content, as the view reads.
+    const std::vector<QWidget*> header = tabStopsIn(header_.view());
+    if (header.empty())
+        return;
+    QWidget* previous = header.back();
+    for (QWidget* stop : tabStopsIn(view)) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
 }
 
 template <typename View> View* FileDiffView::installSubview(const std::function<View*()>& make) {

@@ -104,6 +104,8 @@ protected:
     // Puts a view of class View in place (the current one when it is one already) and returns it.
     template <typename View> View* installSubview(const std::function<View*()>& make);
     void installSubviewWidget(QWidget* view);
+    // Puts view's Tab stops right after the header's last one.
+    void followHeaderInTabOrder(QWidget* view);
     void updateHeader(const ChangedFile& file, FileViewHeaderMode mode);
     void hideHeader();
     void cancelActiveLoad();

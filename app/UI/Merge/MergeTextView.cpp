@@ -96,7 +96,18 @@ void MergeTextView::setMergeConflictView(std::shared_ptr<const MergeConflictView
     // A refill must not move the pane: the user keeps looking at the lines just chosen.
     const int vertical = verticalScrollBar()->value();
     const int horizontal = horizontalScrollBar()->value();
+    // A key typed after the last line break starts a line though it types none: the numbers follow
+    // the rows shown.
+    const auto presentedRows = [](const MergeConflictView* presented) {
+        size_t rows = 0;
+        if (presented)
+            for (const MergeConflictView::Chunk& chunk : presented->chunks)
+                rows += chunk.lines.size() + chunk.alignmentLines.size();
+        return rows;
+    };
+    const size_t rowsBefore = presentedRows(mergeConflictView_.get());
     mergeConflictView_ = std::move(view);
+    lineStructureChanged = lineStructureChanged || presentedRows(mergeConflictView_.get()) != rowsBefore;
     setCodeText(mergeConflictView_ ? mergeConflictView_->string : QString());
     applyStyles();
     if (lineStructureChanged) {

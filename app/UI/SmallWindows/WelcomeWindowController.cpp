@@ -198,8 +198,10 @@ void WelcomeWindowController::updateSourceDirectoryState() {
     sourceDirsWarningIcon->setToolTip(warning);
     sourceDirsWarningIcon->setAccessibleName(QStringLiteral("Warning"));
     sourceDirsWarningLabel->setText(shown ? warning : QString());
+    const bool changed = sourceDirsWarningLabel->isHidden() == shown;
     sourceDirsWarningIcon->setVisible(shown);
     sourceDirsWarningLabel->setVisible(shown);
+    keepContentWhole(changed);
     // The field's description is what the warning says, for those who do not see the warning.
     sourceDirsPathControl->setAccessibleDescription(shown ? warning : QString());
 }
@@ -212,6 +214,24 @@ bool WelcomeWindowController::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+void WelcomeWindowController::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Narrower, the warning wraps over more lines.
+    keepContentWhole(false);
+}
+
+void WelcomeWindowController::keepContentWhole(bool fit) {
+    if (!layout())
+        return;
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed <= 0)
+        return;
+    if (minimumHeight() != needed)
+        setMinimumHeight(needed);
+    if (height() < needed || (fit && height() != needed))
+        resize(width(), needed);
+}
+
 void WelcomeWindowController::showCentredOver(QWidget* window) {
     if (window && window->isVisible()) {
         // A dialog of the main window stays above it, also when the main window is raised later (or
@@ -221,6 +241,10 @@ void WelcomeWindowController::showCentredOver(QWidget* window) {
             setParent(window, Qt::Dialog);
             setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
         }
+        // At the height it shows with, polished as it is when shown, so that it stays centred.
+        ensurePolished();
+        layout()->activate();
+        keepContentWhole(false);
         const QRect frame = window->frameGeometry();
         move(frame.center() - QPoint(width() / 2, height() / 2));
     }

@@ -80,8 +80,13 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Keeps the window at least as tall as its content at its width, where a window's layout alone keeps
+    // only the unwrapped height: a wrapped warning would be cut. With fit, the window also takes that
+    // height exactly, shrinking once a warning has gone.
+    void keepContentWhole(bool fit);
     void finish();
     void complete(const QString& userName, const QString& email, const QString& sourceDirectory);
     void setControlsEnabled(bool enabled);

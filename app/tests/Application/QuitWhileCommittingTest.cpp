@@ -77,8 +77,7 @@ protected:
                                          RepositoryConfigTrust::Answer::trusted);
         EXPECT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
         controller(tab).showLocalChanges(false);
-        EXPECT_TRUE(waitUntil([&] {
-            return controller(tab).commitController() != nullptr; }));
+        EXPECT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
         return tab;
     }
 
@@ -455,6 +454,63 @@ TEST_F(QuitWhileCommittingTest, QuitWhenDoneSaysItWaitsAndCanBeTakenBack) {
     EXPECT_EQ(subjects(), "Slow commit\nfirst\n");
     EXPECT_FALSE(quitGuard().isWaiting());
     EXPECT_EQ(quits_, 1);
+}
+
+// The commit ends while the question is still up (nobody has answered): the question goes, since nothing
+// runs any more, and its default answer is carried out: Tarn quits once the commit has gone in, or stays
+// and shows why when the hook refused it.
+TEST_F(QuitWhileCommittingTest, TheQuestionGoesWhenTheCommitEndsWhileItIsUp) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the hook refuses the commit" : "the commit goes in");
+        const std::string root = refused ? "refused" : "made";
+        fs::create_directory(path(root));
+        Window& tab = repositoryWithSlowHook();
+        startCommit(tab, QStringLiteral("Slow commit"));
+        if (refused)
+            write_file("refuse", "");
+
+        bool closedByItself = false;
+        // Let go from within the question's own event loop, as the hook ends while the user reads it.
+        QTimer::singleShot(0, [&] {
+            QPointer<QMessageBox> box;
+            ASSERT_TRUE(waitUntil(
+                [&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }));
+            EXPECT_EQ(box->text(), QuitWhileCommitting::questionText(1));
+            release();
+            closedByItself = waitUntil([&] { return !box || !box->isVisible(); });
+            if (!closedByItself && box)
+                box->reject();
+        });
+        choose(tab, QStringLiteral("Quit"));
+        EXPECT_TRUE(closedByItself);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(shownNote(), nullptr);
+        ASSERT_TRUE(waitUntil([] { return noCommitRuns(); }));
+        if (refused) {
+            QPointer<ErrorWindowController> error;
+            ASSERT_TRUE(waitUntil([&] {
+                error = dynamic_cast<ErrorWindowController*>(tab.sheetPresenter().currentSheet());
+                return error != nullptr;
+            }));
+            EXPECT_TRUE(error->errorTextView->toPlainText().contains(QStringLiteral("Refused by the hook")));
+            EXPECT_TRUE(waitUntil([&] { return !quitGuard().isWaiting(); }));
+            EXPECT_EQ(quits_, 0);
+            EXPECT_TRUE(mainWindow(tab).isVisible());
+            EXPECT_EQ(subjects(), "first\n");
+            error->cancelAction();
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return quits_ == 1; }));
+            EXPECT_EQ(subjects(), "Slow commit\nfirst\n");
+        }
+        EXPECT_TRUE(asked_.isEmpty());
+        host_->close(tab);
+        // The next case starts from a fresh repository and hook.
+        fs::rename(path("repo"), path(root + "/repo"));
+        fs::remove(path("hook-started"));
+        fs::remove(path("release"));
+        fs::remove(path("refuse"));
+        quits_ = 0;
+    }
 }
 
 // The desktop's logout (SIGTERM, raised to the process as main watches for it): with no commit running

@@ -1,8 +1,9 @@
 // Tab and Shift+Tab in a repository tab of the composed application, pressed as keys on the focused
 // control: in the local changes they go round every control of the tab in reading order (the sidebar, the
-// unstaged and staged lists, the commit message's summary and description, the commit button) and back,
-// Shift+Tab the same way backwards; the sidebar's tree passes Tab on whichever view the tab shows; and a
-// focused list shows the focus as a frame in the focus colour.
+// unstaged and staged lists, the diff's header buttons and then the diff itself, the commit message's
+// summary and description, the commit button) and back, Shift+Tab the same way backwards; the sidebar's
+// tree passes Tab on whichever view the tab shows; and a focused list shows the focus as a frame in the
+// focus colour.
 
 #include <algorithm>
 #include <vector>
@@ -14,11 +15,14 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/Commit/CommitController.h"
+#include "Controllers/Commit/LocalChangesDiffController.h"
 #include "Controllers/Commit/StageFileViewController.h"
 #include "Controls/CommitMessageTextViews.h"
 #include "Controls/FileListView/ChangedFileOutlineView.h"
 #include "Controls/FileListView/FileListView.h"
 #include "Controls/InputEventHandlerOutlineView.h"
+#include "UI/Diff/DiffTextView.h"
+#include "UI/Diff/FileDiffView.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "WidgetTestSupport.h"
@@ -100,6 +104,17 @@ TEST_F(TabFocusOrderTest, TabGoesRoundTheLocalChangesInReadingOrder) {
     QWidget* button = commit.commitButton();
     for (QWidget* widget : {sidebar, unstaged, staged, summary, description, button})
         ASSERT_TRUE(widget && widget->isVisible()) << describe(widget).toStdString();
+    // The diff of the selected file, under its header's buttons.
+    LocalChangesFileDiffView* diff = commit.diffController()->fileDiffView();
+    ASSERT_TRUE(diff);
+    const auto insideOf = [](const QWidget* area, const QWidget* widget) {
+        return area && widget && (area == widget || area->isAncestorOf(widget));
+    };
+    const auto diffText = [&] {
+        DiffTextView* text = diff->subView() ? diff->subView()->findChild<DiffTextView*>() : nullptr;
+        return text && text->isVisible() && diff->header().view()->isVisible() ? text : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return diffText() != nullptr; }));
 
     summary->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(waitUntil([&] { return summary->hasFocus(); }));
@@ -121,6 +136,24 @@ TEST_F(TabFocusOrderTest, TabGoesRoundTheLocalChangesInReadingOrder) {
                                        indexOf(forwards, button)};
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()) && order.front() > 0)
         << describe(forwards).toStdString();
+    // The diff's header buttons, then the diff itself, between the lists and the message.
+    std::vector<qsizetype> header;
+    std::vector<qsizetype> body;
+    for (qsizetype index = 0; index < qsizetype(forwards.size()); ++index) {
+        if (insideOf(diff->header().view(), forwards[index]))
+            header.push_back(index);
+        if (insideOf(diff->subView(), forwards[index]))
+            body.push_back(index);
+    }
+    ASSERT_FALSE(header.empty()) << describe(forwards).toStdString();
+    EXPECT_GE(indexOf(forwards, diffText()), 0) << describe(forwards).toStdString();
+    ASSERT_FALSE(body.empty()) << describe(forwards).toStdString();
+    EXPECT_EQ(header.back() - header.front() + 1, qsizetype(header.size()))
+        << describe(forwards).toStdString();
+    EXPECT_EQ(body.front(), header.back() + 1) << describe(forwards).toStdString();
+    EXPECT_EQ(body.back() - body.front() + 1, qsizetype(body.size())) << describe(forwards).toStdString();
+    EXPECT_GT(header.front(), indexOf(forwards, staged)) << describe(forwards).toStdString();
+    EXPECT_LT(body.back(), indexOf(forwards, summary)) << describe(forwards).toStdString();
     // Every control of the tab that takes the focus by Tab is on the way.
     for (QWidget* widget : tab.view()->findChildren<QWidget*>()) {
         if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&

@@ -1,6 +1,7 @@
 // The built-in merger's result pane as the user types in it in the composed application: the conflicted
 // file chosen in the local changes, "Merge in Tarn", a side chosen, and keys typed at the very end of the
-// result, after its last line break, where they start a new last line and the caret follows them.
+// result, after its last line break, where they start a new last line, numbered in the gutter, and the
+// caret follows them.
 
 #include <QTest>
 
@@ -13,6 +14,7 @@
 #include "Controllers/Sheets/Merge/SideBySideMergeController.h"
 #include "Controls/FileListView/FileListView.h"
 #include "MergeConflictFixture.h"
+#include "UI/Merge/MergeLineNumberRulerView.h"
 #include "UI/Merge/MergeTextView.h"
 #include "UI/Merge/MergerContentController.h"
 #include "UI/Merge/MergerSelectAllCheckbox.h"
@@ -72,6 +74,15 @@ TEST_F(MergerResultEditorInTheApplicationTest, KeysTypedAtTheEndOfTheResultStart
     QTest::keyClicks(result, "z");
     EXPECT_EQ(result->codeText(), QStringLiteral("a\nours\nc\nkm\nz"));
     EXPECT_EQ(result->textCursor().position(), 13);
+    // The gutter numbers every line, the new last one too.
+    MergeLineNumberRulerView* ruler = result->mergeRuler();
+    ASSERT_TRUE(ruler);
+    ASSERT_EQ(result->document()->blockCount(), 5);
+    for (int row = 0; row < 5; ++row) {
+        const std::vector<LineNumberRulerView::DrawnText> drawn = ruler->lineNumberTexts(row, 0);
+        ASSERT_EQ(drawn.size(), 1u) << "row " << row;
+        EXPECT_EQ(drawn.front().text, QString::number(row + 1)) << "row " << row;
+    }
     // A key typed before the final line break still goes into its line.
     result->setSelection(8, 8);
     QTest::keyClicks(result, "C");
