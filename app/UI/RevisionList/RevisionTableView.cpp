@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -93,6 +94,19 @@ RevisionTableView::RevisionTableView(QWidget* parent)
     viewport()->setMouseTracking(true);
     graphPointer_ = new GraphColumnPointer(viewport());
     graphPointer_->onRowNeedsRepaint = [this](int64_t row) { repaintRow(row); };
+    // Scrolling moves other rows under a resting pointer: what it rests on is found again, so that the tool
+    // tip and the merge-point menu follow the commit now under it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!graphPointer_->hoveredRow())
+            return;
+        const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+        if (!viewport()->rect().contains(point)) {
+            graphPointer_->mouseExited();
+            return;
+        }
+        const auto cell = graphCellAt(point);
+        graphPointer_->mouseMoved(cell ? &cell->row : nullptr, cell ? cell->rect : QRect(), point);
+    });
     setupColumns();
 }
 

@@ -104,6 +104,7 @@ RevisionsDataSource::contentsOf(const RepositoryData& data, std::weak_ptr<JobQue
 
 void RevisionsDataSource::resetList() {
     pageRequests_.clear();
+    failedPages_.clear();
     deferredPage_.reset();
     loadedPageOrder_.clear();
     records_.clear();
@@ -227,7 +228,8 @@ void RevisionsDataSource::scheduleHeaderPage(int64_t page) {
     const int64_t end = std::min(headerPageSize * (page + 1), rowCount());
     if (decoratedCount() <= end)
         decorateRows(decoratedCount(), end);
-    if (std::find(pageRequests_.begin(), pageRequests_.end(), page) != pageRequests_.end())
+    if (std::find(pageRequests_.begin(), pageRequests_.end(), page) != pageRequests_.end() ||
+        std::find(failedPages_.begin(), failedPages_.end(), page) != failedPages_.end())
         return;
     if (pageRequests_.size() >= headerPageReadLimit) {
         // Reads of pages the reader has already left behind would pile up; the last page asked for is read
@@ -275,7 +277,6 @@ void RevisionsDataSource::headersArrived(int64_t page,
                                          const std::vector<int64_t>& rows,
                                          const std::vector<OidHandle>& handles,
                                          GitResult<std::vector<RevisionHeader>> headers) {
-    // Whatever the outcome, the page may be asked for again: a failed page must not stay blank.
     std::erase(pageRequests_, page);
     struct ScheduleDeferredPage {
         RevisionsDataSource& source;
@@ -283,6 +284,9 @@ void RevisionsDataSource::headersArrived(int64_t page,
     } scheduleDeferredPage{*this};
     if (!headers) {
         TARN_LOG_ERROR("Cannot load the headers of page {}: {}", page, headers.error().description());
+        // A failure of a list replaced meanwhile says nothing about the new list's pages.
+        if (graph == visualGraph_)
+            failedPages_.push_back(page);
         if (onHeaderLoadFailed)
             onHeaderLoadFailed(headers.error());
         return;

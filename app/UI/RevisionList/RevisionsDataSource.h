@@ -140,6 +140,8 @@ public:
     // A decorated row (below decoratedCount()).
     DecoratedRevision decoratedRevision(int64_t row) const { return DecoratedRevision(*this, row); }
     const std::vector<int64_t>& activeRevisionHeaderPageRequests() const { return pageRequests_; }
+    // The pages whose read failed since the last reload or clear; they are not read again until then.
+    const std::vector<int64_t>& failedRevisionHeaderPages() const { return failedPages_; }
     // The page that waits for a read to finish before it is read itself.
     std::optional<int64_t> deferredRevisionHeaderPage() const { return deferredPage_; }
     // The header pages loaded now.
@@ -161,7 +163,7 @@ public:
     std::weak_ptr<RevisionTableUpdates> tableView;
     // Asks the owner to load the next page of commits.
     std::function<void()> onFetchRevisionsNeeded;
-    // A header page could not be read; its rows are asked for again on the next request.
+    // A header page could not be read; its rows stay blank until the next reload or clear.
     std::function<void(const ResultError&)> onHeaderLoadFailed;
     std::optional<RevisionSearch> sidebarSearch;
     HeaderReader headerReader;
@@ -201,6 +203,9 @@ private:
     std::optional<RevisionContextSearch> contextSearch_;
     LRUCache<OidHandle, RevisionHeader> headerCache_{headerCacheCapacity};
     std::vector<int64_t> pageRequests_;
+    // Pages whose read failed: a read that fails once (a damaged object, a removed repository) fails again,
+    // and every repaint or hover of their rows would schedule another failing job.
+    std::vector<int64_t> failedPages_;
     OidHandleSet reachableChildren_;
     bool hasReachableChildren_ = false;
     OidHandleSet aheadChildren_;

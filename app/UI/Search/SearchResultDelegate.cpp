@@ -1,7 +1,6 @@
 #include "UI/Search/SearchResultDelegate.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QPainter>
 
 #include "Controls/FileTypeIconService.h"
@@ -71,8 +70,7 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     }
 
     const auto& revision = *item->revision->revision();
-    const QString date =
-        QLocale().toString(revision.header().authorDate.toLocalTime().date(), QLocale::ShortFormat);
+    const QString date = index.data(SearchResultModel::authorDateRole).toString();
     const int dateWidth = metrics.horizontalAdvance(date);
     painter->setPen(secondary);
     painter->drawText(area, Qt::AlignVCenter | Qt::AlignRight, date);

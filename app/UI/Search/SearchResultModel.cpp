@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Extensions/Foundation/SharedDateFormatters.h"
+
 QModelIndex SearchResultModel::append(const std::shared_ptr<const RevisionWithFiles>& revision,
                                       const QString& searchString) {
     auto item = std::make_unique<SearchResultItem>();
@@ -48,8 +50,9 @@ QModelIndex SearchResultModel::indexOf(const SearchResultItem* item) const {
     if (!item)
         return {};
     const auto& siblings = item->parent ? item->parent->subItems : revisions_;
-    const auto found = std::find_if(siblings.begin(), siblings.end(),
-                                    [&](const std::unique_ptr<SearchResultItem>& entry) { return entry.get() == item; });
+    const auto found =
+        std::find_if(siblings.begin(), siblings.end(),
+                     [&](const std::unique_ptr<SearchResultItem>& entry) { return entry.get() == item; });
     if (found == siblings.end())
         return {};
     if (item->parent && !indexOf(item->parent).isValid())
@@ -87,7 +90,13 @@ int SearchResultModel::columnCount(const QModelIndex&) const {
 
 QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     const SearchResultItem* entry = item(index);
-    if (!entry || role != Qt::DisplayRole)
+    if (!entry)
+        return {};
+    if (role == authorDateRole)
+        return entry->changedFile
+                   ? QVariant()
+                   : QVariant(mediumDateText(entry->revision->revision()->header().authorDate));
+    if (role != Qt::DisplayRole)
         return {};
     if (entry->changedFile)
         return entry->changedFile->path();

@@ -45,7 +45,10 @@ public:
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    // The subject of a commit row, the path of a file row.
+    // A commit row's author date as its row shows it: the medium date, without time.
+    static constexpr int authorDateRole = Qt::UserRole + 1;
+
+    // The subject of a commit row, the path of a file row; authorDateRole: a commit row's author date.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include <QApplication>
+#include <QCursor>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -569,6 +571,47 @@ TEST_F(RevisionTableFixture, ClickingAMergeRingCollapsesAndExpandsItWithoutSelec
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(viewport, &leave);
     EXPECT_FALSE(pointer.hoveredRow());
+}
+
+TEST_F(RevisionTableFixture, ScrollingUnderARestingPointerMovesTheHoverToTheRowNowUnderIt) {
+    const std::string repo = makeHistory("merge");
+    show(repo, {"refs/heads/main"});
+    ASSERT_EQ(source->rowCount(), 5);
+    const int rowHeight = table->rowHeight(0);
+    table->resize(table->width(), 3 * rowHeight);
+    QCoreApplication::processEvents();
+    ASSERT_GT(table->verticalScrollBar()->maximum(), rowHeight);
+    GraphColumnPointer& pointer = table->graphPointer();
+    QWidget* viewport = table->viewport();
+    const auto cell = table->graphCellAt(rowCenter(0));
+    ASSERT_TRUE(cell);
+    const auto ringRect = GraphColumnView::graphPointRect(cell->rect, cell->row);
+    ASSERT_TRUE(ringRect);
+    const QPoint ring = ringRect->center().toPoint();
+    const OidHandle merge = source->visualGraph()->oidHandle(0);
+
+    WidgetEvents events;
+    QCursor::setPos(viewport->mapToGlobal(ring));
+    events.move(viewport, ring, Qt::NoButton);
+    pointer.refreshPopover();
+    ASSERT_TRUE(pointer.popover());
+    EXPECT_EQ(pointer.activeMergePointHandle(), merge);
+    ASSERT_EQ(viewport->mapFromGlobal(QCursor::pos()), ring);
+
+    // The wheel or the scroll bar moves the next commit under the pointer, which has not moved.
+    table->verticalScrollBar()->setValue(rowHeight);
+    EXPECT_EQ(pointer.hoveredRow(), 1);
+    EXPECT_FALSE(pointer.isGraphPointMouseOver(0));
+    EXPECT_FALSE(pointer.isGraphPointMouseOver(1));
+    EXPECT_FALSE(pointer.activeMergePointHandle());
+    pointer.refreshPopover();
+    EXPECT_FALSE(pointer.popover());
+
+    // Back where it was, the pointer rests on the merge's ring again.
+    table->verticalScrollBar()->setValue(0);
+    EXPECT_EQ(pointer.hoveredRow(), 0);
+    EXPECT_TRUE(pointer.isGraphPointMouseOver(0));
+    EXPECT_EQ(pointer.activeMergePointHandle(), merge);
 }
 
 TEST_F(RevisionTableFixture, DoubleClickingABranchLabelChecksItOutAndATagFallsThrough) {

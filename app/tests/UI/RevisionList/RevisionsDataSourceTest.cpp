@@ -209,7 +209,7 @@ TEST_F(RevisionsDataSourceFixture, PrefetchAtTheEndOfAFullList) {
     EXPECT_EQ(readCount(), 1u);
 }
 
-TEST_F(RevisionsDataSourceFixture, AFailedPageIsReportedAndAskedForAgain) {
+TEST_F(RevisionsDataSourceFixture, AFailedPageIsReportedAndReadAgainOnlyAfterAReload) {
     useMadeUpPage(linearPage(300));
     std::vector<QString> failures;
     source->onHeaderLoadFailed = [&](const ResultError& error) { failures.push_back(error.description()); };
@@ -218,10 +218,28 @@ TEST_F(RevisionsDataSourceFixture, AFailedPageIsReportedAndAskedForAgain) {
     ASSERT_TRUE(settled());
     EXPECT_EQ(failures.size(), 1u);
     EXPECT_EQ(source->decoratedRevision(10).revisionHeader(), nullptr);
-    source->ensureRevisionLoaded(10);
+    EXPECT_EQ(source->failedRevisionHeaderPages(), (std::vector<int64_t>{0}));
+
+    // Repaints and hovers of the failed page's rows schedule no new read; other pages are still read.
+    for (const int64_t row : {10, 11, 199, 10})
+        source->ensureRevisionLoaded(row);
+    EXPECT_TRUE(source->activeRevisionHeaderPageRequests().empty());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(readCount(), 1u);
+    source->ensureRevisionLoaded(250);
     ASSERT_TRUE(settled());
     EXPECT_EQ(readCount(), 2u);
+    EXPECT_NE(source->decoratedRevision(250).revisionHeader(), nullptr);
+    EXPECT_EQ(source->decoratedRevision(10).revisionHeader(), nullptr);
+
+    // A reload tries again.
+    useMadeUpPage(linearPage(300));
+    EXPECT_TRUE(source->failedRevisionHeaderPages().empty());
+    source->ensureRevisionLoaded(10);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(readCount(), 3u);
     EXPECT_NE(source->decoratedRevision(10).revisionHeader(), nullptr);
+    EXPECT_EQ(failures.size(), 1u);
 }
 
 TEST_F(RevisionsDataSourceFixture, HeadersOfAReplacedListAreDropped) {

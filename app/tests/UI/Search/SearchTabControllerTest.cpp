@@ -14,6 +14,8 @@
 #include "Jobs/Job.h"
 #include "Screenshot.h"
 #include "SearchFixture.h"
+#include "UI/RevisionList/RevisionTableModel.h"
+#include "UI/Search/SearchResultModel.h"
 #include "UI/Search/SearchTabController.h"
 #include "UI/Search/SearchTextField.h"
 
@@ -268,6 +270,20 @@ TEST_F(SearchTabControllerTest, CommitRowsShowTheAuthorsAvatar) {
     const UserIdentity bob(QStringLiteral("Bob Builder"), QStringLiteral("bob@example.com"));
     EXPECT_TRUE(
         tarn::test::showsPlaceholderAvatar(image, QRect(cell.left() + 4, cell.top() + 2, 16, 16), bob));
+}
+
+TEST_F(SearchTabControllerTest, CommitRowsShowTheAuthorDateAsTheCommitListDoesWithoutTime) {
+    enter(Type::author, "Bob");
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(tab->results().revisions().size(), 1u);
+    const QDateTime authorDate = tab->results().revisions()[0]->revision->revision()->header().authorDate;
+    ASSERT_TRUE(authorDate.isValid());
+    const QString shown = row(0).data(SearchResultModel::authorDateRole).toString();
+    // The commit list's date of a commit older than yesterday: its medium date, then the time.
+    const QString listed = RevisionTableModel::formatRevisionDate(authorDate, authorDate.addDays(30));
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(listed.startsWith(shown + " at ")) << listed.toStdString() << " / " << shown.toStdString();
+    EXPECT_FALSE(shown.contains(':'));
 }
 
 // The search tab with the results of a path search, saved beside the build for a look by eye.
