@@ -300,6 +300,30 @@ TEST_F(RepositoryTrustInTheApplicationTest, OnceTrustedTheMergeEditorResolvesThe
     EXPECT_EQ(gitStatus("repo"), std::set<QString>{"?? README"}) << "the local side is what HEAD holds";
 }
 
+// A repository whose own settings make it bare: until trusted, git works on the opened folder and its
+// change shows; once trusted, git has no working tree for it, and neither do the local changes.
+TEST_F(RepositoryTrustInTheApplicationTest, OnceTrustedABareRepositoryHasNoLocalChanges) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    git(path("repo"), {"config", "core.bare", "true"});
+    write_file("repo/a.txt", "opened a\n");
+    write_file("repo/new.txt", "new\n");
+    ASSERT_NE(git_result(path("repo"), {"status"}).exit_code, 0) << "git has no working tree for it";
+
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    ASSERT_TRUE(bar(tab).showingTrustQuestion());
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    EXPECT_EQ(localChanges(tab), (std::set<QString>{"a.txt", "new.txt"}))
+        << "until trusted, the opened folder";
+    bar(tab).button1->click();
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab) && localChanges(tab).empty(); }))
+        << localChanges(tab).size();
+    refresh(tab);
+    EXPECT_TRUE(localChanges(tab).empty());
+    EXPECT_EQ(read_file("repo/a.txt"), "opened a\n");
+}
+
 // A clone whose settings take its hooks from the tracked folder "myhooks": trusted with the hook as it
 // stands, the hook runs; pulled in a changed form, the bar asks again and the changed hook runs only
 // once the user trusts the repository again.
