@@ -8,6 +8,7 @@
 #include <QMimeDatabase>
 
 #include "Extensions/Foundation/FileHelper.h"
+#include "Git/GitWorkTree.h"
 #include "Models/GitModule.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
@@ -70,7 +71,7 @@ std::optional<int> displayLineUnderPointer(const CodeTextView& textView) {
 }
 
 QString absolutePath(const GitModule& module, const QString& path) {
-    return QDir(module.path()).filePath(path);
+    return QDir(gitWorkTree(module)).filePath(path);
 }
 
 } // namespace

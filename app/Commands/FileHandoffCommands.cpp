@@ -14,6 +14,7 @@
 #include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
 #include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
 #include "Git/Commands/Patch/WorkingDirectoryPatchGitCommand.h"
+#include "Git/GitWorkTree.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
@@ -65,7 +66,7 @@ QString quoted(const QString& name) {
 } // namespace
 
 QString absolutePath(const GitModule& gitModule, const QString& relativePath) {
-    return QDir::cleanPath(QDir(gitModule.path()).filePath(relativePath));
+    return QDir::cleanPath(QDir(gitWorkTree(gitModule)).filePath(relativePath));
 }
 
 void copyPath(const QString& relativePath) {

@@ -25,6 +25,7 @@
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Git/GitWorkTree.h"
 #include "Models/CustomCommand.h"
 #include "Models/Diff/VisualDiffLookups.h"
 #include "Models/RepositoryData.h"
@@ -239,7 +240,7 @@ FileHistoryWindowController* FileHistory::showPath(TabViews& controller,
     const auto module = controller.gitModule();
     if (!module)
         return nullptr;
-    const QDir root(module->path());
+    const QDir root(gitWorkTree(*module));
     const QString relative = QDir::cleanPath(root.relativeFilePath(absolutePath));
     if (relative.isEmpty() || relative == QLatin1String(".") || relative.startsWith(QLatin1String("../")) ||
         QDir::isAbsolutePath(relative))
@@ -300,7 +301,7 @@ void FileHistory::chooseFileAndShow(TabContext& controller) const {
     QWidget* parent = controller.dialogParent();
     const QString chosen =
         QFileDialog::getOpenFileName(parent ? parent->window() : nullptr, QStringLiteral("File History"),
-                                     module->path());
+                                     gitWorkTree(*module));
     if (!chosen.isEmpty())
         showPath(controller.views(), chosen);
 }

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "Git/Commands/WorkingDirectory/RestoreFileGitCommand.h"
+#include "Git/GitWorkTree.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 #include "Services/PreferencesStore.h"
 
@@ -58,7 +59,7 @@ namespace {
 
 GitResult<QString> copy(JobMonitor& monitor, const GitModule& gitModule, const Version& version) {
     if (version.kind == Version::Kind::workingTree)
-        return QDir(gitModule.path()).filePath(version.path);
+        return QDir(gitWorkTree(gitModule)).filePath(version.path);
     const std::optional<QString> folder = temporaryFolder(gitModule, version);
     if (!folder)
         return gitFailure(ResultError::generic(QStringLiteral("Cannot create a temporary folder.")));

@@ -1,5 +1,6 @@
 #include "Git/GitRequestFactory.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QDir>
@@ -154,26 +155,55 @@ bool mayNameAnotherWorkTree(const GitModule& gitModule) {
         const QByteArray lower = text->toLower();
         if (lower.contains("worktree") || lower.contains("include"))
             return true;
+        // Every repository's own file says "bare = false"; any other spelling of the setting may say bare.
+        for (const QByteArray& line : lower.split('\n')) {
+            const QByteArray setting = line.simplified().replace(' ', QByteArray());
+            if (setting.startsWith("bare") && setting != "bare=false")
+                return true;
+        }
     }
     return false;
+}
+
+// The settings that choose git's working tree, once the trust holds for the repository as it is now;
+// none until then (git is then given the opened folder) and when the settings name none.
+std::vector<RepositoryConfigTrust::NamedProgram> trustedWorkTreeSettings(const GitModule& gitModule) {
+    const UserDefaults& preferences = gitPreferences();
+    if (RepositoryConfigTrust::answer(preferences, gitModule) != RepositoryConfigTrust::Answer::trusted ||
+        !mayNameAnotherWorkTree(gitModule) ||
+        RepositoryConfigTrust::needsAnswer(preferences, gitModule, listRepositoryConfiguration))
+        return {};
+    std::vector<RepositoryConfigTrust::NamedProgram> settings;
+    for (RepositoryConfigTrust::NamedProgram& named :
+         RepositoryConfigTrust::namedPrograms(gitModule, listRepositoryConfiguration))
+        if (RepositoryConfigTrust::isWorkTreeSetting(named))
+            settings.push_back(std::move(named));
+    return settings;
+}
+
+bool saysBare(const std::vector<RepositoryConfigTrust::NamedProgram>& settings) {
+    return std::ranges::any_of(settings, [](const RepositoryConfigTrust::NamedProgram& named) {
+        return named.key == QLatin1String("core.bare");
+    });
 }
 
 } // namespace
 
 QString gitWorkTree(const GitModule& gitModule) {
-    const UserDefaults& preferences = gitPreferences();
-    // Until the trust holds for the repository as it is now, git is given the opened folder.
-    if (RepositoryConfigTrust::answer(preferences, gitModule) != RepositoryConfigTrust::Answer::trusted ||
-        !mayNameAnotherWorkTree(gitModule) ||
-        RepositoryConfigTrust::needsAnswer(preferences, gitModule, listRepositoryConfiguration))
+    const std::vector<RepositoryConfigTrust::NamedProgram> settings = trustedWorkTreeSettings(gitModule);
+    // A bare repository has no working tree, whatever "core.worktree" says: git is given none either (a
+    // working tree named to git would win over "core.bare").
+    if (saysBare(settings))
         return gitModule.path();
     // Named as git would take it, and only when it is not the opened folder.
-    for (const RepositoryConfigTrust::NamedProgram& named :
-         RepositoryConfigTrust::namedPrograms(gitModule, listRepositoryConfiguration)) {
-        if (RepositoryConfigTrust::isWorkTreeSetting(named) && named.key == QLatin1String("core.worktree"))
+    for (const RepositoryConfigTrust::NamedProgram& named : settings)
+        if (named.key == QLatin1String("core.worktree"))
             return named.value;
-    }
     return gitModule.path();
+}
+
+bool gitHasNoWorkTree(const GitModule& gitModule) {
+    return saysBare(trustedWorkTreeSettings(gitModule));
 }
 
 GitRequest gitRequestInFolder(const QString& folder, QStringList arguments, GitRequestOptions options) {

@@ -18,3 +18,9 @@
 // factory (GitRequestFactory.cpp), whose listing of the repository's settings it reads and whose every
 // request for the repository runs there.
 QString gitWorkTree(const GitModule& gitModule);
+
+// Whether git has no working tree for the repository: its trusted settings make it bare ("core.bare"), which
+// git follows over any "core.worktree". Its local changes are then none, as git has them, and git itself
+// refuses every run that needs a working tree ("this operation must be run in a work tree"). False until
+// the repository is trusted: git is then given the opened folder as its working tree.
+bool gitHasNoWorkTree(const GitModule& gitModule);

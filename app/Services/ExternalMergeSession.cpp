@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "Git/Commands/Merge/CheckoutUnmergedFileGitCommand.h"
+#include "Git/GitWorkTree.h"
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 
@@ -51,8 +52,10 @@ void discard(const CheckedOutVersions& versions) {
 
 GitResult<> start(const MergeTool& tool, const CheckedOutVersions& versions, const GitModule& gitModule,
                   const QString& path, std::function<void()> finished) {
-    const QString output = QDir(gitModule.path()).filePath(path);
-    GitResult<> started = tool.merge(versions.remote, versions.local, output, versions.base, gitModule.path(),
+    // The tool writes the file of the working tree that git adds from, and runs at its top.
+    const QString workTree = gitWorkTree(gitModule);
+    const QString output = QDir(workTree).filePath(path);
+    GitResult<> started = tool.merge(versions.remote, versions.local, output, versions.base, workTree,
                                      [versions, finished = std::move(finished)] {
                                          discard(versions);
                                          if (finished)

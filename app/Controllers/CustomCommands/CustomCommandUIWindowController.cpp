@@ -17,6 +17,7 @@
 #include "Controls/PathTextBox.h"
 #include "Controls/ReferenceDropdownButton.h"
 #include "Controls/TruncatingLabel.h"
+#include "Git/GitWorkTree.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ QWidget* CustomCommandUIWindowController::loadWindow() {
     auto* rows = new QVBoxLayout;
     rows->setContentsMargins(0, 0, 0, 0);
     const QString workingTree =
-        environment_ && environment_->gitModule() ? environment_->gitModule()->path() : QString();
+        environment_ && environment_->gitModule() ? gitWorkTree(*environment_->gitModule()) : QString();
     for (const CustomCommandUI::Control& control : ui_.controls) {
         QWidget* view = nullptr;
         QString title;

@@ -12,6 +12,7 @@
 #include "Controls/FileListView/ChangedFileOutlineView.h"
 #include "Controls/ThemedSplitView.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/GitWorkTree.h"
 #include "Models/CustomCommand.h"
 #include "Models/LfsLockingSupport.h"
 #include "Models/RepositoryRemotes.h"
@@ -345,7 +346,7 @@ QString componentPath(const FileListView::Component& component) {
 
 QString fullPath(const GitModule* gitModule, const FileListView::Component& component) {
     const QString path = componentPath(component);
-    return gitModule ? gitModule->path() + QLatin1Char('/') + path : path;
+    return gitModule ? gitWorkTree(*gitModule) + QLatin1Char('/') + path : path;
 }
 
 void copyPaths(const GitModule* gitModule, const std::vector<FileListView::Component>& components,

@@ -20,6 +20,7 @@
 #include "Git/Commands/Blob/GetBlobContentGitCommand.h"
 #include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
 #include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
+#include "Git/GitWorkTree.h"
 #include "Models/LfsLockingSupport.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/Submodule.h"
@@ -255,7 +256,7 @@ void RevisionFileTreeTabController::showSelectedFile() {
 }
 
 QString RevisionFileTreeTabController::workingTreePath(const FileTreeItem& item) const {
-    return gitModule_ ? QDir(gitModule_->path()).filePath(item.filePath) : item.filePath;
+    return gitModule_ ? QDir(gitWorkTree(*gitModule_)).filePath(item.filePath) : item.filePath;
 }
 
 std::optional<CustomCommandEnvironment::SubmoduleParameter>

@@ -26,17 +26,22 @@
 #include "Controllers/Commit/LocalChangesDiffController.h"
 #include "Controllers/Commit/StageFileViewController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/Merge/MergeConflictViewController.h"
 #include "Controllers/Repository/NotificationBarController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/Sheets/Merge/SideBySideMergeController.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Controls/CommitMessageTextViews.h"
 #include "Controls/DropdownButton.h"
 #include "Controls/FileListView/FileListView.h"
+#include "MergeConflictFixture.h"
 #include "Models/RepositoryStatus.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/Diff/TextDiffView.h"
 #include "UI/Diff/TextDiffViewSubview.h"
+#include "UI/Merge/MergerContentController.h"
+#include "UI/Merge/MergerSelectAllCheckbox.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -44,7 +49,8 @@ namespace {
 namespace fs = std::filesystem;
 using tarn::test::waitUntil;
 
-class RepositoryTrustInTheApplicationTest : public tarn::test::ComposedApplicationTest {
+class RepositoryTrustInTheApplicationTest
+    : public tarn::test::ConflictMaking<tarn::test::ComposedApplicationTest> {
 protected:
     static std::set<QString> localChanges(Window& tab) {
         std::set<QString> paths;
@@ -235,6 +241,87 @@ TEST_F(RepositoryTrustInTheApplicationTest, OnceTrustedTheLocalChangesAreThoseOf
     EXPECT_EQ(read_file("repo/a.txt"), "opened a\n");
     EXPECT_TRUE(waitUntil([&] { return loaded(tab) && shownStatus(tab) == gitStatus("repo"); }));
     EXPECT_EQ(gitStatus("repo"), (std::set<QString>{" M b.txt", "?? later.txt"}));
+}
+
+// A merge stopped on f.txt in a repository whose settings send git to "elsewhere", where the conflicted file
+// and the fixture's untracked README are, while the opened folder holds a file of its own of that name.
+// Trusted, the conflict is resolved with "Merge in Tarn" and the local side: the merge editor shows the
+// conflict of the file git uses and writes the result there, and git records it; the opened folder's file
+// stays as it was.
+TEST_F(RepositoryTrustInTheApplicationTest, OnceTrustedTheMergeEditorResolvesTheFileOfTheWorkingTreeGitUses) {
+    const std::string repository =
+        makeConflict("repo", {"f.txt", "a\nb\nc\n", "a\nours\nc\n", "a\ntheirs\nc\n"});
+    fs::create_directories(path("elsewhere"));
+    for (const char* file : {"f.txt", "README"})
+        fs::copy_file(path(std::string("repo/") + file), path(std::string("elsewhere/") + file));
+    git(repository, {"config", "core.worktree", "../../elsewhere"});
+    write_file("repo/f.txt", "opened f\n");
+    ASSERT_TRUE(gitStatus("repo").contains(QStringLiteral("UU f.txt")));
+
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    ASSERT_TRUE(bar(tab).showingTrustQuestion());
+    bar(tab).button1->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return loaded(tab) && localChanges(tab) == std::set<QString>{"f.txt", "README"};
+    }));
+
+    controller(tab).showLocalChanges(false);
+    CommitController* commit = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        commit = controller(tab).commitController();
+        return commit && commit->stageFileViewController().unstagedFileListView()->numberOfRows() == 2;
+    }));
+    commit->stageFileViewController().unstagedFileListView()->selectFile("f.txt");
+    MergeConflictViewController* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        panel = nullptr;
+        for (QWidget* widget : tab.view()->findChildren<QWidget*>())
+            if (auto* shown = dynamic_cast<MergeConflictViewController*>(widget); shown && shown->isVisible())
+                panel = shown;
+        return panel && panel->resolveButton()->text() == QStringLiteral("Merge in Tarn") &&
+               panel->resolveButton()->isEnabled();
+    }));
+    QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+    SideBySideMergeController* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        sheet = dynamic_cast<SideBySideMergeController*>(tab.sheetPresenter().currentSheet());
+        return sheet && !sheet->isLoading() && sheet->mergerContentController()->mergeMode;
+    }));
+    sheet->mergerContentController()->allLocalCheckbox()->checkbox()->click();
+    ASSERT_TRUE(sheet->submitButton().isEnabled());
+    QTest::mouseClick(&sheet->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets() && loaded(tab); }));
+
+    EXPECT_EQ(read_file("elsewhere/f.txt"), "a\nours\nc\n");
+    EXPECT_EQ(read_file("repo/f.txt"), "opened f\n");
+    EXPECT_EQ(git(repository, {"ls-files", "-u"}), "");
+    EXPECT_EQ(git(repository, {"show", ":0:f.txt"}), "a\nours\nc\n");
+    EXPECT_EQ(gitStatus("repo"), std::set<QString>{"?? README"}) << "the local side is what HEAD holds";
+}
+
+// A repository whose own settings make it bare: until trusted, git works on the opened folder and its
+// change shows; once trusted, git has no working tree for it, and neither do the local changes.
+TEST_F(RepositoryTrustInTheApplicationTest, OnceTrustedABareRepositoryHasNoLocalChanges) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    git(path("repo"), {"config", "core.bare", "true"});
+    write_file("repo/a.txt", "opened a\n");
+    write_file("repo/new.txt", "new\n");
+    ASSERT_NE(git_result(path("repo"), {"status"}).exit_code, 0) << "git has no working tree for it";
+
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    ASSERT_TRUE(bar(tab).showingTrustQuestion());
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    EXPECT_EQ(localChanges(tab), (std::set<QString>{"a.txt", "new.txt"}))
+        << "until trusted, the opened folder";
+    bar(tab).button1->click();
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab) && localChanges(tab).empty(); }))
+        << localChanges(tab).size();
+    refresh(tab);
+    EXPECT_TRUE(localChanges(tab).empty());
+    EXPECT_EQ(read_file("repo/a.txt"), "opened a\n");
 }
 
 // A clone whose settings take its hooks from the tracked folder "myhooks": trusted with the hook as it

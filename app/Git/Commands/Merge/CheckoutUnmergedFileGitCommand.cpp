@@ -8,6 +8,7 @@
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/Merge/ConflictGitRun.h"
+#include "Git/GitWorkTree.h"
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 #include "Utils/FileNameBytes.h"
@@ -76,7 +77,8 @@ GitResult<QString> CheckoutUnmergedFileGitCommand::execute(const GitModule& gitM
         TARN_LOG_ERROR("{}", message);
         return gitFailure(ResultError::parseError(message));
     }
-    const QString temporary = QDir(gitModule.path()).filePath(output->stdOut.left(tab));
+    // Named relative to the folder git ran in: the top of its working tree.
+    const QString temporary = QDir(gitWorkTree(gitModule)).filePath(output->stdOut.left(tab));
     const QString target = QDir(folder).filePath(targetName(filepath, version));
     const std::filesystem::path targetPath(FileNameBytes::encode(target).toStdString());
     std::error_code error;

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include "Git/GitRequestFactory.h"
+#include "Git/GitWorkTree.h"
 #include "Models/GitArguments.h"
 
 MergeConflictText::Encoding MergeConflictText::encodingOf(const QByteArray& bytes) {
@@ -37,7 +38,7 @@ GitResult<MergeConflictText> GetMergeConflictDiffGitCommand::execute(const GitMo
     MergeConflictText text;
     text.encoding = MergeConflictText::encodingOf(response->stdoutData);
     text.diff = MergeConflictText::decode(response->stdoutData, text.encoding);
-    QFile file(QDir(gitModule.path()).filePath(path));
+    QFile file(QDir(gitWorkTree(gitModule)).filePath(path));
     if (file.open(QIODevice::ReadOnly) && file.size() > 0) {
         file.seek(file.size() - 1);
         text.noNewLineAtEndOfFile = file.read(1) != "\n";

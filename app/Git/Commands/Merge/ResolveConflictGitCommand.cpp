@@ -5,6 +5,7 @@
 #include "Git/Commands/Merge/ConflictGitRun.h"
 #include "Git/Commands/Repository/CheckoutRevisionGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/GitWorkTree.h"
 #include "Models/GitArguments.h"
 #include "Platform/Log.h"
 
@@ -69,7 +70,7 @@ GitResult<> ResolveConflictGitCommand::execute(const GitModule& gitModule,
                                                const Sha& shaToResolve) {
     const QString& path = submoduleChangedFile.path();
     TARN_LOG_INFO("Resolve '{}' submodule conflict with {} version", path, shaToResolve.hexString());
-    const QString folder = QDir(gitModule.path()).filePath(path);
+    const QString folder = QDir(gitWorkTree(gitModule)).filePath(path);
     const GitResult<std::shared_ptr<const GitModule>> submodule = OpenRepositoryGitCommand::execute(folder);
     if (!submodule)
         return gitFailure(submodule.error());

@@ -4,6 +4,7 @@
 
 #include "Extensions/Foundation/SafeFileWriter.h"
 #include "Git/Commands/Merge/ConflictGitRun.h"
+#include "Git/GitWorkTree.h"
 #include "Models/GitArguments.h"
 #include "Platform/Log.h"
 
@@ -16,11 +17,13 @@ GitResult<> ResolveMergeConflictGitCommand::executeData(const GitModule& gitModu
                                                         const ChangedFile& changedFile,
                                                         const QByteArray& content) {
     // The path comes from the repository: no folder on the way and no link at the file is followed, a
-    // replaced file keeps its mode and a new one gets the mode git gives it.
+    // replaced file keeps its mode and a new one gets the mode git gives it. It is the file of the working
+    // tree that git adds from.
+    const QString workTree = gitWorkTree(gitModule);
     QString errorText;
-    if (!SafeFileWriter::write(gitModule.path(), changedFile.path(), content, &errorText)) {
+    if (!SafeFileWriter::write(workTree, changedFile.path(), content, &errorText)) {
         TARN_LOG_ERROR("Cannot write the merged content to '{}': {}",
-                       QDir(gitModule.path()).filePath(changedFile.path()), errorText);
+                       QDir(workTree).filePath(changedFile.path()), errorText);
         return gitFailure(ResultError::unknown());
     }
     return runConflictGitStep(

@@ -8,8 +8,8 @@
 #include "Extensions/Bt/LibraryRepository.h"
 #include "Extensions/Stopwatch.h"
 #include "Git/GitRequestFactory.h"
-#include "Git/GitWorkTree.h"
 #include "Git/GitSystemConfig.h"
+#include "Git/GitWorkTree.h"
 #include "Models/GitArguments.h"
 #include "Platform/Log.h"
 #include "Utils/StringUtilities.h"
@@ -274,6 +274,9 @@ GitResult<GetChangedFilesGitCommand::Collection>
 GetChangedFilesGitCommand::execute(const GitModule& gitModule, const std::vector<Submodule>& submodules,
                                    bool hideUntrackedFiles, bool showIgnoredFiles,
                                    JobMonitor* monitor) const {
+    // A repository that git takes for bare has no local changes (git's status refuses to run).
+    if (gitHasNoWorkTree(gitModule))
+        return std::make_shared<const ChangedFilesCollection>(Files{}, Files{});
     const Reader libraryReader = [&] {
         return readWithLibrary(gitModule, hideUntrackedFiles, showIgnoredFiles, monitor);
     };
@@ -286,6 +289,8 @@ GetChangedFilesGitCommand::execute(const GitModule& gitModule, const std::vector
 GitResult<GetChangedFilesGitCommand::Collection>
 GetChangedFilesGitCommand::execute(const GitModule& gitModule, const QStringList& paths,
                                    const std::vector<Submodule>& submodules, bool showIgnoredFiles) const {
+    if (gitHasNoWorkTree(gitModule))
+        return std::make_shared<const ChangedFilesCollection>(Files{}, Files{});
     const Reader gitReader = [&] { return readWithGit(gitModule, paths, submodules, showIgnoredFiles); };
     if (paths.isEmpty())
         return gitReader();

@@ -8,6 +8,9 @@
 #include "Platform/Log.h"
 
 bool IsRepositoryDirtyGitCommand::executeBt(const GitModule& gitModule) {
+    // A repository that git takes for bare has no working tree to be dirty.
+    if (gitHasNoWorkTree(gitModule))
+        return false;
     if (!isOpenedThroughLibrary(gitModule))
         return execute(gitModule);
     const GitResult<bool> checked = readRepositoryIsDirty(gitModule, gitWorkTree(gitModule));
