@@ -33,6 +33,7 @@
 #include <QString>
 #include <QTextBlock>
 
+#include "Controls/TextWordSelection.h"
 #include "Models/Diff/CharRange.h"
 #include "UI/Diff/CodeTextViewLayoutManager.h"
 #include "UI/Diff/LineFormatTable.h"
@@ -192,6 +193,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
     // Keeps the find bar's highlighting in step with a replaced text: while the bar is open its query is
     // searched again in the new text, and the first match is selected when the answer arrives.
@@ -214,8 +219,12 @@ private:
     int findBarHeight() const;
     bool isOwnFindBarVisible() const;
 
+    // The character under a point of the viewport; none off the text.
+    std::optional<qsizetype> characterIndexAt(const QPoint& viewportPoint) const;
+
     bool setUp_ = false;
     QString codeText_;
+    TextWordSelection words_;
     CodeTextViewLayoutManager layoutManager_;
     LineNumberRulerView* ruler_ = nullptr;
     LineFormatTable syntaxTable_;
