@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QThreadPool>
+#include <QWheelEvent>
 
 #include "Controls/ThemedTextView.h"
 #include "Extensions/Bt/SyntaxHighlight.h"
@@ -628,6 +629,14 @@ void CodeTextView::mouseMoveEvent(QMouseEvent* event) {
 void CodeTextView::mouseReleaseEvent(QMouseEvent* event) {
     words_.mouseRelease();
     QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+void CodeTextView::wheelEvent(QWheelEvent* event) {
+    if (!scrollsOnlySideways) {
+        QPlainTextEdit::wheelEvent(event);
+        return;
+    }
+    sidewaysRouting_.route(*this, event, [this](QWheelEvent* own) { QPlainTextEdit::wheelEvent(own); });
 }
 
 void CodeTextView::paintEvent(QPaintEvent* event) {
