@@ -38,10 +38,11 @@ void NonScrollableScrollView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void HorizontalScrollView::wheelEvent(QWheelEvent* event) {
+void HorizontalGestureRouting::route(QWidget& row, QWheelEvent* event,
+                                     const std::function<void(QWheelEvent*)>& scrollSelf) {
     if (isMayBegin(*event)) {
-        QScrollArea::wheelEvent(event);
-        forwardWheelEventToNextResponder(this, *event);
+        scrollSelf(event);
+        forwardWheelEventToNextResponder(&row, *event);
         event->accept();
         return;
     }
@@ -50,8 +51,12 @@ void HorizontalScrollView::wheelEvent(QWheelEvent* event) {
         isScrollingHorizontally_ = std::abs(delta.x()) > std::abs(delta.y());
     }
     if (isScrollingHorizontally_)
-        QScrollArea::wheelEvent(event);
+        scrollSelf(event);
     else
-        forwardWheelEventToNextResponder(this, *event);
+        forwardWheelEventToNextResponder(&row, *event);
     event->accept();
+}
+
+void HorizontalScrollView::wheelEvent(QWheelEvent* event) {
+    routing_.route(*this, event, [this](QWheelEvent* own) { QScrollArea::wheelEvent(own); });
 }

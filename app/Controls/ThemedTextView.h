@@ -3,31 +3,31 @@
 // The base of the application's multi-line text views (the code, diff and merge views and the commit
 // message editors). Three things differ from a plain text edit:
 // - the background follows the light or dark appearance;
-// - moving and selecting by words (Ctrl or Alt with the arrow keys) stops at programmer-style word
-//   boundaries: white space, punctuation and symbols separate words, the underscore does not;
-// - a double-click selects one member of a dotted name: the word is cut at "." and ";".
+// - the word rules of TextWordSelection: moving and selecting by words stops at programmer-style word
+//   boundaries, and a double-click selects one member of a dotted name.
 // Positions are UTF-16 offsets into the document's text.
 
 #include <optional>
 
 #include <QTextEdit>
 
+#include "Controls/TextWordSelection.h"
 #include "Utils/StringUtilities.h"
 
 class ThemedTextView : public QTextEdit {
 public:
-    enum class Granularity { character, word, paragraph };
+    using Granularity = TextWordSelection::Granularity;
 
     explicit ThemedTextView(QWidget* parent = nullptr);
     explicit ThemedTextView(const QString& text, QWidget* parent = nullptr);
 
     // The fixed end of a selection being extended word by word; none after any other selection change.
-    const std::optional<qsizetype>& selectionAnchor() const { return selectionAnchor_; }
+    const std::optional<qsizetype>& selectionAnchor() const { return words_.selectionAnchor(); }
 
     // Whether the UTF-16 unit separates words (surrogates never do).
-    static bool isWordSeparator(QChar unit);
+    static bool isWordSeparator(QChar unit) { return TextWordSelection::isWordSeparator(unit); }
     // Whether the unit cuts a double-clicked word.
-    static bool isWordSplitter(QChar unit);
+    static bool isWordSplitter(QChar unit) { return TextWordSelection::isWordSplitter(unit); }
 
     // The start (backward) or end (forward) of the word next to position.
     virtual qsizetype wordBoundary(qsizetype position, bool forward) const;
@@ -68,13 +68,5 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QChar unitAt(qsizetype position) const;
-    qsizetype textLength() const;
-    // Qt's own word around location.
-    Strings::TextRange platformWordRange(qsizetype location) const;
-
-    std::optional<qsizetype> selectionAnchor_;
-    bool settingSelection_ = false;
-    // The double-clicked word while the button stays down: dragging extends by words from it.
-    std::optional<Strings::TextRange> wordSelectionOrigin_;
+    TextWordSelection words_;
 };

@@ -11,6 +11,7 @@
 #include "Controllers/Shared/MenuEntry.h"
 #include "Controls/ClosingReportWindow.h"
 #include "Controls/FileTypeIconService.h"
+#include "Controls/FilepathLabel.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
@@ -65,7 +66,8 @@ BlameWindowController* BlameWindowController::create(Input input, Actions action
     barLayout->setContentsMargins(8, 4, 8, 4);
     controller->iconLabel_ = new QLabel(bar);
     controller->iconLabel_->setPixmap(FileTypeIconService::shared().icon(extensionOf(path)).pixmap(16, 16));
-    controller->pathLabel_ = new QLabel(path, bar);
+    controller->pathLabel_ = new FilepathLabel(bar);
+    controller->pathLabel_->setFilepath(path);
     controller->pathLabel_->setObjectName(QStringLiteral("BlameFilepathLabel"));
     controller->busyIndicator_ = new QProgressBar(bar);
     controller->busyIndicator_->setRange(0, 0);
@@ -248,7 +250,7 @@ void BlameWindowController::revisionChosen(int index) {
 
 void BlameWindowController::refreshBlame(const BlameArgs& args) {
     setBusy(true);
-    pathLabel_->setText(args.filepath);
+    pathLabel_->setFilepath(args.filepath);
     iconLabel_->setPixmap(FileTypeIconService::shared().icon(extensionOf(args.filepath)).pixmap(16, 16));
     timeline_->setActiveRevisionShas(args.sha, std::nullopt);
     if (activeRefreshJob_) {

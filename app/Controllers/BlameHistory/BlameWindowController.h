@@ -28,6 +28,7 @@
 
 class BlameGutterView;
 class FallbackView;
+class FilepathLabel;
 class DiffTextView;
 class QComboBox;
 class QLabel;
@@ -89,7 +90,7 @@ public:
     BlameGutterView* gutter() const { return gutter_; }
     DiffTextView* textView() const;
     FallbackView* notice() const { return notice_; }
-    QLabel* pathLabel() const { return pathLabel_; }
+    FilepathLabel* pathLabel() const { return pathLabel_; }
     bool isBusy() const;
     const std::shared_ptr<JobQueue>& jobQueue() const { return jobQueue_; }
     const std::shared_ptr<DelayedAction<BlameArgs>>& refreshBlameAction() const {
@@ -111,7 +112,7 @@ private:
     Input input_;
     Actions actions_;
     QLabel* iconLabel_ = nullptr;
-    QLabel* pathLabel_ = nullptr;
+    FilepathLabel* pathLabel_ = nullptr;
     QProgressBar* busyIndicator_ = nullptr;
     QComboBox* revisionsPopUp_ = nullptr;
     QToolButton* backButton_ = nullptr;

@@ -15,6 +15,7 @@
 #include "Controllers/Shared/MenuEntry.h"
 #include "Controls/ClosingReportWindow.h"
 #include "Controls/FileTypeIconService.h"
+#include "Controls/FilepathLabel.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Platform/MainThread.h"
@@ -99,7 +100,8 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
                          ? FileTypeIconService::shared().folderIcon()
                          : FileTypeIconService::shared().icon(dot > 0 ? name.mid(dot + 1) : QString()))
                         .pixmap(16, 16));
-    auto* path = new QLabel(mode.path, bar);
+    controller->filepathLabel_ = new FilepathLabel(bar);
+    controller->filepathLabel_->setFilepath(mode.path);
     controller->targetReferenceImageView_ = new QLabel(bar);
     controller->targetReferenceImageView_->setObjectName(QStringLiteral("TargetReferenceImage"));
     controller->targetReferenceImageView_->setPixmap(NamedImage::image(controller->input_.startIsTag
@@ -110,7 +112,7 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
     for (QLabel* reference : {controller->targetReferenceImageView_, controller->targetReferenceLabel_})
         reference->setVisible(controller->input_.start.has_value());
     barLayout->addWidget(icon);
-    barLayout->addWidget(path, 1);
+    barLayout->addWidget(controller->filepathLabel_, 1);
     barLayout->addWidget(controller->targetReferenceImageView_);
     barLayout->addWidget(controller->targetReferenceLabel_);
     layout->addWidget(bar);
@@ -340,27 +342,26 @@ void FileHistoryWindowController::showDiff(int tabWidth, bool loadLargeFiles) {
     const bool ignoreWhitespaces = defaults_.value(Settings::diffIgnoreWhitespaces);
     const bool entireFile = defaults_.value(Settings::diffShowEntireFile);
     const QPointer<FileHistoryWindowController> self(this);
-    auto job =
-        Job::create(QStringLiteral("Load diff for history"), Job::Flags(),
-                    [self, generation, target, file, module = input_.gitModule, contextSize,
-                     ignoreWhitespaces, entireFile, tabWidth, loadLargeFiles](JobMonitor& monitor) {
-                        if (monitor.state() == JobMonitorState::canceled)
-                            return;
-                        auto result = GetRevisionFileChangesGitCommand::execute(
-                            module, *target, file, contextSize, ignoreWhitespaces, entireFile, monitor,
-                            loadLargeFiles);
-                        if (monitor.state() == JobMonitorState::canceled)
-                            return;
-                        runOnMain([self, generation, tabWidth, result = std::move(result)] {
-                            if (!self || generation != self->diffGeneration_)
-                                return;
-                            self->showDiffJob_.reset();
-                            self->fileDiffView_->target = TextDiffView::Target::history;
-                            self->fileDiffView_->tabWidth = tabWidth;
-                            self->fileDiffView_->content = result;
-                            self->fileDiffView_->reloadDiff();
-                        });
-                    });
+    auto job = Job::create(QStringLiteral("Load diff for history"), Job::Flags(),
+                           [self, generation, target, file, module = input_.gitModule, contextSize,
+                            ignoreWhitespaces, entireFile, tabWidth, loadLargeFiles](JobMonitor& monitor) {
+                               if (monitor.state() == JobMonitorState::canceled)
+                                   return;
+                               auto result = GetRevisionFileChangesGitCommand::execute(
+                                   module, *target, file, contextSize, ignoreWhitespaces, entireFile, monitor,
+                                   loadLargeFiles);
+                               if (monitor.state() == JobMonitorState::canceled)
+                                   return;
+                               runOnMain([self, generation, tabWidth, result = std::move(result)] {
+                                   if (!self || generation != self->diffGeneration_)
+                                       return;
+                                   self->showDiffJob_.reset();
+                                   self->fileDiffView_->target = TextDiffView::Target::history;
+                                   self->fileDiffView_->tabWidth = tabWidth;
+                                   self->fileDiffView_->content = result;
+                                   self->fileDiffView_->reloadDiff();
+                               });
+                           });
     showDiffJob_ = job;
     jobQueue_->schedule(job);
 }

@@ -29,6 +29,7 @@
 class FallbackContainerView;
 class FallbackView;
 class FileDiffView;
+class FilepathLabel;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -82,6 +83,8 @@ public:
     FileDiffView* fileDiffView() const { return fileDiffView_; }
     FallbackView* selectionNotice() const { return selectionNotice_; }
     FallbackView* errorNotice() const { return errorNotice_; }
+    // The path whose history is shown.
+    FilepathLabel* filepathLabel() const { return filepathLabel_; }
     QLabel* targetReferenceLabel() const { return targetReferenceLabel_; }
     // The branch or tag picture beside the reference's name.
     QLabel* targetReferenceImageView() const { return targetReferenceImageView_; }
@@ -129,6 +132,7 @@ private:
     FallbackContainerView* noticeContainer_ = nullptr;
     FallbackView* selectionNotice_ = nullptr;
     FallbackView* errorNotice_ = nullptr;
+    FilepathLabel* filepathLabel_ = nullptr;
     QLabel* targetReferenceLabel_ = nullptr;
     QLabel* targetReferenceImageView_ = nullptr;
     RevisionTimelineView* timeline_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QThreadPool>
+#include <QWheelEvent>
 
 #include "Controls/ThemedTextView.h"
 #include "Extensions/Bt/SyntaxHighlight.h"
@@ -151,6 +153,7 @@ private:
 
 CodeTextView::CodeTextView(QWidget* parent)
     : QPlainTextEdit(parent)
+    , words_(*this, [this](const QPoint& point) { return characterIndexAt(point); })
     , alive_(std::make_shared<CodeTextView*>(this)) {
     document()->setUndoRedoEnabled(false);
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int) { updateRuler(); });
@@ -590,6 +593,50 @@ bool CodeTextView::event(QEvent* event) {
         }
     }
     return QPlainTextEdit::event(event);
+}
+
+std::optional<qsizetype> CodeTextView::characterIndexAt(const QPoint& viewportPoint) const {
+    const QTextCursor nearest = cursorForPosition(viewportPoint);
+    const QTextBlock block = nearest.block();
+    if (!block.isValid() || !block.layout())
+        return std::nullopt;
+    const QRectF blockRect = blockBoundingGeometry(block).translated(contentOffset());
+    if (viewportPoint.y() < blockRect.top() || viewportPoint.y() >= blockRect.bottom())
+        return std::nullopt;
+    const QTextLine line = block.layout()->lineForTextPosition(nearest.positionInBlock());
+    if (!line.isValid())
+        return std::nullopt;
+    // The character the point lies on, not the nearest boundary between two.
+    const int offset = line.xToCursor(viewportPoint.x() - blockRect.left(), QTextLine::CursorOnCharacter);
+    return block.position() + std::min(offset, block.length() - 1);
+}
+
+void CodeTextView::keyPressEvent(QKeyEvent* event) {
+    if (!words_.keyPress(event))
+        QPlainTextEdit::keyPressEvent(event);
+}
+
+void CodeTextView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    words_.doubleClicked(event);
+}
+
+void CodeTextView::mouseMoveEvent(QMouseEvent* event) {
+    if (!words_.mouseMove(event))
+        QPlainTextEdit::mouseMoveEvent(event);
+}
+
+void CodeTextView::mouseReleaseEvent(QMouseEvent* event) {
+    words_.mouseRelease();
+    QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+void CodeTextView::wheelEvent(QWheelEvent* event) {
+    if (!scrollsOnlySideways) {
+        QPlainTextEdit::wheelEvent(event);
+        return;
+    }
+    sidewaysRouting_.route(*this, event, [this](QWheelEvent* own) { QPlainTextEdit::wheelEvent(own); });
 }
 
 void CodeTextView::paintEvent(QPaintEvent* event) {

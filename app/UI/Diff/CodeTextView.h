@@ -33,6 +33,8 @@
 #include <QString>
 #include <QTextBlock>
 
+#include "Controls/TextWordSelection.h"
+#include "Controls/ThemedScrollViews.h"
 #include "Models/Diff/CharRange.h"
 #include "UI/Diff/CodeTextViewLayoutManager.h"
 #include "UI/Diff/LineFormatTable.h"
@@ -91,6 +93,11 @@ public:
 
     explicit CodeTextView(QWidget* parent = nullptr);
     ~CodeTextView() override;
+
+    // For a view that its host sizes to the content, without a vertical scroller, inside a list: each wheel
+    // gesture either scrolls the view sideways or scrolls the list, as a whole, by its direction when it
+    // begins, so that a vertical swipe that drifts sideways keeps scrolling the list.
+    bool scrollsOnlySideways = false;
 
     // Once, after the view has been placed: read-only, the diff font, the selection colour, the ruler
     // (setupRuler()) and the top shadow.
@@ -192,6 +199,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
     // Keeps the find bar's highlighting in step with a replaced text: while the bar is open its query is
     // searched again in the new text, and the first match is selected when the answer arrives.
@@ -214,8 +226,13 @@ private:
     int findBarHeight() const;
     bool isOwnFindBarVisible() const;
 
+    // The character under a point of the viewport; none off the text.
+    std::optional<qsizetype> characterIndexAt(const QPoint& viewportPoint) const;
+
     bool setUp_ = false;
     QString codeText_;
+    TextWordSelection words_;
+    HorizontalGestureRouting sidewaysRouting_;
     CodeTextViewLayoutManager layoutManager_;
     LineNumberRulerView* ruler_ = nullptr;
     LineFormatTable syntaxTable_;

@@ -38,6 +38,7 @@ SideBySideTextDiffView::SideBySideTextDiffView(bool hasVerticalScroller, DiffTex
         textView->setup();
         textView->contextMenuDelegate = this;
         textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        textView->scrollsOnlySideways = !hasVerticalScroller;
     }
     leftTextView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rightTextView_->setVerticalScrollBarPolicy(hasVerticalScroller ? Qt::ScrollBarAsNeeded

@@ -21,8 +21,10 @@ SplitTextDiffView::SplitTextDiffView(bool showDocumentScheme, DiffTextView* text
     layout->addWidget(textView_);
     textView_->setup();
     textView_->contextMenuDelegate = this;
-    if (!showDocumentScheme)
+    if (!showDocumentScheme) {
         textView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        textView_->scrollsOnlySideways = true;
+    }
     textView_->showDocumentSchemeInRuler = showDocumentScheme;
     textView_->updateDocumentSchemePlacement();
     textView_->setViewMode(DiffViewMode::split);

@@ -7,19 +7,19 @@
 
 namespace {
 
-// Whether commit lies on the branch whose tip is branchHead and is listed above than (or is than): the walk
-// down the list from the tip follows parents, so it meets only the branch's own commits.
-bool isNewerOnBranch(const RevisionVisualGraph& graph, OidHandle branchHead, OidHandle commit,
-                     OidHandle than) {
+// Whether commit lies on the branch whose tip is branchHead and comes before than (or is than) in the loaded
+// history: the walk down the history from the tip follows parents, so it meets only the branch's own commits.
+// It walks every loaded commit, not the rows shown, because the reference filter may hide the tip itself.
+bool isNewerOnBranch(const RevisionStorage& storage, OidHandle branchHead, OidHandle commit, OidHandle than) {
     if (commit == than)
         return true;
     std::unordered_set<OidHandle> pending{branchHead};
-    for (int64_t row = 0; row < graph.rowCount(); ++row) {
-        const OidHandle handle = graph.oidHandle(row);
+    for (size_t row = 0; row < storage.rowCount(); ++row) {
+        const OidHandle handle = storage.handles()[row];
         if (pending.erase(handle)) {
             if (handle == commit)
                 return true;
-            for (const OidHandle parent : graph.parentHandles(row))
+            for (const OidHandle parent : storage.parents(static_cast<int64_t>(row)))
                 pending.insert(parent);
         }
         if (handle == than)
@@ -278,8 +278,8 @@ bool RevisionTableController::acceptDrop(int sourceRow, const RevisionTableView:
     // The rebase replays from the parent of the older of the two on the active branch: the target when the
     // dragged commit is the branch's and above it, else the dragged commit.
     const RevisionVisualGraph& graph = *dataSource_->visualGraph();
-    const bool sourceIsNewer = isNewerOnBranch(graph, activeBranch->oidHandle(), graph.oidHandle(sourceRow),
-                                               graph.oidHandle(target.row));
+    const bool sourceIsNewer = isNewerOnBranch(*graph.revisionStorage(), activeBranch->oidHandle(),
+                                               graph.oidHandle(sourceRow), graph.oidHandle(target.row));
     const int olderRow = sourceIsNewer ? target.row : sourceRow;
     const auto parents = graph.parentHandles(olderRow);
     RebaseRequest request;

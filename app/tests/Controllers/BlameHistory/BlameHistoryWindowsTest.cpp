@@ -15,6 +15,7 @@
 #include "BlameHistoryFixture.h"
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
+#include "Controls/FilepathLabel.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
@@ -269,6 +270,27 @@ TEST_F(BlameHistoryWindowsTest, TheReferenceTheHistoryStartsFromShowsItsKind) {
         // Read from the given start: the newer commits are not listed.
         EXPECT_EQ(controller->revisions().front()->sha(), sha(2));
     }
+}
+
+// Both headers name their file with the path label: the folder apart from the name, and a path too wide for
+// the header loses its middle, so that the start of the folder and the file name stay in view.
+TEST_F(BlameHistoryWindowsTest, TheHeadersNameTheFileWithThePathLabel) {
+    FileHistoryWindowController* history = historyWindow(FileHistoryMode::file("docs/other.txt"));
+    FilepathLabel* label = history->filepathLabel();
+    ASSERT_TRUE(label && label->isVisible());
+    EXPECT_EQ(label->filepath(), QString("docs/other.txt"));
+    ASSERT_TRUE(label->hasAttributedText());
+    EXPECT_EQ(label->attributedStringValue().string(), QString("docs/other.txt"));
+    label->setMaximumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("docs/oth")));
+    history->window()->resize(1001, 560);
+    QApplication::processEvents();
+    const QString shown = label->displayedText().string();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith('d') && shown.endsWith('t')) << shown.toStdString();
+
+    BlameWindowController* blame = blameWindow();
+    ASSERT_TRUE(blame->pathLabel()->isVisible());
+    EXPECT_EQ(blame->pathLabel()->filepath(), QString("g.txt"));
 }
 
 TEST_F(BlameHistoryWindowsTest, FolderRowsAreGroupsAndLineRangesShowTheirPatches) {

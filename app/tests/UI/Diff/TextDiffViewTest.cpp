@@ -13,9 +13,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,7 @@
 #include "UI/Diff/SplitTextDiffView.h"
 #include "UI/Diff/TextDiffView.h"
 #include "UI/NotificationNames.h"
+#include "WidgetEvents.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -170,6 +173,55 @@ TEST(TextDiffViewLayoutTest, EachPlaceReadsItsOwnKey) {
         EXPECT_EQ(host.layoutMode(), c.expected) << c.key << " " << c.stored;
         const bool sideBySide = dynamic_cast<SideBySideTextDiffView*>(host.child()) != nullptr;
         EXPECT_EQ(sideBySide, c.expected == LayoutMode::sideBySide) << c.key;
+    }
+}
+
+// A diff sized to its content in a list of diffs: each wheel gesture scrolls the diff sideways or the list,
+// as a whole, by its direction when it begins; a vertical swipe that drifts sideways keeps scrolling the
+// list. In both layouts.
+TEST_F(TextDiffViewTest, AStackedDiffKeepsTheDirectionEachGestureBeganWith) {
+    const std::string wide(600, 'w');
+    commit_file(repository(), "wide.txt", "a\n" + wide + "\n", "wide");
+    write_file(inRepository("wide.txt"), "b\n" + wide + "x\n");
+    std::vector<std::string> arguments = gitDiffArguments();
+    arguments.insert(arguments.end(), {"--", "wide.txt"});
+    const auto patch = parsedPatch(decoded(git(repository(), arguments)));
+    ASSERT_FALSE(patch->diffs().empty());
+    for (const qint64 mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        const IntegerDefault stored(QStringLiteral("revisionDiffLayoutMode"), mode);
+        QScrollArea list;
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        auto* host = new TextDiffView(Target::revision, false);
+        host->setFixedHeight(150);
+        layout->addWidget(host);
+        layout->addStretch();
+        content->setFixedSize(600, 2000);
+        list.setWidget(content);
+        list.resize(620, 400);
+        list.show();
+        host->child()->show(patch->diffs().front(), 8, false, VisualDiff::Location::revision);
+        QApplication::processEvents();
+        ASSERT_FALSE(host->child()->textViews().empty());
+        DiffTextView* text = host->child()->textViews().back();
+        ASSERT_GT(text->horizontalScrollBar()->maximum(), 0);
+        const auto rowPosition = [&] { return text->horizontalScrollBar()->value(); };
+        const auto listPosition = [&] { return list.verticalScrollBar()->value(); };
+        WidgetEvents events;
+        const QPoint point(40, 20);
+
+        events.wheel(text->viewport(), point, QPoint(-4, -30), Qt::ScrollBegin);
+        events.wheel(text->viewport(), point, QPoint(-40, -6), Qt::ScrollUpdate);
+        events.wheel(text->viewport(), point, QPoint(-40, 0), Qt::ScrollMomentum);
+        EXPECT_EQ(rowPosition(), 0);
+        EXPECT_GT(listPosition(), 0);
+
+        const int listAfterVertical = listPosition();
+        events.wheel(text->viewport(), point, QPoint(-60, -4), Qt::ScrollBegin);
+        events.wheel(text->viewport(), point, QPoint(-10, -90), Qt::ScrollUpdate);
+        EXPECT_GT(rowPosition(), 0);
+        EXPECT_EQ(listPosition(), listAfterVertical);
     }
 }
 

@@ -32,12 +32,12 @@ using tarn::test::WidgetEvents;
 class RevisionTableFixture : public CommitListFixture {
 protected:
     // Opens the repository into a data source, a controller and a shown table, with every header loaded.
-    void show(const std::string& repo, QStringList filter = {}) {
+    void show(const std::string& repo, QStringList filter = {}, QStringList hidden = {}) {
         opened = open(repo);
         queue = JobQueue::create();
         source = RevisionsDataSource::create();
         RepositoryData::Fields fields;
-        fields.references = opened.references(filter);
+        fields.references = opened.references(filter, hidden);
         fields.revisionStorage = opened.page;
         fields.stashes = opened.stashes;
         fields.collapseState = CollapseState::empty();
@@ -690,6 +690,40 @@ TEST_F(RevisionTableFixture, RowKeysAndCollapseState) {
     EXPECT_TRUE(controller->handleKey(del));
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_EQ(removed[0]->fullReference(), "refs/heads/main");
+}
+
+// The reference filter may hide the checked-out branch's tip; the older of the two commits is still decided
+// on the branch's whole history, so the rebase starts below the target.
+TEST_F(RevisionTableFixture, AFilteredListStillReplaysFromBelowTheOlderCommit) {
+    const std::string repo = makeHistory("linear");
+    const auto id = [&](const std::string& revision) {
+        std::string hex = git(repo, {"rev-parse", revision});
+        hex.pop_back();
+        return QString::fromStdString(hex);
+    };
+    const struct {
+        QStringList filter;
+        QStringList hidden;
+    } cases[] = {{{"refs/heads/topic"}, {}}, {{}, {"refs/heads/main"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.filter + c.hidden).join(u' ').toStdString());
+        show(repo, c.filter, c.hidden);
+        // main's tip is not listed: the rows start at main~1.
+        ASSERT_EQ(source->rowCount(), 3);
+        ASSERT_EQ(controller->sha(0)->hexString(), id("main~1"));
+        std::vector<RevisionTableController::RebaseRequest> requests;
+        controller->onShowInteractiveRebase = [&](const auto& request) { requests.push_back(request); };
+
+        // main~1 dropped onto main~2: main~2 is the older, so the rebase starts from its parent.
+        std::unique_ptr<QMimeData> row0(RevisionTableView::rowDragData(0));
+        ASSERT_TRUE(table->drop(row0.get(), table.get(), rowCenter(1)));
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].sourceBranch->name(), "main");
+        ASSERT_TRUE(requests[0].destination);
+        EXPECT_EQ(requests[0].destination->hexString(), id("main~3"));
+        EXPECT_EQ(requests[0].sha.hexString(), id("main~1"));
+        EXPECT_EQ(requests[0].initialDst.hexString(), id("main~2"));
+    }
 }
 
 TEST_F(RevisionTableFixture, StatusBarTellsReflogModeAndFilter) {
