@@ -69,6 +69,9 @@ public:
     void takeMessage(const QString& message);
     // Writes the draft now (a typed one waiting for its pause goes with it) and shows whether it could.
     void saveDraft(const QString& message);
+    // The message becomes the draft, unless it is the last commit's (amending) or the untouched template:
+    // what the pause in typing and leaving the view keep.
+    void saveTypedDraft();
     // Shows whether the last draft saved is written (a draft that could not be is written by a later
     // reload of the settings), and, while it is not, where its copy is.
     void showDraftState();
@@ -100,9 +103,6 @@ private:
     bool hasFocus() const;
     // The message was typed or set: its draft is written after the pause.
     void messageEdited();
-    // The pause is over: the message becomes the draft, unless it is the last commit's (amending) or the
-    // untouched template.
-    void saveTypedDraft();
 
     Hooks hooks_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);

@@ -899,7 +899,7 @@ void RepositoryController::focusLocalChanges(bool focusMessage) {
 
 void RepositoryController::saveCommitMessageDraft() {
     if (commitController_ && settings_.gitModule)
-        commitController_->messageEditors().saveDraft(commitController_->messageEditors().commitMessage());
+        commitController_->messageEditors().saveTypedDraft();
 }
 
 void RepositoryController::showCommitInRevisionDetails(const Sha& sha) {

@@ -1,12 +1,12 @@
 // The local changes view of the composed application, reached as a user reaches it: the keys that act on
 // rows after a right click elsewhere (the lists' and the sidebar's), a folder as deep as git can track, the
 // Stage button after an error about a locked index, and the draft of the commit message while it is typed
-// (and when it cannot be written), a file too large to read on selection or to lay out, a modify/delete
-// conflict that the Stage button leaves alone, unstaging while amending, a staged file's diff while
-// amending and read again only once what it compares changed, the diff header's display toggles, files whose
-// names are not UTF-8, an untracked folder moved out of the working tree, the menu of a row right-clicked
-// outside the selection, a rename's rows and headers, the question before files are discarded, and a tab
-// closed while its filter is pending.
+// (when it cannot be written, and when the view is left while amending), a file too large to read on
+// selection or to lay out, a modify/delete conflict that the Stage button leaves alone, unstaging while
+// amending, a staged file's diff while amending and read again only once what it compares changed, the diff
+// header's display toggles, files whose names are not UTF-8, an untracked folder moved out of the working
+// tree, the menu of a row right-clicked outside the selection, a rename's rows and headers, the question
+// before files are discarded, and a tab closed while its filter is pending.
 
 #include <sys/stat.h>
 
@@ -647,6 +647,32 @@ TEST_F(LocalChangesInTheApplicationTest, TheDraftIsWrittenWhileTypingAndAFailedW
     QTest::keyClicks(editors.subjectView(), QStringLiteral("!"));
     EXPECT_TRUE(waitUntil([&] { return !said->isVisible(); }));
     EXPECT_NE(draftOnDisk().find("Typed subject more!"), std::string::npos) << draftOnDisk();
+}
+
+// Leaving the local changes with Amend on keeps the typed draft: the editors then hold the last commit's
+// message, which is no draft of the user's.
+TEST_F(LocalChangesInTheApplicationTest, LeavingTheViewWhileAmendingKeepsTheTypedDraft) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "Last commit");
+    write_file("repo/a.txt", "a, changed\n");
+    Window& tab = open("repo");
+    CommitController& commit = localChanges(tab, 1);
+    CommitMessageEditors& editors = commit.messageEditors();
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), editors.subjectView()));
+    const std::string draftFile = controller(tab).gitModule()->worktreeConfigUrl().toStdString();
+    const auto draftOnDisk = [&] {
+        return fs::is_regular_file(draftFile) ? read_file(draftFile) : std::string();
+    };
+
+    QTest::keyClicks(editors.subjectView(), QStringLiteral("Typed subject"));
+    ASSERT_TRUE(waitUntil([&] { return draftOnDisk().find("Typed subject") != std::string::npos; }))
+        << draftOnDisk();
+    QTest::mouseClick(commit.amendCheckBox(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return editors.subject() == "Last commit"; }))
+        << editors.subject().toStdString();
+    ASSERT_TRUE(chooseInMenuBar(tab, QStringLiteral("All Commits")));
+    EXPECT_NE(draftOnDisk().find("Typed subject"), std::string::npos) << draftOnDisk();
+    EXPECT_EQ(draftOnDisk().find("Last commit"), std::string::npos) << draftOnDisk();
 }
 
 // A draft that cannot be written, with the file unwritable (as on a full disk) or with the repository's
