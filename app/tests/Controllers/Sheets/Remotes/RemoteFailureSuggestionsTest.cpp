@@ -214,6 +214,9 @@ TEST(RemoteFailureSuggestionsReadTest, UnreachableRemotesAreToldApartFromOtherFa
          "there is no network route to the remote's host"},
         {"git did not finish within 300 seconds and was ended.",
          "the remote's server did not answer in time"},
+        {"fatal: '/tmp/x/missing.git' does not appear to be a git repository\nfatal: Could not read from "
+         "remote repository.\n\nPlease make sure you have the correct access rights",
+         "there is no repository at the remote's address"},
         {"fatal: Authentication failed for 'https://host/r.git/'", std::nullopt},
         {" ! [rejected]        main -> main (fetch first)\nerror: failed to push some refs", std::nullopt},
     };
@@ -404,6 +407,39 @@ TEST_F(RemoteFailureSuggestionsTest, AnUnreachableRemoteSaysSoAndRetryFetchesPul
     const std::string mine = revParse("local", "HEAD");
     ASSERT_NO_FATAL_FAILURE(retryOnceReachable(
         RemoteOperation::push, [&] { return revParse("served/remote.git", "main") == mine; }));
+}
+
+// A remote whose folder is missing (moved or deleted) is told as a remote out of reach, with Retry and
+// without the hint about a wrong password that git's advice on access rights would bring; once the folder
+// is back, Retry fetches.
+TEST_F(RemoteFailureSuggestionsTest, ARemoteWhoseFolderIsMissingSaysSoAndRetryFetchesOnceItIsBack) {
+    const std::string missing = path("moved/remote.git");
+    const std::string colleagues = colleaguePushes();
+    setOrigin(missing);
+    Window& tab = open("local");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+
+    ASSERT_NO_FATAL_FAILURE(choose(tab, QStringLiteral("Fetch\u2026")));
+    const QPointer<FetchWindowController> fetch = shown<FetchWindowController>(tab);
+    ASSERT_TRUE(fetch);
+    QTest::mouseClick(&fetch->submitButton(), Qt::LeftButton);
+    const QPointer<ErrorWindowController> error = errorWindow(tab);
+    ASSERT_TRUE(error);
+    expectTarnsWordsAbove(
+        *error,
+        unreachableHeadline(QStringLiteral("origin"),
+                            QStringLiteral("there is no repository at the remote's address"),
+                            RemoteOperation::fetch),
+        "does not appear to be a git repository", retryTitle());
+    const QString text = error->errorTextView->toPlainText();
+    EXPECT_FALSE(text.contains(QStringLiteral("incorrect password"))) << text.toStdString();
+    EXPECT_NE(revParse("local", "origin/main"), colleagues);
+
+    git(root(), {"clone", "--quiet", "--bare", path("served/remote.git"), missing});
+    ASSERT_NO_FATAL_FAILURE(clickAction(tab, error));
+    EXPECT_TRUE(waitUntil([&] { return revParse("local", "origin/main") == colleagues; }));
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    EXPECT_FALSE(dynamic_cast<ErrorWindowController*>(tab.sheetPresenter().currentSheet()));
 }
 
 // The sidebar's "Fast-Forward to" of a branch that is not checked out, with the remote out of reach: the
