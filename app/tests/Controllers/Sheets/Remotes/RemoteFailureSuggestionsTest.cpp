@@ -321,6 +321,45 @@ TEST_F(RemoteFailureSuggestionsTest, AForcedPushNamesWhatLeavesAndAStaleLeaseOff
     EXPECT_TRUE(waitUntil([&] { return revParse("local", "origin/main") == newer; }));
 }
 
+// A URL typed into the clone sheet that git could not clone from says why Clone stays grey, in the sheet's
+// warning; a repository's URL typed over it clears the warning, proposes a folder and offers Clone.
+TEST_F(RemoteFailureSuggestionsTest, TheCloneSheetSaysWhyAUrlCannotBeCloned) {
+    Window& tab = open("local");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    ASSERT_NO_FATAL_FAILURE(choose(tab, QStringLiteral("Clone\u2026")));
+    const QPointer<CloneController> clone = shown<CloneController>(tab);
+    ASSERT_TRUE(clone);
+    const QString folder = clone->repositoryPathTextField->text();
+    const auto type = [&](const QString& url) {
+        clone->repositoryUrlTextField->selectAll();
+        QTest::keyClicks(clone->repositoryUrlTextField.data(), url);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* url;
+        const char* warning;
+    } refused[] = {
+        {"not a url at all ::", "This URL names no repository"},
+        {"-uhttps://example.com/team/project.git", "cannot begin with '-'"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.url);
+        clone->repositoryPathTextField->setText(folder);
+        type(QString::fromUtf8(c.url));
+        EXPECT_FALSE(clone->submitButton().isEnabled());
+        EXPECT_TRUE(clone->statusLabel->isVisibleTo(clone->window()));
+        EXPECT_TRUE(clone->statusLabel->text().contains(QString::fromUtf8(c.warning)))
+            << clone->statusLabel->text().toStdString();
+    }
+
+    type(QStringLiteral("file://") + QString::fromStdString(path("served/remote.git")));
+    EXPECT_TRUE(clone->submitButton().isEnabled());
+    EXPECT_FALSE(clone->statusLabel->isVisibleTo(clone->window()))
+        << clone->statusLabel->text().toStdString();
+    EXPECT_EQ(clone->repositoryPathTextField->text(), QString::fromStdString(path("remote")));
+    clone->cancelAction();
+}
+
 // A clone that git refuses gives the URL back: the error window's action opens the clone sheet again with
 // it, and a folder that is there already is neither proposed nor accepted.
 TEST_F(RemoteFailureSuggestionsTest, AFailedCloneGivesTheTypedUrlBack) {
