@@ -174,6 +174,19 @@ std::optional<QString> cloneDestinationProblem(const QString& pathText) {
                    QStringLiteral("' already exists in that folder: choose another name or folder"));
 }
 
+std::optional<QString> cloneUrlProblem(const QString& urlText, const QString& pathText,
+                                       const QString& cloneDirectory) {
+    const QString url = trimmed(urlText);
+    if (url.isEmpty())
+        return std::nullopt;
+    if (url.startsWith(QLatin1Char('-')))
+        return QStringLiteral("A repository's URL cannot begin with '-'");
+    if (!RepositoryUrl(url).repositoryName() && QDir::cleanPath(pathText) == QDir::cleanPath(cloneDirectory))
+        return QStringLiteral("This URL names no repository: enter one such as "
+                              "https://example.com/team/project.git, or a folder's path");
+    return std::nullopt;
+}
+
 bool isCloneInputValid(const QString& urlText, const QString& pathText, const QString& cloneDirectory) {
     const QString url = trimmed(urlText);
     if (url.isEmpty() || url.startsWith(QLatin1Char('-')) || trimmed(pathText).isEmpty())

@@ -77,6 +77,11 @@ std::optional<UrlAndPath> urlFromText(const QString& text, const QString& cloneD
 std::optional<QString> proposedPath(const QString& urlText, const QString& cloneDirectory);
 // Why git cannot clone into the path: something other than an empty folder is there. None otherwise.
 std::optional<QString> cloneDestinationProblem(const QString& pathText);
+// Why the URL cannot be cloned, when the user can tell from a sentence: it begins with "-", or it names no
+// repository while the destination is still the clone folder itself (nothing to propose a folder from).
+// None for a URL that is only empty.
+std::optional<QString> cloneUrlProblem(const QString& urlText, const QString& pathText,
+                                       const QString& cloneDirectory);
 // Trimmed URL and path not empty, the path not the clone folder itself and free for a clone, and no URL
 // beginning with "-".
 bool isCloneInputValid(const QString& urlText, const QString& pathText, const QString& cloneDirectory);

@@ -1,5 +1,7 @@
 #include "Extensions/Cocoa/AccessibleNames.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -78,6 +80,11 @@ QString scrollBarName(const QScrollBar& bar) {
     return direction;
 }
 
+// Whether text says something in words: a letter or a digit, not only symbols.
+bool isWorded(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 bool isControl(const QWidget& widget) {
     return widget.focusPolicy() != Qt::NoFocus || qobject_cast<const QAbstractButton*>(&widget);
 }
@@ -132,9 +139,10 @@ void name(QWidget& widget) {
     if (!widget.accessibleName().isEmpty() && widget.accessibleName() != givenName)
         return;
     if (widget.accessibleName().isEmpty()) {
-        // What the control shows of itself (a button's text) is what assistive technology reads already.
+        // What the control shows of itself (a button's text) is what assistive technology reads already,
+        // unless it is a glyph ("¶", "↑"): a screen reader would spell the symbol, not say what it does.
         if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
-            accessible && !accessible->text(QAccessible::Name).trimmed().isEmpty())
+            accessible && isWorded(accessible->text(QAccessible::Name)))
             return;
     }
     for (const QString& candidate : {labelText(widget), placeholder(widget), tooltip.title}) {

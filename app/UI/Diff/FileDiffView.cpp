@@ -148,6 +148,16 @@ void FileDiffView::reportNoticeHeight(FallbackView& notice, const QString& path)
     reportHeight(path, noticeHeight);
 }
 
+bool FileDiffView::showUnchangedRename(const ChangedFile& file, const Diff* diff) {
+    if (!file.oldPath() || *file.oldPath() == file.path() || (diff && !diff->chunks().empty()))
+        return false;
+    FallbackView* notice = showNotice();
+    notice->setTitle(QStringLiteral("Renamed without changes"));
+    updateHeader(file, FileViewHeaderMode::none);
+    reportNoticeHeight(*notice, file.path());
+    return true;
+}
+
 void FileDiffView::reloadDiff(bool keepLargeDiffLoaded) {
     if (!content) {
         // An empty title: the area below stays blank but for the picture.
@@ -373,6 +383,8 @@ void FileDiffView::showDiff(const Content& request, bool loadLargeDiff) {
             showErrorView(file.path(), patch.error());
             return;
         }
+        if (showUnchangedRename(file, (*patch)->diffs().empty() ? nullptr : (*patch)->diffs().front().get()))
+            return;
         if ((*patch)->diffs().empty()) {
             TARN_LOG_INFO("patch has no data");
             return;
@@ -410,6 +422,8 @@ void FileDiffView::showParsed(const Content& request, const ParsedDiffContent& p
         configureTextChild(*host, *file, std::move(shownDiff), parsed.entireFile(),
                            withMenu ? revisionMenu(file) : MenuBuilder());
     };
+    if (showUnchangedRename(*file, diff.get()))
+        return;
     if (!diff) {
         showText(nullptr, false);
         return;
@@ -475,6 +489,8 @@ CommitTextDiffView* LocalChangesFileDiffView::commitTextDiffView() const {
 
 void LocalChangesFileDiffView::showCommitText(const ChangedFile& file, std::shared_ptr<const Diff> diff,
                                               bool entireFile) {
+    if (showUnchangedRename(file, diff.get()))
+        return;
     auto* host = installSubview<CommitTextDiffView>([] { return new CommitTextDiffView; });
     if (CommitTextDiffViewSubview* child = host->commitChild()) {
         child->setToggleStage([self = QPointer<LocalChangesFileDiffView>(this)](CommitDiffTextView* view) {

@@ -114,6 +114,9 @@ protected:
     FallbackView* showNotice();
     // The notice reports the height of every notice for path after each of its layouts.
     void reportNoticeHeight(FallbackView& notice, const QString& path);
+    // A file renamed with its content unchanged has no lines to show: a notice says so under the header
+    // that names both paths. False, showing nothing, for any other file.
+    bool showUnchangedRename(const ChangedFile& file, const Diff* diff);
     void showTooLargeNotice(int64_t fileSize);
     // The "Large diffs are not rendered by default" notice whose button shows content after all.
     void showLargeDiffNotice(const Content& content, const ChangedFile& file);

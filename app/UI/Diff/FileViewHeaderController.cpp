@@ -68,9 +68,9 @@ void FileViewHeaderController::build() {
         return created;
     };
     using Self = FileViewHeaderController;
-    previousButton = button(QStringLiteral("\u2191"), QStringLiteral("Previous Change (Ctrl+Up)"), false,
+    previousButton = button(QStringLiteral("\u2191"), QStringLiteral("Previous Change\tCtrl+Up"), false,
                             &Self::previousButtonClicked);
-    nextButton = button(QStringLiteral("\u2193"), QStringLiteral("Next Change (Ctrl+Down)"), false,
+    nextButton = button(QStringLiteral("\u2193"), QStringLiteral("Next Change\tCtrl+Down"), false,
                         &Self::nextButtonClicked);
     ignoreWhitespacesToggleButton = button(QStringLiteral("\u2423"), QStringLiteral("Ignore Whitespace"),
                                            true, &Self::ignoreWhitespacesToggleButtonClicked);

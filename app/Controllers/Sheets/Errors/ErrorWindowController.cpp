@@ -383,7 +383,9 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
                                            "the next attempt;\nthe new one, when remembered, replaces it.");
             content.fix = Fix::forgetStoredPassword;
             content.fixTitle = QStringLiteral("Forget Stored Password");
-        } else if (connection && connection->kind() == ConnectionError::Kind::generic) {
+        } else if (connection && connection->kind() == ConnectionError::Kind::generic && !suggestion) {
+            // The password hint is for a refused login; a remote out of reach or with no repository at its
+            // address comes with the job's own words for it.
             content.text += QStringLiteral("\n\nIf you entered incorrect password, please\nupdate it in your "
                                            "keyring (Passwords and Keys).");
         } else if (connection && gitHubAccounts >= 1) {

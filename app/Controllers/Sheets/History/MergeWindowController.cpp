@@ -2,8 +2,8 @@
 
 #include <QFormLayout>
 
-#include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
@@ -37,18 +37,29 @@ void MergeWindowController::windowDidLoad() {
     submitButton().setText(QStringLiteral("Merge"));
     currentGitPointView->setGitPoint(destination.get());
     anotherGitPointView->setGitPoint(source.get());
-    const auto trial = MergeTestGitCommand::execute(*gitModule, *source, destination->fullReference());
-    if (trial && *trial == MergeTestGitCommand::TestResult::conflict)
+    // A branch that the destination holds already would be "merged" by git saying "Already up to date":
+    // nothing to offer.
+    mergedAlready_ = MergeTestGitCommand::isMerged(*gitModule, *source, destination->fullReference());
+    const auto trial =
+        mergedAlready_ ? GitResult<MergeTestGitCommand::TestResult>(MergeTestGitCommand::TestResult::unknown)
+                       : MergeTestGitCommand::execute(*gitModule, *source, destination->fullReference());
+    if (mergedAlready_)
+        setStatus(SheetStatus::success, QStringLiteral("Already up to date: '") + destination->name() +
+                                            QStringLiteral("' has every commit of '") +
+                                            source->friendlyName() +
+                                            QStringLiteral("', so there is nothing to merge"));
+    else if (trial && *trial == MergeTestGitCommand::TestResult::conflict)
         setStatus(SheetStatus::warning, QStringLiteral("Merge will cause conflicts"));
     else if (trial && *trial == MergeTestGitCommand::TestResult::success)
         setStatus(SheetStatus::success, QStringLiteral("Merge can be done without conflicts"));
+    updateSubmitButton();
     const std::optional<MergeType> stored =
         HistoryOperations::mergeTypeFromRawValue(sheetDefaults(defaults).value(Settings::mergeType));
     optionsPopUpButton->setCurrentIndex(HistoryOperations::rawValue(stored.value_or(MergeType::fastForward)));
 }
 
 void MergeWindowController::submit() {
-    if (!gitModule || !destination || !source || submitted_)
+    if (!gitModule || !destination || !source || submitted_ || mergedAlready_)
         return;
     const std::optional<MergeType> type =
         HistoryOperations::mergeTypeFromRawValue(optionsPopUpButton->currentIndex());

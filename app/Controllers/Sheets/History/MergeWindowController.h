@@ -4,8 +4,9 @@
 // both, says at once whether the merge will conflict, offers the merge types (the last one used is
 // remembered as "mergeType"), and runs the merge as one job of the tab (HistoryOperations::merge: the
 // destination is checked out first when it is not the current branch), whose steps show in the status
-// line; the job ends the sheet. Its controls are disabled from submit on, so that one sheet merges once.
-// Set the fields, then present it. Main thread.
+// line; the job ends the sheet. A source the destination holds already is
+// said to be up to date, with no merge offered. Its controls are disabled from submit on, so that one sheet
+// merges once. Set the fields, then present it. Main thread.
 
 #include <memory>
 #include <optional>
@@ -48,7 +49,10 @@ public:
 protected:
     QWidget* loadWindow() override;
     void windowDidLoad() override;
+    bool isValid() override { return !mergedAlready_; }
 
 private:
     std::optional<MergeType> submitted_;
+    // The destination holds the source already: there is nothing to merge.
+    bool mergedAlready_ = false;
 };

@@ -17,8 +17,8 @@
 #include "Controllers/Sheets/Accounts/AccountRepositories.h"
 #include "Controllers/Sheets/Accounts/AccountRepositoriesController.h"
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
-#include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Framework/SheetsOnTop.h"
+#include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"
@@ -161,7 +161,11 @@ bool CloneController::isValid() {
     if (!repositoryUrlTextField || !repositoryPathTextField)
         return false;
     // A folder git would refuse is named before Clone is offered, not after the clone failed.
-    if (const auto problem = RemoteUrlForms::cloneDestinationProblem(repositoryPathTextField->text()))
+    // So is a URL that git could not clone from, or that gives the clone no folder of its own.
+    if (const auto problem = RemoteUrlForms::cloneUrlProblem(repositoryUrlTextField->text(),
+                                                             repositoryPathTextField->text(), cloneDirectory))
+        setStatus(SheetStatus::warning, *problem);
+    else if (const auto problem = RemoteUrlForms::cloneDestinationProblem(repositoryPathTextField->text()))
         setStatus(SheetStatus::warning, *problem);
     else
         setStatus(SheetStatus::idle);

@@ -115,6 +115,10 @@ std::optional<QString> unreachableReason(const ResultError& error) {
     if (says({"Connection refused", "Couldn't connect to server", "Failed to connect to",
               "unable to connect to", "Connection reset by peer", "Connection closed by remote host"}))
         return QStringLiteral("the remote's server did not take the connection");
+    // A local path or a server's path with no repository behind it (a folder moved or deleted): git
+    // reads it as a failed login and adds its advice on access rights, but no password would help.
+    if (says({"does not appear to be a git repository"}))
+        return QStringLiteral("there is no repository at the remote's address");
     if (says({"Connection timed out", "Operation timed out", "Operation too slow", "did not finish within"}))
         return QStringLiteral("the remote's server did not answer in time");
     return std::nullopt;

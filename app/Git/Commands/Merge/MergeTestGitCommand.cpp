@@ -41,3 +41,20 @@ MergeTestGitCommand::execute(const GitModule& gitModule, const GitPoint& source,
     }
     return TestResult::success;
 }
+
+bool MergeTestGitCommand::isMerged(const GitModule& gitModule, const GitPoint& source,
+                                   const QString& destination) {
+    // Both are resolved after "--end-of-options" first: either could read as an option.
+    QStringList commits;
+    for (const QString& revision : {source.objectName(), destination}) {
+        const GitResponse resolved = gitRequest(gitModule, {"rev-parse", "--verify", "--quiet",
+                                                            "--end-of-options", revision + "^{commit}"})
+                                         .execute(false);
+        if (!resolved)
+            return false;
+        commits << resolved->stdOut.trimmed();
+    }
+    // Exit status 0: an ancestor (or the same commit); 1: not; anything else: git could not tell.
+    return bool(
+        gitRequest(gitModule, {"merge-base", "--is-ancestor", commits[0], commits[1]}).execute(false));
+}

@@ -22,4 +22,7 @@ struct MergeTestGitCommand {
     // wrong is unknown.
     static GitResult<TestResult> execute(const GitModule& gitModule, const GitPoint& source,
                                          const QString& destination);
+    // Whether destination (a revision text) holds every commit of source already, so that merging it
+    // changes nothing. False when git cannot tell.
+    static bool isMerged(const GitModule& gitModule, const GitPoint& source, const QString& destination);
 };

@@ -4,6 +4,7 @@
 // every control of a tab has a name, the cells of hidden headers too.
 
 #include <algorithm>
+#include <functional>
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -18,6 +19,11 @@
 #include <gtest/gtest.h>
 
 #include "ComposedApplication.h"
+#include "Controllers/Commit/CommitController.h"
+#include "Controllers/Commit/LocalChangesDiffController.h"
+#include "Controls/FileListView/FileListView.h"
+#include "UI/Diff/FileDiffView.h"
+#include "UI/Diff/FileViewHeaderController.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "WidgetEvents.h"
@@ -233,4 +239,58 @@ TEST_F(AccessibleApplicationTest, TheCellsOfHiddenHeadersAreNamed) {
     EXPECT_EQ(headers.value(QStringLiteral("References")), QStringLiteral("References"));
     EXPECT_EQ(headers.value(QStringLiteral("Navigation")), QStringLiteral("Navigation"));
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
+}
+
+// The diff header's buttons show glyphs ("\u2191", "\u00b6", "\u25eb"); a screen reader reads each by what
+// its tooltip says it does, without the key, as it reads every other control, and the key in its
+// description.
+TEST_F(AccessibleApplicationTest, TheDiffHeadersButtonsAreNamedByWhatTheyDoNotByTheirGlyphs) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\nb\n", "first");
+    write_file("repo/a.txt", "a\nchanged\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    RepositoryController& repository = controller(tab);
+    repository.showLocalChanges(false);
+    CommitController* commit = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        commit = repository.commitController();
+        return commit && commit->stageFileViewController().unstagedFileListView()->numberOfRows() == 1;
+    }));
+    commit->stageFileViewController().unstagedFileListView()->selectFile("a.txt");
+    FileViewHeaderController& header = commit->diffController()->fileDiffView()->header();
+    ASSERT_TRUE(waitUntil([&] { return header.view() && header.view()->isVisible(); }));
+    QCoreApplication::processEvents();
+
+    const auto name = [](QWidget* widget, QAccessible::Text text = QAccessible::Name) {
+        return QAccessible::queryAccessibleInterface(widget)->text(text);
+    };
+    EXPECT_EQ(name(header.showHiddenSymbolsToggleButton), QStringLiteral("Show Hidden Symbols"));
+    EXPECT_EQ(name(header.ignoreWhitespacesToggleButton), QStringLiteral("Ignore Whitespace"));
+    EXPECT_EQ(name(header.increaseVisibleLinesButton), QStringLiteral("More Context Lines"));
+    EXPECT_EQ(name(header.previousButton), QStringLiteral("Previous Change"));
+    EXPECT_EQ(name(header.previousButton, QAccessible::Description),
+              QStringLiteral("Previous Change (Ctrl+Up)"));
+
+    // Every control of the header a screen reader meets, walked from the header down.
+    QStringList unworded;
+    const std::function<void(QAccessibleInterface&)> walk = [&](QAccessibleInterface& interface) {
+        const QAccessible::Role role = interface.role();
+        const QString text = interface.text(QAccessible::Name);
+        if ((role == QAccessible::PushButton || role == QAccessible::CheckBox ||
+             role == QAccessible::ButtonMenu) &&
+            std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+            unworded << QStringLiteral("\"") + text + QStringLiteral("\" ") +
+                            interface.text(QAccessible::Description);
+        for (int index = 0; index < interface.childCount(); ++index)
+            if (QAccessibleInterface* child = interface.child(index); child && !child->state().invisible)
+                walk(*child);
+    };
+    walk(*QAccessible::queryAccessibleInterface(header.view()));
+    EXPECT_TRUE(unworded.isEmpty()) << unworded.join(QLatin1Char('\n')).toStdString();
+
+    // A toggle keeps its name when it is switched on.
+    QTest::mouseClick(header.showHiddenSymbolsToggleButton, Qt::LeftButton);
+    EXPECT_EQ(name(header.showHiddenSymbolsToggleButton), QStringLiteral("Show Hidden Symbols"));
+    QTest::mouseClick(header.showHiddenSymbolsToggleButton, Qt::LeftButton);
 }

@@ -214,6 +214,9 @@ TEST(RemoteFailureSuggestionsReadTest, UnreachableRemotesAreToldApartFromOtherFa
          "there is no network route to the remote's host"},
         {"git did not finish within 300 seconds and was ended.",
          "the remote's server did not answer in time"},
+        {"fatal: '/tmp/x/missing.git' does not appear to be a git repository\nfatal: Could not read from "
+         "remote repository.\n\nPlease make sure you have the correct access rights",
+         "there is no repository at the remote's address"},
         {"fatal: Authentication failed for 'https://host/r.git/'", std::nullopt},
         {" ! [rejected]        main -> main (fetch first)\nerror: failed to push some refs", std::nullopt},
     };
@@ -318,6 +321,45 @@ TEST_F(RemoteFailureSuggestionsTest, AForcedPushNamesWhatLeavesAndAStaleLeaseOff
     EXPECT_TRUE(waitUntil([&] { return revParse("local", "origin/main") == newer; }));
 }
 
+// A URL typed into the clone sheet that git could not clone from says why Clone stays grey, in the sheet's
+// warning; a repository's URL typed over it clears the warning, proposes a folder and offers Clone.
+TEST_F(RemoteFailureSuggestionsTest, TheCloneSheetSaysWhyAUrlCannotBeCloned) {
+    Window& tab = open("local");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    ASSERT_NO_FATAL_FAILURE(choose(tab, QStringLiteral("Clone\u2026")));
+    const QPointer<CloneController> clone = shown<CloneController>(tab);
+    ASSERT_TRUE(clone);
+    const QString folder = clone->repositoryPathTextField->text();
+    const auto type = [&](const QString& url) {
+        clone->repositoryUrlTextField->selectAll();
+        QTest::keyClicks(clone->repositoryUrlTextField.data(), url);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* url;
+        const char* warning;
+    } refused[] = {
+        {"not a url at all ::", "This URL names no repository"},
+        {"-uhttps://example.com/team/project.git", "cannot begin with '-'"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.url);
+        clone->repositoryPathTextField->setText(folder);
+        type(QString::fromUtf8(c.url));
+        EXPECT_FALSE(clone->submitButton().isEnabled());
+        EXPECT_TRUE(clone->statusLabel->isVisibleTo(clone->window()));
+        EXPECT_TRUE(clone->statusLabel->text().contains(QString::fromUtf8(c.warning)))
+            << clone->statusLabel->text().toStdString();
+    }
+
+    type(QStringLiteral("file://") + QString::fromStdString(path("served/remote.git")));
+    EXPECT_TRUE(clone->submitButton().isEnabled());
+    EXPECT_FALSE(clone->statusLabel->isVisibleTo(clone->window()))
+        << clone->statusLabel->text().toStdString();
+    EXPECT_EQ(clone->repositoryPathTextField->text(), QString::fromStdString(path("remote")));
+    clone->cancelAction();
+}
+
 // A clone that git refuses gives the URL back: the error window's action opens the clone sheet again with
 // it, and a folder that is there already is neither proposed nor accepted.
 TEST_F(RemoteFailureSuggestionsTest, AFailedCloneGivesTheTypedUrlBack) {
@@ -404,6 +446,39 @@ TEST_F(RemoteFailureSuggestionsTest, AnUnreachableRemoteSaysSoAndRetryFetchesPul
     const std::string mine = revParse("local", "HEAD");
     ASSERT_NO_FATAL_FAILURE(retryOnceReachable(
         RemoteOperation::push, [&] { return revParse("served/remote.git", "main") == mine; }));
+}
+
+// A remote whose folder is missing (moved or deleted) is told as a remote out of reach, with Retry and
+// without the hint about a wrong password that git's advice on access rights would bring; once the folder
+// is back, Retry fetches.
+TEST_F(RemoteFailureSuggestionsTest, ARemoteWhoseFolderIsMissingSaysSoAndRetryFetchesOnceItIsBack) {
+    const std::string missing = path("moved/remote.git");
+    const std::string colleagues = colleaguePushes();
+    setOrigin(missing);
+    Window& tab = open("local");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+
+    ASSERT_NO_FATAL_FAILURE(choose(tab, QStringLiteral("Fetch\u2026")));
+    const QPointer<FetchWindowController> fetch = shown<FetchWindowController>(tab);
+    ASSERT_TRUE(fetch);
+    QTest::mouseClick(&fetch->submitButton(), Qt::LeftButton);
+    const QPointer<ErrorWindowController> error = errorWindow(tab);
+    ASSERT_TRUE(error);
+    expectTarnsWordsAbove(
+        *error,
+        unreachableHeadline(QStringLiteral("origin"),
+                            QStringLiteral("there is no repository at the remote's address"),
+                            RemoteOperation::fetch),
+        "does not appear to be a git repository", retryTitle());
+    const QString text = error->errorTextView->toPlainText();
+    EXPECT_FALSE(text.contains(QStringLiteral("incorrect password"))) << text.toStdString();
+    EXPECT_NE(revParse("local", "origin/main"), colleagues);
+
+    git(root(), {"clone", "--quiet", "--bare", path("served/remote.git"), missing});
+    ASSERT_NO_FATAL_FAILURE(clickAction(tab, error));
+    EXPECT_TRUE(waitUntil([&] { return revParse("local", "origin/main") == colleagues; }));
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    EXPECT_FALSE(dynamic_cast<ErrorWindowController*>(tab.sheetPresenter().currentSheet()));
 }
 
 // The sidebar's "Fast-Forward to" of a branch that is not checked out, with the remote out of reach: the
