@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextCursor>
 
 #include "Controllers/Repository/RepositoryTabHost.h"
@@ -486,8 +488,18 @@ QWidget* ErrorWindowController::loadWindow() {
     auto* advice = new QLabel(window);
     advice->setObjectName(QStringLiteral("errorInformativeLabel"));
     advice->setWordWrap(true);
-    advice->setVisible(false);
+    advice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     informativeLabel = advice;
+    // What a remote said may run to dozens of lines: it scrolls in a bounded area, so that git's report and
+    // the buttons below it stay inside the window.
+    auto* adviceArea = new QScrollArea(window);
+    adviceArea->setObjectName(QStringLiteral("errorInformativeArea"));
+    adviceArea->setFrameShape(QFrame::NoFrame);
+    adviceArea->setWidgetResizable(true);
+    adviceArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    adviceArea->setWidget(advice);
+    adviceArea->setVisible(false);
+    informativeArea_ = adviceArea;
     auto* text = new QTextEdit(window);
     text->setObjectName(QStringLiteral("errorTextView"));
     text->setAccessibleName(QStringLiteral("What git reported"));
@@ -519,7 +531,7 @@ QWidget* ErrorWindowController::loadWindow() {
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(20, 20, 20, 20);
     column->addWidget(title);
-    column->addWidget(advice);
+    column->addWidget(adviceArea);
     column->addWidget(text, 1);
     column->addSpacing(12);
     column->addLayout(row);
@@ -541,7 +553,8 @@ void ErrorWindowController::windowDidLoad() {
     messageLabel->setText(content_.title);
     messageLabel->setVisible(!content_.title.isEmpty());
     informativeLabel->setText(content_.informativeText);
-    informativeLabel->setVisible(!content_.informativeText.isEmpty());
+    informativeArea_->setVisible(!content_.informativeText.isEmpty());
+    fitInformativeArea();
     if (content_.coloured) {
         view->clear();
         QTextCursor cursor(view->document());
@@ -556,6 +569,17 @@ void ErrorWindowController::windowDidLoad() {
         firstButton->setText(content_.fixTitle);
         firstButton->setVisible(true);
     }
+}
+
+void ErrorWindowController::fitInformativeArea() {
+    // As tall as the text at the window's width, up to a dozen lines; git's report takes the rest.
+    const QMargins margins = informativeArea_->contentsMargins();
+    const int width =
+        std::max(1, window()->width() - 40 - informativeArea_->verticalScrollBar()->sizeHint().width());
+    const int needed = informativeLabel->heightForWidth(width) + margins.top() + margins.bottom();
+    const int most = informativeLabel->fontMetrics().lineSpacing() * 12 + margins.top() + margins.bottom();
+    informativeArea_->setMaximumHeight(most);
+    informativeArea_->setMinimumHeight(std::min(needed, most));
 }
 
 RepositoryTabHost* ErrorWindowController::repositoryTab() const {

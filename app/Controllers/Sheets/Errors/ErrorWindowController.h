@@ -16,6 +16,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 #include <QTextEdit>
@@ -118,9 +119,13 @@ private:
     RepositoryTabHost* repositoryTab() const;
     // Ends the sheet from a fix job: success or the new failure.
     void finishWith(const GitResult<>& result);
+    // Bounds the area of informativeLabel to its text's height, at most a dozen lines.
+    void fitInformativeArea();
 
     const ResultError error_;
     const std::optional<ErrorSuggestion> suggestion_;
     Content content_;
     QPointer<QLabel> fixStatusLabel_;
+    // Holds informativeLabel, bounded in height.
+    QPointer<QScrollArea> informativeArea_;
 };

@@ -633,6 +633,48 @@ TEST_F(RemoteFailureSuggestionsTest, APushTheRemotesHookRefusedShowsTheHooksReas
     error->cancelAction();
 }
 
+// A hook that explains itself at length (42 lines) still leaves the sheet inside a 1024x768 window: what the
+// remote said scrolls in its own area, whole, with git's report in view below it and Close within reach.
+TEST_F(RemoteFailureSuggestionsTest, ALongRefusalFromTheRemotesHookKeepsTheSheetInsideTheWindow) {
+    std::string hook = "#!/bin/sh\necho 'REFUSED: pushes to this remote need a ticket number' >&2\n"
+                       "echo 'Name the ticket in the first line of each commit.' >&2\n";
+    for (int line = 1; line <= 40; ++line)
+        hook += "echo 'Filler line " + std::to_string(line) + " of the remote policy.' >&2\n";
+    write_file("served/remote.git/hooks/pre-receive", hook + "exit 1\n");
+    ASSERT_EQ(::chmod(path("served/remote.git/hooks/pre-receive").c_str(), 0755), 0);
+    commit_file("local", "b.txt", "mine\n", "Mine");
+    Window& tab = open("local");
+    mainWindow(tab).resize(1024, 768);
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+
+    ASSERT_NO_FATAL_FAILURE(choose(tab, QStringLiteral("Push\u2026")));
+    const QPointer<PushWindowController> push = shown<PushWindowController>(tab);
+    ASSERT_TRUE(push);
+    QTest::mouseClick(&push->submitButton(), Qt::LeftButton);
+
+    const QPointer<ErrorWindowController> error = errorWindow(tab);
+    ASSERT_TRUE(error && error->cancelButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(error->informativeLabel->text().count(QLatin1Char('\n')), 41);
+    EXPECT_TRUE(error->informativeLabel->text().startsWith(QStringLiteral("REFUSED: pushes")));
+    EXPECT_TRUE(
+        error->informativeLabel->text().endsWith(QStringLiteral("Filler line 40 of the remote policy.")));
+
+    QWidget& window = mainWindow(tab);
+    const auto onScreen = [](const QWidget& widget) {
+        return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+    };
+    const QRect inside = onScreen(window);
+    EXPECT_TRUE(error->cancelButton->isVisible());
+    EXPECT_TRUE(inside.contains(onScreen(*error->cancelButton)))
+        << "Close at y " << onScreen(*error->cancelButton).bottom() << ", window bottom " << inside.bottom();
+    // git's report keeps room for several lines of its own.
+    const int line = error->errorTextView->fontMetrics().lineSpacing();
+    EXPECT_GE(error->errorTextView->viewport()->height(), 4 * line);
+    EXPECT_TRUE(inside.contains(onScreen(*error->errorTextView)));
+    error->cancelAction();
+}
+
 // The Edit Remote sheet of an ssh remote on a port of its own: switched to the HTTPS form and back to SSH
 // (the sidebar's "Edit origin…", the protocol pop-up's items), the URL keeps its port, and the remote renamed
 // in the same sheet keeps that URL in git's configuration.
