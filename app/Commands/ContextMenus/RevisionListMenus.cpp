@@ -472,9 +472,15 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
     // is narrowed to some references and the user looks at their history on purpose.
     const auto& filter = context.data->references()->filter();
     const bool offersMove = !row.isReachable() || (filter && !filter->filterReferences().isEmpty());
+    // The checked-out branch is never merged or rebased onto itself: only the row's other references count.
+    std::vector<std::shared_ptr<const Reference>> others;
+    if (active)
+        for (const auto& reference : references)
+            if (reference->fullReference() != active->fullReference())
+                others.push_back(reference);
     if (active && offersMove) {
         std::shared_ptr<const Branch> branch;
-        for (const auto& reference : references)
+        for (const auto& reference : others)
             if ((branch = std::dynamic_pointer_cast<const Branch>(reference)))
                 break;
         if (branch)
@@ -484,14 +490,15 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
                                       Merge::shared().execute(c, c.windowSheetHost(), branch, active);
                                   }));
         std::shared_ptr<const GitPoint> target = gitPoint;
-        if (!references.empty())
-            target = references.front();
-        model.push_back(entry(context,
-                              QStringLiteral("Rebase '") + active->name() + QStringLiteral("' to Here\u2026"),
-                              [active, target](TabViews& c) {
-                                  if (c.repositoryStatus())
-                                      Rebase::shared().execute(c, c.windowSheetHost(), active, target);
-                              }));
+        if (!others.empty())
+            target = others.front();
+        if (revision.oidHandle() != active->oidHandle())
+            model.push_back(entry(
+                context, QStringLiteral("Rebase '") + active->name() + QStringLiteral("' to Here\u2026"),
+                [active, target](TabViews& c) {
+                    if (c.repositoryStatus())
+                        Rebase::shared().execute(c, c.windowSheetHost(), active, target);
+                }));
     }
     append(model, interactiveRebaseItems(context, graph, rows, shas));
     if (!row.isHead()) {
@@ -554,19 +561,16 @@ MenuModel revisionListMenu(TabViews& controller, const MenuContext& context, con
         return {};
     if (onlyStashes)
         return stashRowMenu(context, *graph, decorated);
-    std::vector<DecoratedRevision> commits;
+    // Stash rows selected with commit rows stay in: the copy items act on every selected row.
     std::vector<int64_t> commitRows;
     for (const DecoratedRevision& row : decorated)
-        if (!graph->isStash(row.row())) {
-            commits.push_back(row);
-            commitRows.push_back(row.row());
-        }
+        commitRows.push_back(row.row());
     // A row whose page of headers is not loaded (never drawn, or dropped since) has its header read, as
     // the copy keys do: the copied info and the patch's proposed name keep the subject.
     std::optional<std::vector<Revision>> withHeaders;
     if (context.commitStore)
         withHeaders = RevisionTableKeys::selectedRevisions(*source, commitRows, *context.commitStore);
-    return commitMenu(context, *graph, commits, std::move(withHeaders));
+    return commitMenu(context, *graph, decorated, std::move(withHeaders));
 }
 
 // --- opening the menus ---

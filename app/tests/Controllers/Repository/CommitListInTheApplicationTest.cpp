@@ -22,6 +22,8 @@
 #include "LinearHistory.h"
 #include "Models/Subdomain.h"
 #include "UI/RevisionList/RevisionTableView.h"
+#include "UI/RevisionList/RevisionVisualGraph.h"
+#include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Search/ContextSearchBarView.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarDelegate.h"
@@ -415,6 +417,54 @@ TEST_F(CommitListInTheApplicationTest, CopyCommitInfoFromTheMenuHasTheSubjectsOf
     for (const QString& line : lines)
         ASSERT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{7,} - change \\d+$")).match(line).hasMatch())
             << line.toStdString();
+}
+
+// A stash row selected with a commit row: the commit menu acts on both, so "Copy Commit SHA" copies both ids.
+TEST_F(CommitListInTheApplicationTest, CopyCommitShaOfAStashAndACommitCopiesBothIds) {
+    write_file("repo/main.txt", "changed\n");
+    git(repo_, {"stash", "-q"});
+    const QString stash = QString::fromStdString(git(repo_, {"rev-parse", "stash@{0}"})).trimmed();
+    Window& tab = openShown();
+    const auto& source = controller(tab).revisionsDataSource();
+    int stashRow = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto graph = source->visualGraph();
+        for (int64_t index = 0; graph && index < graph->rowCount(); ++index)
+            if (graph->isStash(index))
+                stashRow = static_cast<int>(index);
+        return stashRow >= 0;
+    }));
+    const int commitRow = stashRow + 1;
+    ASSERT_LT(commitRow, table(tab)->model()->rowCount());
+    table(tab)->scrollTo(table(tab)->model()->index(stashRow, 0));
+    tarn::test::WidgetEvents events;
+    events.click(table(tab)->viewport(),
+                 table(tab)->visualRect(table(tab)->model()->index(stashRow, 0)).center());
+    QTest::mouseClick(table(tab)->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      table(tab)->visualRect(table(tab)->model()->index(commitRow, 0)).center());
+    ASSERT_EQ(selectedRows(tab), (std::vector<int>{stashRow, commitRow}));
+
+    QApplication::clipboard()->clear();
+    events.pause();
+    events.rightClick(table(tab)->viewport(),
+                      table(tab)->visualRect(table(tab)->model()->index(commitRow, 0)).center());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QMenu* candidate : table(tab)->findChildren<QMenu*>())
+            if (candidate->isVisible())
+                menu = candidate;
+        return menu != nullptr;
+    }));
+    QAction* copy = findItem(*menu, QStringLiteral("Copy Commit SHA"));
+    ASSERT_TRUE(copy);
+    copy->trigger();
+    menu->close();
+    const QStringList ids = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(ids.size(), 2) << QApplication::clipboard()->text().toStdString();
+    EXPECT_TRUE(ids.contains(stash));
+    const QStringList commits = QString::fromStdString(git(repo_, {"rev-list", "main", "newer"}))
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(std::ranges::any_of(ids, [&](const QString& id) { return commits.contains(id); }));
 }
 
 } // namespace
