@@ -250,7 +250,9 @@ QString RevisionSummaryTabController::highlightedHtml(const QString& text,
             RevisionSummaryText::Highlight{SubjectHighlighting::searchMatchRanges(text, searchString_),
                                            colours.background().color(), colours.foreground().color()};
     }
-    return RevisionSummaryText::linkedHtml(text, links, highlight);
+    // Rich text folds runs of spaces into one: a message's indented lines keep their spaces as typed.
+    return QStringLiteral("<div style=\"white-space:pre-wrap\">") +
+           RevisionSummaryText::linkedHtml(text, links, highlight) + QStringLiteral("</div>");
 }
 
 void RevisionSummaryTabController::setHighlightedText(QLabel& label, const QString& text) const {

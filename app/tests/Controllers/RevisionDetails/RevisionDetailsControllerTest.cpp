@@ -121,7 +121,9 @@ TEST_F(RevisionDetailsControllerTest, TheRepositorysIssueRulesLinkTheMessage) {
     ASSERT_TRUE(tarn::test::waitUntil([&] {
         return summary.descriptionTextView->toHtml().contains("href=\"https://issues.example.com/12\"");
     })) << summary.descriptionTextView->toHtml().toStdString();
-    EXPECT_TRUE(summary.descriptionTextView->toPlainText().contains("Indented body line"));
+    // The first line's two leading spaces are kept, as are the message's other spaces.
+    EXPECT_TRUE(summary.descriptionTextView->toPlainText().startsWith("  Indented body line\nSee #12"))
+        << summary.descriptionTextView->toPlainText().toStdString();
     EXPECT_EQ(summary.descriptionTextView->font().family(), commitDescriptionFont().family());
     EXPECT_EQ(summary.descriptionTextView->font().pointSize(), commitDescriptionFont().pointSize());
 }
