@@ -215,7 +215,9 @@ void RevisionDetailsController::setupViews() {
         collapseButton_->setCheckable(true);
         collapseButton_->setFixedWidth(27);
         collapseButton_->setIcon(collapseIcon(tabBar->palette().color(QPalette::WindowText)));
-        collapseButton_->setToolTip(QStringLiteral("Hide commit details\tCtrl+Shift+D"));
+        // The tooltips name no key: the View menu's "Hide Commit Details" carries none (Ctrl+Shift+D is the
+        // local changes' discard key).
+        collapseButton_->setToolTip(QStringLiteral("Hide commit details"));
         QObject::connect(collapseButton_, &QToolButton::clicked, collapseButton_,
                          [this] { toggleDetailsPane(); });
         bar->addWidget(collapseButton_);
@@ -411,8 +413,8 @@ void RevisionDetailsController::setContentCollapsed(bool collapsed) {
         resizeBar_->setHidden(collapsed);
     if (collapseButton_) {
         collapseButton_->setChecked(collapsed);
-        collapseButton_->setToolTip(collapsed ? QStringLiteral("Show commit details\tCtrl+Shift+D")
-                                              : QStringLiteral("Hide commit details\tCtrl+Shift+D"));
+        collapseButton_->setToolTip(collapsed ? QStringLiteral("Show commit details")
+                                              : QStringLiteral("Hide commit details"));
     }
 }
 

@@ -180,7 +180,8 @@ TEST_F(AccessibleApplicationTest, EveryControlOfATabHasANameWithoutItsKey) {
     collectUnnamed(*QAccessible::queryAccessibleInterface(&window), unnamed);
     EXPECT_TRUE(unnamed.isEmpty()) << "commit list: " << unnamed.join(QLatin1Char('\n')).toStdString();
 
-    // The details pane's toggle, as its tooltip names it, without the key.
+    // The details pane's toggle, as its tooltip names it; the tooltip names no key, as the View menu's item
+    // that does the same has none.
     QAbstractButton* toggle = nullptr;
     for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
         if (button->isVisible() && button->toolTip().startsWith(QStringLiteral("Hide commit details")))
@@ -188,7 +189,7 @@ TEST_F(AccessibleApplicationTest, EveryControlOfATabHasANameWithoutItsKey) {
     ASSERT_TRUE(toggle);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(toggle)->text(QAccessible::Name), "Hide commit details");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(toggle)->text(QAccessible::Description),
-              "Hide commit details (Ctrl+Shift+D)");
+              "Hide commit details");
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(toggle)->text(QAccessible::Name), "Show commit details");
     QTest::mouseClick(toggle, Qt::LeftButton);
