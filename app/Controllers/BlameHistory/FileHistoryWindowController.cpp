@@ -401,8 +401,11 @@ std::shared_ptr<SheetMenuLock> FileHistoryWindowController::sheetMenuLock() cons
 }
 
 void FileHistoryWindowController::updateTimeline() {
-    if (selectedRevisions_.empty())
+    // With nothing selected nothing is marked.
+    if (selectedRevisions_.empty()) {
+        timeline_->setActiveRevisionShas(std::nullopt, std::nullopt);
         return;
+    }
     timeline_->setActiveRevisionShas(
         selectedRevisions_.front()->sha(),
         selectedRevisions_.size() == 2 ? std::optional<Sha>(selectedRevisions_[1]->sha()) : std::nullopt);

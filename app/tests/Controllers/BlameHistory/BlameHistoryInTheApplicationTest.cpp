@@ -6,6 +6,8 @@
 #include <string>
 
 #include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +215,19 @@ TEST_F(BlameHistoryInTheApplicationTest, TheTimeStripsStartAtTheOldestRevision) 
             EXPECT_LE(tick.from.x(), timeline->width());
         }
     }
+
+    // The history marks its selected revision; a Ctrl-click that leaves nothing selected marks none.
+    RevisionTimelineView& strip = *timelineOf(*history->window());
+    QTreeWidget& list = *history->outlineView();
+    QTreeWidgetItem* newest = list.topLevelItem(0);
+    ASSERT_TRUE(newest);
+    list.scrollToItem(newest);
+    const QPoint at = list.visualItemRect(newest).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(waitUntil([&] { return strip.drawing().markerTips.size() == 1; }));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    ASSERT_TRUE(list.selectedItems().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return strip.drawing().markerTips.empty(); }));
     blame->closeWindow();
     history->closeWindow();
 }
