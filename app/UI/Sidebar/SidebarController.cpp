@@ -455,8 +455,14 @@ void SidebarController::rebuildItems(const std::shared_ptr<const RepositoryData>
         return;
 
     std::optional<int> scrollPosition;
-    if (outlineView_)
+    if (outlineView_) {
         scrollPosition = outlineView_->verticalScrollBar()->value();
+        // A menu opened on the rows being replaced would act on references the new snapshot may no longer
+        // have.
+        for (QMenu* menu : outlineView_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+            if (menu->isVisible())
+                menu->close();
+    }
     {
         InProgress guard(updateRepositoryDataInProgress);
         model_.beginChange();

@@ -2,7 +2,8 @@
 // them: the list opens on HEAD's commit although another branch has newer commits; Home and End go to the
 // first and the last commit; Find reaches the list's search bar from anywhere in the tab, and while the bar
 // shows Escape and Return act on it from the list too; a double click on a sidebar row, delivered as the
-// window system delivers it, runs the row's command; a row's pin button pins and unpins its branch.
+// window system delivers it, runs the row's command; a sidebar menu closes when its rows are rebuilt; a row's
+// pin button pins and unpins its branch.
 
 #include <algorithm>
 #include <map>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
@@ -210,6 +213,38 @@ TEST_F(CommitListInTheApplicationTest, ADoubleClickOnASidebarRowRunsItsCommand) 
     ASSERT_NO_FATAL_FAILURE(doubleClick(SidebarGroup::branches, QStringLiteral("newer")));
     EXPECT_TRUE(waitUntil([&] { return git(repo_, {"rev-parse", "--abbrev-ref", "HEAD"}) == "newer\n"; }));
     EXPECT_TRUE(waitUntil([&] { return loaded(tab); }));
+}
+
+// A sidebar menu open while the references change (a branch made by another program) closes with the
+// rebuild: its items named the old rows.
+TEST_F(CommitListInTheApplicationTest, ARebuildOfTheSidebarClosesItsOpenMenu) {
+    Window& tab = openShown();
+    const auto bar = controller(tab).sidebar.lock();
+    ASSERT_TRUE(bar);
+    SidebarRows rows(*bar);
+    InputEventHandlerOutlineView& outline = rows.outlineView();
+    const auto& branches = bar->groupItem(SidebarGroup::branches);
+    ASSERT_TRUE(branches);
+    rows.expandItem(*branches);
+    SidebarItemPtr newer;
+    for (const SidebarItemPtr& child : branches->children())
+        if (child->title() == QStringLiteral("newer"))
+            newer = child;
+    ASSERT_TRUE(newer);
+    const QPoint at = outline.visualRect(rows.index(*newer)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, outline.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(outline.viewport(), &event);
+    const auto openMenu = [&]() -> QMenu* {
+        for (QMenu* menu : outline.findChildren<QMenu*>())
+            if (menu->isVisible())
+                return menu;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return openMenu() != nullptr; }));
+
+    git(repo_, {"branch", "made-elsewhere"});
+    controller(tab).refresh(Subdomain::all);
+    EXPECT_TRUE(waitUntil([&] { return openMenu() == nullptr; }));
 }
 
 // The pin button of a branch row, hovered and clicked as a user does, stores the pin in the repository's
