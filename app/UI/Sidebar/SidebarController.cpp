@@ -776,10 +776,15 @@ bool SidebarController::acceptsSelection(const std::vector<SidebarItem*>& select
 }
 
 void SidebarController::selectionChanged() {
-    if (!outlineView_ || outlineViewSelectionChangingInProgress)
+    if (!outlineView_)
         return;
     QItemSelectionModel* selection = outlineView_->selectionModel();
     QModelIndexList rows = selection->selectedIndexes();
+    if (outlineViewSelectionChangingInProgress) {
+        // A selection the program made (or cleared) is what a refused click goes back to.
+        lastAcceptedSelection_ = QList<QPersistentModelIndex>(rows.begin(), rows.end());
+        return;
+    }
     std::sort(rows.begin(), rows.end(), [this](const QModelIndex& a, const QModelIndex& b) {
         return outlineView_->visualRect(a).top() < outlineView_->visualRect(b).top();
     });
@@ -789,17 +794,16 @@ void SidebarController::selectionChanged() {
             selected.push_back(item);
     if (!acceptsSelection(selected)) {
         // Refused: the selection goes back to what it was.
+        const QList<QPersistentModelIndex> accepted = lastAcceptedSelection_;
         outlineViewSelectionChangingInProgress = true;
         selection->clearSelection();
-        for (const QPersistentModelIndex& index : lastAcceptedSelection_)
+        for (const QPersistentModelIndex& index : accepted)
             if (index.isValid())
                 selection->select(index, QItemSelectionModel::Select);
         outlineViewSelectionChangingInProgress = false;
         return;
     }
-    lastAcceptedSelection_.clear();
-    for (const QModelIndex& index : rows)
-        lastAcceptedSelection_.append(index);
+    lastAcceptedSelection_ = QList<QPersistentModelIndex>(rows.begin(), rows.end());
     if (updateRepositoryDataInProgress || outlineView_->isMouseDown() || selected.empty() ||
         !revealInRevisionList)
         return;

@@ -2,8 +2,8 @@
 // them: the list opens on HEAD's commit although another branch has newer commits; Home and End go to the
 // first and the last commit; Find reaches the list's search bar from anywhere in the tab, and while the bar
 // shows Escape and Return act on it from the list too; a double click on a sidebar row, delivered as the
-// window system delivers it, runs the row's command; a sidebar menu closes when its rows are rebuilt; a row's
-// pin button pins and unpins its branch.
+// window system delivers it, runs the row's command; a sidebar menu closes when its rows are rebuilt; a click
+// the sidebar refuses keeps a selection the program cleared; a row's pin button pins and unpins its branch.
 
 #include <algorithm>
 #include <map>
@@ -21,6 +21,7 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Git/RepositoryConfig.h"
 #include "LinearHistory.h"
 #include "Models/Subdomain.h"
@@ -245,6 +246,46 @@ TEST_F(CommitListInTheApplicationTest, ARebuildOfTheSidebarClosesItsOpenMenu) {
     git(repo_, {"branch", "made-elsewhere"});
     controller(tab).refresh(Subdomain::all);
     EXPECT_TRUE(waitUntil([&] { return openMenu() == nullptr; }));
+}
+
+// A click the sidebar refuses (a group's header) keeps the selection as it is, also one the program made:
+// after View > All Commits has cleared the branch chosen before, the header's click brings it not back.
+TEST_F(CommitListInTheApplicationTest, ARefusedSidebarClickKeepsASelectionTheProgramCleared) {
+    Window& tab = openShown();
+    const auto bar = controller(tab).sidebar.lock();
+    ASSERT_TRUE(bar);
+    SidebarRows rows(*bar);
+    InputEventHandlerOutlineView& outline = rows.outlineView();
+    const auto& branches = bar->groupItem(SidebarGroup::branches);
+    ASSERT_TRUE(branches);
+    rows.expandItem(*branches);
+    SidebarItemPtr newer;
+    for (const SidebarItemPtr& child : branches->children())
+        if (child->title() == QStringLiteral("newer"))
+            newer = child;
+    ASSERT_TRUE(newer);
+    const auto selectedTitles = [&] {
+        QStringList titles;
+        for (const QModelIndex& index : outline.selectionModel()->selectedIndexes())
+            if (const std::optional<int> row = rowForItemIfPresent(outline, index))
+                if (const SidebarItemPtr item = rows.itemAtRow(*row))
+                    titles << item->title().trimmed();
+        titles.removeDuplicates();
+        return titles;
+    };
+    QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      outline.visualRect(rows.index(*newer)).center());
+    ASSERT_TRUE(waitUntil([&] { return selectedTitles() == QStringList{"newer"}; }));
+
+    QAction* allCommits = findItem(*mainWindow(tab).menuBar(), QStringLiteral("All Commits"));
+    ASSERT_TRUE(allCommits);
+    allCommits->trigger();
+    ASSERT_TRUE(waitUntil([&] { return selectedTitles().isEmpty(); }));
+
+    QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      outline.visualRect(rows.index(*branches)).center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(selectedTitles().isEmpty()) << selectedTitles().join(", ").toStdString();
 }
 
 // The pin button of a branch row, hovered and clicked as a user does, stores the pin in the repository's
