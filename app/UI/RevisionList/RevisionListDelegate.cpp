@@ -1,7 +1,9 @@
 #include "UI/RevisionList/RevisionListDelegate.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "Services/Hosting/AvatarManager.h"
 #include "Services/Theme.h"
@@ -73,19 +75,11 @@ void RevisionListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setClipRect(option.rect);
     switch (index.column()) {
     case RevisionTableModel::subject: {
-        RevisionsDataSource& source = *model->dataSource();
-        if (index.row() < source.decoratedCount()) {
-            const DecoratedRevision row = source.decoratedRevision(index.row());
-            GraphColumnView::Options graph = graphOptions(source, option.palette);
-            if (const auto* table = dynamic_cast<const GraphPointerView*>(widget))
-                graph.isGraphPointMouseOver = table->graphPointer().isGraphPointMouseOver(index.row());
-            // The lanes and labels take a bounded share of the cell, so that the subject stays readable.
-            graph = GraphColumnView::boundedOptions(row, graph, option.rect.width());
-            const int graphWidth = GraphColumnView::occupiedWidth(row, graph);
+        if (const std::optional<SubjectGraph> graph = subjectGraph(*model, option, index)) {
             GraphColumnView::paintCell(
-                *painter, QRect(option.rect.left(), option.rect.top(), graphWidth, option.rect.height()), row,
-                option.state & QStyle::State_Selected, graph);
-            textRect.setLeft(option.rect.left() + graphWidth + 2);
+                *painter, QRect(option.rect.left(), option.rect.top(), graph->width, option.rect.height()),
+                graph->row, option.state & QStyle::State_Selected, graph->options);
+            textRect.setLeft(option.rect.left() + graph->width + 2);
         }
         drawText(textRect.adjusted(0, 0, -2, 0));
         break;
@@ -108,6 +102,44 @@ void RevisionListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         break;
     }
     painter->restore();
+}
+
+std::optional<RevisionListDelegate::SubjectGraph>
+RevisionListDelegate::subjectGraph(const RevisionTableModel& model, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) {
+    RevisionsDataSource& source = *model.dataSource();
+    if (index.row() >= source.decoratedCount())
+        return std::nullopt;
+    const DecoratedRevision row = source.decoratedRevision(index.row());
+    GraphColumnView::Options graph = graphOptions(source, option.palette);
+    if (const auto* table = dynamic_cast<const GraphPointerView*>(option.widget))
+        graph.isGraphPointMouseOver = table->graphPointer().isGraphPointMouseOver(index.row());
+    // The lanes and labels take a bounded share of the cell, so that the subject stays readable.
+    graph = GraphColumnView::boundedOptions(row, graph, option.rect.width());
+    const int width = GraphColumnView::occupiedWidth(row, graph);
+    return SubjectGraph{row, graph, width};
+}
+
+bool RevisionListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const auto* model = dynamic_cast<const RevisionTableModel*>(index.model());
+    if (!event || event->type() != QEvent::ToolTip || !model || index.column() != RevisionTableModel::subject)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    // The subject's tooltip only completes a subject the cell cuts, and only over the subject itself: over
+    // the lanes and labels the merge pop-over and the labels speak.
+    const RevisionTableModel::Cell cell = model->cell(index.row(), index.column());
+    const QFont& font = cell.isHead ? SubjectHighlighting::headFont() : SubjectHighlighting::commitListFont();
+    const AttributedString text = cell.attributedText ? *cell.attributedText : AttributedString(cell.text);
+    int left = option.rect.left();
+    if (const std::optional<SubjectGraph> graph = subjectGraph(*model, option, index))
+        left += graph->width + 2;
+    const double room = option.rect.right() + 1 - 2 - left;
+    if (event->pos().x() < left || text.width(font) <= room) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QSize RevisionListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {

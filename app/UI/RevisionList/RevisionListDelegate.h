@@ -5,11 +5,15 @@
 // others, the date with a bar for the search tab's matches). Text is dimmed for commits that HEAD does
 // not reach and bold for the checked-out one.
 
+#include <optional>
+
 #include <QStyledItemDelegate>
 
+#include "UI/RevisionList/DecoratedRevision.h"
 #include "UI/RevisionList/GraphColumnView.h"
 
 class GraphColumnPointer;
+class RevisionTableModel;
 class RevisionsDataSource;
 
 class RevisionListDelegate : public QStyledItemDelegate {
@@ -40,10 +44,26 @@ public:
     static constexpr int authorAvatarSide = 16;
     static constexpr int authorTextIndent = 20;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    // The subject's tooltip shows the whole subject only where the cell cuts it and the pointer is on it.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The commit list cannot be edited.
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override {
         return nullptr;
     }
+
+private:
+    // The lanes and labels at the start of a subject cell, and the width they take.
+    struct SubjectGraph {
+        DecoratedRevision row;
+        GraphColumnView::Options options;
+        int width = 0;
+    };
+    // None for a row the data source has not decorated.
+    static std::optional<SubjectGraph> subjectGraph(const RevisionTableModel& model,
+                                                    const QStyleOptionViewItem& option,
+                                                    const QModelIndex& index);
 };

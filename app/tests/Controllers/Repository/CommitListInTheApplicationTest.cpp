@@ -3,7 +3,8 @@
 // first and the last commit; Find reaches the list's search bar from anywhere in the tab, and while the bar
 // shows Escape and Return act on it from the list too; a double click on a sidebar row, delivered as the
 // window system delivers it, runs the row's command; a sidebar menu closes when its rows are rebuilt; a click
-// the sidebar refuses keeps a selection the program cleared; a row's pin button pins and unpins its branch.
+// the sidebar refuses keeps a selection the program cleared; a row's pin button pins and unpins its branch;
+// the subject's tooltip shows only a cut subject.
 
 #include <algorithm>
 #include <map>
@@ -12,10 +13,12 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +289,30 @@ TEST_F(CommitListInTheApplicationTest, ARefusedSidebarClickKeepsASelectionThePro
                       outline.visualRect(rows.index(*branches)).center());
     QCoreApplication::processEvents();
     EXPECT_TRUE(selectedTitles().isEmpty()) << selectedTitles().join(", ").toStdString();
+}
+
+// The subject's tooltip completes a subject that its cell cuts, over the subject only: a subject shown whole
+// gets none, and neither do the lanes and labels before it.
+TEST_F(CommitListInTheApplicationTest, TheSubjectsTooltipShowsOnlyASubjectTheCellCuts) {
+    git(repo_, {"checkout", "-q", "newer"});
+    const std::string longSubject = "A subject far too long for its cell " + std::string(300, 'x');
+    git(repo_, {"commit", "-q", "--allow-empty", "-m", longSubject});
+    git(repo_, {"checkout", "-q", "main"});
+    Window& tab = openShown();
+    RevisionTableView& list = *table(tab);
+    ASSERT_TRUE(waitUntil([&] { return list.model()->rowCount() > 2; }));
+    const auto tooltipAt = [&](int row, bool atGraph) {
+        QToolTip::hideText();
+        const QRect cell = list.visualRect(list.model()->index(row, 0));
+        const QPoint at(atGraph ? cell.left() + 3 : cell.right() - 4, cell.center().y());
+        QHelpEvent event(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tooltipAt(0, false).toStdString(), longSubject);
+    EXPECT_EQ(tooltipAt(0, true), QString());
+    EXPECT_EQ(tooltipAt(1, false), QString());
+    QToolTip::hideText();
 }
 
 // The pin button of a branch row, hovered and clicked as a user does, stores the pin in the repository's
