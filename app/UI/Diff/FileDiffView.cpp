@@ -102,6 +102,9 @@ template <typename View> View* FileDiffView::installSubview(const std::function<
 
 void FileDiffView::updateHeader(const ChangedFile& file, FileViewHeaderMode mode) {
     header_.target = target;
+    // The layout and context buttons read the target's own settings (a separate window, a hunk history).
+    header_.updateLayoutModeButton();
+    header_.updateContextSizeButtons();
     header_.filepath = file.path();
     header_.oldFilepath = file.oldPath();
     header_.isSubmodule = file.isSubmodule();

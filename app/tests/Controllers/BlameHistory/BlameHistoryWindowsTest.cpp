@@ -316,6 +316,11 @@ TEST_F(BlameHistoryWindowsTest, FolderRowsAreGroupsAndLineRangesShowTheirPatches
     ASSERT_TRUE(hunk->fileDiffView()->content.has_value());
     EXPECT_TRUE(hunk->fileDiffView()->content->has_value());
     EXPECT_EQ(hunk->fileDiffView()->target, TextDiffView::Target::hunkHistory);
+    // A line range's patch has no context to widen or narrow: its header's context buttons are off.
+    FileViewHeaderController& header = hunk->fileDiffView()->header();
+    for (QToolButton* button : {header.decreaseVisibleLinesButton, header.increaseVisibleLinesButton,
+                                header.showEntireFileToggleButton})
+        EXPECT_FALSE(button->isEnabled()) << button->toolTip().toStdString();
 
     // A history that fails to load shows git's error and an empty list.
     FileHistoryWindowController* failed = historyWindow(FileHistoryMode::hunk("g.txt", 50, 60, std::nullopt));
