@@ -585,7 +585,7 @@ void LocalChangesFileDiffView::showDiff(const Content& request, bool loadLargeDi
         const std::shared_ptr<const Diff>& diff = parsed->diff();
         if (!diff || diff->type() != Diff::FileType::text ||
             DiffContentLoading::isSvgImage(file, diff.get()) || file.isSubmodule() ||
-            DiffContentLoading::isLfsPointerText(*diff) ||
+            (DiffContentLoading::isLfsPointerText(*diff) && DiffContentLoading::asLfsContent(*diff)) ||
             DiffContentLoading::hasLineTooLongToLayOut(*diff) ||
             (!loadLargeDiff && DiffContentLoading::isLargeDiff(*diff))) {
             FileDiffView::showDiff(request, loadLargeDiff);

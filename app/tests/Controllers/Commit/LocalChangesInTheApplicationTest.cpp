@@ -1019,6 +1019,24 @@ TEST_F(LocalChangesInTheApplicationTest, ALoadedLargeDiffStaysThroughARefresh) {
     EXPECT_TRUE(textShown()) << noticeTitle().toStdString();
 }
 
+// A text that begins as a large-file pointer does but holds no pointer (the Git LFS format's own notes, say)
+// is a text like any other: its change shows in the stageable diff, whose lines can be staged.
+TEST_F(LocalChangesInTheApplicationTest, APointerLookalikeTextIsStagedLikeAnyText) {
+    const std::string version = "version https://git-lfs.github.com/spec/v1\n";
+    CommitController& commit = withOneChangedFile("format.txt", version + "the pointer's lines\n",
+                                                  version + "the lines of a pointer\n");
+    FileListView& list = unstagedList(commit);
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    ASSERT_TRUE(view);
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), 0));
+    EXPECT_TRUE(waitUntil([&] {
+        const TextDiffViewSubview* child =
+            view->commitTextDiffView() ? view->commitTextDiffView()->child() : nullptr;
+        return child && child->diff();
+    })) << noticeTitleOf(*view).toStdString();
+    EXPECT_TRUE(diffText(*view).contains("the lines of a pointer")) << diffText(*view).toStdString();
+}
+
 // "History for Selected Lines" in the diff's menu: off without a selection; with the changed line selected
 // it opens the history of that line, counted in the version before the change.
 TEST_F(LocalChangesInTheApplicationTest, TheDiffsMenuShowsTheHistoryOfTheSelectedLines) {
