@@ -185,8 +185,8 @@ void RevisionFileTreeTabController::show(std::shared_ptr<const GitModule> gitMod
             break;
         matched = next;
         ++depth;
-        if (depth < chain.size())
-            outlineView_->expand(matched);
+        // The selected folder itself comes back open too, as the user left it.
+        outlineView_->expand(matched);
     }
     if (!matched.isValid()) {
         showSelectedFile();

@@ -176,6 +176,11 @@ TEST_F(RevisionFileTreeTabControllerTest, TheSelectionStaysOnThePathAcrossCommit
     auto* text = dynamic_cast<TextContentView*>(tab_->fileContentView()->subView());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->codeTextView->toPlainText().trimmed(), QStringLiteral("int x = 1;"));
+    // A selected folder comes back selected and open.
+    showCommit(first_, QStringLiteral("src/deep"));
+    showCommit(second_);
+    EXPECT_EQ(selectedPath(), QStringLiteral("src/deep"));
+    EXPECT_TRUE(tab_->outlineView()->isExpanded(indexOf(QStringLiteral("src/deep"))));
     // The deepest folder on the path that still exists.
     showCommit(third_);
     EXPECT_EQ(selectedPath(), QStringLiteral("src"));
