@@ -1,7 +1,6 @@
 #include "UI/Diff/TextDiffView.h"
 
 #include <QKeyEvent>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "Platform/Settings.h"
@@ -110,13 +109,6 @@ void TextDiffView::installChild(TextDiffViewSubview* child, bool saveFirst) {
         commit->setDiscard(std::move(discard));
         commit->setToggleStage(std::move(toggleStage));
     }
-    // A change of wrap or font changes the text's height without a layout pass of the host: the host relays
-    // the child's report to its embedding owner.
-    if (auto* reporting = dynamic_cast<TextDiffViewChild*>(child))
-        reporting->heightChanged = [self = QPointer<TextDiffView>(this)] {
-            if (self && self->heightChanged)
-                self->heightChanged();
-        };
     child->show(std::move(diff), tabWidth, entireFile, location);
     child->setContextMenu(std::move(menu));
     for (DiffTextView* textView : child->textViews())

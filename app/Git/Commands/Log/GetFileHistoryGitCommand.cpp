@@ -1,7 +1,6 @@
 #include "Git/Commands/Log/GetFileHistoryGitCommand.h"
 
 #include "Git/GitRequestFactory.h"
-#include "Git/PatchParser.h"
 #include "Git/RevisionParser.h"
 #include "Models/GitArguments.h"
 
@@ -11,44 +10,6 @@ namespace {
 
 const QLatin1String kHeaderStart(RevisionParser::kHeaderStart);
 const QLatin1String kHeaderEnd(RevisionParser::kHeaderEnd);
-
-// git log -L writes its file headers with "a/" and "b/" whatever prefixes it is given; a path holding "b/"
-// (lib/x.c) would then be cut in the wrong place. The headers get the prefixes the patch parser is given:
-// the "---" and "+++" lines name the paths whole, and the title's old path is what stands before the new one.
-QString withParserPrefixes(const QString& patch) {
-    const QString title = QStringLiteral("diff --git a/");
-    const QString oldLine = QStringLiteral("--- a/");
-    const QString newLine = QStringLiteral("+++ b/");
-    QStringList lines = patch.split(QLatin1Char('\n'));
-    bool inHeader = false;
-    qsizetype titleIndex = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString& line = lines[i];
-        if (line.startsWith(QStringLiteral("diff --git "))) {
-            inHeader = true;
-            titleIndex = line.startsWith(title) ? i : -1;
-        } else if (!inHeader) {
-            continue;
-        } else if (line.startsWith(QStringLiteral("@@"))) {
-            inHeader = false;
-        } else if (line.startsWith(oldLine)) {
-            line = QStringLiteral("--- ") + PatchParser::srcPrefix + line.mid(oldLine.size());
-        } else if (line.startsWith(newLine)) {
-            const QString newPath = line.mid(newLine.size());
-            line = QStringLiteral("+++ ") + PatchParser::dstPrefix + newPath;
-            const QString titleEnd = QStringLiteral(" b/") + newPath;
-            if (titleIndex >= 0 && lines[titleIndex].endsWith(titleEnd) &&
-                lines[titleIndex].size() >= title.size() + titleEnd.size()) {
-                const QString oldPath = lines[titleIndex].mid(
-                    title.size(), lines[titleIndex].size() - title.size() - titleEnd.size());
-                lines[titleIndex] = QStringLiteral("diff --git ") + PatchParser::srcPrefix + oldPath +
-                                    QLatin1Char(' ') + PatchParser::dstPrefix + newPath;
-            }
-            titleIndex = -1;
-        }
-    }
-    return lines.join(QLatin1Char('\n'));
-}
 
 } // namespace
 
@@ -111,11 +72,10 @@ Reader::executeWithHeaders(const GitModule& gitModule, const QString& path, int6
     QStringList arguments{
         QStringLiteral("-c"), QStringLiteral("core.quotepath=true"), QStringLiteral("log"),
         QStringLiteral("--no-show-signature"),
-        // The patches are parsed with these prefixes and without colour codes, whatever the
-        // user's diff settings say (see withParserPrefixes for the headers git writes its own way).
-        QStringLiteral("--no-color"), QStringLiteral("--src-prefix=") + PatchParser::srcPrefix,
-        QStringLiteral("--dst-prefix=") + PatchParser::dstPrefix, RevisionParser::framedFormat(),
-        QStringLiteral("-L"),
+        // The patches are parsed with these prefixes and without colour codes,
+        // whatever the user's diff settings say.
+        QStringLiteral("--no-color"), QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"),
+        RevisionParser::framedFormat(), QStringLiteral("-L"),
         QString::number(firstLine) + QLatin1Char(',') + QString::number(lastLine) + QLatin1Char(':') + path};
     if (start)
         arguments.push_back(start->hexString());
@@ -164,10 +124,10 @@ GitResult<std::pair<Reader::History, QStringList>> Reader::parseWithHeaders(cons
             std::move(revision), std::vector<std::shared_ptr<const ChangedFile>>()));
         const qsizetype next = output.indexOf(nextMarker, afterEnd);
         if (next < 0) {
-            diffs.push_back(withParserPrefixes(output.mid(afterEnd)));
+            diffs.push_back(output.mid(afterEnd));
             break;
         }
-        diffs.push_back(withParserPrefixes(output.mid(afterEnd, next - afterEnd)));
+        diffs.push_back(output.mid(afterEnd, next - afterEnd));
         position = next + nextMarker.size();
     }
     return std::pair(std::move(history), std::move(diffs));

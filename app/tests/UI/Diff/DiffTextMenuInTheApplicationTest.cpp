@@ -9,10 +9,8 @@
 #include <string>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QMenu>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -167,115 +165,4 @@ TEST_F(DiffTextMenuInTheApplicationTest, EveryDiffsTextMenuOpensTheEditorAndTheS
         history->closeWindow();
     if (CommitController* commit = repository.commitController())
         commit->diffController()->closePopUp();
-}
-
-// A path holding "b/" (lib/x.c) is where git's usual prefixes and the path run together: the history of
-// selected lines still names the file, and the patch copied from its diff applies.
-TEST_F(DiffTextMenuInTheApplicationTest, TheSelectedLinesHistoryOfAFileUnderLibCopiesAPatchThatApplies) {
-    init_repository("repo");
-    std::filesystem::create_directories(path("repo/lib"));
-    commit_file("repo", "lib/x.c", "int one;\nint two;\nint three;\n", "first");
-    commit_file("repo", "lib/x.c", "int one;\nint TWO;\nint three;\n", "second");
-    Window& tab = open("repo");
-    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
-    RepositoryController& repository = controller(tab);
-    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
-
-    // The commit summary's diff of lib/x.c, and "History for Selected Lines" on the changed line.
-    RevisionDetailsController* pane = repository.revisionDetailsController();
-    pane->showTab(RevisionDetailsController::commitTabIndex);
-    repository.selectHead(false);
-    RevisionSummaryChangedFiles* files = pane->summaryTab().changedFiles();
-    ASSERT_TRUE(files);
-    ASSERT_TRUE(waitUntil([&] { return files->outlineView()->changedFiles().size() == 1; }));
-    QTest::mouseClick(files->expandAllFilesButton(), Qt::LeftButton);
-    FileDiffView* summaryDiff = files->outlineView()->diffView(0);
-    ASSERT_TRUE(summaryDiff);
-    DiffTextView* summaryText = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (summaryText = textHolding(*summaryDiff, "TWO")) != nullptr; }));
-    const qsizetype at = summaryText->codeText().indexOf("TWO");
-    summaryText->setSelection(at, at + 3);
-    std::unique_ptr<QMenu> menu = summaryDiff->textDiffView()->child()->contextMenu()(summaryText);
-    ASSERT_TRUE(menu);
-    QAction* lines = item(*menu, "History for Selected Lines");
-    ASSERT_TRUE(lines && lines->isEnabled());
-    lines->trigger();
-    FileHistoryWindowController* opened = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        const auto shown = lineHistories();
-        opened = shown.empty() ? nullptr : shown.front();
-        return opened && opened->isLoaded() && !opened->revisions().empty();
-    }));
-    EXPECT_EQ(opened->mode().path, "lib/x.c");
-
-    // The newest commit of the history: its diff, all of it selected, copied as a patch.
-    opened->selectItems({opened->revisions().front()});
-    FileDiffView* historyDiff = opened->fileDiffView();
-    ASSERT_TRUE(historyDiff);
-    DiffTextView* text = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (text = textHolding(*historyDiff, "TWO")) != nullptr; }));
-    text->setSelection(0, text->codeText().size());
-    QGuiApplication::clipboard()->clear();
-    std::unique_ptr<QMenu> historyMenu = historyDiff->textDiffView()->child()->contextMenu()(text);
-    ASSERT_TRUE(historyMenu);
-    QAction* copyPatch = item(*historyMenu, "Copy as Patch");
-    ASSERT_TRUE(copyPatch);
-    copyPatch->trigger();
-    const QString patch = QGuiApplication::clipboard()->text();
-    EXPECT_TRUE(patch.startsWith("diff --git a/lib/x.c b/lib/x.c\n")) << patch.toStdString();
-
-    // The copied change is the newest commit's: it undoes on the checked-out tree and applies on its parent.
-    // The history's hunks hold the selected lines alone, without context lines.
-    write_file("change.patch", patch.toStdString());
-    const auto check =
-        git_result(path("repo"), {"apply", "--check", "--unidiff-zero", "-R", path("change.patch")});
-    EXPECT_EQ(check.exit_code, 0) << check.err;
-    git(path("repo"), {"checkout", "-q", "HEAD~1"});
-    const auto forward =
-        git_result(path("repo"), {"apply", "--check", "--unidiff-zero", path("change.patch")});
-    EXPECT_EQ(forward.exit_code, 0) << forward.err;
-    opened->closeWindow();
-}
-
-// The commit summary's inline diff grows with its text: turning on line wrapping with the button of another
-// diff's header (here a file history window's) makes the long line's row taller, so no wrapped line is cut
-// off.
-TEST_F(DiffTextMenuInTheApplicationTest, WrappingLinesMakesTheCommitSummarysInlineDiffTaller) {
-    init_repository("repo");
-    std::string longLine;
-    for (int i = 0; i < 80; ++i)
-        longLine += "word" + std::to_string(i) + " ";
-    commit_file("repo", "t.txt", "one\n", "first");
-    commit_file("repo", "t.txt", "one\n" + longLine + "\n", "second");
-    Window& tab = open("repo");
-    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
-    RepositoryController& repository = controller(tab);
-    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
-    RevisionDetailsController* pane = repository.revisionDetailsController();
-    pane->showTab(RevisionDetailsController::commitTabIndex);
-    repository.selectHead(false);
-    RevisionSummaryChangedFiles* files = pane->summaryTab().changedFiles();
-    ASSERT_TRUE(files);
-    ASSERT_TRUE(waitUntil([&] { return files->outlineView()->changedFiles().size() == 1; }));
-    QTest::mouseClick(files->expandAllFilesButton(), Qt::LeftButton);
-    FileDiffView* inlineDiff = files->outlineView()->diffView(0);
-    ASSERT_TRUE(inlineDiff);
-    ASSERT_TRUE(waitUntil([&] { return textHolding(*inlineDiff, "word79") != nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return files->outlineView()->diffRowHeight(0) > 1; }));
-    const int unwrapped = files->outlineView()->diffRowHeight(0);
-
-    FileHistoryWindowController* history =
-        FileHistory::shared().show(repository, FileHistoryMode::file("t.txt"), std::nullopt);
-    ASSERT_TRUE(history);
-    ASSERT_TRUE(waitUntil([&] { return history->isLoaded() && !history->revisions().empty(); }));
-    QToolButton* wrap = history->fileDiffView()->header().wordWrapToggleButton;
-    ASSERT_TRUE(wrap && wrap->isEnabled());
-    ASSERT_FALSE(wrap->isChecked());
-    wrap->click();
-    EXPECT_TRUE(waitUntil([&] { return files->outlineView()->diffRowHeight(0) > unwrapped; }))
-        << unwrapped << " " << files->outlineView()->diffRowHeight(0);
-    wrap->click();
-    EXPECT_TRUE(waitUntil([&] { return files->outlineView()->diffRowHeight(0) == unwrapped; }))
-        << unwrapped << " " << files->outlineView()->diffRowHeight(0);
-    history->closeWindow();
 }

@@ -6,7 +6,6 @@
 #include "AppTestSupport.h"
 #include "Git/Commands/Log/GetFileHistoryGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/PatchParser.h"
 #include "Git/RevisionParser.h"
 #include "GitRunSupport.h"
 
@@ -141,9 +140,8 @@ TEST_F(GetFileHistoryGitCommandTest, LineRangeHistoryIgnoresTheUsersColourAndPre
     ASSERT_FALSE(diffs.isEmpty());
     for (const QString& diff : diffs) {
         EXPECT_FALSE(diff.contains(QChar(0x1b))) << diff.toStdString();
-        EXPECT_TRUE(diff.contains("--- " + PatchParser::srcPrefix) || diff.contains("--- /dev/null"))
-            << diff.toStdString();
-        EXPECT_TRUE(diff.contains("+++ " + PatchParser::dstPrefix)) << diff.toStdString();
+        EXPECT_TRUE(diff.contains("--- a/") || diff.contains("--- /dev/null")) << diff.toStdString();
+        EXPECT_TRUE(diff.contains("+++ b/")) << diff.toStdString();
     }
 }
 
@@ -192,49 +190,6 @@ TEST_F(GetFileHistoryGitCommandTest, FramedRecords) {
         QString::fromStdString(record(a, "one") + "d\n--TarnRevisionHeaderStart--\n" + b), *commitStore_);
     ASSERT_TRUE(open.has_value());
     EXPECT_EQ(open->first.size(), 1u);
-}
-
-// git log -L writes "a/" and "b/" into its file headers whatever prefixes it is given: the read patches carry
-// the parser's prefixes instead, cut where the paths are, and the hunks' lines stay as they are.
-TEST_F(GetFileHistoryGitCommandTest, FramedPatchesCarryTheParsersPrefixes) {
-    const std::string a(40, 'a');
-    const std::string record =
-        "--TarnRevisionHeaderStart--\n" + a + "\nN\nn@x\n10\none\n--TarnRevisionHeaderEnd--\n";
-    const QString src = PatchParser::srcPrefix;
-    const QString dst = PatchParser::dstPrefix;
-    const struct {
-        const char* name;
-        const char* patch;
-        QString expected;
-    } cases[] = {
-        {"a path holding b/",
-         "diff --git a/lib/x.c b/lib/x.c\n--- a/lib/x.c\n+++ b/lib/x.c\n@@ -2,1 +2,1 @@\n-b\n+B\n",
-         "diff --git " + src + "lib/x.c " + dst + "lib/x.c\n--- " + src + "lib/x.c\n+++ " + dst +
-             "lib/x.c\n@@ -2,1 +2,1 @@\n-b\n+B\n"},
-        {"a new file",
-         "diff --git a/web/b/app.js b/web/b/app.js\n--- /dev/null\n+++ b/web/b/app.js\n@@ -0,0 +1,1 @@\n+x\n",
-         "diff --git " + src + "web/b/app.js " + dst + "web/b/app.js\n--- /dev/null\n+++ " + dst +
-             "web/b/app.js\n@@ -0,0 +1,1 @@\n+x\n"},
-        {"a rename",
-         "diff --git a/lib/old.c b/lib/new.c\n--- a/lib/old.c\n+++ b/lib/new.c\n@@ -1,1 +1,1 @@\n x\n",
-         "diff --git " + src + "lib/old.c " + dst + "lib/new.c\n--- " + src + "lib/old.c\n+++ " + dst +
-             "lib/new.c\n@@ -1,1 +1,1 @@\n x\n"},
-        {"hunk lines that look like headers",
-         "diff --git a/t b/t\n--- a/t\n+++ b/t\n@@ -1,2 +1,2 @@\n--- a/t\n+++ b/t\n",
-         "diff --git " + src + "t " + dst + "t\n--- " + src + "t\n+++ " + dst +
-             "t\n@@ -1,2 +1,2 @@\n--- a/t\n+++ b/t\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto parsed =
-            History::parseWithHeaders(QString::fromStdString(record + c.patch), *commitStore_);
-        ASSERT_TRUE(parsed.has_value());
-        ASSERT_EQ(parsed->second.size(), 1);
-        EXPECT_EQ(parsed->second.front().toStdString(), c.expected.toStdString());
-        const auto patch = PatchParser().parse(parsed->second.front(), src, dst);
-        ASSERT_TRUE(patch.has_value());
-        ASSERT_EQ((*patch)->diffs().size(), 1u);
-    }
 }
 
 TEST_F(GetFileHistoryGitCommandTest, RevisionParser) {
