@@ -472,15 +472,9 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
     // is narrowed to some references and the user looks at their history on purpose.
     const auto& filter = context.data->references()->filter();
     const bool offersMove = !row.isReachable() || (filter && !filter->filterReferences().isEmpty());
-    // The checked-out branch is never merged or rebased onto itself: only the row's other references count.
-    std::vector<std::shared_ptr<const Reference>> others;
-    if (active)
-        for (const auto& reference : references)
-            if (reference->fullReference() != active->fullReference())
-                others.push_back(reference);
     if (active && offersMove) {
         std::shared_ptr<const Branch> branch;
-        for (const auto& reference : others)
+        for (const auto& reference : references)
             if ((branch = std::dynamic_pointer_cast<const Branch>(reference)))
                 break;
         if (branch)
@@ -490,15 +484,14 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
                                       Merge::shared().execute(c, c.windowSheetHost(), branch, active);
                                   }));
         std::shared_ptr<const GitPoint> target = gitPoint;
-        if (!others.empty())
-            target = others.front();
-        if (revision.oidHandle() != active->oidHandle())
-            model.push_back(entry(
-                context, QStringLiteral("Rebase '") + active->name() + QStringLiteral("' to Here\u2026"),
-                [active, target](TabViews& c) {
-                    if (c.repositoryStatus())
-                        Rebase::shared().execute(c, c.windowSheetHost(), active, target);
-                }));
+        if (!references.empty())
+            target = references.front();
+        model.push_back(entry(context,
+                              QStringLiteral("Rebase '") + active->name() + QStringLiteral("' to Here\u2026"),
+                              [active, target](TabViews& c) {
+                                  if (c.repositoryStatus())
+                                      Rebase::shared().execute(c, c.windowSheetHost(), active, target);
+                              }));
     }
     append(model, interactiveRebaseItems(context, graph, rows, shas));
     if (!row.isHead()) {

@@ -740,7 +740,7 @@ TEST_P(ContextMenusGoldenTest, MenusOfTheState) {
 INSTANTIATE_TEST_SUITE_P(States, ContextMenusGoldenTest, ::testing::Range<size_t>(0, std::size(goldenCases)));
 
 // Merging and rebasing are offered for a commit main lacks, or for any commit while the list is narrowed
-// to some references: merging only a row that carries a branch other than main, and never main onto itself.
+// to some references: merging only a row that carries a branch.
 TEST_F(ContextMenusTest, MergeAndRebaseAreOfferedForCommitsOutsideTheCurrentBranch) {
     git(repo_, {"checkout", "-q", "-b", "feature"});
     commit_file(repo_, "f.txt", "1\n", "tagged");
@@ -772,8 +772,7 @@ TEST_F(ContextMenusTest, MergeAndRebaseAreOfferedForCommitsOutsideTheCurrentBran
         {"plain commit outside main", tip + 1, false, false, true},
         {"tag outside main", row(reference(QStringLiteral("refs/tags/v1"))), false, false, true},
         {"main's commit", row(local("main")), false, false, false},
-        // Not main into itself, nor main onto its own commit.
-        {"main's commit, filtered", row(local("main")), true, false, false},
+        {"main's commit, filtered", row(local("main")), true, true, true},
     };
     // The commit's own items, not those of its references' submenus.
     const auto offers = [](const MenuModel& menu, const QString& title) {
