@@ -208,9 +208,6 @@ void CommitRun::continueOperation(CommitAreaRules::Press press) {
     const std::optional<QString> signingKey = config ? config->signingKey() : std::nullopt;
     // Set by the job when the rebase had nothing to commit and git did not run.
     const auto nothingToCommit = std::make_shared<bool>(false);
-    // Set by the job when the rebase was a step of a lean-branching sync: the message in the editors is
-    // none of the rebase's, so it stays.
-    const auto continuedSync = std::make_shared<bool>(false);
     scheduleJob(
         name,
         [=](JobMonitor& monitor) -> GitResult<> {
@@ -227,10 +224,8 @@ void CommitRun::continueOperation(CommitAreaRules::Press press) {
                     continued = gitFailure(outcome.error());
                 // A rebase of a lean-branching sync that stopped on conflicts: the sync goes on with the
                 // step that stopped (its steps update the submodules themselves).
-                if (continued && store && SyncState::exists(*module)) {
-                    *continuedSync = true;
+                if (continued && store && SyncState::exists(*module))
                     return LeanBranching::runSteps(*module, *store, submodules, signingKey, monitor);
-                }
                 break;
             }
             case CommitAreaRules::Press::continueAm:
@@ -246,11 +241,11 @@ void CommitRun::continueOperation(CommitAreaRules::Press press) {
                 UpdateSubmodulesGitCommand::execute(*module, submodules, std::nullopt, monitor);
             return continued ? updated : continued;
         },
-        [this, rebase, nothingToCommit, continuedSync](const GitResult<>& result, JobMonitorState) {
+        [this, rebase, nothingToCommit](const GitResult<>& result, JobMonitorState) {
             const auto current = lockHost();
             if (!current)
                 return;
-            if (result && rebase && !*nothingToCommit && !*continuedSync)
+            if (result && rebase && !*nothingToCommit)
                 hooks_.committed();
             committingInProgress_ = false;
             hooks_.runningChanged();

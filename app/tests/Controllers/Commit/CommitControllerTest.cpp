@@ -270,9 +270,8 @@ TEST_F(CommitControllerTest, ASigningKeySignsTheCommitThroughTheSigningScript) {
     QProcess list;
     list.start(QStringLiteral("gpg"), {"--batch", "--list-secret-keys", "--with-colons"});
     ASSERT_TRUE(list.waitForFinished());
-    const QString fingerprint = QString::fromUtf8(list.readAllStandardOutput())
-                                    .section(QStringLiteral("\nfpr:"), 1)
-                                    .section(':', 8, 8);
+    const QString fingerprint =
+        QString::fromUtf8(list.readAllStandardOutput()).section(QStringLiteral("\nfpr:"), 1).section(':', 8, 8);
     ASSERT_EQ(fingerprint.size(), 40);
 
     RepositoryConfig::Fields fields = controller_->repositoryConfig()->fields();
@@ -433,32 +432,6 @@ TEST_F(CommitControllerTest, ContinuationsComplete) {
     EXPECT_EQ(controller_->repositoryStatus()->repositoryState().kind(), RepositoryState::Kind::ok);
     EXPECT_EQ(git(repo_, {"log", "-1", "--format=%s"}), "Rebased change\n");
     EXPECT_EQ(git(repo_, {"show", "HEAD:a.txt"}), "from the mailbox\n");
-}
-
-// A rebase that a lean-branching sync stopped at a conflict: continuing it finishes the sync, and the message
-// in the editors, none of the rebase's, stays with its draft.
-TEST_F(CommitControllerTest, ARebaseContinuedWithinASyncKeepsTheMessage) {
-    git(repo_, {"commit", "-q", "-m", "Third commit"});
-    commit().messageEditors().setMessage("Typed before the sync");
-    saveDraft(*controller_);
-    git(repo_, {"checkout", "-q", "-b", "synced", "HEAD~2"});
-    commit_file(repo_, "a.txt", "synced\n", "Synced change");
-    ASSERT_NE(git_result(repo_, {"rebase", "--apply", "main"}).exit_code, 0);
-    write_file("repo/a.txt", "both\n");
-    git(repo_, {"add", "a.txt"});
-    // The sync's last step is left: with no stash to apply, it ends the sync.
-    std::filesystem::create_directories(path("repo/.git/tarn/sync"));
-    write_file("repo/.git/tarn/sync/next-step", "5");
-    reload();
-    settle();
-    ASSERT_EQ(commit().commitButton()->text(), QString("Continue Rebase"));
-    const QString shown = commit().messageEditors().commitMessage();
-    ASSERT_FALSE(shown.isEmpty());
-    press();
-    EXPECT_EQ(controller_->repositoryStatus()->repositoryState().kind(), RepositoryState::Kind::ok);
-    EXPECT_FALSE(std::filesystem::exists(path("repo/.git/tarn/sync")));
-    EXPECT_EQ(commit().messageEditors().commitMessage(), shown);
-    EXPECT_EQ(controller_->worktreeConfig()->draftMessage(), QString("Typed before the sync"));
 }
 
 TEST_F(CommitControllerTest, EditorsJoinTheirKeys) {
