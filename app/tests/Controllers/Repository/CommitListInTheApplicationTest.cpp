@@ -252,7 +252,8 @@ TEST_F(CommitListInTheApplicationTest, ARebuildOfTheSidebarClosesItsOpenMenu) {
 }
 
 // A click the sidebar refuses (a group's header) keeps the selection as it is, also one the program made:
-// after View > All Commits has cleared the branch chosen before, the header's click brings it not back.
+// after the navigation's "All Commits" has cleared the branch chosen before, the header's click does not
+// bring it back.
 TEST_F(CommitListInTheApplicationTest, ARefusedSidebarClickKeepsASelectionTheProgramCleared) {
     Window& tab = openShown();
     const auto bar = controller(tab).sidebar.lock();
@@ -280,9 +281,11 @@ TEST_F(CommitListInTheApplicationTest, ARefusedSidebarClickKeepsASelectionThePro
                       outline.visualRect(rows.index(*newer)).center());
     ASSERT_TRUE(waitUntil([&] { return selectedTitles() == QStringList{"newer"}; }));
 
-    QAction* allCommits = findItem(*mainWindow(tab).menuBar(), QStringLiteral("All Commits"));
-    ASSERT_TRUE(allCommits);
-    allCommits->trigger();
+    NavigationOutlineViewManager& navigation = bar->navigation();
+    QTreeView& entries = *navigation.outlineView();
+    QTest::mouseClick(
+        entries.viewport(), Qt::LeftButton, Qt::NoModifier,
+        entries.visualRect(navigation.entryIndex(NavigationOutlineViewManager::allCommits)).center());
     ASSERT_TRUE(waitUntil([&] { return selectedTitles().isEmpty(); }));
 
     QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -309,7 +312,9 @@ TEST_F(CommitListInTheApplicationTest, TheSubjectsTooltipShowsOnlyASubjectTheCel
         QApplication::sendEvent(list.viewport(), &event);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    EXPECT_EQ(tooltipAt(0, false).toStdString(), longSubject);
+    // The subject is there once the row's header page is loaded.
+    EXPECT_TRUE(waitUntil([&] { return tooltipAt(0, false).toStdString() == longSubject; }))
+        << tooltipAt(0, false).toStdString();
     EXPECT_EQ(tooltipAt(0, true), QString());
     EXPECT_EQ(tooltipAt(1, false), QString());
     QToolTip::hideText();
