@@ -306,6 +306,7 @@ TEST_F(CommitListInTheApplicationTest, TheSubjectsTooltipShowsOnlyASubjectTheCel
     ASSERT_TRUE(waitUntil([&] { return list.model()->rowCount() > 2; }));
     const auto tooltipAt = [&](int row, bool atGraph) {
         QToolTip::hideText();
+        waitUntil([] { return !QToolTip::isVisible(); });
         const QRect cell = list.visualRect(list.model()->index(row, 0));
         const QPoint at(atGraph ? cell.left() + 3 : cell.right() - 4, cell.center().y());
         QHelpEvent event(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
