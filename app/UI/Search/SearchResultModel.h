@@ -50,6 +50,12 @@ public:
 
     // The subject of a commit row, the path of a file row; authorDateRole: a commit row's author date.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The hidden header's one cell, which screen readers read, is named, not numbered.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (section == 0 && orientation == Qt::Horizontal && role == Qt::AccessibleTextRole)
+            return QStringLiteral("Search Results");
+        return QAbstractItemModel::headerData(section, orientation, role);
+    }
 
 private:
     std::vector<std::unique_ptr<SearchResultItem>> revisions_;

@@ -203,8 +203,8 @@ TEST_F(AccessibleApplicationTest, EveryControlOfATabHasANameWithoutItsKey) {
 }
 
 // A tree whose header is hidden still has it as its first row for a screen reader, which reads its cells:
-// in a tab, the sidebar's navigation and references trees and every other tree shown name theirs by what
-// the tree holds instead of a column number or nothing.
+// in a tab, the sidebar's navigation and references trees and every other tree, shown or not, name theirs by
+// what the tree holds instead of a column number or nothing.
 TEST_F(AccessibleApplicationTest, TheCellsOfHiddenHeadersAreNamed) {
     init_repository("repo");
     commit_file("repo", "a.txt", "a\n", "first");
@@ -219,8 +219,9 @@ TEST_F(AccessibleApplicationTest, TheCellsOfHiddenHeadersAreNamed) {
 
     QMap<QString, QString> headers;
     QStringList unnamed;
+    // Every tree of the tab, shown now or in another of its views (the file tree, the search results).
     for (QTreeView* tree : window.findChildren<QTreeView*>()) {
-        if (!tree->isVisible() || !tree->isHeaderHidden() || !tree->model())
+        if (!tree->isHeaderHidden() || !tree->model())
             continue;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(tree);
         ASSERT_TRUE(accessible);
@@ -239,6 +240,8 @@ TEST_F(AccessibleApplicationTest, TheCellsOfHiddenHeadersAreNamed) {
     }
     EXPECT_EQ(headers.value(QStringLiteral("References")), QStringLiteral("References"));
     EXPECT_EQ(headers.value(QStringLiteral("Navigation")), QStringLiteral("Navigation"));
+    EXPECT_EQ(headers.value(QStringLiteral("File Tree")), QStringLiteral("File Tree"));
+    EXPECT_EQ(headers.value(QStringLiteral("Search Results")), QStringLiteral("Search Results"));
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
 }
 
