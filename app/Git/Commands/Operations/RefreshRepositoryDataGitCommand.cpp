@@ -120,9 +120,11 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
             gitConfig = previous->gitConfig();
     }
 
-    // Remotes.
+    // Remotes: they are read from the configuration, so they follow it whatever this refresh was asked
+    // for. A refresh that kept the old remotes while it took a changed configuration (and its time) would
+    // leave the remotes stale for every later refresh, which then finds the configuration unchanged.
     std::shared_ptr<const RepositoryRemotes> remotes;
-    if (previous && (!subdomains.contains(Subdomain::remotes) || gitConfigUnchanged)) {
+    if (previous && gitConfig == previous->gitConfig()) {
         remotes = previous->remotes();
     } else {
         remotes = std::make_shared<const RepositoryRemotes>(*gitConfig);
@@ -204,9 +206,9 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         }
     }
 
-    // Git-flow settings.
+    // Git-flow settings: from the configuration too, so they follow it as the remotes do.
     std::optional<GitFlowSettings> gitFlowSettings;
-    if (previous && (!subdomains.contains(Subdomain::gitFlowSettings) || gitConfigUnchanged)) {
+    if (previous && gitConfig == previous->gitConfig()) {
         gitFlowSettings = previous->gitFlowSettings();
     } else {
         auto read = GitFlowSettings::read(*gitConfig);

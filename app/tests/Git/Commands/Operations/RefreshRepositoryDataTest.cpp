@@ -89,6 +89,27 @@ TEST_F(RefreshRepositoryDataTest, NewBranchRenewsOnlyTheReferences) {
     EXPECT_EQ(fresh->bugtrackers(), data->bugtrackers());
 }
 
+// A remote added from a terminal shows once the configuration is read again, also when the refresh that
+// read it was asked only for the references (the file watcher's), and so in every later refresh.
+TEST_F(RefreshRepositoryDataTest, ARemoteAddedOutsideShowsAfterAnyRefreshThatReadTheConfiguration) {
+    const auto data = firstLoad();
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(data->remotes()->items().empty());
+    git(repo_, {"remote", "add", "added", "/nowhere/added.git"});
+    const auto names = [](const RepositoryData& snapshot) {
+        QStringList result;
+        for (const Remote& remote : snapshot.remotes()->items())
+            result << remote.name();
+        return result;
+    };
+    auto first = refresh(data, Subdomain::head | Subdomain::references);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(names(**first), QStringList{"added"});
+    auto second = refresh(*first, Subdomain::all);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(names(**second), QStringList{"added"});
+}
+
 TEST_F(RefreshRepositoryDataTest, NewCommitRenewsTheCommitPage) {
     const auto data = firstLoad();
     ASSERT_TRUE(data);
