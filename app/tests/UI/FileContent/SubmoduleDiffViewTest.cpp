@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
