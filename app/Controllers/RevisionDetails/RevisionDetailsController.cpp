@@ -14,7 +14,6 @@
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryChangedFiles.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
-#include "Controllers/RevisionDetails/RevisionsHeaderController.h"
 #include "Controls/DraggableView.h"
 #include "Controls/ThemedLine.h"
 #include "Models/SubmoduleStorage.h"
@@ -24,6 +23,7 @@
 #include "Platform/UserDefaults.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/NotificationNames.h"
+#include "UI/RevisionsHeader/RevisionsHeaderController.h"
 
 namespace {
 

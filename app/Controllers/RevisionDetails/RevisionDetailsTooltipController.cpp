@@ -6,7 +6,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 
-#include "Controllers/RevisionDetails/LinkedText.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Controls/Tooltips/MouseTrackingView.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
@@ -18,6 +17,7 @@
 #include "Services/Theme.h"
 #include "UI/RevisionDetails/ReferencePanelView.h"
 #include "UI/RevisionList/SubjectHighlighting.h"
+#include "UI/RevisionsHeader/LinkedText.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
-#include "Controllers/RevisionDetails/IssueLinksLoader.h"
 #include "Controls/Tooltips/TooltipTextView.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Models/GitModule.h"
@@ -23,6 +22,7 @@
 #include "Models/RepositoryData.h"
 #include "Models/Revision.h"
 #include "Models/Sha.h"
+#include "UI/RevisionsHeader/IssueLinksLoader.h"
 
 class GitAvatarImageView;
 class MouseTrackingView;

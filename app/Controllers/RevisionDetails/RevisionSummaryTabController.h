@@ -19,12 +19,12 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "Controllers/RevisionDetails/IssueLinksLoader.h"
 #include "Controllers/RevisionDetails/RevisionDetailsHost.h"
 #include "Controllers/RevisionDetails/RevisionDetailsTabItemController.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Controls/Tooltips/TooltipTextView.h"
 #include "UI/RevisionDetails/ReferencePanelView.h"
+#include "UI/RevisionsHeader/IssueLinksLoader.h"
 
 class RevisionSummaryChangedFiles;
 class UserDefaults;

@@ -19,20 +19,18 @@
 #include "UI/RevisionList/RevisionTableModel.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
+#include "UI/RevisionsHeader/RevisionsHeaderController.h"
 
 namespace {
 
+// The top area holds the title row and, under it, the header's two rows; the list starts below it.
+constexpr int kTopMargin = 8;
+constexpr int kTitleRow = 21;
+constexpr int kTitleSpacing = 6;
+constexpr int kHeaderRows = 52;
 constexpr int kTopArea = 87;
+static_assert(kTopMargin + kTitleRow + kTitleSpacing + kHeaderRows == kTopArea);
 constexpr int kBottomArea = 43;
-
-QString commitText(const std::optional<Sha>& sha, const std::shared_ptr<const Revision>& revision) {
-    if (!sha || sha->isZero())
-        return QStringLiteral("none");
-    QString text = sha->hexString().left(7);
-    if (revision)
-        text += QStringLiteral("  ") + revision->header().message.section(QLatin1Char('\n'), 0, 0);
-    return text;
-}
 
 } // namespace
 
@@ -59,36 +57,42 @@ SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
     , titleLabel(new QLabel(this))
     , behindAheadLabel(new QLabel(this))
     , uncommittedChangesLabel(new QLabel(this))
-    , oldCommitLabel(new QLabel(this))
-    , newCommitLabel(new QLabel(this))
+    , headerContainer(new QWidget(this))
     , tableView(new RevisionTableView(this))
     , updateSubmoduleButton(new QPushButton(QStringLiteral("Update Submodule"), this))
     , openSubmoduleButton(new QPushButton(QStringLiteral("Open Submodule"), this))
-    , revisionsDataSource_(RevisionsDataSource::create()) {
+    , revisionsDataSource_(RevisionsDataSource::create())
+    , headerController_(std::make_unique<RevisionsHeaderController>()) {
     QFont bold = titleLabel->font();
     bold.setBold(true);
     titleLabel->setFont(bold);
     QPalette red = uncommittedChangesLabel->palette();
     red.setColor(QPalette::WindowText, QColor(255, 59, 48));
     uncommittedChangesLabel->setPalette(red);
-    QPalette oldColour = oldCommitLabel->palette();
-    oldColour.setColor(QPalette::WindowText, QColor(255, 59, 48));
-    oldCommitLabel->setPalette(oldColour);
-    QPalette newColour = newCommitLabel->palette();
-    newColour.setColor(QPalette::WindowText, QColor(40, 205, 65));
-    newCommitLabel->setPalette(newColour);
 
     auto* top = new QWidget(this);
     top->setFixedHeight(kTopArea);
     auto* topLayout = new QVBoxLayout(top);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(titleLabel);
-    titleRow->addWidget(behindAheadLabel);
-    titleRow->addStretch();
-    titleRow->addWidget(uncommittedChangesLabel);
-    topLayout->addLayout(titleRow);
-    topLayout->addWidget(oldCommitLabel);
-    topLayout->addWidget(newCommitLabel);
+    topLayout->setContentsMargins(0, kTopMargin, 0, 0);
+    topLayout->setSpacing(kTitleSpacing);
+    auto* titleRow = new QWidget(top);
+    titleRow->setFixedHeight(kTitleRow);
+    auto* titleLayout = new QHBoxLayout(titleRow);
+    titleLayout->setContentsMargins(8, 0, 8, 0);
+    titleLayout->addWidget(titleLabel);
+    titleLayout->addWidget(behindAheadLabel);
+    titleLayout->addStretch();
+    titleLayout->addWidget(uncommittedChangesLabel);
+    topLayout->addWidget(titleRow);
+    // The header fills its container; the two sides of a recorded move are never swapped.
+    headerContainer->setParent(top);
+    headerContainer->setFixedHeight(kHeaderRows);
+    auto* headerLayout = new QVBoxLayout(headerContainer);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->addWidget(headerController_->view());
+    headerController_->swapRevisionsButton->hide();
+    topLayout->addWidget(headerContainer);
+    topLayout->addStretch();
 
     auto* bottom = new QWidget(this);
     bottom->setFixedHeight(kBottomArea);
@@ -166,8 +170,7 @@ void SubmoduleDiffView::show(std::shared_ptr<const SubmoduleDiffContent> content
     updateSubmoduleButton->setVisible(mode == Mode::localChanges && paths.isEmpty());
     openSubmoduleButton->setEnabled(bool(openSubmoduleClicked));
     updateSubmoduleButton->setEnabled(bool(updateSubmoduleClicked));
-    oldCommitLabel->setText(commitText(content_->srcSha(), content_->srcRevision()));
-    newCommitLabel->setText(commitText(content_->dstSha(), content_->dstRevision()));
+    headerController_->show(*content_);
 
     RepositoryData::Fields fields;
     fields.references = content_->references();

@@ -2,7 +2,8 @@
 
 // A change of the commit a submodule points to: a title naming the submodule, the behind and ahead counts
 // between the old and the new commit, the number of uncommitted files inside it (with their paths as the
-// tooltip), the old and the new commit, the submodule's commits in between drawn like the main commit
+// tooltip), the commit header with the old and the new commit (its swap button hidden: the two sides of a
+// recorded move do not trade places), the submodule's commits in between drawn like the main commit
 // list (its own data source over the submodule's commit store), and the buttons that update the submodule
 // to the recorded commit or open it in a tab of its own. The buttons call closures that the owner sets;
 // without one the button is disabled. Main thread; header pages load on the job queue given to show().
@@ -25,6 +26,7 @@ class RepositoryData;
 class RevisionTableController;
 class RevisionTableView;
 class RevisionsDataSource;
+class RevisionsHeaderController;
 
 class SubmoduleDiffView : public QWidget {
 public:
@@ -58,12 +60,14 @@ public:
     QLabel* titleLabel = nullptr;
     QLabel* behindAheadLabel = nullptr;
     QLabel* uncommittedChangesLabel = nullptr;
-    QLabel* oldCommitLabel = nullptr;
-    QLabel* newCommitLabel = nullptr;
+    // Holds the header's view under the title.
+    QWidget* headerContainer = nullptr;
     RevisionTableView* tableView = nullptr;
     QPushButton* updateSubmoduleButton = nullptr;
     QPushButton* openSubmoduleButton = nullptr;
 
+    // The old commit in its first row, the new one in its second.
+    RevisionsHeaderController* headerController() const { return headerController_.get(); }
     const std::shared_ptr<RevisionsDataSource>& dataSource() const { return revisionsDataSource_; }
     const std::shared_ptr<const SubmoduleDiffContent>& content() const { return content_; }
 
@@ -74,5 +78,6 @@ private:
     std::shared_ptr<RevisionsDataSource> revisionsDataSource_;
     std::shared_ptr<const RepositoryData> data_;
     std::unique_ptr<RevisionTableController> tableController_;
+    std::unique_ptr<RevisionsHeaderController> headerController_;
     std::shared_ptr<const SubmoduleDiffContent> content_;
 };

@@ -12,7 +12,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Controllers/RevisionDetails/LinkedText.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controls/DestructiveQuestion.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
@@ -24,6 +23,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "UI/FileContent/FallbackView.h"
+#include "UI/RevisionsHeader/LinkedText.h"
 
 using Level = BugtrackerLinkDefinition::Level;
 

@@ -17,6 +17,7 @@
 #include "UI/Diff/FileMergeView.h"
 #include "UI/FileContent/SubmoduleDiffView.h"
 #include "UI/Merge/MergerContentController.h"
+#include "UI/RevisionsHeader/RevisionsHeaderController.h"
 #include <QFontMetricsF>
 #include <QScrollBar>
 
@@ -375,9 +376,13 @@ TEST_F(MergeConflictViewControllerTest, ASubmoduleConflictIsSettledOnTheChosenSi
     ASSERT_NE(submoduleView, nullptr);
     EXPECT_TRUE(submoduleView->titleLabel->text().startsWith("Submodule 's'"))
         << submoduleView->titleLabel->text().toStdString();
-    // The two sides' commits, one on each side of the change.
-    const QStringList shown{submoduleView->oldCommitLabel->text().left(7),
-                            submoduleView->newCommitLabel->text().left(7)};
+    // The two sides' commits, one on each side of the change: the id each header row shows, whether as a
+    // commit or as a bare id.
+    const auto shownId = [](const RevisionsHeaderController::Row& row) {
+        return (row.shaLabel->isHidden() ? row.customLabel : row.shaLabel)->text().left(7);
+    };
+    const RevisionsHeaderController& header = *submoduleView->headerController();
+    const QStringList shown{shownId(header.revisionRow), shownId(header.otherRevisionRow)};
     EXPECT_TRUE(shown.contains(qs(left.substr(0, 7))) && shown.contains(qs(right.substr(0, 7))))
         << shown.join(' ').toStdString();
 

@@ -31,6 +31,7 @@
 #include "UI/Diff/FileDiffView.h"
 #include "UI/FileContent/BinaryDiffView.h"
 #include "UI/FileContent/SubmoduleDiffView.h"
+#include "UI/RevisionsHeader/RevisionsHeaderController.h"
 
 namespace {
 
@@ -198,10 +199,11 @@ TEST_F(FileDiffViewTest, ASubmoduleChangeIsLoadedInTheBackground) {
     ASSERT_TRUE(loaded());
     auto* submodule = dynamic_cast<SubmoduleDiffView*>(view->subView());
     ASSERT_NE(submodule, nullptr);
-    EXPECT_TRUE(submodule->oldCommitLabel->text().startsWith(
-        qs(git(inRepository("s"), {"rev-parse", "--short=7", "HEAD~"})).trimmed()));
-    EXPECT_TRUE(submodule->newCommitLabel->text().startsWith(
-        qs(git(inRepository("s"), {"rev-parse", "--short=7", "HEAD"})).trimmed()));
+    const RevisionsHeaderController& header = *submodule->headerController();
+    EXPECT_EQ(header.revisionRow.shaLabel->text(),
+              qs(git(inRepository("s"), {"rev-parse", "--short=9", "HEAD~"})).trimmed());
+    EXPECT_EQ(header.otherRevisionRow.shaLabel->text(),
+              qs(git(inRepository("s"), {"rev-parse", "--short=9", "HEAD"})).trimmed());
 }
 
 TEST_F(FileDiffViewTest, LargeDiffsWaitForLoadDiff) {

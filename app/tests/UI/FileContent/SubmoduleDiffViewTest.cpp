@@ -1,12 +1,14 @@
 // The submodule view with a submodule made by git in a temporary repository, reached through the file
 // diff view: its counts equal git's own (rev-list's left and right counts, the submodule's status), and
-// which labels and buttons each place shows.
+// the commit header's rows name the old and the new commit as git does, and which labels and buttons each
+// place shows.
 
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -14,12 +16,14 @@
 #include "AppTestSupport.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "OperationTestSupport.h"
+#include "Screenshot.h"
 #include "Services/Theme.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/FileContent/SubmoduleDiffView.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionVisualGraph.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
+#include "UI/RevisionsHeader/RevisionsHeaderController.h"
 
 namespace {
 
@@ -104,8 +108,46 @@ TEST_F(SubmoduleDiffViewTest, CountsAreGitsOwn) {
                 submodule->uncommittedChangesLabel->toolTip() == "2 uncommitted files\n\nf\nc");
     EXPECT_FALSE(submodule->uncommittedChangesLabel->isHidden());
     EXPECT_EQ(submodule->titleLabel->text(), "Submodule 's' changed");
-    EXPECT_TRUE(submodule->oldCommitLabel->text().startsWith(QString::fromStdString(oldId.substr(0, 7))));
-    EXPECT_TRUE(submodule->newCommitLabel->text().startsWith(QString::fromStdString(newId.substr(0, 7))));
+    // The header names the old commit in its first row on the diff's red, the new one in its second on
+    // its green, each with git's author and subject; the two sides of the move are not offered for a swap.
+    RevisionsHeaderController* header = submodule->headerController();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->view()->parentWidget(), submodule->headerContainer);
+    const struct {
+        const RevisionsHeaderController::Row& row;
+        std::string id;
+        QColor background;
+    } sides[] = {{header->revisionRow, oldId, Theme::shared().diffDeletedColor.resolve(header->view())},
+                 {header->otherRevisionRow, newId, Theme::shared().diffAddedColor.resolve(header->view())}};
+    for (const auto& side : sides) {
+        const auto logged = [&](const char* format) {
+            return QString::fromStdString(
+                       git(inner, {"log", "-1", std::string("--format=") + format, side.id}))
+                .trimmed();
+        };
+        SCOPED_TRACE(side.id);
+        EXPECT_TRUE(side.row.line->isVisibleTo(submodule));
+        EXPECT_TRUE(side.row.customLabel->isHidden());
+        EXPECT_EQ(side.row.shaLabel->text(), QString::fromStdString(side.id.substr(0, 9)));
+        EXPECT_EQ(RevisionsHeaderController::labelBackground(*side.row.shaLabel), side.background);
+        EXPECT_EQ(side.row.authorLabel->text(), logged("%an"));
+        EXPECT_EQ(side.row.headerTextView->toPlainText(), logged("%s"));
+        EXPECT_FALSE(side.row.authorDateLabel->text().isEmpty());
+    }
+    EXPECT_NE(sides[0].row.headerTextView->toPlainText(), sides[1].row.headerTextView->toPlainText());
+    EXPECT_FALSE(header->swapRevisionsButton->isVisibleTo(submodule));
+    // Both rows fit in the top area, above the list.
+    submodule->resize(800, int(submodule->contentHeight()));
+    submodule->layout()->activate();
+    submodule->headerContainer->layout()->activate();
+    const int headerBottom =
+        header->otherRevisionRow.line->mapTo(submodule, QPoint(0, header->otherRevisionRow.line->height()))
+            .y();
+    EXPECT_GT(headerBottom,
+              submodule->titleLabel->mapTo(submodule, QPoint(0, submodule->titleLabel->height())).y());
+    EXPECT_LE(headerBottom, submodule->tableView->mapTo(submodule, QPoint(0, 0)).y());
+    EXPECT_EQ(submodule->tableView->mapTo(submodule, QPoint(0, 0)).y(), 87);
+    EXPECT_FALSE(saveScreenshot(*submodule, "submodule-change-header").isEmpty());
     EXPECT_EQ(submodule->dataSource()->rowCount(),
               static_cast<int64_t>(submodule->content()->revisionStorage()->rowCount()));
     EXPECT_GT(submodule->dataSource()->rowCount(), 0);

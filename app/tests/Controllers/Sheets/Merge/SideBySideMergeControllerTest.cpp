@@ -12,6 +12,7 @@
 #include "UI/Diff/FileMergeView.h"
 #include "UI/FileContent/SubmoduleDiffView.h"
 #include "UI/Merge/MergeLineNumberRulerView.h"
+#include "UI/RevisionsHeader/RevisionsHeaderController.h"
 
 namespace {
 
@@ -185,9 +186,14 @@ TEST_F(SideBySideMergeControllerTest, ASubmoduleConflictTakesTheChosenSidesCommi
     EXPECT_FALSE(submoduleView->openSubmoduleButton->isVisibleTo(sheet->window()));
     EXPECT_FALSE(submoduleView->updateSubmoduleButton->isVisibleTo(sheet->window()));
     EXPECT_FALSE(submoduleView->uncommittedChangesLabel->isVisibleTo(sheet->window()));
-    const QStringList shown{submoduleView->oldCommitLabel->text().left(7),
-                            submoduleView->newCommitLabel->text().left(7)};
-    EXPECT_TRUE(shown.contains(qs(conflict.left.substr(0, 7))) && shown.contains(qs(conflict.right.substr(0, 7))))
+    // The id each header row shows, whether as a commit or as a bare id.
+    const auto shownId = [](const RevisionsHeaderController::Row& row) {
+        return (row.shaLabel->isHidden() ? row.customLabel : row.shaLabel)->text().left(7);
+    };
+    const RevisionsHeaderController& header = *submoduleView->headerController();
+    const QStringList shown{shownId(header.revisionRow), shownId(header.otherRevisionRow)};
+    EXPECT_TRUE(shown.contains(qs(conflict.left.substr(0, 7))) &&
+                shown.contains(qs(conflict.right.substr(0, 7))))
         << shown.join(' ').toStdString();
     merger->allRemoteCheckbox()->checkbox()->click();
     ASSERT_TRUE(sheet->submitButton().isEnabled());

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Controllers/RevisionDetails/IssueLinksLoader.h"
 #include "Models/BugtrackerCollection.h"
+#include "UI/RevisionsHeader/IssueLinksLoader.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "Controllers/RevisionDetails/RevisionsHeaderController.h"
+#include "UI/RevisionsHeader/RevisionsHeaderController.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVariant>
 
-#include "Controllers/RevisionDetails/LinkedText.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Models/BugtrackerLinks.h"
@@ -13,6 +12,7 @@
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
+#include "UI/RevisionsHeader/LinkedText.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "Controllers/RevisionDetails/IssueLinksLoader.h"
 #include "Models/BugtrackerCollection.h"
 #include "Models/Revision.h"
 #include "Models/Sha.h"
+#include "UI/RevisionsHeader/IssueLinksLoader.h"
 
 class GitAvatarImageView;
 class SubmoduleDiffContent;

@@ -1,4 +1,4 @@
-#include "Controllers/RevisionDetails/IssueLinksLoader.h"
+#include "UI/RevisionsHeader/IssueLinksLoader.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -1,4 +1,4 @@
-#include "Controllers/RevisionDetails/LinkedText.h"
+#include "UI/RevisionsHeader/LinkedText.h"
 
 #include <QTextCharFormat>
 #include <QTextCursor>

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
-#include "Controllers/RevisionDetails/RevisionsHeaderController.h"
 #include "Controls/GitAvatarImageView.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/DiffContent.h"
 #include "RevisionDetailsFixture.h"
 #include "Screenshot.h"
 #include "Services/Theme.h"
+#include "UI/RevisionsHeader/RevisionsHeaderController.h"
 
 namespace {
 
