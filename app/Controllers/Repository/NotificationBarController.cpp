@@ -345,7 +345,9 @@ void NotificationBarController::fitHeight() {
 }
 
 bool NotificationBarController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == notificationTextView.data() && event->type() == QEvent::Resize)
+    // The kind of event first: the text view's own destructor still sends it events, when it is only a
+    // QWidget any more and may not be taken for the text view.
+    if (event->type() == QEvent::Resize && watched == notificationTextView.data())
         fitHeight();
     return QObject::eventFilter(watched, event);
 }
