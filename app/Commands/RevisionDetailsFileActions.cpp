@@ -108,10 +108,12 @@ void runChangesAction(TabContext& controller, const RevisionDiffTarget& target, 
         return;
     }
     case Action::customCommand:
-        if (!files.empty())
+        // The menu offers the file commands for one row, a file or a folder; either is given its path at
+        // the commit.
+        if (components.size() == 1)
             RunCustomCommand::shared().executeNamed(
                 controller, argument, CustomCommand::Target::file,
-                CustomCommandEnvironment::RepositoryFileParameter{files.front()->path(), target.sha()});
+                CustomCommandEnvironment::RepositoryFileParameter{pathsOf(components).front(), target.sha()});
         return;
     default:
         // The changes tab carries out the others (open, reveal, copy, show in the file tree) itself.

@@ -9,9 +9,10 @@
 #include "Controllers/AiReview/AiCodeReviewController.h"
 #include "Controllers/Preferences/IntegrationPreferencesModel.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/RepositoryTrustConfirmation.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/Sheets/RepositoryTrustConfirmation.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/Commands/Merge/MergeBaseGitCommand.h"
 #include "Git/RepositoryConfig.h"
@@ -79,6 +80,8 @@ AiCodeReviewController* ShowAiCodeReview::execute(TabContext& controller, const 
         input.runContext = AiAgents::runContext(gitModule);
     input.notificationService = notificationService;
     auto* review = AiCodeReviewController::create(std::move(input));
+    if (RevisionDetailsController* pane = review->revisionDetailsController())
+        opensSeparateWindowsForTab(controller, *pane);
     QWidget* window = review->window();
     review->onClose = tab->keepSubWindowUntilClosed(window);
     review->showWindow();

@@ -5,6 +5,7 @@
 #include "Commands/RevisionDetailsFileActions.h"
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsWindowController.h"
 #include "Controllers/RevisionDetails/RevisionPopUpWindowController.h"
 #include "Controllers/Shared/TabViews.h"
@@ -49,6 +50,15 @@ RevisionDetailsHost detachedRevisionDetailsHost(const std::shared_ptr<TabContext
     return host;
 }
 
+void opensSeparateWindowsForTab(TabContext& controller, RevisionDetailsController& pane) {
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
+    pane.onShowInSeparateWindow = [weak](std::shared_ptr<const RevisionDiffTarget> shown,
+                                         std::optional<QString> path) {
+        if (const auto owner = weak.lock())
+            ShowRevisionInSeparateWindow::shared().execute(*owner, std::move(shown), std::move(path));
+    };
+}
+
 ShowRevisionInSeparateWindow& ShowRevisionInSeparateWindow::shared() {
     return sharedCommand<ShowRevisionInSeparateWindow>();
 }
@@ -65,6 +75,7 @@ ShowRevisionInSeparateWindow::execute(TabContext& controller,
     auto* window = RevisionDetailsWindowController::create(
         detachedRevisionDetailsHost(controller.weakHandle().lock()), controller.gitModule(),
         std::move(target), std::move(fileToSelect));
+    opensSeparateWindowsForTab(controller, window->revisionDetailsController());
     RevisionDetailsFileActions::install(controller, window->revisionDetailsController());
     window->onClose = tab->keepSubWindowUntilClosed(window->window());
     window->showWindow();
@@ -94,12 +105,7 @@ RevisionPopUpWindowController* ToggleRevisionPopUp::execute(TabContext& controll
     auto* popUp = RevisionPopUpWindowController::create(
         detachedRevisionDetailsHost(controller.weakHandle().lock()), controller.gitModule(),
         std::move(target), std::move(fileToSelect), parent);
-    const std::weak_ptr<TabContext> weak = controller.weakHandle();
-    popUp->revisionDetailsController().onShowInSeparateWindow =
-        [weak](std::shared_ptr<const RevisionDiffTarget> shown, std::optional<QString> path) {
-            if (const auto owner = weak.lock())
-                ShowRevisionInSeparateWindow::shared().execute(*owner, std::move(shown), std::move(path));
-        };
+    opensSeparateWindowsForTab(controller, popUp->revisionDetailsController());
     RevisionDetailsFileActions::install(controller, popUp->revisionDetailsController());
     popUp->onClose = tab->keepSubWindowUntilClosed(popUp->window());
     popUp->showWindow();

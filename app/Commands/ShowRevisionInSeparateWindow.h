@@ -13,11 +13,17 @@
 #include "Models/RevisionDiffTarget.h"
 
 class TabContext;
+class RevisionDetailsController;
 class RevisionDetailsWindowController;
 class RevisionPopUpWindowController;
 
 // What a detached commit details pane needs of the tab; every entry holds the tab weakly.
 RevisionDetailsHost detachedRevisionDetailsHost(const std::shared_ptr<TabContext>& controller);
+
+// Lets a pane outside the main window (of a separate commit window, the pop-up, an AI review) open a commit
+// in a window of its own, from its commit tooltips and its tabs, for the tab, as the main window's pane
+// does. The pane's request holds the tab weakly.
+void opensSeparateWindowsForTab(TabContext& controller, RevisionDetailsController& pane);
 
 class ShowRevisionInSeparateWindow {
 public:

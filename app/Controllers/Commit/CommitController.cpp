@@ -187,6 +187,9 @@ QWidget* CommitController::loadDiffArea(QWidget* parent) {
     diffController_->selectPrevious = [this] { stageFileViewController_.selectPreviousFile(); };
     diffController_->selectNext = [this] { stageFileViewController_.selectNextFile(); };
     diffController_->amending = [this] { return amending(); };
+    diffController_->stageFiles = [this](const LocalChangesStaging::Files& files) {
+        staging_.stageFiles(files);
+    };
     if (LocalChangesFileDiffView* fileDiff = diffController_->fileDiffView()) {
         fileDiff->toggleStage = [this](CommitDiffTextView* view) {
             if (view)

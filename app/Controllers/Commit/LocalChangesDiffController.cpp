@@ -121,6 +121,11 @@ QWidget* LocalChangesDiffController::makeConflictView() {
     panel->tabWidth = [this, alive = std::weak_ptr<int>(lifetime_)] {
         return alive.expired() ? 4 : tabWidth();
     };
+    panel->stageFiles = [this, alive = std::weak_ptr<int>(lifetime_)](
+                            const std::vector<std::shared_ptr<const ChangedFile>>& files) {
+        if (!alive.expired() && stageFiles)
+            stageFiles(files);
+    };
     return panel;
 }
 

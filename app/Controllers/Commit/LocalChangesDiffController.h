@@ -6,12 +6,12 @@
 // publishes reads the shown file again (staging a part of it changes what it shows), unless nothing that
 // an unstaged file's diff is read from has changed (WorkingDirectoryFileDiff::Inputs), or a staged file's
 // two versions are those of the shown diff (WorkingDirectoryFileDiff::stagedSides, told by the job before
-// it reads the diff; also while amending, against HEAD's parent). A file is never
-// read twice at once: a read waits for the end of an earlier one of the same file. A conflicted file shows
-// the conflict panel, whose resolutions refresh the tab. The diff pop-up window, while it is open, follows
-// the same selection. The header's whitespace, context-lines and entire-file toggles read the shown file
-// again. The owner hands over the view's staging actions and the pop-up's previous/next selection. Main
-// thread.
+// it reads the diff; also while amending, against HEAD's parent). A file is never read twice at once: a
+// read waits for the end of an earlier one of the same file. A conflicted file shows the conflict panel,
+// whose resolutions refresh the tab and whose resolved file goes to the view's own staging (stageFiles).
+// The diff pop-up window, while it is open, follows the same selection. The header's whitespace,
+// context-lines and entire-file toggles read the shown file again. The owner hands over the view's
+// staging actions and the pop-up's previous/next selection. Main thread.
 
 #include <functional>
 #include <memory>
@@ -55,6 +55,8 @@ public:
     // Whether the commit is being amended: a staged file is then shown as the amended commit would hold
     // it, against the parent of HEAD.
     std::function<bool()> amending;
+    // The view's one way of staging whole files, for the conflict panel's resolved file.
+    std::function<void(const std::vector<std::shared_ptr<const ChangedFile>>&)> stageFiles;
     // The pop-up's Up and Down arrows.
     std::function<void()> selectPrevious;
     std::function<void()> selectNext;

@@ -6,11 +6,10 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Diff/WorkingDirectoryFileDiff.h"
-#include "Controllers/Sheets/Merge/SideBySideMergeController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/Sheets/Merge/SideBySideMergeController.h"
 #include "Git/Commands/Merge/GetCommitSummaryGitCommand.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"
-#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Models/Reference.h"
 #include "Platform/Log.h"
@@ -404,21 +403,7 @@ void MergeConflictViewController::resolveInExternalMergeTool() {
 }
 
 void MergeConflictViewController::stageFile() {
-    if (!gitModule_ || !changedFile_ || !jobQueue())
+    if (!changedFile_ || !stageFiles)
         return;
-    const auto module = gitModule_;
-    const auto file = std::make_shared<const ChangedFile>(*changedFile_);
-    stageFileButton_->setEnabled(false);
-    runJob(
-        QStringLiteral("Stage resolved file"),
-        [=](JobMonitor& monitor) { return StageFilesGitCommand::execute(*module, {file}, monitor); },
-        [this](const std::optional<ResultError>& error) {
-            stageFileButton_->setEnabled(true);
-            if (error) {
-                showError(*error);
-                return;
-            }
-            if (refreshRepository)
-                refreshRepository();
-        });
+    stageFiles({std::make_shared<const ChangedFile>(*changedFile_)});
 }

@@ -6,14 +6,15 @@
 // title and action follow the choice (MergeConflictChoice): take one version (or delete the file when that
 // side deleted it; for a submodule, check out that side's commit), open the built-in merger sheet, or, beside
 // it, the external merge tool. Once the working-tree file holds no markers but git still lists it as
-// unmerged, the panel shows the file's diff and a button that stages it instead. Every git run (taking a
-// version, reading the commits, reading the resolved diff, staging, checking out the versions for the
+// unmerged, the panel shows the file's diff and a button that hands it to the owner's staging. Every git
+// run (taking a version, reading the commits, reading the resolved diff, checking out the versions for the
 // external tool) is a job of the tab; the host is told to refresh after each change, and an error goes to the
 // tab's error sheet with the choice kept. Main thread only.
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -59,6 +60,9 @@ public:
     std::function<void(const ResultError&)> presentError;
     // The external merge tool of the preferences; tests give their own.
     std::function<MergeTool()> mergeTool;
+    // Stages the resolved file the way the owner's lists stage theirs, so that the index has one writer
+    // at a time; without it the stage button does nothing.
+    std::function<void(const std::vector<std::shared_ptr<const ChangedFile>>&)> stageFiles;
 
     void showConflict(std::shared_ptr<const GitModule> gitModule, const ChangedFile& changedFile,
                       std::optional<RepositoryState> repositoryState);

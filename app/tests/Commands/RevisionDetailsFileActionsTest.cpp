@@ -1,5 +1,5 @@
 // The commit details' changed-file menu reaches the commands that carry out its items: here the
-// repository's own file command, run with the file and the commit it was chosen on.
+// repository's own file command, run with the file or folder and the commit it was chosen on.
 
 #include <QCoreApplication>
 
@@ -12,6 +12,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeModel.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
+#include "Controls/FileListView/FileListViewItem.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/CustomCommandEnvironment.h"
@@ -33,6 +34,11 @@ protected:
         };
     }
     void addToRepository() override {
+        write_file(repository_ + "/docs/intro.md", "intro\n");
+        write_file(repository_ + "/docs/guide.md", "guide\n");
+        git(repository_, {"add", "docs"});
+        git(repository_, {"commit", "-q", "-m", "Docs"});
+        ids["docs"] = tarn::test::trimmedLine(git(repository_, {"rev-parse", "HEAD"}));
         write_file(
             repository_ + "/.git/tarn/custom-commands.json",
             R"([{"target": "file", "name": "Tools/Show", "action": {"type": "sh", "script": "echo", "showOutput": false, "waitForExit": true}},
@@ -70,6 +76,35 @@ TEST_F(RevisionDetailsFileActionsTest, AFileCommandOfTheMenuRunsOnTheChosenFileA
     pane.changesTab().fileAction(RevisionChangesMenuItem::Action::customCommand,
                                  {FileListView::Component::file(files.front())}, "Tools/Missing");
     EXPECT_EQ(ran_.size(), 1u);
+}
+
+// A folder row of the changes tree is offered the file commands like a file row, and the command runs on
+// the folder's path at the commit.
+TEST_F(RevisionDetailsFileActionsTest, AFileCommandChosenOnAFolderRowRunsOnTheFolder) {
+    RevisionDetailsController pane(host_, RevisionDetailsControllerMode::mainWindow, nullptr, &defaults(),
+                                   &center_);
+    RevisionDetailsFileActions::install(*controller_, pane);
+    pane.showTab(RevisionDetailsController::changesTabIndex);
+    const Sha docs = Sha::parsing(std::string_view(ids["docs"]));
+    pane.show(controller_->gitModule(), std::make_shared<RevisionDiffTarget::Revision>(docs), std::nullopt);
+    RevisionChangesTabController& changes = pane.changesTab();
+    FileListView* list = changes.fileListView();
+    ASSERT_TRUE(list);
+    int folderRow = -1;
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        for (int row = 0; row < list->numberOfRows(); ++row)
+            if (const FileListViewItem* item = list->itemAtRow(row); item && item->isFolder())
+                folderRow = row;
+        return folderRow >= 0;
+    }));
+    const auto items = changes.contextMenuItems(folderRow);
+    const RevisionChangesMenuItem* show =
+        RevisionChangesMenuModel::find(items, {QStringLiteral("Tools"), QStringLiteral("Show")});
+    ASSERT_NE(show, nullptr);
+    changes.runMenuAction(show->action, show->argument, folderRow);
+    ASSERT_EQ(ran_.size(), 1u);
+    EXPECT_EQ(ran_[0].second, QStringLiteral("docs|") + QString::fromStdString(ids["docs"]));
 }
 
 // The file tree's menu offers the repository's file commands for a file and runs them on it at the commit.

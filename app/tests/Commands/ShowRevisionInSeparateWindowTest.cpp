@@ -1,6 +1,7 @@
 // The separate commit window and the commit pop-up window, opened from a repository tab in a real window
 // on the offscreen platform: which targets open a window, the tab's list of its windows, the pop-up's
-// toggle, its keys (and the keys of a text field in it), its frame, and its hand-over to a separate window.
+// toggle, its keys (and the keys of a text field in it), its frame, and its hand-over to a separate window;
+// the commit tooltip's button in a separate window.
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Commands/ShowRevisionInSeparateWindow.h"
+#include "CommitTooltipSupport.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsWindowController.h"
 #include "Controllers/RevisionDetails/RevisionPopUpWindowController.h"
@@ -122,6 +124,28 @@ TEST_F(ShowRevisionInSeparateWindowTest, TheDetailsPaneAndTheCommitListOpenThrou
     pane->toggleRevisionPopUpWindow(revision(second_));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(windows(), 1);
+}
+
+// In a separate commit window, the button of a commit link's tooltip opens the linked commit in another
+// window of the tab, as it does in the main window.
+TEST_F(ShowRevisionInSeparateWindowTest, TheCommitTooltipsButtonInASeparateWindowOpensTheCommit) {
+    auto* window =
+        ShowRevisionInSeparateWindow::shared().execute(controller(*tab_), revision(second_), std::nullopt);
+    ASSERT_TRUE(window);
+    RevisionDetailsController& pane = window->revisionDetailsController();
+    // The summary names the parent once the commit's details are read.
+    ASSERT_TRUE(waitUntil([&] {
+        const TooltipTextView* parents = pane.summaryTab().parentsTextView;
+        return parents && parents->toPlainText().contains(sha(first_).shortHexString());
+    }));
+    ASSERT_TRUE(tarn::test::pressTooltipsOpenButton(pane, sha(first_)));
+    ASSERT_EQ(windows(), 2);
+    std::vector<Sha> shown;
+    for (const QPointer<QWidget>& sub : tab_->subWindowControllers())
+        for (QObject* child : sub ? sub->children() : QObjectList())
+            if (auto* opened = dynamic_cast<RevisionDetailsWindowController*>(child))
+                shown.push_back(opened->target()->sha());
+    EXPECT_EQ(shown, (std::vector<Sha>{sha(second_), sha(first_)}));
 }
 
 // The pop-up opens for one commit or a range only; a request for another target still closes an open one.

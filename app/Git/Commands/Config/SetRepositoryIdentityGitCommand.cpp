@@ -7,8 +7,11 @@ namespace {
 // git config exits with 5 when the key to remove is not set.
 constexpr int32_t keyNotSetStatus = 5;
 
+// A value is written as it is, an empty one too: the name and the address then stay together in the
+// repository's own configuration, which is what tells the settings sheet that the repository has an
+// identity of its own. No value removes the key.
 GitResult<> writeKey(const GitModule& gitModule, const QString& key, const std::optional<QString>& value) {
-    const bool unset = !value || value->isEmpty();
+    const bool unset = !value;
     QStringList arguments{QStringLiteral("config"), QStringLiteral("--local")};
     if (unset)
         arguments << QStringLiteral("--unset") << key;

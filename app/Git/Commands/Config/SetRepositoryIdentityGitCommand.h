@@ -12,8 +12,7 @@
 
 class SetRepositoryIdentityGitCommand {
 public:
-    // No identity removes both keys. A field left empty is removed too rather than written as an empty
-    // value, which git would otherwise take as the identity of every commit. Removing a key that is not
-    // set counts as success. Values go to git as one argument each, unchanged.
+    // No identity removes both keys; removing a key that is not set counts as success. An identity writes
+    // both values, an empty one as an empty value. Values go to git as one argument each, unchanged.
     static GitResult<> execute(const GitModule& gitModule, const std::optional<UserIdentity>& identity);
 };

@@ -2,11 +2,12 @@
 // rows after a right click elsewhere (the lists' and the sidebar's), a folder as deep as git can track, the
 // Stage button after an error about a locked index, and the draft of the commit message while it is typed
 // (when it cannot be written, and when the view is left while amending), a file too large to read on
-// selection or to lay out, a modify/delete conflict that the Stage button leaves alone, unstaging while
-// amending, a staged file's diff while amending and read again only once what it compares changed, the diff
-// header's display toggles, files whose names are not UTF-8, an untracked folder moved out of the working
-// tree, the menu of a row right-clicked outside the selection, a rename's rows and headers, the question
-// before files are discarded, and a tab closed while its filter is pending.
+// selection or to lay out, a modify/delete conflict that the Stage button leaves alone, a conflict resolved
+// by hand staged from its panel the way the lists stage, unstaging while amending, a staged file's diff while
+// amending and read again only once what it compares changed, the diff header's display toggles, files whose
+// names are not UTF-8, an untracked folder moved out of the working tree, the menu of a row right-clicked
+// outside the selection, a rename's rows and headers, the question before files are discarded, and a tab
+// closed while its filter is pending.
 
 #include <sys/stat.h>
 
@@ -38,6 +39,7 @@
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Commit/LocalChangesDiffController.h"
+#include "Controllers/Merge/MergeConflictViewController.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
@@ -55,6 +57,7 @@
 #include "Git/GitInstanceType.h"
 #include "Git/RepositorySettings.h"
 #include "Git/WorktreeConfig.h"
+#include "Jobs/JobQueue.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/UserDefaults.h"
@@ -471,6 +474,74 @@ TEST_F(LocalChangesInTheApplicationTest, TheStageButtonLeavesAModifyDeleteConfli
         ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
         EXPECT_FALSE(git(path(repo), {"ls-files", "-u", "--", "a.txt"}).empty());
     }
+}
+
+// A conflict resolved by hand shows in its panel as resolved, and the panel's Stage File stages it the way
+// the lists do: while git writes the index (held here by a clean filter that waits for a file, in the
+// user's own configuration), the lists, the commit area and a second stage are off; then git's index holds
+// the resolved file and the commit button is on.
+TEST_F(LocalChangesInTheApplicationTest, TheConflictPanelsStageFileStagesAsTheListsDo) {
+    init_repository("repo");
+    git(path("repo"), {"config", "user.name", "Ada Author"});
+    git(path("repo"), {"config", "user.email", "ada@example.com"});
+    commit_file("repo", "f.txt", "base\n", "base");
+    git(path("repo"), {"checkout", "-q", "-b", "theirs"});
+    commit_file("repo", "f.txt", "theirs\n", "theirs");
+    git(path("repo"), {"checkout", "-q", "main"});
+    commit_file("repo", "f.txt", "ours\n", "ours");
+    ASSERT_NE(git_result(path("repo"), {"merge", "-q", "theirs"}).exit_code, 0);
+    write_file("repo/f.txt", "ours and theirs\n");
+    // Only the index write waits: the diffs and status reads of the same file go through.
+    write_file("hold",
+               "#!/bin/sh\nif tr '\\0' ' ' </proc/$PPID/cmdline | grep -q update-index; then\n  touch '" +
+                   path("started") + "'\n  while [ ! -e '" + path("release") +
+                   "' ]; do sleep 0.05; done\nfi\nexec cat\n");
+    fs::permissions(path("hold"), fs::perms::owner_all);
+    git(root(), {"config", "--global", "filter.hold.clean", path("hold")});
+    write_file("repo/.git/info/attributes", "f.txt filter=hold\n");
+    const auto released = qScopeGuard([&] { write_file("release", ""); });
+
+    Window& tab = open("repo");
+    CommitController& commit = shownLocalChanges(tab);
+    StageFileViewController& lists = commit.stageFileViewController();
+    FileListView& list = unstagedList(commit);
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), rowOf(list, "f.txt")));
+    MergeConflictViewController* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        panel =
+            dynamic_cast<MergeConflictViewController*>(commit.diffController()->fileDiffView()->subView());
+        return panel && panel->conflictResolvedView()->isVisible() && panel->fileDiffView()->textDiffView();
+    }));
+    ASSERT_TRUE(commit.messageEditors().subjectView()->isEnabled());
+    EXPECT_FALSE(commit.commitButton()->isEnabled()) << "the merge is not resolved yet";
+
+    QTest::mouseClick(panel->stageFileButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(path("started")); }));
+    ASSERT_TRUE(commit.staging().stageJob());
+    EXPECT_EQ(commit.staging().stageJob()->name(), QStringLiteral("Stage 1 File"));
+    EXPECT_FALSE(lists.isEnabled());
+    EXPECT_FALSE(list.outlineView()->isEnabled());
+    EXPECT_FALSE(lists.stagedFileListView()->outlineView()->isEnabled());
+    EXPECT_FALSE(commit.commitButton()->isEnabled());
+    EXPECT_FALSE(commit.messageEditors().subjectView()->isEnabled());
+    // A second press while the index is being written starts nothing beside it.
+    QTest::mouseClick(panel->stageFileButton(), Qt::LeftButton);
+    EXPECT_EQ(controller(tab)
+                  .jobQueue()
+                  ->loggedJobs([](const Job& job) { return job.name().startsWith(QStringLiteral("Stage ")); })
+                  .size(),
+              1u);
+
+    write_file("release", "");
+    ASSERT_TRUE(waitUntil([&] {
+        return !commit.staging().stageJob() && loaded(tab) &&
+               rowPaths(*lists.stagedFileListView()) == std::set<QString>{QStringLiteral("f.txt")};
+    }));
+    EXPECT_EQ(git(path("repo"), {"ls-files", "-u"}), "");
+    EXPECT_EQ(git(path("repo"), {"show", ":0:f.txt"}), "ours and theirs\n");
+    EXPECT_TRUE(lists.isEnabled());
+    EXPECT_TRUE(commit.messageEditors().subjectView()->isEnabled());
+    EXPECT_TRUE(commit.commitButton()->isEnabled());
 }
 
 // With Amend on, the Unstage button takes the commit's deleted executable and renamed symbolic link back

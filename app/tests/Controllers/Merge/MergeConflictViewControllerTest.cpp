@@ -258,11 +258,17 @@ TEST_F(MergeConflictViewControllerTest, TheCardsNameEachSidesCommit) {
     EXPECT_FALSE(tarn::test::saveScreenshot(*view, "merge-conflict-panel").isEmpty());
 }
 
-TEST_F(MergeConflictViewControllerTest, AResolvedFileShowsItsDiffAndIsStaged) {
+// The panel writes no index of its own: its Stage File hands the shown file to the owner's staging (the
+// composed application's local changes test stages it through there).
+TEST_F(MergeConflictViewControllerTest, AResolvedFileShowsItsDiffAndIsHandedToTheOwnersStaging) {
     makeConflict("repo", {"f.txt", "base\n", "ours\n", "theirs\n"});
     // The markers were taken out by hand; git still lists the file as unmerged.
     write_file("repo/f.txt", "ours and theirs\n");
     auto view = open("repo");
+    std::vector<std::vector<std::shared_ptr<const ChangedFile>>> handed;
+    view->stageFiles = [&](const std::vector<std::shared_ptr<const ChangedFile>>& files) {
+        handed.push_back(files);
+    };
     const auto file = std::make_shared<const ChangedFile>(
         std::nullopt, "f.txt", ChangedFile::Status::unmerged, ChangedFile::Status::unmerged, false);
     const auto content = WorkingDirectoryFileDiff::load(moduleOf("repo"), file, {}, false);
@@ -276,11 +282,10 @@ TEST_F(MergeConflictViewControllerTest, AResolvedFileShowsItsDiffAndIsStaged) {
         return view->fileDiffView()->textDiffView() != nullptr;
     }));
     view->stageFileButton()->click();
-    ASSERT_TRUE(tarn::test::waitUntil([&] {
-        QCoreApplication::processEvents();
-        return refreshes > 0;
-    }));
-    expectResolvedAs(path("repo"), "f.txt", StageVersion{"ours and theirs\n", "100644"});
+    ASSERT_EQ(handed.size(), 1u);
+    ASSERT_EQ(handed.front().size(), 1u);
+    EXPECT_EQ(*handed.front().front(), *file);
+    EXPECT_FALSE(git(path("repo"), {"ls-files", "-u", "--", "f.txt"}).empty()) << "staged by the panel";
 }
 
 TEST_F(MergeConflictViewControllerTest, TheExternalToolGetsTheVersionsCheckedOutInAJob) {

@@ -1,7 +1,8 @@
 // The repository settings sheet of the running application, opened from the Repository menu: the
 // identity's avatar follows the name as the user edits it, although the picture cached for the e-mail
-// shows the initials of the name it had before; the repository's custom commands edited in the sheet are
-// written when the application ends with the sheet up.
+// shows the initials of the name it had before; a cleared identity field is written empty and leaves the
+// identity editable; the repository's custom commands edited in the sheet are written when the
+// application ends with the sheet up.
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "ComposedApplication.h"
 #include "Controllers/Preferences/CustomCommandsPreferencesController.h"
-#include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Services/Hosting/AvatarManager.h"
 
 namespace {
@@ -74,6 +76,62 @@ TEST_F(RepositorySettingsInTheApplicationTest, TheAvatarShowsTheEditedNamesIniti
     EXPECT_EQ(AvatarManager::shared().avatar(UserIdentity("Someone", email)), edited);
     sheet->cancelAction();
     EXPECT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+}
+
+// A field of the repository's own identity cleared in the sheet is written as an empty value, not
+// removed: the name and the address stay together in the repository's configuration, so the sheet opened
+// again offers both fields for editing, whichever of the two was cleared, and closed by either button.
+TEST_F(RepositorySettingsInTheApplicationTest, AClearedIdentityFieldKeepsTheIdentityEditable) {
+    struct Case {
+        const char* name;
+        bool clearsName;
+        bool submits;
+    };
+    git(root(), {"config", "--global", "user.name", "Global Person"});
+    git(root(), {"config", "--global", "user.email", "global@example.com"});
+    init_repository("repo");
+    commit_file("repo", "README.md", "hello\n", "first");
+    Window& tab = open("repo");
+    for (const Case& test :
+         {Case{"e-mail cleared, submitted", false, true}, Case{"name cleared, cancelled", true, false}}) {
+        SCOPED_TRACE(test.name);
+        git("repo", {"config", "--local", "user.name", "Ada Lovelace"});
+        git("repo", {"config", "--local", "user.email", "ada@example.com"});
+        RepositorySettingsController* sheet = openSheet(tab);
+        ASSERT_TRUE(sheet);
+        ASSERT_FALSE(sheet->useGlobalIdentityCheckBox->isChecked());
+        QLineEdit* cleared = test.clearsName ? sheet->usernameTextField : sheet->emailTextField;
+        ASSERT_TRUE(cleared->isEnabled());
+        cleared->clear();
+        emit cleared->textEdited(cleared->text());
+        if (test.submits)
+            QTest::mouseClick(&sheet->submitButton(), Qt::LeftButton);
+        else
+            sheet->cancelAction();
+        ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+
+        const tarn::test::ProcessOutput name =
+            git_result("repo", {"config", "--local", "--get", "user.name"});
+        const tarn::test::ProcessOutput email =
+            git_result("repo", {"config", "--local", "--get", "user.email"});
+        EXPECT_EQ(name.exit_code, 0);
+        EXPECT_EQ(email.exit_code, 0);
+        EXPECT_EQ(name.out, test.clearsName ? "\n" : "Ada Lovelace\n");
+        EXPECT_EQ(email.out, test.clearsName ? "ada@example.com\n" : "\n");
+
+        sheet = openSheet(tab);
+        ASSERT_TRUE(sheet);
+        EXPECT_FALSE(sheet->useGlobalIdentityCheckBox->isChecked());
+        EXPECT_TRUE(sheet->useGlobalIdentityCheckBox->isEnabled());
+        EXPECT_TRUE(sheet->usernameTextField->isEnabled());
+        EXPECT_TRUE(sheet->emailTextField->isEnabled());
+        EXPECT_EQ(sheet->usernameTextField->text(),
+                  test.clearsName ? QString() : QStringLiteral("Ada Lovelace"));
+        EXPECT_EQ(sheet->emailTextField->text(),
+                  test.clearsName ? QStringLiteral("ada@example.com") : QString());
+        sheet->cancelAction();
+        ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+    }
 }
 
 // Quitting ends the event loop with the windows up and then takes them down (main does both): the sheet

@@ -31,7 +31,8 @@ TEST_F(SetRepositoryIdentityGitCommandTest, WritesWhatGitThenShows) {
     EXPECT_EQ(local("user.email"), "grace@example.org");
 }
 
-TEST_F(SetRepositoryIdentityGitCommandTest, EmptyFieldsAndNoIdentityRemoveTheKeys) {
+// An identity writes both keys, an empty field as an empty value; only no identity removes them.
+TEST_F(SetRepositoryIdentityGitCommandTest, EmptyFieldsAreWrittenEmptyAndNoIdentityRemovesTheKeys) {
     const auto gitModule = module();
     ASSERT_TRUE(gitModule);
     struct Case {
@@ -40,9 +41,9 @@ TEST_F(SetRepositoryIdentityGitCommandTest, EmptyFieldsAndNoIdentityRemoveTheKey
         std::optional<std::string> email;
     };
     const Case cases[] = {
-        {UserIdentity(QString(), QStringLiteral("e@example.org")), std::nullopt, "e@example.org"},
-        {UserIdentity(QStringLiteral("Only Name"), QString()), "Only Name", std::nullopt},
-        {UserIdentity(QString(), QString()), std::nullopt, std::nullopt},
+        {UserIdentity(QString(), QStringLiteral("e@example.org")), "", "e@example.org"},
+        {UserIdentity(QStringLiteral("Only Name"), QString()), "Only Name", ""},
+        {UserIdentity(QString(), QString()), "", ""},
         {std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -52,8 +53,9 @@ TEST_F(SetRepositoryIdentityGitCommandTest, EmptyFieldsAndNoIdentityRemoveTheKey
         ASSERT_TRUE(result) << result.error().description().toStdString();
         EXPECT_EQ(local("user.name"), c.name);
         EXPECT_EQ(local("user.email"), c.email);
-        // Removing keys that are already gone is no failure.
+        // Doing it again is no failure, also when the keys are gone already.
         EXPECT_TRUE(SetRepositoryIdentityGitCommand::execute(*gitModule, c.identity));
+        EXPECT_EQ(local("user.name"), c.name);
     }
 }
 
