@@ -120,12 +120,16 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
             gitConfig = previous->gitConfig();
     }
 
-    // Remotes: they are read from the configuration, so they follow it whatever this refresh was asked
-    // for. A refresh that kept the old remotes while it took a changed configuration (and its time) would
-    // leave the remotes stale for every later refresh, which then finds the configuration unchanged.
+    // Parts read from the configuration that this refresh was not asked for keep their old values; the
+    // snapshot then keeps the old configuration and its time as well, so that the next refresh asked for
+    // them finds the configuration changed and reads them (a remote added from a terminal).
+    bool keptPartsOfAnOlderConfig = false;
+
+    // Remotes.
     std::shared_ptr<const RepositoryRemotes> remotes;
-    if (previous && gitConfig == previous->gitConfig()) {
+    if (previous && (!subdomains.contains(Subdomain::remotes) || gitConfigUnchanged)) {
         remotes = previous->remotes();
+        keptPartsOfAnOlderConfig = keptPartsOfAnOlderConfig || gitConfig != previous->gitConfig();
     } else {
         remotes = std::make_shared<const RepositoryRemotes>(*gitConfig);
         if (previous && remotes->items() == previous->remotes()->items())
@@ -206,10 +210,11 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         }
     }
 
-    // Git-flow settings: from the configuration too, so they follow it as the remotes do.
+    // Git-flow settings.
     std::optional<GitFlowSettings> gitFlowSettings;
-    if (previous && gitConfig == previous->gitConfig()) {
+    if (previous && (!subdomains.contains(Subdomain::gitFlowSettings) || gitConfigUnchanged)) {
         gitFlowSettings = previous->gitFlowSettings();
+        keptPartsOfAnOlderConfig = keptPartsOfAnOlderConfig || gitConfig != previous->gitConfig();
     } else {
         auto read = GitFlowSettings::read(*gitConfig);
         if (read)
@@ -281,8 +286,8 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
 
     RepositoryData::Fields fields{
         .lastUpdateTime = now,
-        .gitConfig = std::move(gitConfig),
-        .gitConfigUpdateTime = gitConfigDate,
+        .gitConfig = keptPartsOfAnOlderConfig ? previous->gitConfig() : std::move(gitConfig),
+        .gitConfigUpdateTime = keptPartsOfAnOlderConfig ? previous->gitConfigUpdateTime() : gitConfigDate,
         .references = std::move(*references),
         .commitIterator = previous ? previous->commitIterator() : nullptr,
         .revisionStorage = previous ? previous->revisionStorage() : RevisionStorage::empty(),

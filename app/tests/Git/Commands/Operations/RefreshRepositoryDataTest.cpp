@@ -89,9 +89,10 @@ TEST_F(RefreshRepositoryDataTest, NewBranchRenewsOnlyTheReferences) {
     EXPECT_EQ(fresh->bugtrackers(), data->bugtrackers());
 }
 
-// A remote added from a terminal shows once the configuration is read again, also when the refresh that
-// read it was asked only for the references (the file watcher's), and so in every later refresh.
-TEST_F(RefreshRepositoryDataTest, ARemoteAddedOutsideShowsAfterAnyRefreshThatReadTheConfiguration) {
+// A remote added from a terminal: a refresh asked only for the references (as after a merge) leaves the
+// remotes as they were, and the next refresh asked for them shows it, though the configuration's time was
+// already seen.
+TEST_F(RefreshRepositoryDataTest, ARemoteAddedOutsideShowsInTheNextRefreshAskedForRemotes) {
     const auto data = firstLoad();
     ASSERT_TRUE(data);
     ASSERT_TRUE(data->remotes()->items().empty());
@@ -102,12 +103,14 @@ TEST_F(RefreshRepositoryDataTest, ARemoteAddedOutsideShowsAfterAnyRefreshThatRea
             result << remote.name();
         return result;
     };
-    auto first = refresh(data, Subdomain::head | Subdomain::references);
-    ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(names(**first), QStringList{"added"});
-    auto second = refresh(*first, Subdomain::all);
-    ASSERT_TRUE(second.has_value());
-    EXPECT_EQ(names(**second), QStringList{"added"});
+    auto references = refresh(data, Subdomain::head | Subdomain::references);
+    ASSERT_TRUE(references.has_value());
+    EXPECT_TRUE(names(**references).isEmpty());
+    for (const Subdomain asked : {Subdomain::remotes, Subdomain::all}) {
+        auto next = refresh(*references, asked);
+        ASSERT_TRUE(next.has_value());
+        EXPECT_EQ(names(**next), QStringList{"added"}) << asked.debugDescription().toStdString();
+    }
 }
 
 TEST_F(RefreshRepositoryDataTest, NewCommitRenewsTheCommitPage) {
