@@ -174,15 +174,7 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
             if (std::unique_ptr<QMenu> menu = controller->contextMenu(clicked); menu && !menu->isEmpty())
                 menu->exec(controller->outlineView_->viewport()->mapToGlobal(position));
         });
-    // Avatars fetched later are painted once they arrive.
-    {
-        const QPointer<QTreeWidget> list(outline);
-        controller->observers_.push_back(NotificationCenter::defaultCenter().addObserver(
-            AvatarManager::avatarLoadedNotification(), [list](const Notification&) {
-                if (list)
-                    list->viewport()->update();
-            }));
-    }
+    AvatarManager::repaintWhenAvatarsArrive(*outline->viewport());
     NotificationCenter& notifications = center ? *center : NotificationCenter::defaultCenter();
     for (const QString& notification :
          {NotificationName::diffIgnoreWhitespacesChanged(), NotificationName::diffContextSizeChanged()}) {

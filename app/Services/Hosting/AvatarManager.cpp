@@ -10,6 +10,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -75,6 +77,21 @@ AvatarManager::AvatarManager(UserDefaults* defaults)
 
 AvatarManager::~AvatarManager() {
     *alive_ = false;
+}
+
+void AvatarManager::repaintWhenAvatarsArrive(QWidget& view) {
+    // The observation lives in a child of the view, so it ends with the view.
+    class Observation : public QObject {
+    public:
+        using QObject::QObject;
+        ObserverToken token;
+    };
+    auto* observation = new Observation(&view);
+    observation->token = NotificationCenter::defaultCenter().addObserver(
+        avatarLoadedNotification(), [target = QPointer<QWidget>(&view)](const Notification&) {
+            if (target)
+                target->update();
+        });
 }
 
 QString AvatarManager::avatarLoadedNotification() {
@@ -226,18 +243,16 @@ void AvatarManager::loadRemoteAvatar(const UserIdentity& identity, const QImage&
     if (isBlank(identity.email()))
         return;
     activeRequests_.insert(identity.email(), placeholder);
-    download(addresses->gitHub,
-             [this, identity, gravatar = addresses->gravatar](const QImage& found) {
-                 if (!found.isNull()) {
-                     finishRemote(identity, found);
-                     return;
-                 }
-                 download(gravatar, [this, identity](const QImage& second) {
-                     // The placeholder last drawn for the address: an edited name draws it anew meanwhile.
-                     finishRemote(identity,
-                                  second.isNull() ? activeRequests_.value(identity.email()) : second);
-                 });
-             });
+    download(addresses->gitHub, [this, identity, gravatar = addresses->gravatar](const QImage& found) {
+        if (!found.isNull()) {
+            finishRemote(identity, found);
+            return;
+        }
+        download(gravatar, [this, identity](const QImage& second) {
+            // The placeholder last drawn for the address: an edited name draws it anew meanwhile.
+            finishRemote(identity, second.isNull() ? activeRequests_.value(identity.email()) : second);
+        });
+    });
 }
 
 QString AvatarManager::avatarInitials(const QString& name) {

@@ -28,6 +28,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QWidget;
+
 #include "Models/UserIdentity.h"
 #include "Utils/LRUCache.h"
 
@@ -74,6 +76,9 @@ public:
 
     // Posted on the default notification center when a fetch ends; userInfo "email" is the address.
     static QString avatarLoadedNotification();
+    // Repaints view whenever an avatar arrives, for as long as view lives: the lists whose delegates paint
+    // their rows' avatars with paintAvatar, which show the placeholder until then.
+    static void repaintWhenAvatarsArrive(QWidget& view);
     // The two addresses of a person's fetch; nothing when either is not a valid URL.
     struct RemoteAddresses {
         QUrl gitHub;

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 
+#include "Services/Hosting/AvatarManager.h"
 #include "UI/RevisionList/RevisionListDelegate.h"
 #include "UI/RevisionList/RevisionTableModel.h"
 #include "UI/RevisionList/SubjectHighlighting.h"
@@ -86,6 +87,8 @@ RevisionTableView::RevisionTableView(QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalScrollBar()->setSingleStep(19);
     setFrameShape(QFrame::NoFrame);
+    // The rows paint their authors' avatars, which arrive after the rows.
+    AvatarManager::repaintWhenAvatarsArrive(*viewport());
     setDragEnabled(true);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);

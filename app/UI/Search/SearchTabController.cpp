@@ -12,6 +12,7 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
+#include "Services/Hosting/AvatarManager.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Search/SearchResultDelegate.h"
 #include "UI/Search/SearchTextField.h"
@@ -57,6 +58,7 @@ SearchTabController::SearchTabController(std::weak_ptr<SearchHost> host, QWidget
         [this] { return revisionSearchType_ == RevisionSearchType::message; }, outline));
     outline->installEventFilter(this);
     outline->setAccessibleName(QStringLiteral("Search Results"));
+    AvatarManager::repaintWhenAvatarsArrive(*outline->viewport());
     outlineView_ = outline;
     connect(outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { selectionChanged(); });
@@ -143,7 +145,8 @@ void SearchTabController::focusSearchField() {
 }
 
 RevisionSearchQuery SearchTabController::currentQuery() const {
-    return RevisionSearchQuery{revisionSearchType_, revisionSearchScope_, searchTextField_->textField()->text()};
+    return RevisionSearchQuery{revisionSearchType_, revisionSearchScope_,
+                               searchTextField_->textField()->text()};
 }
 
 void SearchTabController::setSearchInProgress(bool inProgress) {
@@ -156,8 +159,8 @@ void SearchTabController::updateSearchTypeMenu() {
     // The items are made once: an item must outlive its own handler, which changes the choice.
     if (menu->isEmpty()) {
         for (RevisionSearchType type : kMenuTypes) {
-            auto* item = new MenuItemWithActionHandler(typeTitle(type), true, QString(), this,
-                                                       [this, type] { chooseSearchType(type); }, menu);
+            auto* item = new MenuItemWithActionHandler(
+                typeTitle(type), true, QString(), this, [this, type] { chooseSearchType(type); }, menu);
             item->setCheckable(true);
             item->setData(static_cast<int>(type));
             menu->addAction(item);
@@ -169,8 +172,8 @@ void SearchTabController::updateSearchTypeMenu() {
             {QStringLiteral("Repository"), RevisionSearchScope::repository},
             {QStringLiteral("Current Branch"), RevisionSearchScope::currentBranch}};
         for (const auto& [title, scope] : scopes) {
-            auto* item = new MenuItemWithActionHandler(title, true, QString(), this,
-                                                       [this, scope] { chooseSearchScope(scope); }, menu);
+            auto* item = new MenuItemWithActionHandler(
+                title, true, QString(), this, [this, scope] { chooseSearchScope(scope); }, menu);
             item->setCheckable(true);
             item->setData(static_cast<int>(scope));
             menu->addAction(item);
@@ -284,7 +287,8 @@ void SearchTabController::searchEnded(uint64_t number, const GitResult<>& result
         updateResultsLabel();
 }
 
-void SearchTabController::deliverResult(uint64_t number, const std::shared_ptr<const RevisionWithFiles>& result,
+void SearchTabController::deliverResult(uint64_t number,
+                                        const std::shared_ptr<const RevisionWithFiles>& result,
                                         const RevisionSearchQuery& query) {
     if (number != searchNumber_)
         return;
@@ -336,16 +340,18 @@ void SearchTabController::updateRecentQueryMenu() {
     if (!config)
         return;
     for (const RevisionSearchQuery& query : config->recentRevisionSearchQueries()) {
-        menu->addAction(new MenuItemWithActionHandler(recentQueryTitle(query), true, QString(), this,
-                                                      [this, query] { chooseRecentQuery(query); }, menu));
+        menu->addAction(new MenuItemWithActionHandler(
+            recentQueryTitle(query), true, QString(), this, [this, query] { chooseRecentQuery(query); },
+            menu));
     }
     menu->addSeparator();
-    menu->addAction(new MenuItemWithActionHandler(QStringLiteral("Clear Recents"), true, QString(), this,
-                                                  [this] {
-                                                      clearRecentQueries();
-                                                      searchTextField_->textField()->setFocus();
-                                                  },
-                                                  menu));
+    menu->addAction(new MenuItemWithActionHandler(
+        QStringLiteral("Clear Recents"), true, QString(), this,
+        [this] {
+            clearRecentQueries();
+            searchTextField_->textField()->setFocus();
+        },
+        menu));
 }
 
 void SearchTabController::addRecentQuery(const RevisionSearchQuery& query) {
@@ -400,7 +406,8 @@ void SearchTabController::selectionChanged() {
     if (restoringSelection_)
         return;
     const std::vector<SearchResultItem*> items = selectedItems();
-    const auto fileRows = std::count_if(items.begin(), items.end(), [](auto* item) { return item->isFileItem(); });
+    const auto fileRows =
+        std::count_if(items.begin(), items.end(), [](auto* item) { return item->isFileItem(); });
     // Commit rows and file rows are never selected together.
     if (fileRows != 0 && fileRows != static_cast<qsizetype>(items.size())) {
         restoringSelection_ = true;

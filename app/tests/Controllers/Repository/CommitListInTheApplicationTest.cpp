@@ -28,6 +28,8 @@
 #include "Git/RepositoryConfig.h"
 #include "LinearHistory.h"
 #include "Models/Subdomain.h"
+#include "Platform/NotificationCenter.h"
+#include "Services/Hosting/AvatarManager.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionVisualGraph.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
@@ -319,6 +321,30 @@ TEST_F(CommitListInTheApplicationTest, TheSubjectsTooltipShowsOnlyASubjectTheCel
     EXPECT_EQ(tooltipAt(0, true), QString());
     EXPECT_EQ(tooltipAt(1, false), QString());
     QToolTip::hideText();
+}
+
+// An author's picture that arrives after the rows were drawn (from a hosting service) is drawn at once:
+// the list paints again, as the search results do.
+TEST_F(CommitListInTheApplicationTest, AnAvatarThatArrivesLaterIsPainted) {
+    Window& tab = openShown();
+    QWidget* viewport = table(tab)->viewport();
+    ASSERT_TRUE(waitUntil([&] { return table(tab)->model()->rowCount() > 0; }));
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    QCoreApplication::processEvents();
+    viewport->installEventFilter(&counter);
+    NotificationCenter::defaultCenter().post(Notification{AvatarManager::avatarLoadedNotification(),
+                                                          nullptr,
+                                                          {},
+                                                          {{QStringLiteral("email"), QString("a@b.c")}}});
+    EXPECT_TRUE(waitUntil([&] { return counter.paints > 0; }));
+    viewport->removeEventFilter(&counter);
 }
 
 // The pin button of a branch row, hovered and clicked as a user does, stores the pin in the repository's
