@@ -53,7 +53,7 @@ protected:
     }
 
     // Clicks the sheet's Submit and waits for what follows its job: the sheet ended and the error window
-    // shown, with the refusal in git's report.
+    // shown, with what the remote's hook said in git's report.
     static void submitIntoARefusal(Window& tab, TarnSheetController* shown) {
         const QPointer<TarnSheetController> sheet = shown;
         ASSERT_TRUE(sheet->submitButton().isEnabled());
@@ -68,7 +68,8 @@ protected:
         EXPECT_TRUE(!sheet || sheet->presentation() == TarnSheetController::Presentation::ended);
         EXPECT_EQ(tab.sheetPresenter().shownSheets().size(), 1u);
         const QString report = error->errorTextView->toPlainText();
-        EXPECT_TRUE(report.contains(QStringLiteral("pre-receive hook declined"))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("The remote takes no pushes today.")))
+            << report.toStdString();
         error->cancelAction();
         ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets() && loaded(tab); }));
     }
@@ -142,7 +143,7 @@ TEST_F(RefusedSheetInTheApplicationTest, ATagMadeAndThenRefusedByTheRemoteEndsIt
     ASSERT_TRUE(sheet);
     QTest::keyClicks(sheet->tagNameTextField.data(), QStringLiteral("v1"));
     if (!sheet->pushCheckbox->isChecked())
-        QTest::mouseClick(sheet->pushCheckbox.data(), Qt::LeftButton);
+        sheet->pushCheckbox->click();
     ASSERT_TRUE(sheet->pushCheckbox->isChecked());
 
     ASSERT_NO_FATAL_FAILURE(submitIntoARefusal(tab, sheet));
@@ -167,7 +168,8 @@ TEST_F(RefusedSheetInTheApplicationTest, ABranchRenamedAndThenRefusedByTheRemote
     QTest::keyClicks(sheet->newBranchNameTextField.data(), QStringLiteral("topic"));
     ASSERT_TRUE(sheet->renameRemoteBranchCheckbox->isVisibleTo(sheet->window()));
     if (!sheet->renameRemoteBranchCheckbox->isChecked())
-        QTest::mouseClick(sheet->renameRemoteBranchCheckbox.data(), Qt::LeftButton);
+        sheet->renameRemoteBranchCheckbox->click();
+    ASSERT_TRUE(sheet->renameRemoteBranchCheckbox->isChecked());
 
     ASSERT_NO_FATAL_FAILURE(submitIntoARefusal(tab, sheet));
     EXPECT_EQ(references("local", "refs/heads"), "refs/heads/main\nrefs/heads/topic\n");
