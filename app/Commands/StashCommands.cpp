@@ -1,5 +1,7 @@
 #include "Commands/StashCommands.h"
 
+#include <algorithm>
+
 #include "Commands/RemoveStash.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
@@ -177,24 +179,26 @@ std::shared_ptr<Job> quickSnapshot(TabContext& controller, UserDefaults* default
 }
 
 void installHooks(TabCommands& commands) {
-    commands.actions.set(TabAction::saveStash,
-                                           [](RepositoryTabHost& tab, bool quick) {
-                                               auto* controller = tab.tabContext();
-                                               if (!controller)
-                                                   return;
-                                               if (quick)
-                                                   quickStash(*controller);
-                                               else
-                                                   showCreateStashSheet(*controller, &tab);
-                                           });
-    TabCommandHooks& hooks = commands.tab;
-    hooks.applyStash = [](TabContext& controller, SheetHost* host, qsizetype index,
-                          bool immediately) {
-        const auto& data = controller.repositoryData();
-        if (!data || !data->stashes() || index < 0 ||
-            static_cast<size_t>(index) >= data->stashes()->items().size())
+    commands.actions.set(TabAction::saveStash, [](RepositoryTabHost& tab, bool quick) {
+        auto* controller = tab.tabContext();
+        if (!controller)
             return;
-        const auto stash = data->stashes()->items()[static_cast<size_t>(index)];
+        if (quick)
+            quickStash(*controller);
+        else
+            showCreateStashSheet(*controller, &tab);
+    });
+    TabCommandHooks& hooks = commands.tab;
+    hooks.applyStash = [](TabContext& controller, SheetHost* host, const Sha& id, bool immediately) {
+        const auto& data = controller.repositoryData();
+        if (!data || !data->stashes())
+            return;
+        const auto& items = data->stashes()->items();
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [&id](const auto& stash) { return stash && stash->sha() == id; });
+        if (found == items.end())
+            return;
+        const std::shared_ptr<const StashRevision> stash = *found;
         if (immediately)
             quickApplyStash(controller, stash);
         else

@@ -2,7 +2,9 @@
 
 // How a sheet ended: the user cancelled (also the value before a sheet ends), the user submitted and the
 // sheet's work succeeded or was handed on, or the sheet's operation failed with a ResultError, which the
-// caller shows through the error sheet.
+// caller shows through the error sheet. A failure after the operation had already changed the repository
+// (an earlier of its steps succeeded) is marked so: the sheet then ends whatever the failure, so that what
+// was done is shown and its caller's refresh runs.
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +16,11 @@ public:
     enum class Kind : uint8_t { error, success, cancel };
 
     static TarnSheetResult error(ResultError error) { return TarnSheetResult(Kind::error, std::move(error)); }
+    static TarnSheetResult errorAfterChange(ResultError error) {
+        TarnSheetResult result(Kind::error, std::move(error));
+        result.afterChange_ = true;
+        return result;
+    }
     static TarnSheetResult success() { return TarnSheetResult(Kind::success, std::nullopt); }
     static TarnSheetResult cancel() { return TarnSheetResult(Kind::cancel, std::nullopt); }
 
@@ -21,6 +28,8 @@ public:
     bool isError() const { return kind_ == Kind::error; }
     bool isSuccess() const { return kind_ == Kind::success; }
     bool isCancel() const { return kind_ == Kind::cancel; }
+    // Whether the error came after an earlier step had changed the repository.
+    bool isErrorAfterChange() const { return kind_ == Kind::error && afterChange_; }
     // The error of an error result; none for the others.
     const std::optional<ResultError>& resultError() const { return error_; }
 
@@ -31,4 +40,5 @@ private:
 
     Kind kind_;
     std::optional<ResultError> error_;
+    bool afterChange_ = false;
 };

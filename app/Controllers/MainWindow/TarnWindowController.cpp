@@ -781,22 +781,19 @@ bool TarnWindowController::paste(const QString& text) {
     return true;
 }
 
-std::optional<QStringList> TarnWindowController::stashMessages() const {
-    if (stashMessages_)
-        return stashMessages_;
+std::optional<TarnWindowController::Stashes> TarnWindowController::stashes() const {
+    if (stashes_)
+        return stashes_;
     const std::shared_ptr<const RepositoryData> data =
         tabRepositoryController_ ? tabRepositoryController_->repositoryData() : nullptr;
     if (!data || !data->stashes())
         return std::nullopt;
-    QStringList messages;
-    for (const std::shared_ptr<const StashRevision>& stash : data->stashes()->items())
-        messages.push_back(stash->header().message);
-    return messages;
+    return data->stashes()->items();
 }
 
-void TarnWindowController::applyStash(qsizetype index, bool immediately) {
+void TarnWindowController::applyStash(const Sha& stash, bool immediately) {
     if (tabRepositoryController_ && commands_->tab.applyStash)
-        commands_->tab.applyStash(*tabRepositoryController_, this, index, immediately);
+        commands_->tab.applyStash(*tabRepositoryController_, this, stash, immediately);
 }
 
 void TarnWindowController::saveSnapshot(bool immediately) {

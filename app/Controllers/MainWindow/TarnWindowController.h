@@ -27,9 +27,9 @@
 #include <QWidget>
 
 #include "Controllers/Repository/RepositoryTabHost.h"
-#include "Controllers/Shared/TabAction.h"
 #include "Controllers/Repository/UpstreamCounts.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
+#include "Controllers/Shared/TabAction.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controls/ThemedSplitView.h"
@@ -41,7 +41,9 @@ class JobQueue;
 class QAction;
 class QMenu;
 class RepositoryController;
+class Sha;
 class SidebarController;
+class StashRevision;
 class TabListSidebar;
 class ToolbarManager;
 class WindowManagerInterface;
@@ -129,10 +131,11 @@ public:
     const std::optional<UpstreamCounts>& upstreamCounts() const { return upstreamCounts_; }
     void setUpstreamCounts(std::optional<UpstreamCounts> counts) override;
 
-    // The repository's stash messages, newest first, from the tab's repository data once it has them (or
-    // the list set for a tab without a repository controller); none before.
-    std::optional<QStringList> stashMessages() const;
-    void setStashMessages(std::optional<QStringList> messages) { stashMessages_ = std::move(messages); }
+    // The repository's stashes, newest first, from the tab's repository data once it has them (or the list
+    // set for a tab without a repository controller); none before.
+    using Stashes = std::vector<std::shared_ptr<const StashRevision>>;
+    std::optional<Stashes> stashes() const;
+    void setStashes(std::optional<Stashes> stashes) { stashes_ = std::move(stashes); }
     // Whether the working tree has changes, as the repository's status last said. Setting a new value
     // tells the tab-dot observers.
     bool isWorkingDirectoryDirty() const { return isWorkingDirectoryDirty_; }
@@ -164,7 +167,8 @@ public:
     // The patch text of the paste that is running the apply-patch action; none when the action came from
     // elsewhere (the menu asks for a file).
     const std::optional<QString>& pastedPatch() const override { return pastedPatch_; }
-    void applyStash(qsizetype index, bool immediately);
+    // Applies the stash with the commit id stash, wherever it is in the list now.
+    void applyStash(const Sha& stash, bool immediately);
     void saveSnapshot(bool immediately);
     // The toolbar's branch menu and the rest of its open-in menu, for the tab's repository.
     void fillBranchMenu(QMenu& menu);
@@ -248,7 +252,7 @@ private:
     std::unique_ptr<TabListSidebar> tabListSidebar_;
     std::vector<QPointer<QWidget>> subWindowControllers_;
     std::optional<UpstreamCounts> upstreamCounts_;
-    std::optional<QStringList> stashMessages_;
+    std::optional<Stashes> stashes_;
     bool isWorkingDirectoryDirty_ = false;
     bool needsTabListLayoutRebuild_ = false;
     ObserverToken tabListVisibilityObserver_;

@@ -12,6 +12,7 @@
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
+#include "Models/Revision.h"
 #include "Models/StashMessage.h"
 #include "Platform/NamedImage.h"
 #include "UI/KeyShortcuts.h"
@@ -64,21 +65,26 @@ void ToolbarManager::updateWorkspacesMenu(QMenu* menu) {
 
 void ToolbarManager::updateStashMenu(QMenu* menu) {
     TarnWindowController* controller = tarnWindowController_;
-    if (!controller || !controller->gitModule() || !controller->stashMessages())
+    const std::optional<TarnWindowController::Stashes> stashes =
+        controller && controller->gitModule() ? controller->stashes() : std::nullopt;
+    if (!stashes)
         return;
-    const QStringList stashes = *controller->stashMessages();
     menu->clear();
     auto* title = menu->addAction(QString());
     title->setVisible(false);
     addHeaderItem(menu, QStringLiteral("   Recent Stashes:"));
-    for (qsizetype index = 0; index < stashes.size() && index < 15; ++index) {
-        const QString itemTitle = stashDisplayMessage(stashes[index]);
+    for (size_t index = 0; index < stashes->size() && index < 15; ++index) {
+        const StashRevision& stash = *(*stashes)[index];
+        const QString itemTitle = stashDisplayMessage(stash.header().message);
+        // The item names its stash by commit id, not by place: a refresh while the menu is open may move
+        // the stashes, and the item still applies the one it shows.
+        const Sha id = stash.sha();
         menu->addAction(new MenuItemWithActionHandler(
-            itemTitle, true, QString(), controller,
-            [controller, index] { controller->applyStash(index, false); }, menu));
+            itemTitle, true, QString(), controller, [controller, id] { controller->applyStash(id, false); },
+            menu));
         auto* quick = new MenuItemWithActionHandler(
-            itemTitle, true, QString(), controller,
-            [controller, index] { controller->applyStash(index, true); }, menu);
+            itemTitle, true, QString(), controller, [controller, id] { controller->applyStash(id, true); },
+            menu);
         AlternateMenuItems::markAlternate(quick);
         menu->addAction(quick);
     }
@@ -116,10 +122,10 @@ struct KeyedItem {
 };
 
 const KeyedItem openInItems[] = {
-    {"Open in Terminal", TabAction::openRepositoryInTerminal,
-     KeyShortcuts::Command::openInTerminal, "TerminalIcon"},
-    {"Open in File Manager", TabAction::revealRepositoryInFinder,
-     KeyShortcuts::Command::showInFileManager, "NSFolder"},
+    {"Open in Terminal", TabAction::openRepositoryInTerminal, KeyShortcuts::Command::openInTerminal,
+     "TerminalIcon"},
+    {"Open in File Manager", TabAction::revealRepositoryInFinder, KeyShortcuts::Command::showInFileManager,
+     "NSFolder"},
 };
 
 } // namespace

@@ -962,15 +962,8 @@ void RepositoryController::expandRevisionRow(int64_t row) {
 }
 
 void RepositoryController::applyStash(const StashRevision& stash) {
-    const auto& apply = commands_->tab.applyStash;
-    const auto& stashes = repositoryData_ ? repositoryData_->stashes() : nullptr;
-    if (!apply || !stashes)
-        return;
-    const auto& items = stashes->items();
-    const auto found = std::find_if(items.begin(), items.end(),
-                                    [&](const auto& item) { return item && item->sha() == stash.sha(); });
-    if (found != items.end())
-        apply(*this, windowSheetHost(), found - items.begin(), false);
+    if (const auto& apply = commands_->tab.applyStash)
+        apply(*this, windowSheetHost(), stash.sha(), false);
 }
 
 void RepositoryController::checkoutRevision(const Revision& revision) {

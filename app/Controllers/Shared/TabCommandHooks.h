@@ -57,9 +57,10 @@ struct TabCommandHooks {
     // remote branch on host when none does.
     std::function<void(TabContext&, SheetHost* host, const RemoteBranch& branch)> trackRemoteBranch;
 
-    // Applies stash number index of the list (newest first): at once, or through the apply-stash sheet on
-    // host.
-    std::function<void(TabContext&, SheetHost* host, qsizetype index, bool immediately)> applyStash;
+    // Applies the stash whose commit id is stash, looked up in the tab's list as it is now (a stash made or
+    // dropped since the caller read the list moves the others): at once, or through the apply-stash sheet on
+    // host. Nothing happens when the list no longer holds it.
+    std::function<void(TabContext&, SheetHost* host, const Sha& stash, bool immediately)> applyStash;
     // Saves a snapshot of the local changes: at once, or through the save-snapshot sheet on host.
     std::function<void(TabContext&, SheetHost* host, bool immediately)> saveSnapshot;
 

@@ -27,7 +27,8 @@ void endSheetJob(TarnSheetController& sheet, const SheetJob& job, SheetJobOutcom
     }
     const QPointer<TarnSheetController> weak(&sheet);
     const GitResult<>& result = outcome.result;
-    auto end = [weak, &result, &job] {
+    const bool changedBeforeFailure = outcome.changedBeforeFailure;
+    auto end = [weak, &result, &job, changedBeforeFailure] {
         if (!weak)
             return;
         const bool succeeded =
@@ -37,7 +38,8 @@ void endSheetJob(TarnSheetController& sheet, const SheetJob& job, SheetJobOutcom
             weak->endSheet(TarnSheetResult::success());
             return;
         }
-        weak->endSheet(TarnSheetResult::error(result.error()));
+        weak->endSheet(changedBeforeFailure ? TarnSheetResult::errorAfterChange(result.error())
+                                            : TarnSheetResult::error(result.error()));
         // A refusal that left the repository as it was keeps a sheet the user typed into up, so that the
         // input can be corrected: it must be usable again as after a notice.
         if (weak && weak->presentation() == TarnSheetController::Presentation::shown) {

@@ -23,6 +23,7 @@
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "Models/StepsResult.h"
 
 class JobQueue;
 
@@ -30,12 +31,18 @@ class JobQueue;
 using SheetJobStatus = std::function<void(const QString&)>;
 
 // What a sheet's job ends with: its git result, or a notice that keeps the sheet up (the notice on its
-// status line, its controls back), for an operation that found nothing to do.
+// status line, its controls back), for an operation that found nothing to do. A job of several steps tells
+// a failure after one of its steps had changed the repository: the sheet then ends with it (its caller shows
+// the error and refreshes), however the failure reads, since the same input submitted again would redo
+// what is done.
 struct SheetJobOutcome {
     SheetJobOutcome(GitResult<> result)
         : result(std::move(result)) {}
     SheetJobOutcome(std::unexpected<ResultError> failure)
         : result(std::move(failure)) {}
+    SheetJobOutcome(StepsResult steps)
+        : result(std::move(steps.result))
+        , changedBeforeFailure(steps.changedBeforeFailure) {}
     static SheetJobOutcome keepOpen(QString notice) {
         SheetJobOutcome outcome{GitResult<>{}};
         outcome.notice = std::move(notice);
@@ -44,6 +51,7 @@ struct SheetJobOutcome {
 
     GitResult<> result;
     std::optional<QString> notice;
+    bool changedBeforeFailure = false;
 };
 
 using SheetJobBody = std::function<SheetJobOutcome(JobMonitor&, const SheetJobStatus&)>;
@@ -60,7 +68,7 @@ struct SheetJob {
     // Whether a canceled job ends the sheet as a finished one does (else with the cancellation's error).
     bool canceledEndsWithSuccess = false;
     // Runs on the main thread when the sheet stays up with its controls back (no job queue, a notice, a
-    // refusal that the sheet's window keeps up for the user to correct the input):
+    // refusal that changed nothing, which the sheet's window keeps up for the user to correct the input):
     // a sheet that allows one submit clears its flag there.
     std::function<void()> restore = {};
     // Runs on the main thread with the job's result while the sheet still exists, and ends the sheet
@@ -77,9 +85,9 @@ QString sheetJobCannotRunText();
 std::shared_ptr<Job> sheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule,
                               SheetJob job, SheetJobBody body);
 
-// Turns the sheet's controls off and schedules body as its job (sheetJob), which it returns; none when the sheet has
-// no job queue or gitModule is none (nothing is scheduled, the controls are back, the status line says why
-// and restore has run).
+// Turns the sheet's controls off and schedules body as its job (sheetJob), which it returns; none when the
+// sheet has no job queue or gitModule is none (nothing is scheduled, the controls are back, the status line
+// says why and restore has run).
 std::shared_ptr<Job> runSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule,
                                  SheetJob job, SheetJobBody body);
 

@@ -85,11 +85,12 @@ bool fitToLayout(QWidget& window, int maximumHeight) {
     const std::optional<QSize> givenSize = given.isValid() ? std::optional(given.toSize()) : std::nullopt;
     const int width =
         std::max(givenSize ? givenSize->width() : window.width(), layout->totalMinimumSize().width());
-    const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
-                                                   : layout->totalSizeHint().height();
+    const int needed =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
     int height = std::max({needed, layout->totalMinimumSize().height(), givenSize ? givenSize->height() : 0});
     if (height > window.height())
-        height = std::min(height, std::max({maximumHeight, window.height(), layout->totalMinimumSize().height()}));
+        height =
+            std::min(height, std::max({maximumHeight, window.height(), layout->totalMinimumSize().height()}));
     const QSize size = QSize(width, height).expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
     if (size == window.size())
         return false;
@@ -159,9 +160,11 @@ bool SheetPresenter::present(std::shared_ptr<TarnSheetController> sheet, bool cr
 void SheetPresenter::endSheet(TarnSheetController& sheet) {
     // A git run that refused the operation does not end a shown sheet the user typed into: its controls
     // come back with what the user entered and the error window shows the error on top of it, so that the
-    // user can correct the input and submit again, or cancel.
+    // user can correct the input and submit again, or cancel. Not so when an earlier step of the sheet's
+    // operation had changed the repository (the tag made before its push was refused): the sheet ends, so
+    // that its caller shows the error and refreshes what was done.
     const std::optional<ResultError> refusal = sheet.result.resultError();
-    if (sheet.result.isError() && refusal &&
+    if (sheet.result.isError() && !sheet.result.isErrorAfterChange() && refusal &&
         sheet.presentation_ == TarnSheetController::Presentation::shown && sheet.window_ &&
         hasTypedInput(*sheet.window_) && isRefusalWithoutChange(*refusal)) {
         const std::shared_ptr<ErrorSheetProvider> provider = ErrorSheetProvider::shared();

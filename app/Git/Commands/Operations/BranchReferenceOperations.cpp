@@ -51,7 +51,7 @@ void ReferenceLists::drop(const QString& fullReference) {
         filter.removeAt(at);
 }
 
-GitResult<> renameBranch(JobMonitor& monitor, const GitModule& gitModule, const RenameBranchRequest& request,
+StepsResult renameBranch(JobMonitor& monitor, const GitModule& gitModule, const RenameBranchRequest& request,
                          ReferenceLists& lists, const StatusCallback& status) {
     if (GitResult<> refused = refuseOptionLike(request.newName, QStringLiteral("branch name")); !refused)
         return refused;
@@ -71,13 +71,13 @@ GitResult<> renameBranch(JobMonitor& monitor, const GitModule& gitModule, const 
         if (const GitResult<> pushed = pushBranchRename(gitModule, *remoteBranch, request.newName, monitor,
                                                         request.expectedRemoteId);
             !pushed)
-            return pushed;
+            return {pushed, true};
         show(status, QStringLiteral("Updating tracking reference\u2026"));
         const QString newRemote = kRemotes + remote + '/' + request.newName;
         if (GitResult<> tracked =
                 BranchUpstreamGitCommand::set(gitModule, newRemote, request.newName, &monitor);
             !tracked)
-            return tracked;
+            return {tracked, true};
         moved.move(remoteBranch->fullReference(), newRemote);
     }
     lists = std::move(moved);
@@ -200,7 +200,7 @@ GitResult<> deleteBranches(JobMonitor& monitor, const GitModule& gitModule,
     return outcome;
 }
 
-GitResult<> createTag(JobMonitor& monitor, const GitModule& gitModule, const CreateTagRequest& request,
+StepsResult createTag(JobMonitor& monitor, const GitModule& gitModule, const CreateTagRequest& request,
                       const StatusCallback& status) {
     if (GitResult<> refused = refuseOptionLike(request.name, QStringLiteral("tag name")); !refused)
         return refused;
@@ -216,8 +216,9 @@ GitResult<> createTag(JobMonitor& monitor, const GitModule& gitModule, const Cre
         show(status, QStringLiteral("Pushing '") + request.name + QStringLiteral("' to '") + remote.name() +
                          QStringLiteral("'\u2026"));
         // Every failure is reported, a canceled push included: the tag would otherwise look pushed.
+        // The tag stays made whatever its push does.
         if (GitResult<> pushed = PushRefspecGitCommand::execute(gitModule, remote, refspec, monitor); !pushed)
-            return pushed;
+            return {pushed, true};
     }
     return {};
 }

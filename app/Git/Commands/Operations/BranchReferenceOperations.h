@@ -5,7 +5,8 @@
 // job's thread, reports
 // each step's text through a status callback, and keeps the copies of the pinned references and of the
 // reference filter up to date with what was renamed or deleted. A body stops at the first failing step;
-// what ran before stays done, and the caller stores the two lists only after a full success. No widget is
+// what ran before stays done (an operation of several steps says whether a step before the failing one
+// changed the repository), and the caller stores the two lists only after a full success. No widget is
 // touched here.
 
 #include <functional>
@@ -21,6 +22,7 @@
 #include "Models/GitResult.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"
+#include "Models/StepsResult.h"
 
 namespace BranchReferenceOperations {
 
@@ -48,8 +50,9 @@ struct RenameBranchRequest {
 };
 
 // "branch -m"; then, with a remote branch, one push that creates the new name and deletes the old one
-// under the lease, and the new upstream. The lists follow the local and the remote branch.
-GitResult<> renameBranch(JobMonitor& monitor, const GitModule& gitModule, const RenameBranchRequest& request,
+// under the lease, and the new upstream. The lists follow the local and the remote branch. A failure of
+// the remote steps comes with the local branch renamed.
+StepsResult renameBranch(JobMonitor& monitor, const GitModule& gitModule, const RenameBranchRequest& request,
                          ReferenceLists& lists, const StatusCallback& status);
 
 struct DeleteBranchesRequest {
@@ -94,8 +97,8 @@ struct CreateTagRequest {
 };
 
 // Creates the annotated tag, then pushes it to every remote in order; the first failed push is the result,
-// a canceled one included.
-GitResult<> createTag(JobMonitor& monitor, const GitModule& gitModule, const CreateTagRequest& request,
+// a canceled one included, with the tag made.
+StepsResult createTag(JobMonitor& monitor, const GitModule& gitModule, const CreateTagRequest& request,
                       const StatusCallback& status);
 
 // Deletes tags on the remotes, then locally; on success they leave the lists.

@@ -32,10 +32,10 @@
 #include "Controllers/Repository/RepositoryStatusView.h"
 #include "Controllers/Shared/TabColorPaletteView.h"
 #include "Controllers/Shared/TabCommandHooks.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
-#include "Controllers/Sheets/FeedbackWindowController.h"
-#include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
 #include "Controllers/Shared/TabCommands.h"
+#include "Controllers/Sheets/FeedbackWindowController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/TabbedWindowHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
@@ -47,6 +47,7 @@
 #include "Jobs/JobQueue.h"
 #include "ManyLanesHistory.h"
 #include "Models/GitModule.h"
+#include "Models/Revision.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
@@ -528,10 +529,18 @@ TEST_F(MainWindowTest, TheToolbarMenusAreBuiltWhenTheyOpen) {
     EXPECT_FALSE(item(menu, "Home")->isChecked());
 
     // Stashes: the first 15, each with its Alt alternate; a message beginning with WIP stays whole.
-    QStringList stashes{"WIP on main: 1234 work", "On main: Add x", "plain message"};
+    QStringList messages{"WIP on main: 1234 work", "On main: Add x", "plain message"};
     for (int index = 3; index < 20; ++index)
-        stashes.push_back(QStringLiteral("On main: stash %1").arg(index));
-    ahead_->setStashMessages(stashes);
+        messages.push_back(QStringLiteral("On main: stash %1").arg(index));
+    TarnWindowController::Stashes stashes;
+    for (const QString& message : messages) {
+        RevisionHeader header;
+        header.message = message;
+        stashes.push_back(
+            std::make_shared<const StashRevision>(Sha(), OidHandle(), header, OidHandle(), Sha(),
+                                                  StashRevision::reflogNameOf(uint32_t(stashes.size()))));
+    }
+    ahead_->setStashes(stashes);
     QMenu stashMenu;
     toolbar.updateStashMenu(&stashMenu);
     QStringList plain;

@@ -383,13 +383,15 @@ public:
 };
 
 // A git run that refused the operation leaves the sheet up, its input given back and the error on top; one
-// that stopped half-way (with conflicts) or any other failure ends the sheet as before.
+// that stopped half-way (with conflicts), a refusal after an earlier step had changed the repository, or any
+// other failure ends the sheet as before.
 TEST_F(SheetPresenterTest, ASheetWhoseGitRunWasRefusedStaysWithItsInput) {
     InstalledErrorProvider errors;
     const struct {
         const char* name;
         ResultError error;
         bool kept;
+        bool afterChange = false;
     } cases[] = {
         {"invalid name",
          ResultError::gitUnknownError({}, QStringLiteral("fatal: 'a b' is not a valid tag name.")), true},
@@ -408,6 +410,10 @@ TEST_F(SheetPresenterTest, ASheetWhoseGitRunWasRefusedStaysWithItsInput) {
         {"rebase stopped",
          ResultError::gitCallbackUnknownError(QStringLiteral("error: could not apply 1a2b3c4")), false},
         {"other failure", ResultError::generic(QStringLiteral("remote rejected")), false},
+        {"refused after a change",
+         ResultError::gitCallbackUnknownError(
+             QStringLiteral(" ! [remote rejected] v1 -> v1 (pre-receive hook declined)")),
+         false, true},
     };
     RunTestOperation& command = RunTestOperation::shared();
     for (const auto& c : cases) {
@@ -419,7 +425,8 @@ TEST_F(SheetPresenterTest, ASheetWhoseGitRunWasRefusedStaysWithItsInput) {
         sheet->nameField->setText(QStringLiteral("typed"));
         sheet->nameField->setEnabled(false);
         sheet->setStatus(SheetStatus::inProgress, QStringLiteral("Working\u2026"));
-        sheet->endSheet(TarnSheetResult::error(c.error));
+        sheet->endSheet(c.afterChange ? TarnSheetResult::errorAfterChange(c.error)
+                                      : TarnSheetResult::error(c.error));
         ASSERT_EQ(errors.provider->sheets.size(), shownBefore + 1);
         EXPECT_EQ(tabA->sheetPresenter().currentSheet(), errors.provider->sheets.back().get());
         errors.provider->sheets.back()->cancel();

@@ -38,7 +38,7 @@ protected:
         git("local", {"branch", "--quiet", "--track", "feature", "origin/feature"});
     }
 
-    std::vector<QString> collect(std::function<GitResult<>(const StatusCallback&)> run, GitResult<>* result) {
+    template <typename Run, typename Result> std::vector<QString> collect(const Run& run, Result* result) {
         std::vector<QString> texts;
         *result = run([&](const QString& text) { texts.push_back(text); });
         return texts;
@@ -65,7 +65,7 @@ TEST_F(BranchReferenceOperationsTest, RenameWithItsRemoteMovesTheUpstreamAndTheP
     const auto upstream = remoteBranch(QStringLiteral("origin/feature"));
     ReferenceLists lists{{"refs/heads/feature", "refs/remotes/origin/feature", "refs/heads/main"},
                          {"refs/heads/feature", "refs/heads/feature"}};
-    GitResult<> result;
+    StepsResult result;
     const auto texts = collect(
         [&](const StatusCallback& status) {
             return renameBranch(
@@ -74,7 +74,7 @@ TEST_F(BranchReferenceOperationsTest, RenameWithItsRemoteMovesTheUpstreamAndTheP
                 status);
         },
         &result);
-    ASSERT_TRUE(result.has_value()) << monitor_->output().toStdString();
+    ASSERT_TRUE(result.result.has_value()) << monitor_->output().toStdString();
     EXPECT_EQ(texts, (std::vector<QString>{"Renaming branch\u2026", "Renaming remote branch\u2026",
                                            "Updating tracking reference\u2026"}));
     EXPECT_TRUE(lsRemoteHas("refs/heads/topic"));
@@ -88,7 +88,7 @@ TEST_F(BranchReferenceOperationsTest, RenameWithItsRemoteMovesTheUpstreamAndTheP
 }
 
 // Someone pushed to the old branch after the sheet opened: deleting it would drop their commit, so the
-// push is refused, the local rename stays done and the pins stay where they were.
+// push is refused, the local rename stays done (and the result says so) and the pins stay where they were.
 TEST_F(BranchReferenceOperationsTest, RenameKeepsCommitsPushedToTheOldRemoteBranchMeanwhile) {
     makeTrackedFeature();
     const std::string seen = head("local", "feature");
@@ -100,11 +100,12 @@ TEST_F(BranchReferenceOperationsTest, RenameKeepsCommitsPushedToTheOldRemoteBran
 
     const ReferenceLists before{{"refs/heads/feature"}, {"refs/heads/feature"}};
     ReferenceLists lists = before;
-    const GitResult<> result = renameBranch(
+    const StepsResult result = renameBranch(
         *monitor_, *module("local"),
         {"feature", "topic", remoteBranch(QStringLiteral("origin/feature")), QString::fromStdString(seen)},
         lists, {});
-    ASSERT_FALSE(result.has_value());
+    ASSERT_FALSE(result.result.has_value());
+    EXPECT_TRUE(result.changedBeforeFailure);
     EXPECT_EQ(remoteRef("refs/heads/feature"), theirs);
     EXPECT_TRUE(hasLocalRef("refs/heads/topic"));
     EXPECT_EQ(lists.pinned, before.pinned);
@@ -168,10 +169,10 @@ TEST_F(BranchReferenceOperationsTest, DeleteReportsARemoteThatCannotBeFound) {
 }
 
 // The tag is made and pushed to the remotes in order; a remote that cannot take it is reported, not passed
-// over as success.
+// over as success, with the tag made. A name that git refuses changes nothing.
 TEST_F(BranchReferenceOperationsTest, CreateTagPushesAndReportsAFailedPush) {
     git("local", {"remote", "add", "broken", path("missing.git")});
-    GitResult<> result;
+    StepsResult result;
     const auto texts = collect(
         [&](const StatusCallback& status) {
             return createTag(*monitor_, *module("local"),
@@ -184,7 +185,8 @@ TEST_F(BranchReferenceOperationsTest, CreateTagPushesAndReportsAFailedPush) {
                              status);
         },
         &result);
-    ASSERT_FALSE(result.has_value());
+    ASSERT_FALSE(result.result.has_value());
+    EXPECT_TRUE(result.changedBeforeFailure);
     EXPECT_EQ(texts, (std::vector<QString>{"Creating 'v1' tag\u2026", "Pushing 'v1' to 'origin'\u2026",
                                            "Pushing 'v1' to 'broken'\u2026"}));
     // No message was typed: a lightweight tag.
@@ -193,8 +195,15 @@ TEST_F(BranchReferenceOperationsTest, CreateTagPushesAndReportsAFailedPush) {
 
     ASSERT_TRUE(createTag(*monitor_, *module("local"),
                           {"v2", QStringLiteral("note"), "refs/tags/v1^{}", std::nullopt, false, {}}, {})
-                    .has_value());
+                    .result.has_value());
     EXPECT_EQ(git("local", {"rev-parse", "v2^{}"}), git("local", {"rev-parse", "main"}));
+    EXPECT_FALSE(lsRemoteHas("refs/tags/v2"));
+
+    const StepsResult taken = createTag(
+        *monitor_, *module("local"),
+        {"v2", std::nullopt, "refs/heads/main", std::nullopt, true, {remote(QStringLiteral("origin"))}}, {});
+    ASSERT_FALSE(taken.result.has_value());
+    EXPECT_FALSE(taken.changedBeforeFailure);
     EXPECT_FALSE(lsRemoteHas("refs/tags/v2"));
 }
 
