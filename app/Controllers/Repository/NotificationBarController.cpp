@@ -345,7 +345,9 @@ void NotificationBarController::fitHeight() {
 }
 
 bool NotificationBarController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == notificationTextView.data() && event->type() == QEvent::Resize)
+    // The type first: while the text view is being destroyed it is no longer one, and the pointer's
+    // downcast must not be taken then.
+    if (event->type() == QEvent::Resize && watched == notificationTextView.data())
         fitHeight();
     return QObject::eventFilter(watched, event);
 }
