@@ -39,9 +39,10 @@ std::shared_ptr<Sheet> present(SheetHost& host, std::shared_ptr<Sheet> sheet,
     return host.showSheet(sheet, false, std::move(done)) ? sheet : nullptr;
 }
 
+// dataFirst: none reads in the order the visible content wants.
 void finish(const TarnSheetController& sheet, TabContext& controller, Subdomain subdomain,
-            std::optional<RevisionSelectionRequest> select) {
-    showErrorThenRefresh(controller, sheet.result, subdomain, std::move(select));
+            std::optional<RevisionSelectionRequest> select, std::optional<bool> dataFirst = true) {
+    showErrorThenRefresh(controller, sheet.result, subdomain, std::move(select), dataFirst);
 }
 
 std::optional<RevisionSelectionRequest> selecting(const Reference* reference) {
@@ -68,7 +69,7 @@ showRenameLocalBranchSheet(TabContext& repositoryController, SheetHost* host,
     return present<RenameLocalBranchWindowController>(
         *host, sheet, [weak, branch](RenameLocalBranchWindowController& ended) {
             if (const auto controller = weak.lock())
-                finish(ended, *controller, Subdomain::all, selecting(branch.get()));
+                finish(ended, *controller, Subdomain::all, selecting(branch.get()), std::nullopt);
         });
 }
 

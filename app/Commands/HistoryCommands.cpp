@@ -32,12 +32,13 @@ std::optional<QString> signingKey(const TabContext& controller) {
     return config ? config->signingKey() : std::nullopt;
 }
 
-// Shows an error, then reads everything again.
+// Shows an error, then reads everything again, in the order the visible content wants: with the local
+// changes shown, their status first.
 void finish(const std::weak_ptr<TabContext>& weakController, const TarnSheetResult& result) {
     const auto controller = weakController.lock();
     if (!controller)
         return;
-    showErrorThenRefresh(*controller, result, Subdomain::all);
+    showErrorThenRefresh(*controller, result, Subdomain::all, std::nullopt, std::nullopt);
 }
 
 // What a merge or a rebase can move: the branch and its commits, the working tree and the settings that

@@ -28,19 +28,20 @@ inline void showErrorThenRefresh(TabContext& controller, const TarnSheetResult& 
         controller.refresh(refresh, std::move(select));
 }
 
-// Presents sheet on host, not critical, ending it with showErrorThenRefresh. The sheet when host showed
-// it, else none.
+// Presents sheet on host, not critical, ending it with showErrorThenRefresh (with refresh, select and
+// dataFirst). The sheet when host showed it, else none.
 template <typename Sheet>
 std::shared_ptr<Sheet> presentRefreshingSheet(TabContext& controller, SheetHost& host,
                                               std::shared_ptr<Sheet> sheet,
                                               Subdomain refresh = Subdomain::all,
-                                              std::optional<RevisionSelectionRequest> select = std::nullopt) {
+                                              std::optional<RevisionSelectionRequest> select = std::nullopt,
+                                              std::optional<bool> dataFirst = true) {
     std::weak_ptr<TabContext> weak = controller.weakHandle();
-    const bool shown =
-        host.showSheet(sheet, false, std::function<void(Sheet&)>([weak, refresh, select](Sheet& ended) {
-                           if (const auto owner = weak.lock())
-                               showErrorThenRefresh(*owner, ended.result, refresh, select);
-                       }));
+    const bool shown = host.showSheet(
+        sheet, false, std::function<void(Sheet&)>([weak, refresh, select, dataFirst](Sheet& ended) {
+            if (const auto owner = weak.lock())
+                showErrorThenRefresh(*owner, ended.result, refresh, select, dataFirst);
+        }));
     return shown ? sheet : nullptr;
 }
 
@@ -49,9 +50,10 @@ std::shared_ptr<Sheet> presentRefreshingSheet(TabContext& controller, SheetHost&
 template <typename Sheet>
 std::shared_ptr<Sheet> presentRefreshingSheet(TabContext& controller, std::shared_ptr<Sheet> sheet,
                                               Subdomain refresh = Subdomain::all,
-                                              std::optional<RevisionSelectionRequest> select = std::nullopt) {
+                                              std::optional<RevisionSelectionRequest> select = std::nullopt,
+                                              std::optional<bool> dataFirst = true) {
     SheetHost* host = controller.windowSheetHost();
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
-    return presentRefreshingSheet(controller, *host, std::move(sheet), refresh, std::move(select));
+    return presentRefreshingSheet(controller, *host, std::move(sheet), refresh, std::move(select), dataFirst);
 }

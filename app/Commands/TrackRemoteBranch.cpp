@@ -4,8 +4,8 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"
 
@@ -26,7 +26,7 @@ TrackRemoteBranch::execute(TabContext& repositoryController, SheetHost* host,
     sheet->gitModule = repositoryController.gitModule();
     sheet->remoteBranch = std::move(remoteBranch);
     fillCheckoutSheetInputs(*sheet, repositoryController);
-    // The new branch is checked out: the list goes to it.
+    // The new branch is checked out: the list goes to it, read in the order the visible content wants.
     return presentRefreshingSheet(repositoryController, *host, std::move(sheet), Subdomain::all,
-                                  RevisionSelectionRequest::headCommit());
+                                  RevisionSelectionRequest::headCommit(), std::nullopt);
 }

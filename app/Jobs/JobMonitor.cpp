@@ -90,12 +90,37 @@ void JobMonitor::setSucceeded(const QString& message) {
 }
 
 void JobMonitor::cancel() {
-    std::lock_guard lock(updateLock_);
-    if (stateValue_ == JobMonitorState::canceled)
+    std::vector<std::weak_ptr<JobMonitor>> linked;
+    {
+        std::lock_guard lock(updateLock_);
+        if (stateValue_ == JobMonitorState::canceled)
+            return;
+        progressMessageValue_ = QStringLiteral("canceled");
+        stateValue_ = JobMonitorState::canceled;
+        if (cancelationActionValue_)
+            cancelationActionValue_();
+        RunningJob::cancelChild(*this);
+        // Kept: a monitor set going again (its state set back) still cancels them with its next cancel.
+        linked = linkedMonitors_;
+    }
+    // Outside the lock, so that no two monitors' locks are ever held together. A link made meanwhile saw
+    // the canceled state and canceled its monitor itself.
+    for (const std::weak_ptr<JobMonitor>& weak : linked) {
+        if (const std::shared_ptr<JobMonitor> monitor = weak.lock())
+            monitor->cancel();
+    }
+}
+
+void JobMonitor::addLinkedMonitor(const std::shared_ptr<JobMonitor>& linked) {
+    if (!linked || linked.get() == this)
         return;
-    progressMessageValue_ = QStringLiteral("canceled");
-    stateValue_ = JobMonitorState::canceled;
-    if (cancelationActionValue_)
-        cancelationActionValue_();
-    RunningJob::cancelChild(*this);
+    bool canceledAlready = false;
+    {
+        std::lock_guard lock(updateLock_);
+        canceledAlready = stateValue_ == JobMonitorState::canceled;
+        std::erase_if(linkedMonitors_, [](const std::weak_ptr<JobMonitor>& weak) { return weak.expired(); });
+        linkedMonitors_.push_back(linked);
+    }
+    if (canceledAlready)
+        linked->cancel();
 }

@@ -4,12 +4,17 @@
 // far, the job's output text, and two optional actions (one cancels the work, one is told about progress).
 // Every field is guarded by the monitor's lock. Both actions run while that lock is held, so an action
 // must never call into the same monitor.
+//
+// A monitor holds one cancel action, which the work's current step installs and clears. Work that runs on a
+// thread beside the job's own gets a monitor of its own, linked to the job's: otherwise the two threads'
+// steps would replace and clear each other's action, and a cancel would reach neither for certain.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -60,8 +65,13 @@ public:
     void setSucceeded(const QString& message);
 
     // Unless already canceled: the message "canceled", the state canceled, and the cancel action (which
-    // stays stored) runs under the lock.
+    // stays stored) runs under the lock; then, after the lock is released, every linked monitor is canceled.
     void cancel();
+
+    // From now on a cancel of this monitor cancels linked too; when this one is canceled already, linked is
+    // canceled at once. The link does not keep linked alive: a linked monitor that is gone is passed over. A
+    // cancel of linked alone does not reach this monitor.
+    void addLinkedMonitor(const std::shared_ptr<JobMonitor>& linked);
 
 private:
     mutable std::mutex updateLock_;
@@ -71,4 +81,5 @@ private:
     QString outputValue_;
     Action cancelationActionValue_;
     Action progressActionValue_;
+    std::vector<std::weak_ptr<JobMonitor>> linkedMonitors_;
 };

@@ -117,7 +117,7 @@ public:
         const auto previousStatus = c_.previousStatus.lock();
         Subdomain parts = c_.pending;
         if (!c_.dataFirst) {
-            refreshStatus(parts, previousData, previousStatus);
+            refreshStatus(parts, previousData, previousStatus, monitor_);
             refreshData(previousData);
         } else {
             const auto produced = refreshData(previousData);
@@ -127,7 +127,7 @@ public:
             if (statusBesideWalk_.valid())
                 statusBesideWalk_.get();
             else
-                refreshStatus(parts, produced, previousStatus);
+                refreshStatus(parts, produced, previousStatus, monitor_);
         }
         if (canceled()) {
             TARN_LOG_INFO("RefreshRepository canceled");
@@ -152,8 +152,11 @@ public:
 private:
     bool canceled() const { return monitor_.state() == JobMonitorState::canceled; }
 
+    // readMonitor is the one the read's git runs and library calls are canceled through: the job's own,
+    // or, beside the walk, one linked to it.
     void refreshStatus(Subdomain parts, const std::shared_ptr<const RepositoryData>& source,
-                       const std::shared_ptr<const RepositoryStatus>& previousStatus) {
+                       const std::shared_ptr<const RepositoryStatus>& previousStatus,
+                       JobMonitor& readMonitor) {
         if (!parts.intersects(Subdomain::repositoryStatusAndChangedFiles) || canceled())
             return;
         const Stopwatch stopwatch(QStringLiteral("GetRepositoryStatusGitCommand"));
@@ -161,7 +164,7 @@ private:
             source ? source->submodules()->items() : std::vector<Submodule>{};
         GitResult<std::shared_ptr<const RepositoryStatus>> result = gitFailure(ResultError::unknown());
         auto files = GetChangedFilesGitCommand{}.execute(*c_.gitModule, submodules, c_.hideUntrackedFiles,
-                                                         c_.showIgnoredFiles, &monitor_);
+                                                         c_.showIgnoredFiles, &readMonitor);
         if (!files) {
             result = gitFailure(files.error());
         } else {
@@ -225,11 +228,18 @@ private:
                 });
             });
             // Reading the data first matters only for a HEAD that moved since the previous snapshot; a
-            // first load has none, so its status is read beside the walk rather than after it.
+            // first load has none, so its status is read beside the walk rather than after it. The read
+            // has a monitor of its own, which a cancel of the job cancels too: the walk and the read each
+            // install and clear a cancel action, and on the job's one monitor each would replace the
+            // other's, then clear it, leaving the rest of the other beyond a cancel.
             if (c_.dataFirst && !statusRead_ && c_.previousData.expired()) {
                 statusRead_ = true;
-                statusBesideWalk_ = std::async(std::launch::async, [this, data] {
-                    refreshStatus(c_.pending, data, c_.previousStatus.lock());
+                auto readMonitor = JobMonitor::create();
+                monitor_.addLinkedMonitor(readMonitor);
+                statusBesideWalk_ = std::async(std::launch::async, [this, data, readMonitor] {
+                    refreshStatus(c_.pending, data, c_.previousStatus.lock(), *readMonitor);
+                    // What the read ran shows with the job, in one piece.
+                    monitor_.appendOutput(readMonitor->output());
                 });
             }
             return;

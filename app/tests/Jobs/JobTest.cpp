@@ -1,4 +1,5 @@
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,59 @@ TEST(JobMonitorTest, CancelWithoutAnActionOnlySetsMessageAndState) {
     EXPECT_EQ(monitor->state(), JobMonitorState::canceled);
     EXPECT_EQ(monitor->progressMessage(), "canceled");
     EXPECT_EQ(monitor->progress(), 5);
+}
+
+// A monitor linked to a job's, as work on a thread beside the job's own has: a cancel of the job's reaches
+// it, also one that came before the link, while a linked monitor that is gone is passed over; a cancel of
+// the linked one alone leaves the job running. Each monitor's own cancel action runs once.
+TEST(JobMonitorTest, ACancelReachesTheLinkedMonitorsThatStillExist) {
+    enum class Step { link, cancelJob, cancelLinked, linkAnotherAndDropIt };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool jobCanceled;
+        bool linkedCanceled;
+    };
+    using enum Step;
+    const Case cases[] = {
+        {"cancel after linking", {link, cancelJob}, true, true},
+        {"cancel before linking", {cancelJob, link}, true, true},
+        {"a linked monitor gone", {linkAnotherAndDropIt, link, linkAnotherAndDropIt, cancelJob}, true, true},
+        {"canceled twice", {link, cancelJob, cancelJob}, true, true},
+        {"the linked one canceled alone", {link, cancelLinked}, false, true},
+        {"never linked", {cancelJob}, true, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto job = JobMonitor::create();
+        const auto linked = JobMonitor::create();
+        int jobActions = 0;
+        int linkedActions = 0;
+        job->setCancelationAction([&] { ++jobActions; });
+        linked->setCancelationAction([&] { ++linkedActions; });
+        for (const Step step : test.steps) {
+            switch (step) {
+            case link:
+                job->addLinkedMonitor(linked);
+                break;
+            case cancelJob:
+                job->cancel();
+                break;
+            case cancelLinked:
+                linked->cancel();
+                break;
+            case linkAnotherAndDropIt: {
+                auto gone = JobMonitor::create();
+                job->addLinkedMonitor(gone);
+                break;
+            }
+            }
+        }
+        EXPECT_EQ(job->state() == JobMonitorState::canceled, test.jobCanceled);
+        EXPECT_EQ(jobActions, test.jobCanceled ? 1 : 0);
+        EXPECT_EQ(linked->state() == JobMonitorState::canceled, test.linkedCanceled);
+        EXPECT_EQ(linkedActions, test.linkedCanceled ? 1 : 0);
+    }
 }
 
 TEST(JobMonitorTest, OutputIsAppendedFromManyThreads) {

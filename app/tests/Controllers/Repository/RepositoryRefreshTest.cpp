@@ -1,11 +1,21 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "Controllers/Repository/RepositoryRefresh.h"
+#include "FifoTestSupport.h"
+#include "Git/Commands/RepositoryStatus/CommitPage.h"
 #include "GitRunSupport.h"
 #include "Platform/MainThread.h"
 #include "Platform/NotificationCenter.h"
@@ -16,6 +26,43 @@ using tarn::test::TestRepositoryController;
 using tarn::test::waitUntil;
 
 namespace {
+
+// Holds the commit walk of a first load before its first fetch until opened; opened and gone with the test.
+class HeldWalk {
+public:
+    HeldWalk() {
+        CommitPageLoading::setBeforeStreamingFetch([state = state_](uint64_t) {
+            std::unique_lock lock(state->mutex);
+            state->arrived = true;
+            state->changed.wait(lock, [&] { return state->open; });
+        });
+    }
+    ~HeldWalk() {
+        open();
+        CommitPageLoading::setBeforeStreamingFetch(nullptr);
+    }
+    HeldWalk(const HeldWalk&) = delete;
+    HeldWalk& operator=(const HeldWalk&) = delete;
+
+    bool arrived() const {
+        const std::lock_guard lock(state_->mutex);
+        return state_->arrived;
+    }
+    void open() {
+        const std::lock_guard lock(state_->mutex);
+        state_->open = true;
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool arrived = false;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 class RepositoryRefreshTest : public tarn::test::GitRunTest {
 protected:
@@ -167,6 +214,47 @@ TEST_F(RepositoryRefreshTest, ARefreshWaitingForItsMainThreadStepsEndsWhenCancel
     EXPECT_TRUE(waitWithoutEvents([&] { return job->status() == Job::Status::finished; }));
     // The steps it left run harmlessly later.
     QCoreApplication::processEvents();
+}
+
+// A first load reads the status on a thread beside the commit walk. Here git's status read waits on a FIFO
+// made in place of the index, which nobody writes, while the walk, held before its fetch until then, fetches
+// and ends: the walk's cancel action comes and goes while the read waits. A cancel of the job (a superseding
+// refresh, the activity window's Cancel) must still end the read, and with it the job.
+TEST_F(RepositoryRefreshTest, ACancelOfAFirstLoadEndsTheStatusReadThatOutlastsTheWalkBesideIt) {
+    // With attributes, git reads the status first.
+    commit_file(repo_, ".gitattributes", "*.txt text\n", "attributes");
+    const std::string index = path("repo/.git/index");
+    std::filesystem::remove(index);
+    ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0);
+    HeldWalk walk;
+
+    controller_->refresh(Subdomain::all, std::nullopt, true);
+    const auto job = controller_->repositoryRefresh().activeRefreshJob();
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(waitUntil([&] { return walk.arrived() && tarn::test::gitChildRunsWith("status"); }));
+    walk.open();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& data = controller_->repositoryData();
+        return data && !data->historyLoading();
+    }));
+    ASSERT_TRUE(tarn::test::gitChildRunsWith("status"));
+
+    job->monitor().cancel();
+    const auto finished = [&] { return job->status() == Job::Status::finished; };
+    if (!tarn::test::eventually(finished, std::chrono::seconds(60))) {
+        // Writers that come and go let a read that the cancel missed end, so that the test fails instead of
+        // hanging.
+        while (!finished()) {
+            const int writer = ::open(index.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        FAIL() << "the cancel did not reach the status read beside the walk";
+    }
+    EXPECT_TRUE(tarn::test::runningGitChildren().empty());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller_->repositoryStatus());
 }
 
 TEST_F(RepositoryRefreshTest, DataFirstRefreshReadsChangedFilesWhenHeadMoved) {
