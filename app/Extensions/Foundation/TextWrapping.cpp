@@ -33,22 +33,21 @@ QString wrapText(const QString& text, int width) {
             continue;
         if (index > 0)
             result += QStringLiteral("\n\n");
-        qsizetype lineLength = 0;
+        // A paragraph's first word always begins its first line, however long; every line holds at most
+        // width characters unless one word alone is longer.
+        qsizetype lineLength = -1;
         for (const QString& word : paragraphWords) {
             const qsizetype length = characterCount(word);
-            if (lineLength + 1 + length > width) {
+            if (lineLength < 0) {
+                lineLength = length;
+            } else if (lineLength + 1 + length > width) {
                 result += QLatin1Char('\n');
-                result += word;
-                lineLength = length + 1;
+                lineLength = length;
             } else {
-                if (lineLength > 0) {
-                    result += QLatin1Char(' ');
-                    lineLength += 1 + length;
-                } else {
-                    lineLength = length;
-                }
-                result += word;
+                result += QLatin1Char(' ');
+                lineLength += 1 + length;
             }
+            result += word;
         }
     }
     return result;

@@ -151,10 +151,12 @@ TEST(TextWrappingTest, WrapsWordsAtTheWidth) {
     };
     const Case cases[] = {
         {"aaa bbb ccc ddd", 10, "aaa bbb\nccc ddd"},
-        // After a break the line counts one more than it holds, so ccc dddd does not fit in 8.
-        {"aaaa bbb ccc dddd", 8, "aaaa bbb\nccc\ndddd"},
-        // The first word also needs 1 + its length.
-        {"abc", 3, "\nabc"},
+        // A line after a break holds as much as the first: ccc dddd fits in 8.
+        {"aaaa bbb ccc dddd", 8, "aaaa bbb\nccc dddd"},
+        {"aaaa bbb ccc ddddd", 8, "aaaa bbb\nccc\nddddd"},
+        // A first word as long as the width, or longer, begins the first line.
+        {"abc", 3, "abc"},
+        {"abcdef gh", 3, "abcdef\ngh"},
         {"abc", 4, "abc"},
         {"a longwordthatdoesnotfit b", 5, "a\nlongwordthatdoesnotfit\nb"},
         // Single line breaks become spaces, runs of white space collapse.
