@@ -85,6 +85,17 @@ protected:
     static int currentRow(const Window& tab) { return table(tab)->currentIndex().row(); }
     // HEAD's commit sits below the newer branch's commits.
     static int headRow() { return newerCommits; }
+    // The sidebar's row of the local branch named, its group expanded; none when there is none.
+    static SidebarItemPtr localBranchRow(SidebarController& bar, SidebarRows& rows, const QString& name) {
+        const auto& branches = bar.groupItem(SidebarGroup::branches);
+        if (!branches)
+            return nullptr;
+        rows.expandItem(*branches);
+        for (const SidebarItemPtr& child : branches->children())
+            if (child->title() == name)
+                return child;
+        return nullptr;
+    }
 
     std::string repo_;
 };
@@ -229,13 +240,7 @@ TEST_F(CommitListInTheApplicationTest, ARebuildOfTheSidebarClosesItsOpenMenu) {
     ASSERT_TRUE(bar);
     SidebarRows rows(*bar);
     InputEventHandlerOutlineView& outline = rows.outlineView();
-    const auto& branches = bar->groupItem(SidebarGroup::branches);
-    ASSERT_TRUE(branches);
-    rows.expandItem(*branches);
-    SidebarItemPtr newer;
-    for (const SidebarItemPtr& child : branches->children())
-        if (child->title() == QStringLiteral("newer"))
-            newer = child;
+    const SidebarItemPtr newer = localBranchRow(*bar, rows, QStringLiteral("newer"));
     ASSERT_TRUE(newer);
     const QPoint at = outline.visualRect(rows.index(*newer)).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, outline.viewport()->mapToGlobal(at));
@@ -262,13 +267,7 @@ TEST_F(CommitListInTheApplicationTest, ARefusedSidebarClickKeepsASelectionThePro
     ASSERT_TRUE(bar);
     SidebarRows rows(*bar);
     InputEventHandlerOutlineView& outline = rows.outlineView();
-    const auto& branches = bar->groupItem(SidebarGroup::branches);
-    ASSERT_TRUE(branches);
-    rows.expandItem(*branches);
-    SidebarItemPtr newer;
-    for (const SidebarItemPtr& child : branches->children())
-        if (child->title() == QStringLiteral("newer"))
-            newer = child;
+    const SidebarItemPtr newer = localBranchRow(*bar, rows, QStringLiteral("newer"));
     ASSERT_TRUE(newer);
     const auto selectedTitles = [&] {
         QStringList titles;
@@ -291,7 +290,7 @@ TEST_F(CommitListInTheApplicationTest, ARefusedSidebarClickKeepsASelectionThePro
     ASSERT_TRUE(waitUntil([&] { return selectedTitles().isEmpty(); }));
 
     QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier,
-                      outline.visualRect(rows.index(*branches)).center());
+                      outline.visualRect(rows.index(*bar->groupItem(SidebarGroup::branches))).center());
     QCoreApplication::processEvents();
     EXPECT_TRUE(selectedTitles().isEmpty()) << selectedTitles().join(", ").toStdString();
 }
