@@ -58,13 +58,30 @@ TEST(MergeConflictButtonTest, ThePointTheCommitAndTheChangeKindEachShowOrClear) 
         EXPECT_FALSE(card.authorDateTextField()->text().isEmpty());
     }
 
-    // A narrow card shortens the name at its start and the subject at its end, never the date.
+    // A narrow card shortens the subject at its end but gives it two thirds of its row, so that the date is
+    // cut instead (whole in its tooltip); the two never overlap.
     const QString date_ = card.authorDateTextField()->text();
     card.setCommit(CommitSummary{"Ada", "ada@example.com", date, QString(80, QLatin1Char('s'))});
     card.resize(200, 81);
     EXPECT_TRUE(card.subjectTextField()->text().endsWith(QChar(0x2026)));
-    EXPECT_EQ(card.authorDateTextField()->text(), date_);
+    EXPECT_GE(card.subjectTextField()->width(), (200 - 15 - 38 - 2) * 2 / 3);
+    EXPECT_EQ(card.authorDateTextField()->toolTip(), date_);
+    EXPECT_TRUE(card.authorDateTextField()->text().endsWith(QChar(0x2026)));
     EXPECT_LE(card.subjectTextField()->geometry().right(), card.authorDateTextField()->geometry().left());
+    // A wide card shows both whole.
+    card.resize(600, 81);
+    EXPECT_EQ(card.authorDateTextField()->text(), date_);
+
+    // A seven-digit id keeps its width on a narrow card; the change kind is then told by its icon, its name
+    // in the icon's tooltip.
+    card.setGitPoint(std::make_shared<Reference>(1, QString(), QStringLiteral("b369d89"), QDateTime()));
+    card.resize(150, 81);
+    EXPECT_EQ(card.gitPointTextField()->text(), QStringLiteral("b369d89"));
+    EXPECT_TRUE(card.changeTypeTextField()->isHidden());
+    EXPECT_EQ(card.changeTypeImageView()->toolTip(), QStringLiteral("Modified"));
+    EXPECT_LE(card.gitPointTextField()->geometry().right(), card.changeTypeImageView()->geometry().left());
+    card.resize(360, 81);
+    EXPECT_FALSE(card.changeTypeTextField()->isHidden());
 
     card.setGitPoint(nullptr);
     card.setCommit(std::nullopt);
