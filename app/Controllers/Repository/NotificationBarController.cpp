@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -310,7 +310,10 @@ void NotificationBarController::viewDidLoad() {
     row->addWidget(abortButton);
 
     view_ = bar;
-    notificationTextView->installEventFilter(this);
+    // The text view lays its message out again whenever its width changes (the window, the buttons); the
+    // bar then takes the height of the wrapped lines. The connection goes with the text view.
+    connect(notificationTextView->document()->documentLayout(),
+            &QAbstractTextDocumentLayout::documentSizeChanged, notificationTextView, [this] { fitHeight(); });
     notificationLabel->setVisible(false);
     button1->setVisible(false);
     button2->setVisible(false);
@@ -331,23 +334,14 @@ void NotificationBarController::setBarHeight(int height) {
 }
 
 int NotificationBarController::fittingHeight() const {
-    QTextEdit& text = *notificationTextView;
-    const int width = text.viewport()->width() > 1 ? text.viewport()->width() : text.width();
-    QTextDocument* document = text.document();
-    document->setTextWidth(std::max(1, width));
-    const int needed = static_cast<int>(std::ceil(document->size().height())) + 2 * text.frameWidth();
+    const int needed = static_cast<int>(std::ceil(notificationTextView->document()->size().height())) +
+                       2 * notificationTextView->frameWidth();
     return std::max(shownHeight, needed);
 }
 
 void NotificationBarController::fitHeight() {
-    if (view_ && view_->height() >= shownHeight)
+    if (view_ && !view_->isHidden() && view_->height() >= shownHeight)
         setBarHeight(fittingHeight());
-}
-
-bool NotificationBarController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == notificationTextView.data() && event->type() == QEvent::Resize)
-        fitHeight();
-    return QObject::eventFilter(watched, event);
 }
 
 bool NotificationBarController::isShown() const {
@@ -479,8 +473,8 @@ void NotificationBarController::showText() {
     const QString whole = notificationTextView->toPlainText();
     notificationTextView->setAccessibleDescription(whole);
     setBarHeight(shownHeight);
-    fitHeight();
     view_->setVisible(true);
+    fitHeight();
 }
 
 void NotificationBarController::showPlainMessage(const QString& value) {
@@ -494,8 +488,7 @@ void NotificationBarController::showPlainMessage(const QString& value) {
 void NotificationBarController::showProgressMessage(const Text& pieces, int64_t done, int64_t total,
                                                     const Text& details) {
     rebaseProgressIndicator->setFixedWidth(100);
-    // Before the first commit is done the indicator would be an empty box: the text says "0/N" already.
-    rebaseContainer->setVisible(done > 0);
+    rebaseContainer->setVisible(true);
     Text whole = pieces;
     if (!details.empty() && !plainText(details).trimmed().isEmpty()) {
         if (!plainText(pieces).endsWith(QLatin1Char(' ')) && !plainText(details).startsWith(QLatin1Char(' ')))

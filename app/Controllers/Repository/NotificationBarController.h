@@ -137,9 +137,8 @@ private:
     void showText();
     // The bar's height for the message at the text view's width: one line's 28 points at least.
     int fittingHeight() const;
-    // Gives a shown bar the height of its message.
+    // Gives a shown bar the height of its message as laid out at the text view's present width.
     void fitHeight();
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showHintOrHide();
     // Shows the trust question when the repository needs an answer; false when it needs none.
     bool showTrustQuestionIfNeeded();

@@ -81,11 +81,13 @@ void MergeConflictButton::setCommit(const std::optional<CommitSummary>& commit) 
         avatarImageView_->setUser(UserIdentity(commit->author, commit->email));
         avatarImageView_->show();
         authorDate_ = mediumDateShortTimeText(commit->date);
+        authorDay_ = mediumDateText(commit->date);
         subject_ = commit->subject();
     } else {
         avatarImageView_->setUser(std::nullopt);
         avatarImageView_->hide();
         authorDate_.clear();
+        authorDay_.clear();
         subject_.clear();
     }
     layOut();
@@ -135,15 +137,16 @@ void MergeConflictButton::layOut() {
 
     horizontalLine_->setGeometry(kTextLeft, 40, std::max(0, right - kTextLeft), 2);
 
-    // Commit row: the date at the right, the subject in the rest. On a narrow card the subject, which tells
-    // the commit, comes first: the date keeps a third of the row and is cut, whole in its tooltip.
+    // Commit row: the date at the right, the subject in the rest. The subject tells the commit: it keeps at
+    // least half the row (all it needs, when less), and the date gives way in what is left, first to its day
+    // alone, then cut; its tooltip has it whole.
     const int row = std::max(0, right - kTextLeft - 2);
-    const int dateNeeds = textWidth(*authorDateTextField_, authorDate_);
-    const int subjectNeeds =
-        std::min(textWidth(*subjectTextField_, subject_), row - std::min(dateNeeds, row / 3));
-    const int dateWidth = std::min(dateNeeds, row - subjectNeeds);
+    const int room = row - std::min(textWidth(*subjectTextField_, subject_), row / 2);
+    const QString& date = textWidth(*authorDateTextField_, authorDate_) <= room ? authorDate_ : authorDay_;
+    const int dateWidth = std::min(textWidth(*authorDateTextField_, date), room);
     authorDateTextField_->setGeometry(right - dateWidth, 52, dateWidth, 17);
-    fit(*authorDateTextField_, authorDate_, dateWidth - 2, Qt::ElideRight);
+    fit(*authorDateTextField_, date, dateWidth - 2, Qt::ElideRight);
+    authorDateTextField_->setToolTip(authorDate_);
     avatarImageView_->setGeometry(kEdge, 50, 16, 16);
     const int subjectRight = right - dateWidth - 2;
     subjectTextField_->setGeometry(kTextLeft, 50, std::max(0, subjectRight - kTextLeft), 17);

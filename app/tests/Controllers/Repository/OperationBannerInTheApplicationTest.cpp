@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -24,6 +23,7 @@
 #include "Controllers/Sheets/History/RebaseController.h"
 #include "Controls/FileListView/FileListView.h"
 #include "Controls/Tooltips/TooltipTextView.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Jobs/JobItem.h"
 #include "SidebarMenuChoice.h"
 #include "UI/ActivityManager/ActivityManagerController.h"
@@ -110,7 +110,7 @@ protected:
     }
 
     // In the tab's bar: the message and its second text read whole, every line of it inside the text's
-    // own area (none cut, none under a button), and no empty progress box.
+    // own area (none cut, none under a button or the progress).
     static void expectWholeAndApart(Window& tab, const std::string& whole) {
         NotificationBarController& shown = bar(tab);
         ASSERT_TRUE(waitUntil([&] { return shown.isShown(); }));
@@ -127,8 +127,8 @@ protected:
                 EXPECT_FALSE(area.intersects(button->geometry())) << button->text().toStdString();
             }
         }
-        if (shown.rebaseProgressIndicator->isVisible()) {
-            EXPECT_GT(shown.rebaseProgressIndicator->value(), 0) << "an empty progress box";
+        if (shown.rebaseContainer->isVisible()) {
+            EXPECT_FALSE(area.intersects(shown.rebaseContainer->geometry())) << "under the progress";
         }
     }
 
@@ -235,12 +235,22 @@ TEST_F(OperationBannerInTheApplicationTest, ThePickedCommitsCardShowsItsIdAndSub
     EXPECT_TRUE(subject.startsWith(QStringLiteral("pick B"))) << subject.toStdString();
     EXPECT_TRUE(QStringLiteral("pick B conflicts").startsWith(subject)) << subject.toStdString();
     EXPECT_EQ(picked.subjectTextField()->toolTip(), QStringLiteral("pick B conflicts"));
-    for (MergeConflictButton* card : {panel->localVersionCheckBox(), &picked}) {
+    const std::pair<MergeConflictButton*, QDateTime> cards[] = {
+        {panel->localVersionCheckBox(), panel->localDetails()->date},
+        {&picked, panel->remoteDetails()->date}};
+    for (const auto& [card, date] : cards) {
         EXPECT_LE(card->gitPointTextField()->geometry().right(),
                   card->changeTypeImageView()->geometry().left());
         EXPECT_LE(card->subjectTextField()->geometry().right(),
                   card->authorDateTextField()->geometry().left());
         EXPECT_LE(card->authorDateTextField()->geometry().right(), card->width());
+        // When it was made: its start at least (the month and day), the rest in its tooltip.
+        QString when = card->authorDateTextField()->text();
+        if (when.endsWith(QChar(0x2026)))
+            when.chop(1);
+        EXPECT_GE(when.size(), 6) << when.toStdString();
+        EXPECT_TRUE(mediumDateShortTimeText(date).startsWith(when)) << when.toStdString();
+        EXPECT_EQ(card->authorDateTextField()->toolTip(), mediumDateShortTimeText(date));
     }
 }
 
