@@ -491,12 +491,8 @@ ToolbarManager* TarnWindowController::toolbarManager() const {
 }
 
 void TarnWindowController::setContent(QWidget* sidebar, QWidget* content) {
-    // The old sidebar leaves the split view at once: until it is deleted it would keep its width there.
-    if (currentSidebar_ && currentSidebar_ != sidebar) {
-        currentSidebar_->hide();
-        currentSidebar_->setParent(nullptr);
+    if (currentSidebar_ && currentSidebar_ != sidebar)
         currentSidebar_->deleteLater();
-    }
     // The content's owner keeps it; it only leaves the page.
     if (currentContent_ && currentContent_ != content)
         currentContent_->setParent(nullptr);

@@ -109,6 +109,16 @@ protected:
         return conflictPanel(tab);
     }
 
+    // Shows the tab in a window of the default 1024x768. The sidebars that the window replaced when the
+    // repository opened are deleted as the application's event loop deletes them (processing the events
+    // alone leaves them in the split view, where they would keep their width).
+    void showInTheDefaultWindow(Window& tab) {
+        mainWindow(tab).resize(1024, 768);
+        ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
     // In the tab's bar: the message and its second text read whole, every line of it inside the text's
     // own area (none cut, none under a button or the progress).
     static void expectWholeAndApart(Window& tab, const std::string& whole) {
@@ -220,8 +230,7 @@ TEST_F(OperationBannerInTheApplicationTest, ThePickedCommitsCardShowsItsIdAndSub
     ASSERT_TRUE(fs::exists(repo_ + "/.git/CHERRY_PICK_HEAD"));
 
     Window& tab = open("repo");
-    mainWindow(tab).resize(1024, 768);
-    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    ASSERT_NO_FATAL_FAILURE(showInTheDefaultWindow(tab));
     ASSERT_TRUE(waitUntil([&] { return bar(tab).isShown(); }));
     MergeConflictViewController* panel = resolve(tab, QStringLiteral("a.txt"));
     ASSERT_TRUE(panel);
@@ -267,8 +276,7 @@ TEST_F(OperationBannerInTheApplicationTest, TheBarsTextsReadWholeInTheDefaultWin
     ASSERT_TRUE(fs::exists(repo_ + "/.git/rebase-merge"));
 
     Window& tab = open("repo");
-    mainWindow(tab).resize(1024, 768);
-    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    ASSERT_NO_FATAL_FAILURE(showInTheDefaultWindow(tab));
     ASSERT_NO_FATAL_FAILURE(expectWholeAndApart(
         tab, "Rebasing 'main' \u2192 'topic' (rebased 0/2 commits) Fix 1 conflict with '" +
                  git(repo_, {"rev-parse", "--short=7", "topic~1"}).substr(0, 7) + "' and then continue."));
