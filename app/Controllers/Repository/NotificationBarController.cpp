@@ -1,13 +1,16 @@
 #include "Controllers/Repository/NotificationBarController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
@@ -255,7 +258,10 @@ void NotificationBarController::viewDidLoad() {
         textView->setFrameShape(QFrame::NoFrame);
         textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        textView->setLineWrapMode(QTextEdit::NoWrap);
+        // A message longer than the bar is wide wraps and the bar grows for it (fitHeight), so that it is
+        // never cut by the buttons.
+        textView->setLineWrapMode(QTextEdit::WidgetWidth);
+        textView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         connect(textView, &QTextBrowser::anchorClicked, this,
                 [this, textView](const QUrl& url) { clickedOnLink(url.toString(), textView); });
         return textView;
@@ -275,7 +281,9 @@ void NotificationBarController::viewDidLoad() {
     rebaseProgressIndicator = new QProgressBar(rebaseContainer);
     rebaseProgressIndicator->setTextVisible(false);
     rebaseProgressIndicator->setFixedWidth(100);
-    progressRow->addWidget(rebaseTextView, 1);
+    // The second text is shown as the end of the message's own paragraph (showProgressMessage): two text
+    // views side by side cut each other; this one keeps the links and the plain text.
+    rebaseTextView->setVisible(false);
     progressRow->addWidget(rebaseProgressIndicator);
     rebaseContainer->setVisible(false);
 
@@ -295,13 +303,17 @@ void NotificationBarController::viewDidLoad() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     row->addWidget(notificationTextView, 1);
-    row->addWidget(rebaseContainer, 1);
+    row->addWidget(rebaseContainer);
     row->addWidget(button1);
     row->addWidget(button2);
     row->addWidget(button3);
     row->addWidget(abortButton);
 
     view_ = bar;
+    // The text view lays its message out again whenever its width changes (the window, the buttons); the
+    // bar then takes the height of the wrapped lines. The connection goes with the text view.
+    connect(notificationTextView->document()->documentLayout(),
+            &QAbstractTextDocumentLayout::documentSizeChanged, notificationTextView, [this] { fitHeight(); });
     notificationLabel->setVisible(false);
     button1->setVisible(false);
     button2->setVisible(false);
@@ -321,8 +333,19 @@ void NotificationBarController::setBarHeight(int height) {
     view_->setFixedHeight(height);
 }
 
+int NotificationBarController::fittingHeight() const {
+    const int needed = static_cast<int>(std::ceil(notificationTextView->document()->size().height())) +
+                       2 * notificationTextView->frameWidth();
+    return std::max(shownHeight, needed);
+}
+
+void NotificationBarController::fitHeight() {
+    if (view_ && !view_->isHidden() && view_->height() >= shownHeight)
+        setBarHeight(fittingHeight());
+}
+
 bool NotificationBarController::isShown() const {
-    return view_ && !view_->isHidden() && view_->height() == shownHeight;
+    return view_ && !view_->isHidden() && view_->height() >= shownHeight;
 }
 
 int NotificationBarController::height() const {
@@ -443,8 +466,15 @@ void NotificationBarController::showAttributedMessage(const Text& pieces) {
     hideProgress();
     fill(*notificationTextView, pieces);
     notificationLabel->setText(plainText(pieces));
+    showText();
+}
+
+void NotificationBarController::showText() {
+    const QString whole = notificationTextView->toPlainText();
+    notificationTextView->setAccessibleDescription(whole);
     setBarHeight(shownHeight);
     view_->setVisible(true);
+    fitHeight();
 }
 
 void NotificationBarController::showPlainMessage(const QString& value) {
@@ -452,23 +482,27 @@ void NotificationBarController::showPlainMessage(const QString& value) {
     notificationLabel->setVisible(false);
     notificationLabel->setText(value);
     fill(*notificationTextView, {text(value)});
-    setBarHeight(shownHeight);
-    view_->setVisible(true);
+    showText();
 }
 
 void NotificationBarController::showProgressMessage(const Text& pieces, int64_t done, int64_t total,
                                                     const Text& details) {
     rebaseProgressIndicator->setFixedWidth(100);
     rebaseContainer->setVisible(true);
-    fill(*notificationTextView, pieces);
+    Text whole = pieces;
+    if (!details.empty() && !plainText(details).trimmed().isEmpty()) {
+        if (!plainText(pieces).endsWith(QLatin1Char(' ')) && !plainText(details).startsWith(QLatin1Char(' ')))
+            whole.push_back(text(QStringLiteral(" ")));
+        whole.insert(whole.end(), details.begin(), details.end());
+    }
+    fill(*notificationTextView, whole);
     notificationLabel->setText(plainText(pieces));
     fill(*rebaseTextView, details);
     rebaseLabel->setText(plainText(details));
     rebaseProgressIndicator->setMaximum(static_cast<int>(std::max<int64_t>(total, 0)));
     rebaseProgressIndicator->setValue(
         static_cast<int>(std::clamp<int64_t>(done, 0, std::max<int64_t>(total, 0))));
-    setBarHeight(shownHeight);
-    view_->setVisible(true);
+    showText();
 }
 
 void NotificationBarController::hideProgress() {

@@ -133,6 +133,12 @@ private:
     void showPlainMessage(const QString& text);
     void showProgressMessage(const Text& text, int64_t done, int64_t total, const Text& details);
     void hideProgress();
+    // Shows the bar with the message now in notificationTextView, as tall as its wrapped lines need.
+    void showText();
+    // The bar's height for the message at the text view's width: one line's 28 points at least.
+    int fittingHeight() const;
+    // Gives a shown bar the height of its message as laid out at the text view's present width.
+    void fitHeight();
     void showHintOrHide();
     // Shows the trust question when the repository needs an answer; false when it needs none.
     bool showTrustQuestionIfNeeded();

@@ -28,8 +28,8 @@ QLabel* makeLabel(QWidget* parent, qreal pointSize, const ThemeColor& color) {
     return label;
 }
 
-int textWidth(const QLabel& label) {
-    return label.text().isEmpty() ? 0 : QFontMetrics(label.font()).horizontalAdvance(label.text()) + 2;
+int textWidth(const QLabel& label, const QString& text) {
+    return text.isEmpty() ? 0 : QFontMetrics(label.font()).horizontalAdvance(text) + 2;
 }
 
 } // namespace
@@ -80,19 +80,21 @@ void MergeConflictButton::setCommit(const std::optional<CommitSummary>& commit) 
     if (commit) {
         avatarImageView_->setUser(UserIdentity(commit->author, commit->email));
         avatarImageView_->show();
-        authorDateTextField_->setText(mediumDateShortTimeText(commit->date));
+        authorDate_ = mediumDateShortTimeText(commit->date);
+        authorDay_ = mediumDateText(commit->date);
         subject_ = commit->subject();
     } else {
         avatarImageView_->setUser(std::nullopt);
         avatarImageView_->hide();
-        authorDateTextField_->clear();
+        authorDate_.clear();
+        authorDay_.clear();
         subject_.clear();
     }
     layOut();
 }
 
 void MergeConflictButton::setChangeType(const QString& text) {
-    changeTypeTextField_->setText(text);
+    changeType_ = text;
     layOut();
 }
 
@@ -114,22 +116,37 @@ void MergeConflictButton::resizeEvent(QResizeEvent* event) {
 
 void MergeConflictButton::layOut() {
     const int right = width() - kEdge;
-    // Top row: the change kind at the right, its icon before it, the point's name in what is left.
-    const int changeWidth = textWidth(*changeTypeTextField_);
+    // Top row: the change kind at the right, its icon before it, the point's name in what is left. On a
+    // card too narrow for both, the name (a seven-digit id is useless cut) keeps its width and the kind is
+    // told by its icon alone, its name in the icon's tooltip.
+    const int nameWidth = textWidth(*gitPointTextField_, gitPointName_);
+    const bool icon = changeTypeImageView_->isVisibleTo(this);
+    const int kindWidth = textWidth(*changeTypeTextField_, changeType_);
+    const bool kindFits = !icon || right - kTextLeft - 4 - 20 - kindWidth >= nameWidth;
+    const int changeWidth = kindFits ? kindWidth : 0;
+    changeTypeTextField_->setText(changeType_);
+    changeTypeTextField_->setVisible(kindFits);
     changeTypeTextField_->setGeometry(right - changeWidth, kEdge, changeWidth, 17);
-    const int changeIconLeft = right - changeWidth - 4 - 16;
+    changeTypeImageView_->setToolTip(kindFits ? QString() : changeType_);
+    const int changeIconLeft = right - changeWidth - (kindFits ? 4 : 0) - 16;
     changeTypeImageView_->setGeometry(changeIconLeft, kEdge, 16, 16);
-    const int nameRight =
-        (changeTypeImageView_->isVisibleTo(this) ? changeIconLeft : right - changeWidth) - 4;
+    const int nameRight = (icon ? changeIconLeft : right - changeWidth) - 4;
     gitPointImageView_->setGeometry(kEdge, kEdge, 16, 16);
     gitPointTextField_->setGeometry(kTextLeft, 13, std::max(0, nameRight - kTextLeft), 20);
     fit(*gitPointTextField_, gitPointName_, nameRight - kTextLeft, Qt::ElideLeft);
 
     horizontalLine_->setGeometry(kTextLeft, 40, std::max(0, right - kTextLeft), 2);
 
-    // Commit row: the date at the right keeps its width; the subject takes the rest.
-    const int dateWidth = textWidth(*authorDateTextField_);
+    // Commit row: the date at the right, the subject in the rest. The subject tells the commit: it keeps at
+    // least half the row (all it needs, when less), and the date gives way in what is left, first to its day
+    // alone, then cut; its tooltip has it whole.
+    const int row = std::max(0, right - kTextLeft - 2);
+    const int room = row - std::min(textWidth(*subjectTextField_, subject_), row / 2);
+    const QString& date = textWidth(*authorDateTextField_, authorDate_) <= room ? authorDate_ : authorDay_;
+    const int dateWidth = std::min(textWidth(*authorDateTextField_, date), room);
     authorDateTextField_->setGeometry(right - dateWidth, 52, dateWidth, 17);
+    fit(*authorDateTextField_, date, dateWidth - 2, Qt::ElideRight);
+    authorDateTextField_->setToolTip(authorDate_);
     avatarImageView_->setGeometry(kEdge, 50, 16, 16);
     const int subjectRight = right - dateWidth - 2;
     subjectTextField_->setGeometry(kTextLeft, 50, std::max(0, subjectRight - kTextLeft), 17);

@@ -54,6 +54,11 @@ private:
     std::shared_ptr<const GitPoint> gitPoint_;
     QString gitPointName_;
     QString subject_;
+    // The whole texts of the change kind and the author date (and the date's day alone); their labels show
+    // what fits.
+    QString changeType_;
+    QString authorDate_;
+    QString authorDay_;
     QPointer<ImageView> gitPointImageView_;
     QPointer<QLabel> gitPointTextField_;
     QPointer<ImageView> changeTypeImageView_;

@@ -225,6 +225,10 @@ TEST_F(ConflictSidesTest, EachCardStagesTheVersionOfTheCommitItShows) {
 TEST_F(MergeConflictViewControllerTest, TheCardsNameEachSidesCommit) {
     makeConflict("repo", {"f.txt", "base\n", "ours\n", "theirs\n"});
     auto view = open("repo");
+    // Shown at a panel's size, so that the cards lay their texts out as in a window.
+    view->setParent(nullptr);
+    view->resize(760, 260);
+    view->show();
     ASSERT_TRUE(tarn::test::waitUntil([&] {
         QCoreApplication::processEvents();
         return view->localDetails().has_value();

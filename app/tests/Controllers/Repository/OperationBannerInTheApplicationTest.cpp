@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/History/RebaseController.h"
 #include "Controls/FileListView/FileListView.h"
+#include "Controls/Tooltips/TooltipTextView.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Jobs/JobItem.h"
 #include "SidebarMenuChoice.h"
 #include "UI/ActivityManager/ActivityManagerController.h"
@@ -106,6 +109,39 @@ protected:
         return conflictPanel(tab);
     }
 
+    // Shows the tab in a window of the default 1024x768. The sidebars that the window replaced when the
+    // repository opened are deleted as the application's event loop deletes them (processing the events
+    // alone leaves them in the split view, where they would keep their width).
+    void showInTheDefaultWindow(Window& tab) {
+        mainWindow(tab).resize(1024, 768);
+        ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // In the tab's bar: the message and its second text read whole, every line of it inside the text's
+    // own area (none cut, none under a button or the progress).
+    static void expectWholeAndApart(Window& tab, const std::string& whole) {
+        NotificationBarController& shown = bar(tab);
+        ASSERT_TRUE(waitUntil([&] { return shown.isShown(); }));
+        QCoreApplication::processEvents();
+        TooltipTextView& text = *shown.notificationTextView;
+        EXPECT_EQ(text.toPlainText().toStdString(), whole);
+        EXPECT_EQ(text.accessibleDescription().toStdString(), whole);
+        EXPECT_LE(text.document()->size().height(), text.viewport()->height() + 1) << "a line is cut";
+        EXPECT_LE(text.document()->idealWidth(), text.viewport()->width() + 1) << "the text runs on";
+        const QRect area = text.geometry();
+        for (QPushButton* button :
+             {shown.button1.data(), shown.button2.data(), shown.button3.data(), shown.abortButton.data()}) {
+            if (button->isVisible()) {
+                EXPECT_FALSE(area.intersects(button->geometry())) << button->text().toStdString();
+            }
+        }
+        if (shown.rebaseContainer->isVisible()) {
+            EXPECT_FALSE(area.intersects(shown.rebaseContainer->geometry())) << "under the progress";
+        }
+    }
+
     std::string repo_;
     std::string base_;
 };
@@ -178,6 +214,95 @@ TEST_F(OperationBannerInTheApplicationTest, ASequenceOfPicksGoesOnAfterTheResolv
     EXPECT_EQ(git(repo_, {"log", "--format=%s", "-4"}), "three\ntwo\none\nmain edit\n");
     EXPECT_EQ(read_file("repo/a.txt"), "resolved\n");
     EXPECT_TRUE(waitUntil([&] { return !bar(tab).isShown(); }));
+}
+
+// In the default 1024x768 window, the card of a picked commit that no branch names (the middle of three
+// picks) shows its seven-digit id whole and its subject before the date, and no text of a card runs into
+// another.
+TEST_F(OperationBannerInTheApplicationTest, ThePickedCommitsCardShowsItsIdAndSubjectInTheDefaultWindow) {
+    git(repo_, {"checkout", "-q", "-b", "src"});
+    commit_file(repo_, "b.txt", "A\n", "pick A");
+    commit_file(repo_, "a.txt", "src\n", "pick B conflicts");
+    commit_file(repo_, "c.txt", "C\n", "pick C");
+    git(repo_, {"checkout", "-q", "main"});
+    commit_file(repo_, "a.txt", "main\n", "main edit");
+    run("git cherry-pick main..src");
+    ASSERT_TRUE(fs::exists(repo_ + "/.git/CHERRY_PICK_HEAD"));
+
+    Window& tab = open("repo");
+    ASSERT_NO_FATAL_FAILURE(showInTheDefaultWindow(tab));
+    ASSERT_TRUE(waitUntil([&] { return bar(tab).isShown(); }));
+    MergeConflictViewController* panel = resolve(tab, QStringLiteral("a.txt"));
+    ASSERT_TRUE(panel);
+    QCoreApplication::processEvents();
+    MergeConflictButton& picked = *panel->remoteVersionCheckBox();
+    EXPECT_EQ(picked.gitPointTextField()->text().toStdString(), shortId("src~1"));
+    // The subject is read at least as far as "pick B" (the rest, if cut, is in its tooltip).
+    QString subject = picked.subjectTextField()->text();
+    if (subject.endsWith(QChar(0x2026)))
+        subject.chop(1);
+    EXPECT_TRUE(subject.startsWith(QStringLiteral("pick B"))) << subject.toStdString();
+    EXPECT_TRUE(QStringLiteral("pick B conflicts").startsWith(subject)) << subject.toStdString();
+    EXPECT_EQ(picked.subjectTextField()->toolTip(), QStringLiteral("pick B conflicts"));
+    const std::pair<MergeConflictButton*, QDateTime> cards[] = {
+        {panel->localVersionCheckBox(), panel->localDetails()->date},
+        {&picked, panel->remoteDetails()->date}};
+    for (const auto& [card, date] : cards) {
+        EXPECT_LE(card->gitPointTextField()->geometry().right(),
+                  card->changeTypeImageView()->geometry().left());
+        EXPECT_LE(card->subjectTextField()->geometry().right(),
+                  card->authorDateTextField()->geometry().left());
+        EXPECT_LE(card->authorDateTextField()->geometry().right(), card->width());
+        // When it was made: its start at least (the month and day), the rest in its tooltip.
+        QString when = card->authorDateTextField()->text();
+        if (when.endsWith(QChar(0x2026)))
+            when.chop(1);
+        EXPECT_GE(when.size(), 6) << when.toStdString();
+        EXPECT_TRUE(mediumDateShortTimeText(date).startsWith(when)) << when.toStdString();
+        EXPECT_EQ(card->authorDateTextField()->toolTip(), mediumDateShortTimeText(date));
+    }
+}
+
+// In the default 1024x768 window the bar's texts of a stopped rebase, of a rebase stopped to amend a commit
+// and of a sequence of picks each read whole: they wrap within the text's area, clear of the buttons.
+TEST_F(OperationBannerInTheApplicationTest, TheBarsTextsReadWholeInTheDefaultWindow) {
+    git(repo_, {"checkout", "-q", "-b", "topic"});
+    commit_file(repo_, "a.txt", "topic\n", "topic edit");
+    commit_file(repo_, "t.txt", "t\n", "topic second");
+    git(repo_, {"checkout", "-q", "main"});
+    commit_file(repo_, "a.txt", "main\n", "main edit");
+    git(repo_, {"checkout", "-q", "topic"});
+    run("git rebase main");
+    ASSERT_TRUE(fs::exists(repo_ + "/.git/rebase-merge"));
+
+    Window& tab = open("repo");
+    ASSERT_NO_FATAL_FAILURE(showInTheDefaultWindow(tab));
+    ASSERT_NO_FATAL_FAILURE(expectWholeAndApart(
+        tab, "Rebasing 'main' \u2192 'topic' (rebased 0/2 commits) Fix 1 conflict with '" +
+                 git(repo_, {"rev-parse", "--short=7", "topic~1"}).substr(0, 7) + "' and then continue."));
+
+    // Stopped to amend a commit: the rebase and "Amending" share one paragraph.
+    run("git rebase --abort && GIT_SEQUENCE_EDITOR='sed -i 1s/^pick/edit/' git rebase -i HEAD~1");
+    const std::string stopped = shortId("HEAD");
+    controller(tab).refresh(Subdomain::all);
+    settle(tab);
+    ASSERT_TRUE(waitUntil([&] { return !bar(tab).rebaseLabel->text().isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(expectWholeAndApart(tab, bar(tab).notificationLabel->text().toStdString() +
+                                                         " Amending '" + stopped + "'."));
+
+    // Three picks stopped at the middle one.
+    run("git rebase --abort && git checkout -q main && git checkout -q -b side && "
+        "echo one > b.txt && git add b.txt && git commit -qm one && "
+        "echo side > a.txt && git commit -qam two && echo three > c.txt && git add c.txt && "
+        "git commit -qm three && git checkout -q -b picker main~1 && echo other > a.txt && "
+        "git commit -qam other && git cherry-pick main..side");
+    ASSERT_TRUE(fs::exists(repo_ + "/.git/sequencer"));
+    controller(tab).refresh(Subdomain::all);
+    settle(tab);
+    ASSERT_TRUE(waitUntil([&] { return bar(tab).notificationLabel->text().startsWith("Cherry-picking"); }));
+    ASSERT_NO_FATAL_FAILURE(expectWholeAndApart(tab, "Cherry-picking commit '" + shortId("side~1") +
+                                                         "'. Fix 1 conflict and then continue. 1 more "
+                                                         "commit to pick after it."));
 }
 
 // A rebase stopped to amend a commit says "Amending" until the commit is amended; its "Resolve" stays, as

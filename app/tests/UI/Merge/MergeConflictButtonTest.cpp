@@ -1,6 +1,7 @@
 // The card of one side of a conflicted file and the drawing of the sides that flow into the result.
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -9,6 +10,7 @@
 #include "Controls/GitAvatarImageView.h"
 #include "Controls/GitPointView.h"
 #include "Controls/ImageView.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Models/Reference.h"
 #include "Services/Theme.h"
 #include "UI/Merge/MergeConflictButton.h"
@@ -19,6 +21,8 @@ namespace {
 TEST(MergeConflictButtonTest, ThePointTheCommitAndTheChangeKindEachShowOrClear) {
     MergeConflictButton card;
     card.resize(360, 81);
+    // Shown, so that every resize lays the card out as in a window.
+    card.show();
     card.setChangeType(QStringLiteral("Modified"));
     card.setChangeTypeIcon(QStringLiteral("NSCaution"));
     EXPECT_TRUE(card.gitPointImageView()->isHidden());
@@ -58,13 +62,46 @@ TEST(MergeConflictButtonTest, ThePointTheCommitAndTheChangeKindEachShowOrClear) 
         EXPECT_FALSE(card.authorDateTextField()->text().isEmpty());
     }
 
-    // A narrow card shortens the name at its start and the subject at its end, never the date.
+    // A narrow card shortens the subject at its end but keeps it at least half its row: the date gives way
+    // in the rest, to its day alone, then cut (whole in its tooltip); the two never overlap.
     const QString date_ = card.authorDateTextField()->text();
+    EXPECT_EQ(date_, mediumDateShortTimeText(date));
     card.setCommit(CommitSummary{"Ada", "ada@example.com", date, QString(80, QLatin1Char('s'))});
-    card.resize(200, 81);
-    EXPECT_TRUE(card.subjectTextField()->text().endsWith(QChar(0x2026)));
-    EXPECT_EQ(card.authorDateTextField()->text(), date_);
-    EXPECT_LE(card.subjectTextField()->geometry().right(), card.authorDateTextField()->geometry().left());
+    const QFontMetrics metrics(card.authorDateTextField()->font());
+    const int whole = metrics.horizontalAdvance(date_) + 2;
+    const int day = metrics.horizontalAdvance(mediumDateText(date)) + 2;
+    struct Width {
+        int row; // the commit row between the avatar's column and the card's edge
+        QString shown;
+    };
+    for (const Width& w : {Width{2 * whole + 2, date_}, Width{2 * day + 2, mediumDateText(date)},
+                           Width{day + 10, QString()}}) {
+        SCOPED_TRACE(w.row);
+        card.resize(w.row + 15 + 38 + 2, 81);
+        if (w.shown.isEmpty()) {
+            EXPECT_TRUE(card.authorDateTextField()->text().endsWith(QChar(0x2026)));
+        } else {
+            EXPECT_EQ(card.authorDateTextField()->text(), w.shown);
+        }
+        EXPECT_EQ(card.authorDateTextField()->toolTip(), date_);
+        EXPECT_TRUE(card.subjectTextField()->text().endsWith(QChar(0x2026)));
+        EXPECT_GE(card.subjectTextField()->width(), w.row / 2);
+        EXPECT_LE(card.subjectTextField()->geometry().right(), card.authorDateTextField()->geometry().left());
+    }
+
+    // A seven-digit id keeps its width on a narrow card; the change kind is then told by its icon, its name
+    // in the icon's tooltip.
+    card.setGitPoint(std::make_shared<Reference>(1, QString(), QStringLiteral("b369d89"), QDateTime()));
+    // Room for the id, the kind's icon and the card's margins, not for the kind's name.
+    const int id =
+        QFontMetrics(card.gitPointTextField()->font()).horizontalAdvance(QStringLiteral("b369d89"));
+    card.resize(38 + id + 2 + 4 + 16 + 15, 81);
+    EXPECT_EQ(card.gitPointTextField()->text(), QStringLiteral("b369d89"));
+    EXPECT_TRUE(card.changeTypeTextField()->isHidden());
+    EXPECT_EQ(card.changeTypeImageView()->toolTip(), QStringLiteral("Modified"));
+    EXPECT_LE(card.gitPointTextField()->geometry().right(), card.changeTypeImageView()->geometry().left());
+    card.resize(360, 81);
+    EXPECT_FALSE(card.changeTypeTextField()->isHidden());
 
     card.setGitPoint(nullptr);
     card.setCommit(std::nullopt);
