@@ -499,6 +499,16 @@ void CommitController::showQuickLook() {
         diffController_->openPopUp();
 }
 
+void CommitController::selectPreviousChange() {
+    if (diffController_)
+        diffController_->goToPreviousChange();
+}
+
+void CommitController::selectNextChange() {
+    if (diffController_)
+        diffController_->goToNextChange();
+}
+
 void CommitController::presentError(const ResultError& error) {
     showError(error);
 }

@@ -18,6 +18,7 @@
 #include "Models/RepositoryStatus.h"
 #include "Models/ResultError.h"
 #include "Platform/MainThread.h"
+#include "UI/Diff/TextDiffViewSubview.h"
 #include "UI/NotificationNames.h"
 
 LocalChangesDiffController::LocalChangesDiffController(std::shared_ptr<CommitControllerHost> host,
@@ -294,6 +295,16 @@ void LocalChangesDiffController::openPopUp() {
         installTextMenuItems(*view);
     popUp_->showWindow();
     popUp_->show(content_, tabWidth());
+}
+
+void LocalChangesDiffController::goToPreviousChange() {
+    if (TextDiffView* host = fileDiffView_ ? fileDiffView_->textDiffView() : nullptr; host && host->child())
+        host->child()->goToPreviousChange();
+}
+
+void LocalChangesDiffController::goToNextChange() {
+    if (TextDiffView* host = fileDiffView_ ? fileDiffView_->textDiffView() : nullptr; host && host->child())
+        host->child()->goToNextChange();
 }
 
 void LocalChangesDiffController::closePopUp() {

@@ -52,6 +52,9 @@ public:
     void openPopUp();
     void closePopUp();
     DiffPopUpWindowController* popUp() const { return popUp_.get(); }
+    // The shown text diff moves to its previous or next change; nothing while no text diff is shown.
+    void goToPreviousChange();
+    void goToNextChange();
     // Whether the commit is being amended: a staged file is then shown as the amended commit would hold
     // it, against the parent of HEAD.
     std::function<bool()> amending;

@@ -4,7 +4,8 @@
 // (when it cannot be written, and when the view is left while amending), a file too large to read on
 // selection or to lay out, a modify/delete conflict that the Stage button leaves alone, a conflict resolved
 // by hand staged from its panel the way the lists stage, unstaging while amending, a staged file's diff while
-// amending and read again only once what it compares changed, the diff header's display toggles, files whose
+// amending and read again only once what it compares changed, the diff header's display toggles, Ctrl+Up
+// and Ctrl+Down in a list stepping the diff through its changes, files whose
 // names are not UTF-8, an untracked folder moved out of the working tree, the menu of a row right-clicked
 // outside the selection, a rename's rows and headers, the question before files are discarded, and a tab
 // closed while its filter is pending.
@@ -58,6 +59,7 @@
 #include "Git/RepositorySettings.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/JobQueue.h"
+#include "Models/Diff/VisualDiffLookups.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/UserDefaults.h"
@@ -680,6 +682,56 @@ TEST_F(LocalChangesInTheApplicationTest, TheDiffHeadersTogglesReadTheShownFileAg
     }
     EXPECT_EQ(view->header().filepath, "t.txt");
     commit.diffController()->closePopUp();
+}
+
+// Ctrl+Down and Ctrl+Up with the focus in the unstaged list step the diff beside it through its changes,
+// each brought to the top of the diff, and leave the list's selection alone.
+TEST_F(LocalChangesInTheApplicationTest, CtrlDownAndUpInTheListStepTheDiffThroughItsChanges) {
+    init_repository("repo");
+    std::string before;
+    std::string after;
+    // A change every 20 lines: hunks apart from each other, more of them than the diff shows at once.
+    for (int line = 1; line <= 300; ++line) {
+        before += "line " + std::to_string(line) + "\n";
+        after += (line % 20 == 10 ? "changed " : "line ") + std::to_string(line) + "\n";
+    }
+    commit_file("repo", "a.txt", before, "first");
+    commit_file("repo", "b.txt", "b\n", "second");
+    write_file("repo/a.txt", after);
+    write_file("repo/b.txt", "b, changed\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 2);
+    FileListView& list = unstagedList(commit);
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), rowOf(list, "a.txt")));
+    ASSERT_TRUE(waitUntil([&] { return diffText(*view).contains("changed 290"); }));
+    list.outlineView()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return list.outlineView()->hasFocus(); }));
+    const TextDiffViewSubview* child = view->textDiffView()->child();
+    DiffTextView* textView = child->textViews().back();
+    const VisualDiff& visualDiff = textView->visualPatch()->visualDiff;
+    ASSERT_GE(visualDiff.visualChunks.size(), 3u);
+    const int64_t changes[] = {customHunkSpan(visualDiff.visualChunks[0], 0).lowerBound,
+                               customHunkSpan(visualDiff.visualChunks[1], 0).lowerBound};
+    const auto top = [&] { return int64_t(textView->firstVisibleCharacter().first); };
+    ASSERT_LT(top(), changes[0]);
+
+    const struct {
+        const char* name;
+        int key;
+        int64_t change;
+    } steps[] = {{"down to the first change", Qt::Key_Down, changes[0]},
+                 {"down to the second change", Qt::Key_Down, changes[1]},
+                 {"up to the first change", Qt::Key_Up, changes[0]}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        typeKey(list.outlineView(), step.key, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] { return top() == step.change; })) << top();
+        ASSERT_EQ(list.selectedFiles().size(), 1u);
+        EXPECT_EQ(list.selectedFiles().front()->path(), "a.txt");
+        EXPECT_TRUE(list.outlineView()->hasFocus());
+    }
 }
 
 // The draft is written while the message is typed, without the focus leaving it; when it cannot be
