@@ -1,14 +1,14 @@
-// The local changes view of the composed application, reached as a user reaches it: the keys that act on
-// rows after a right click elsewhere (the lists' and the sidebar's), a folder as deep as git can track, the
-// Stage button after an error about a locked index, and the draft of the commit message while it is typed
-// (when it cannot be written, and when the view is left while amending), a file too large to read on
-// selection or to lay out, a modify/delete conflict that the Stage button leaves alone, a conflict resolved
-// by hand staged from its panel the way the lists stage, unstaging while amending, a staged file's diff while
-// amending and read again only once what it compares changed, the diff header's display toggles, Ctrl+Up
-// and Ctrl+Down in a list stepping the diff through its changes, files whose
-// names are not UTF-8, an untracked folder moved out of the working tree, the menu of a row right-clicked
-// outside the selection, a rename's rows and headers, the question before files are discarded, and a tab
-// closed while its filter is pending.
+// The local changes view of the composed application, reached as a user reaches it: the keys that act on rows
+// after a right click elsewhere (the lists' and the sidebar's), a folder as deep as git can track, the Stage
+// button after an error about a locked index, and the draft of the commit message while it is typed (when it
+// cannot be written, and when the view is left while amending), a file too large to read on selection or to
+// lay out, a modify/delete conflict that the Stage button leaves alone, a conflict resolved by hand staged
+// from its panel the way the lists stage, unstaging while amending, a staged file's diff while amending and
+// read again only once what it compares changed, the diff header's display toggles, Ctrl+Up and Ctrl+Down in
+// a list stepping the diff through its changes, Quick Look with two files selected, files whose names are not
+// UTF-8, an untracked folder moved out of the working tree, the menu of a row right-clicked outside the
+// selection, a rename's rows and headers, the question before files are discarded, and a tab closed while its
+// filter is pending.
 
 #include <sys/stat.h>
 
@@ -732,6 +732,39 @@ TEST_F(LocalChangesInTheApplicationTest, CtrlDownAndUpInTheListStepTheDiffThroug
         EXPECT_EQ(list.selectedFiles().front()->path(), "a.txt");
         EXPECT_TRUE(list.outlineView()->hasFocus());
     }
+}
+
+// Quick Look with two files selected, when the diff beside the lists shows none, opens the pop-up on the
+// first selected file's diff.
+TEST_F(LocalChangesInTheApplicationTest, QuickLookWithTwoFilesSelectedShowsTheFirstFilesDiff) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    commit_file("repo", "b.txt", "b\n", "second");
+    write_file("repo/a.txt", "a, changed\n");
+    write_file("repo/b.txt", "b, changed\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 2);
+    FileListView& list = unstagedList(commit);
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    ASSERT_LT(rowOf(list, "a.txt"), rowOf(list, "b.txt"));
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), rowOf(list, "a.txt")));
+    ASSERT_TRUE(waitUntil([&] { return diffText(*view).contains("a, changed"); }));
+    list.outlineView()->setFocus(Qt::MouseFocusReason);
+    typeKey(list.outlineView(), Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return list.selectedFiles().size() == 2 && diffText(*view).isEmpty(); }));
+
+    QToolButton* quickLook = commit.stageFileViewController().quickLookButton();
+    ASSERT_TRUE(quickLook && quickLook->isVisible());
+    QTest::mouseClick(quickLook, Qt::LeftButton);
+    ASSERT_TRUE(commit.diffController()->popUp());
+    FileDiffView& popUp = *commit.diffController()->popUp()->fileDiffView();
+    EXPECT_TRUE(waitUntil([&] { return diffText(popUp).contains("a, changed"); }))
+        << diffText(popUp).toStdString();
+    EXPECT_EQ(popUp.header().filepath, "a.txt");
+    EXPECT_FALSE(diffText(popUp).contains("b, changed"));
+    EXPECT_EQ(list.selectedFiles().size(), 2u);
+    commit.diffController()->closePopUp();
 }
 
 // The draft is written while the message is typed, without the focus leaving it; when it cannot be
