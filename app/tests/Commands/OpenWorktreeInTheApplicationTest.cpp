@@ -26,10 +26,11 @@ TEST_F(OpenWorktreeInTheApplicationTest, AWorktreeWhoseFolderIsGoneSaysWhyItDoes
     init_repository("repo");
     commit_file("repo", "a.txt", "a\n", "first");
     git(path("repo"), {"worktree", "add", "--quiet", "-b", "b", path("wt-b")});
-    fs::remove_all(path("wt-b"));
     Window& tab = open("repo");
     ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
     ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    // Deleted from a terminal after the sidebar listed it.
+    fs::remove_all(path("wt-b"));
     const size_t windows = manager_->managedWindows().size();
 
     ASSERT_TRUE(tarn::test::chooseSidebarMenuItem(*controller(tab).sidebarController(),
