@@ -33,8 +33,11 @@ void OpenSubmodule::openFolder(TabContext& controller, const QString& folder) co
         return;
     }
     const RepositoryTabHost* host = controller.windowController();
-    if (WindowManagerInterface* manager = host ? host->windowManager() : nullptr)
-        (void)manager->openRepository(folder, controller.gitModule().get());
+    WindowManagerInterface* manager = host ? host->windowManager() : nullptr;
+    if (!manager)
+        return;
+    if (const auto opened = manager->openRepository(folder, controller.gitModule().get()); !opened)
+        controller.showErrorSheet(opened.error());
 }
 
 void OpenSubmodule::openSubmodules(TabContext& controller, const std::vector<Submodule>& submodules) const {

@@ -46,8 +46,7 @@ const Job::Flags kQuickFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::
 
 } // namespace
 
-std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(TabContext& controller,
-                                                                  SheetHost* host) {
+std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(TabContext& controller, SheetHost* host) {
     if (!canPresent(controller, host) || !controller.repositoryConfig())
         return nullptr;
     const auto& data = *controller.repositoryData();
@@ -63,8 +62,10 @@ std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(TabContext& co
     std::weak_ptr<TabContext> weak = controller.weakHandle();
     sheet->openWorktree = [weak](const QString& path) {
         const auto owner = weak.lock();
-        if (owner && windowManager(*owner))
-            (void)windowManager(*owner)->openRepository(path);
+        if (!owner || !windowManager(*owner))
+            return;
+        if (const auto opened = windowManager(*owner)->openRepository(path); !opened)
+            owner->showErrorSheet(opened.error());
     };
     const bool shown = host->showSheet(
         sheet, false, std::function<void(CreateWorktreeController&)>([weak](CreateWorktreeController& ended) {
@@ -77,8 +78,8 @@ std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(TabContext& co
     return shown ? sheet : nullptr;
 }
 
-std::shared_ptr<RemoveWorktreeController> showRemoveWorktreeSheet(TabContext& controller,
-                                                                  SheetHost* host, const Worktree& worktree) {
+std::shared_ptr<RemoveWorktreeController> showRemoveWorktreeSheet(TabContext& controller, SheetHost* host,
+                                                                  const Worktree& worktree) {
     if (!canPresent(controller, host) || worktree.isPrimary())
         return nullptr;
     auto sheet = std::make_shared<RemoveWorktreeController>(controller.gitModule(), worktree);
@@ -113,14 +114,17 @@ void openWorktrees(TabContext& controller, const std::vector<Worktree>& worktree
     for (const Worktree& worktree : worktrees) {
         runOnMain([weak, path = worktree.path()] {
             const auto owner = weak.lock();
-            if (owner && windowManager(*owner))
-                (void)windowManager(*owner)->openRepository(path, owner->gitModule().get());
+            if (!owner || !windowManager(*owner))
+                return;
+            // A worktree whose folder has gone cannot be opened: say so rather than do nothing.
+            if (const auto opened = windowManager(*owner)->openRepository(path, owner->gitModule().get());
+                !opened)
+                owner->showErrorSheet(opened.error());
         });
     }
 }
 
-std::shared_ptr<AddSubmoduleController> showAddSubmoduleSheet(TabContext& controller,
-                                                              SheetHost* host,
+std::shared_ptr<AddSubmoduleController> showAddSubmoduleSheet(TabContext& controller, SheetHost* host,
                                                               const std::optional<QString>& clipboardText) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
@@ -138,38 +142,36 @@ std::shared_ptr<AddSubmoduleController> showAddSubmoduleSheet(TabContext& contro
     return shown ? sheet : nullptr;
 }
 
-std::shared_ptr<Job> updateSubmodules(TabContext& controller,
-                                      const std::vector<Submodule>& submodules,
+std::shared_ptr<Job> updateSubmodules(TabContext& controller, const std::vector<Submodule>& submodules,
                                       std::function<void(const GitResult<>&)> completion) {
     const auto module = controller.gitModule();
     const auto queue = controller.jobQueue();
     if (!module || !queue)
         return nullptr;
     std::weak_ptr<TabContext> weak = controller.weakHandle();
-    auto job = Job::create(WorktreeSheetSupport::updateJobName(submodules), kQuickFlags,
-                           [weak, module, submodules,
-                            message = WorktreeSheetSupport::updateJobMessage(submodules),
-                            completion = std::move(completion)](JobMonitor& monitor) {
-                               GitResult<> result;
-                               {
-                                   const auto pause = FsMonitor::PauseGuard::pauseShared(module);
-                                   result = UpdateSubmodulesGitCommand::update(*module, submodules, monitor);
-                               }
-                               monitor.update(0, message, JobMonitorState::inProgress);
-                               runOnMain([weak, result = std::move(result), completion] {
-                                   if (completion) {
-                                       completion(result);
-                                       return;
-                                   }
-                                   const auto owner = weak.lock();
-                                   if (!owner)
-                                       return;
-                                   if (!result)
-                                       owner->showErrorSheet(result.error());
-                                   owner->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles,
-                                                  std::nullopt, true);
-                               });
-                           });
+    auto job = Job::create(
+        WorktreeSheetSupport::updateJobName(submodules), kQuickFlags,
+        [weak, module, submodules, message = WorktreeSheetSupport::updateJobMessage(submodules),
+         completion = std::move(completion)](JobMonitor& monitor) {
+            GitResult<> result;
+            {
+                const auto pause = FsMonitor::PauseGuard::pauseShared(module);
+                result = UpdateSubmodulesGitCommand::update(*module, submodules, monitor);
+            }
+            monitor.update(0, message, JobMonitorState::inProgress);
+            runOnMain([weak, result = std::move(result), completion] {
+                if (completion) {
+                    completion(result);
+                    return;
+                }
+                const auto owner = weak.lock();
+                if (!owner)
+                    return;
+                if (!result)
+                    owner->showErrorSheet(result.error());
+                owner->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles, std::nullopt, true);
+            });
+        });
     queue->schedule(job);
     return job;
 }
@@ -206,8 +208,8 @@ QAction* addRemoveSubmoduleMenuItem(QMenu& menu, TabContext& controller, SheetHo
     return item;
 }
 
-std::shared_ptr<AlertSheetController> removeSubmodule(TabContext& controller,
-                                                      SheetHost* host, const Submodule& submodule) {
+std::shared_ptr<AlertSheetController> removeSubmodule(TabContext& controller, SheetHost* host,
+                                                      const Submodule& submodule) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     auto alert = AlertSheetController::destructive(

@@ -495,8 +495,22 @@ std::optional<QString> CommitController::workingTreePath() const {
 }
 
 void CommitController::showQuickLook() {
+    // The first selected row's file, also when several rows are selected and the view beside the lists
+    // shows none; nothing for a folder.
+    const std::vector<FileListView::Component> components = stageFileViewController_.selectedComponents();
     if (diffController_)
-        diffController_->openPopUp();
+        diffController_->openPopUp(
+            !components.empty() && components.front().isFile() ? components.front().changedFile : nullptr);
+}
+
+void CommitController::selectPreviousChange() {
+    if (diffController_)
+        diffController_->goToPreviousChange();
+}
+
+void CommitController::selectNextChange() {
+    if (diffController_)
+        diffController_->goToNextChange();
 }
 
 void CommitController::presentError(const ResultError& error) {

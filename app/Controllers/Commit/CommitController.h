@@ -136,6 +136,9 @@ public:
         renderMenu(menu, fileListMenu_.fileListMenu(list), optionKeyPressed_);
     }
     std::optional<QString> workingTreePath() const override;
+    // Ctrl+Up and Ctrl+Down in a list: the diff beside it moves to its previous or next change.
+    void selectPreviousChange() override;
+    void selectNextChange() override;
     void presentError(const ResultError& error) override;
 
 private:

@@ -18,6 +18,7 @@
 #include "Models/RepositoryStatus.h"
 #include "Models/ResultError.h"
 #include "Platform/MainThread.h"
+#include "UI/Diff/TextDiffViewSubview.h"
 #include "UI/NotificationNames.h"
 
 LocalChangesDiffController::LocalChangesDiffController(std::shared_ptr<CommitControllerHost> host,
@@ -268,7 +269,7 @@ void LocalChangesDiffController::repositoryStatusUpdated() {
     }
 }
 
-void LocalChangesDiffController::openPopUp() {
+void LocalChangesDiffController::openPopUp(std::shared_ptr<const ChangedFile> file) {
     if (popUp_ && popUp_->isVisible()) {
         bringToFront(*popUp_->window());
         return;
@@ -293,10 +294,66 @@ void LocalChangesDiffController::openPopUp() {
     if (FileDiffView* view = popUp_->fileDiffView())
         installTextMenuItems(*view);
     popUp_->showWindow();
-    popUp_->show(content_, tabWidth());
+    const bool shownByTheView =
+        file && file_ && file->path() == file_->path() && file->staged() == file_->staged();
+    if (shownByTheView || !file) {
+        popUp_->show(file ? content_ : std::nullopt, tabWidth());
+        return;
+    }
+    popUp_->show(std::nullopt, tabWidth());
+    loadIntoPopUp(std::move(file));
+}
+
+void LocalChangesDiffController::loadIntoPopUp(std::shared_ptr<const ChangedFile> file) {
+    if (popUpLoad_)
+        popUpLoad_->monitor().cancel();
+    popUpLoad_.reset();
+    const auto module = host_->alive() ? host_->gitModule() : nullptr;
+    const auto queue = host_->alive() ? host_->jobQueue() : nullptr;
+    if (!module || !queue)
+        return;
+    const WorkingDirectoryFileDiff::Settings settings =
+        WorkingDirectoryFileDiff::Settings::read(host_->settingsDefaults());
+    const bool amended = file->staged() && amending && amending();
+    if (!fileLocks_)
+        fileLocks_ = std::make_shared<FileLocks>();
+    const std::shared_ptr<std::mutex> fileLock = fileLocks_->lockFor(*file);
+    const uint64_t generation = generation_;
+    const std::weak_ptr<int> alive = lifetime_;
+    popUpLoad_ = Job::create(
+        QStringLiteral("Loading diff for ") + file->path(), Job::Flags(), [=, this](JobMonitor& monitor) {
+            std::lock_guard guard(*fileLock);
+            if (monitor.state() == JobMonitorState::canceled)
+                return;
+            FileDiffView::Content content =
+                amended ? WorkingDirectoryFileDiff::loadAmended(module, file, settings, false)
+                        : WorkingDirectoryFileDiff::load(module, file, settings, false);
+            if (monitor.state() == JobMonitorState::canceled)
+                return;
+            runOnMain([=, this] {
+                // A selection made meanwhile shows in the pop-up already.
+                if (alive.expired() || generation_ != generation || !popUp_ || !popUp_->isVisible())
+                    return;
+                popUp_->show(content, tabWidth());
+            });
+        });
+    queue->schedule(popUpLoad_);
+}
+
+void LocalChangesDiffController::goToPreviousChange() {
+    if (TextDiffView* host = fileDiffView_ ? fileDiffView_->textDiffView() : nullptr; host && host->child())
+        host->child()->goToPreviousChange();
+}
+
+void LocalChangesDiffController::goToNextChange() {
+    if (TextDiffView* host = fileDiffView_ ? fileDiffView_->textDiffView() : nullptr; host && host->child())
+        host->child()->goToNextChange();
 }
 
 void LocalChangesDiffController::closePopUp() {
+    if (popUpLoad_)
+        popUpLoad_->monitor().cancel();
+    popUpLoad_.reset();
     if (popUp_)
         popUp_->close();
     popUp_.reset();

@@ -48,10 +48,15 @@ public:
     // The last content shown; none before the first answer and without a file.
     const std::optional<FileDiffView::Content>& shownContent() const { return content_; }
 
-    // The pop-up: opened with the shown file's content, or brought to the front when it is open already.
-    void openPopUp();
+    // The pop-up: opened with file's diff (none: empty), read as the view reads it unless the view shows
+    // that file already (several selected rows show none there), or brought to the front when it is open
+    // already. From then on it shows what the view shows.
+    void openPopUp(std::shared_ptr<const ChangedFile> file);
     void closePopUp();
     DiffPopUpWindowController* popUp() const { return popUp_.get(); }
+    // The shown text diff moves to its previous or next change; nothing while no text diff is shown.
+    void goToPreviousChange();
+    void goToNextChange();
     // Whether the commit is being amended: a staged file is then shown as the amended commit would hold
     // it, against the parent of HEAD.
     std::function<bool()> amending;
@@ -119,6 +124,9 @@ private:
         std::shared_ptr<Ticket> ticket;
     };
     void cancelRunningLoad();
+    // Reads file's diff for the pop-up alone; its answer goes unseen after any newer request of the view.
+    void loadIntoPopUp(std::shared_ptr<const ChangedFile> file);
+    std::shared_ptr<Job> popUpLoad_;
     // The read whose answer the view shows.
     std::optional<Load> shownLoad_;
     std::optional<RunningLoad> running_;

@@ -83,7 +83,7 @@ TEST_F(LocalChangesDiffControllerTest, TheSelectedFilesDiffFillsTheDiffPlace) {
     }
 
     // The pop-up opens with the shown file and follows the next selection.
-    diff().openPopUp();
+    diff().openPopUp(diff().shownFile());
     ASSERT_NE(diff().popUp(), nullptr);
     ASSERT_TRUE(diff().popUp()->isVisible());
     EXPECT_EQ(diff().popUp()->fileDiffView()->header().filepath, "b.txt");

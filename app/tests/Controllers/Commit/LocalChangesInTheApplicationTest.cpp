@@ -1,13 +1,14 @@
-// The local changes view of the composed application, reached as a user reaches it: the keys that act on
-// rows after a right click elsewhere (the lists' and the sidebar's), a folder as deep as git can track, the
-// Stage button after an error about a locked index, and the draft of the commit message while it is typed
-// (when it cannot be written, and when the view is left while amending), a file too large to read on
-// selection or to lay out, a modify/delete conflict that the Stage button leaves alone, a conflict resolved
-// by hand staged from its panel the way the lists stage, unstaging while amending, a staged file's diff while
-// amending and read again only once what it compares changed, the diff header's display toggles, files whose
-// names are not UTF-8, an untracked folder moved out of the working tree, the menu of a row right-clicked
-// outside the selection, a rename's rows and headers, the question before files are discarded, and a tab
-// closed while its filter is pending.
+// The local changes view of the composed application, reached as a user reaches it: the keys that act on rows
+// after a right click elsewhere (the lists' and the sidebar's), a folder as deep as git can track, the Stage
+// button after an error about a locked index, and the draft of the commit message while it is typed (when it
+// cannot be written, and when the view is left while amending), a file too large to read on selection or to
+// lay out, a modify/delete conflict that the Stage button leaves alone, a conflict resolved by hand staged
+// from its panel the way the lists stage, unstaging while amending, a staged file's diff while amending and
+// read again only once what it compares changed, the diff header's display toggles, Ctrl+Up and Ctrl+Down in
+// a list stepping the diff through its changes, Quick Look with two files selected, files whose names are not
+// UTF-8, an untracked folder moved out of the working tree, the menu of a row right-clicked outside the
+// selection, a rename's rows and headers, the question before files are discarded, and a tab closed while its
+// filter is pending.
 
 #include <sys/stat.h>
 
@@ -58,6 +59,7 @@
 #include "Git/RepositorySettings.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/JobQueue.h"
+#include "Models/Diff/VisualDiffLookups.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/UserDefaults.h"
@@ -679,6 +681,89 @@ TEST_F(LocalChangesInTheApplicationTest, TheDiffHeadersTogglesReadTheShownFileAg
             })) << diffText(*shown).toStdString();
     }
     EXPECT_EQ(view->header().filepath, "t.txt");
+    commit.diffController()->closePopUp();
+}
+
+// Ctrl+Down and Ctrl+Up with the focus in the unstaged list step the diff beside it through its changes,
+// each brought to the top of the diff, and leave the list's selection alone.
+TEST_F(LocalChangesInTheApplicationTest, CtrlDownAndUpInTheListStepTheDiffThroughItsChanges) {
+    init_repository("repo");
+    std::string before;
+    std::string after;
+    // A change every 20 lines: hunks apart from each other, more of them than the diff shows at once.
+    for (int line = 1; line <= 300; ++line) {
+        before += "line " + std::to_string(line) + "\n";
+        after += (line % 20 == 10 ? "changed " : "line ") + std::to_string(line) + "\n";
+    }
+    commit_file("repo", "a.txt", before, "first");
+    commit_file("repo", "b.txt", "b\n", "second");
+    write_file("repo/a.txt", after);
+    write_file("repo/b.txt", "b, changed\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 2);
+    FileListView& list = unstagedList(commit);
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), rowOf(list, "a.txt")));
+    ASSERT_TRUE(waitUntil([&] { return diffText(*view).contains("changed 290"); }));
+    list.outlineView()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return list.outlineView()->hasFocus(); }));
+    const TextDiffViewSubview* child = view->textDiffView()->child();
+    DiffTextView* textView = child->textViews().back();
+    const VisualDiff& visualDiff = textView->visualPatch()->visualDiff;
+    ASSERT_GE(visualDiff.visualChunks.size(), 3u);
+    const int64_t changes[] = {customHunkSpan(visualDiff.visualChunks[0], 0).lowerBound,
+                               customHunkSpan(visualDiff.visualChunks[1], 0).lowerBound};
+    const auto top = [&] { return int64_t(textView->firstVisibleCharacter().first); };
+    ASSERT_LT(top(), changes[0]);
+
+    const struct {
+        const char* name;
+        int key;
+        int64_t change;
+    } steps[] = {{"down to the first change", Qt::Key_Down, changes[0]},
+                 {"down to the second change", Qt::Key_Down, changes[1]},
+                 {"up to the first change", Qt::Key_Up, changes[0]}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        typeKey(list.outlineView(), step.key, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] { return top() == step.change; })) << top();
+        ASSERT_EQ(list.selectedFiles().size(), 1u);
+        EXPECT_EQ(list.selectedFiles().front()->path(), "a.txt");
+        EXPECT_TRUE(list.outlineView()->hasFocus());
+    }
+}
+
+// Quick Look with two files selected, when the diff beside the lists shows none, opens the pop-up on the
+// first selected file's diff.
+TEST_F(LocalChangesInTheApplicationTest, QuickLookWithTwoFilesSelectedShowsTheFirstFilesDiff) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    commit_file("repo", "b.txt", "b\n", "second");
+    write_file("repo/a.txt", "a, changed\n");
+    write_file("repo/b.txt", "b, changed\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 2);
+    FileListView& list = unstagedList(commit);
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    ASSERT_LT(rowOf(list, "a.txt"), rowOf(list, "b.txt"));
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), rowOf(list, "a.txt")));
+    ASSERT_TRUE(waitUntil([&] { return diffText(*view).contains("a, changed"); }));
+    list.outlineView()->setFocus(Qt::MouseFocusReason);
+    typeKey(list.outlineView(), Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return list.selectedFiles().size() == 2 && diffText(*view).isEmpty(); }));
+
+    QToolButton* quickLook = commit.stageFileViewController().quickLookButton();
+    ASSERT_TRUE(quickLook && quickLook->isVisible());
+    QTest::mouseClick(quickLook, Qt::LeftButton);
+    ASSERT_TRUE(commit.diffController()->popUp());
+    FileDiffView& popUp = *commit.diffController()->popUp()->fileDiffView();
+    EXPECT_TRUE(waitUntil([&] { return diffText(popUp).contains("a, changed"); }))
+        << diffText(popUp).toStdString();
+    EXPECT_EQ(popUp.header().filepath, "a.txt");
+    EXPECT_FALSE(diffText(popUp).contains("b, changed"));
+    EXPECT_EQ(list.selectedFiles().size(), 2u);
     commit.diffController()->closePopUp();
 }
 
