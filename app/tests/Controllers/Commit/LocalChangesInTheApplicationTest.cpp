@@ -56,6 +56,7 @@
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitInstanceType.h"
+#include "Git/LfsPointerRules.h"
 #include "Git/RepositorySettings.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/JobQueue.h"
@@ -1178,7 +1179,7 @@ TEST_F(LocalChangesInTheApplicationTest, ALoadedLargeDiffStaysThroughARefresh) {
 // A text that begins as a large-file pointer does but holds no pointer (the Git LFS format's own notes, say)
 // is a text like any other: its change shows in the stageable diff, whose lines can be staged.
 TEST_F(LocalChangesInTheApplicationTest, APointerLookalikeTextIsStagedLikeAnyText) {
-    const std::string version = "version https://git-lfs.github.com/spec/v1\n";
+    const std::string version = LfsPointerRules::versionLine().toStdString() + "\n";
     CommitController& commit = withOneChangedFile("format.txt", version + "the pointer's lines\n",
                                                   version + "the lines of a pointer\n");
     FileListView& list = unstagedList(commit);
