@@ -335,6 +335,10 @@ QuickLaunchWindowController::makeCommandProvider(const std::optional<CommandDesc
 void QuickLaunchWindowController::refreshCommandList() {
     if (!commandTextField_ || closing_)
         return;
+    // A rebuild now supersedes one that the last keystrokes scheduled: that one would come later and
+    // move the selection back to the first row.
+    if (refreshCommandListAction_)
+        refreshCommandListAction_->cancel();
     const std::optional<CommandDescriptor::Argument> argument = commandTextField_->currentArgument();
     if (needsNewProvider(argument)) {
         // A provider that cannot be made (no repository data yet) keeps the previous list.

@@ -4,6 +4,7 @@
 // is ahead pushes it to a bare remote first and then opens the page.
 
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -97,6 +98,26 @@ TEST_F(QuickLaunchWindowControllerTest, TheCheckoutShortcutAsksForABranchAndChec
     ASSERT_TRUE(waitUntil([&] { return !palette || !palette->isVisible(); }));
     ASSERT_TRUE(waitUntil([&] { return currentBranch() == "feature\n"; }));
     EXPECT_TRUE(waitUntil([&] { return loaded(tab); }));
+}
+
+// A list rebuilt at once (Backspace taking the command's badge away) drops the rebuild that the keys typed
+// just before had scheduled: the row that Down moved to stays selected after that rebuild's delay.
+TEST_F(QuickLaunchWindowControllerTest, ARebuildAtOnceDropsTheOneTheTypingScheduled) {
+    Window& tab = open(repo_);
+    tab.perform(TabAction::showQuickLaunchCheckout);
+    QPointer<QuickLaunchWindowController> palette = QuickLaunchCommands::currentQuickLaunch();
+    ASSERT_TRUE(palette);
+    QLineEdit* field = palette->commandTextField()->queryTextField();
+    QTest::keyClicks(field, QStringLiteral("m"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    ASSERT_TRUE(palette->commandTextField()->badgeTitles().isEmpty());
+    ASSERT_EQ(palette->selectedRow(), 1);
+    QTest::keyClick(field, Qt::Key_Down);
+    ASSERT_EQ(palette->selectedRow(), 2);
+    // Longer than the typing's delay of 0.1 s.
+    QTest::qWait(300);
+    EXPECT_EQ(palette->selectedRow(), 2);
 }
 
 TEST_F(QuickLaunchWindowControllerTest, TheCommandListMovesWrapsAndCloses) {
