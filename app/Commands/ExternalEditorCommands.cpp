@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeDatabase>
 
+#include "Extensions/Cocoa/TextViewExtensions.h"
 #include "Extensions/Foundation/FileHelper.h"
 #include "Git/GitWorkTree.h"
 #include "Models/GitModule.h"
@@ -85,8 +86,8 @@ void addMenuItems(QMenu& menu, const GitModule& module, const DiffTextView& text
 }
 
 void addMenuItems(QMenu& menu, const GitModule& module, const CodeTextView& textView, const QString& path) {
-    if (const std::optional<int> line = displayLineUnderPointer(textView))
-        addMenuItems(menu, absolutePath(module, path), *line + 1);
+    if (const std::optional<int> line = lineNumberUnderMouse(&textView))
+        addMenuItems(menu, absolutePath(module, path), *line);
 }
 
 bool execute(ExternalRepositoryEditor editor, const QStringList& arguments) {

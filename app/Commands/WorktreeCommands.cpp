@@ -167,7 +167,8 @@ std::shared_ptr<Job> updateSubmodules(TabContext& controller, const std::vector<
                 const auto owner = weak.lock();
                 if (!owner)
                     return;
-                if (!result)
+                // A cancel from the activity window is the user's own choice, no failure to show.
+                if (!result && !result.error().is(ResultError::Kind::canceled))
                     owner->showErrorSheet(result.error());
                 owner->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles, std::nullopt, true);
             });

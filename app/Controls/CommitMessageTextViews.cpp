@@ -160,7 +160,8 @@ void CommitHeaderTextView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CommitHeaderTextView::insertFromMimeData(const QMimeData* source) {
-    if (customDelegate && customDelegate->handlePaste())
+    if (customDelegate &&
+        customDelegate->handlePaste(source && source->hasText() ? source->text() : QString()))
         return;
     // One line only: line breaks of a pasted text become spaces.
     if (source && source->hasText()) {

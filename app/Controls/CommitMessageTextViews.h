@@ -20,8 +20,9 @@ public:
     virtual ~CommitHeaderTextViewDelegate() = default;
     // Return or Enter: no line break goes into the subject.
     virtual void insertNewline() = 0;
-    // True when the delegate took the pasted text itself.
-    virtual bool handlePaste() = 0;
+    // True when the delegate took the text itself: what is pasted (the clipboard), dropped, or pasted
+    // with the middle button (the selection).
+    virtual bool handlePaste(const QString& text) = 0;
     // Up or Down.
     virtual void moveUpOrDown() = 0;
 };

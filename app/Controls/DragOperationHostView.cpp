@@ -26,7 +26,8 @@ void DragOperationHostView::dragEnterEvent(QDragEnterEvent* event) {
         event->ignore();
         return;
     }
-    answer(*event, delegate->draggingEntered(*event));
+    offeredAction_ = delegate->draggingEntered(*event);
+    answer(*event, offeredAction_);
 }
 
 void DragOperationHostView::dragMoveEvent(QDragMoveEvent* event) {
@@ -35,7 +36,8 @@ void DragOperationHostView::dragMoveEvent(QDragMoveEvent* event) {
         event->ignore();
         return;
     }
-    answer(*event, delegate->draggingUpdated(*event));
+    offeredAction_ = delegate->draggingUpdated(*event);
+    answer(*event, offeredAction_);
 }
 
 void DragOperationHostView::dropEvent(QDropEvent* event) {
@@ -44,8 +46,10 @@ void DragOperationHostView::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
+    // The drop is answered with the action the delegate offered while dragging, never the source's
+    // proposal: a file manager told of a move deletes what it dragged.
     if (delegate->performDragOperation(*event))
-        event->acceptProposedAction();
+        answer(*event, offeredAction_);
     else
         event->ignore();
 }

@@ -41,4 +41,5 @@ protected:
 
 private:
     WeakDelegate<DragOperationHostViewDelegate> delegate_;
+    Qt::DropAction offeredAction_ = Qt::IgnoreAction;
 };

@@ -27,6 +27,30 @@ bool reloadIfChanged(const GitModule& gitModule, const QString& file, std::share
     return true;
 }
 
+// A read-modify-write of one settings file. A file that cannot be read gives the defaults: changing
+// those would drop what is held in memory (the draft, the hidden references), so the change then goes to
+// the held settings only.
+template <typename Config>
+std::shared_ptr<const Config> updateConfig(const GitModule& gitModule, const QString& file,
+                                           const std::function<void(typename Config::Fields&)>& change,
+                                           std::shared_ptr<const Config>& held,
+                                           std::optional<FileTime>& heldTime) {
+    const typename Config::Loaded loaded = Config::loadFromDisk(gitModule);
+    typename Config::Fields fields = !loaded.canSave && held ? held->fields() : loaded.config->fields();
+    change(fields);
+    auto modified = std::make_shared<const Config>(std::move(fields));
+    std::shared_ptr<const Config> kept = modified;
+    if (loaded.canSave) {
+        if (*modified == *loaded.config)
+            kept = loaded.config;
+        else if (auto saved = modified->save(gitModule); !saved)
+            TARN_LOG_ERROR("Failed to save the settings {}: {}", file, saved.error().description());
+    }
+    held = kept;
+    heldTime = FileManager::modificationDate(file);
+    return kept;
+}
+
 } // namespace
 
 RepositorySettings::Reloaded RepositorySettings::reloadSettingsIfChanged() {
@@ -124,25 +148,18 @@ void RepositorySettings::dropCommittedDraft(const QString& committedDraft) {
     });
 }
 
-void RepositorySettings::updateWorktreeConfig(
-    const std::function<void(WorktreeConfig::Fields& fields)>& change) {
+std::shared_ptr<const RepositoryConfig> RepositorySettings::updateRepositoryConfig(
+    const std::function<void(RepositoryConfig::Fields& fields)>& change) {
     if (!gitModule)
-        return;
-    const GitModule& module = *gitModule;
-    const WorktreeConfig::Loaded loaded = WorktreeConfig::loadFromDisk(module);
-    // A file that cannot be read gives the defaults: changing those would drop what is held in memory
-    // (the draft, the hidden references), so the change goes to the held settings instead.
-    WorktreeConfig::Fields fields =
-        !loaded.canSave && worktreeConfig ? worktreeConfig->fields() : loaded.config->fields();
-    change(fields);
-    auto copy = std::make_shared<const WorktreeConfig>(std::move(fields));
-    std::shared_ptr<const WorktreeConfig> kept = copy;
-    if (loaded.canSave) {
-        if (*copy == *loaded.config)
-            kept = loaded.config;
-        else
-            (void)copy->save(module);
-    }
-    worktreeConfig = std::move(kept);
-    worktreeSettingsUpdateTime = FileManager::modificationDate(module.worktreeConfigUrl());
+        return nullptr;
+    return updateConfig<RepositoryConfig>(*gitModule, gitModule->repositoryConfigUrl(), change,
+                                          repositoryConfig, repositoryConfigUpdateTime);
+}
+
+std::shared_ptr<const WorktreeConfig>
+RepositorySettings::updateWorktreeConfig(const std::function<void(WorktreeConfig::Fields& fields)>& change) {
+    if (!gitModule)
+        return nullptr;
+    return updateConfig<WorktreeConfig>(*gitModule, gitModule->worktreeConfigUrl(), change, worktreeConfig,
+                                        worktreeSettingsUpdateTime);
 }

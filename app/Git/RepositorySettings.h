@@ -54,11 +54,14 @@ public:
     // A commit of the draft committedDraft went in: the draft is emptied, unless it is no longer that one
     // (a new message typed since, in another tab of the working tree).
     void dropCommittedDraft(const QString& committedDraft);
-    // A read-modify-write of the worktree's file: loads it, applies change to its fields and saves the
-    // result when it differs and the file may be written. worktreeConfig becomes the result and
-    // worktreeSettingsUpdateTime the file's date. When the file can be neither read nor set aside, the
+    // A read-modify-write of one of the two files: loads it, applies change to its fields and saves the
+    // result when it differs and the file may be written. The held snapshot becomes the result, which is
+    // answered, and its update time the file's date. When the file can be neither read nor set aside, the
     // change applies to the held settings (in memory only). Nothing without a module.
-    void updateWorktreeConfig(const std::function<void(WorktreeConfig::Fields& fields)>& change);
+    std::shared_ptr<const RepositoryConfig>
+    updateRepositoryConfig(const std::function<void(RepositoryConfig::Fields& fields)>& change);
+    std::shared_ptr<const WorktreeConfig>
+    updateWorktreeConfig(const std::function<void(WorktreeConfig::Fields& fields)>& change);
 
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<const RepositoryConfig> repositoryConfig;

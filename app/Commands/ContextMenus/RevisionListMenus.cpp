@@ -426,17 +426,23 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
             model.push_back(MenuEntry::separator());
         }
         append(model, interactiveRebaseItems(context, graph, rows, shas));
-        // The sheet picks a merge commit only alone, where it can ask which parent to follow.
-        const bool allHaveOneParent =
-            std::all_of(rows.begin(), rows.end(), [&graph](const DecoratedRevision& row) {
-                return graph.parentHandles(row.row()).size() == 1;
-            });
+        // Stash rows selected beside commits are left out of the pick: a stash is no commit of the
+        // history. The sheet picks a merge commit only alone, where it can ask which parent to follow.
+        std::vector<Sha> picked;
+        bool allHaveOneParent = true;
+        for (size_t index = 0; index < rows.size(); ++index) {
+            if (graph.isStash(rows[index].row()))
+                continue;
+            picked.push_back(shas[index]);
+            allHaveOneParent = allHaveOneParent && graph.parentHandles(rows[index].row()).size() == 1;
+        }
         const QString cherryPick = QStringLiteral("Cherry-pick\u2026");
-        model.push_back(
-            allHaveOneParent
-                ? entry(context, cherryPick,
-                        [shas](TabViews& c) { CherryPick::shared().execute(c, c.windowSheetHost(), shas); })
-                : MenuEntry::off(cherryPick));
+        model.push_back(!picked.empty() && allHaveOneParent
+                            ? entry(context, cherryPick,
+                                    [picked](TabViews& c) {
+                                        CherryPick::shared().execute(c, c.windowSheetHost(), picked);
+                                    })
+                            : MenuEntry::off(cherryPick));
         if (rows.size() == 2)
             model.push_back(saveAsPatch(context, revisions));
         appendPushOfBranches(context, model, rows);

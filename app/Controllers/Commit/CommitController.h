@@ -132,8 +132,9 @@ public:
 
     void fileSelectionDidChange() override;
     void layoutMenuNeedsUpdate(QMenu& menu) override { layoutMenu_.layoutMenuNeedsUpdate(menu); }
+    // Alt pressed or released while the menu is open swaps its Alt items ("Copy Full Path").
     void contextMenuNeedsUpdate(QMenu& menu, FileListView& list) override {
-        renderMenu(menu, fileListMenu_.fileListMenu(list), optionKeyPressed_);
+        renderMenuFollowingAlt(menu, fileListMenu_.fileListMenu(list));
     }
     std::optional<QString> workingTreePath() const override;
     // Ctrl+Up and Ctrl+Down in a list: the diff beside it moves to its previous or next change.

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -186,8 +184,7 @@ void CommitMessageEditors::insertNewline() {
         description_->setFocus(Qt::OtherFocusReason);
 }
 
-bool CommitMessageEditors::handlePaste() {
-    const QString text = QApplication::clipboard()->text();
+bool CommitMessageEditors::handlePaste(const QString& text) {
     if (text.isEmpty())
         return false;
     const CommitAreaRules::SplitMessage split = CommitAreaRules::splitMessage(text);

@@ -90,7 +90,7 @@ public:
 
     // CommitHeaderTextViewDelegate
     void insertNewline() override;
-    bool handlePaste() override;
+    bool handlePaste(const QString& text) override;
     void moveUpOrDown() override { hooks_.moveUpOrDown(); }
     // CommitDescriptionTextViewDelegate
     void deleteBackward() override;

@@ -248,8 +248,12 @@ void LocalChangesDiffController::show(const std::optional<FileDiffView::Content>
         fileDiffView_->content = content;
         fileDiffView_->reloadDiff(renewsShownFile);
     }
-    if (popUp_ && popUp_->isVisible())
+    // The pop-up follows the file shown beside the lists; while several files are selected the area shows
+    // none and the pop-up keeps the file it shows.
+    if (popUp_ && popUp_->isVisible() && (file_ || !popUpFile_)) {
+        ++popUpGeneration_;
         popUp_->show(content, tabWidth());
+    }
 }
 
 void LocalChangesDiffController::repositoryStatusUpdated() {
@@ -287,16 +291,24 @@ void LocalChangesDiffController::openPopUp(std::shared_ptr<const ChangedFile> fi
         if (!alive.expired() && selectNext)
             selectNext();
     };
+    // The pop-up's file is the diff area's when one file is selected; with several selected the area
+    // shows none and the pop-up reads its first file itself.
     popUp_->onShowLargeUntrackedChanges = [this, alive] {
-        if (!alive.expired() && file_)
+        if (alive.expired())
+            return;
+        if (file_)
             showFile(file_, true);
+        else if (popUpFile_)
+            loadIntoPopUp(popUpFile_, true);
     };
     if (FileDiffView* view = popUp_->fileDiffView())
         installTextMenuItems(*view);
     popUp_->showWindow();
+    popUpFile_ = file;
     const bool shownByTheView =
         file && file_ && file->path() == file_->path() && file->staged() == file_->staged();
     if (shownByTheView || !file) {
+        ++popUpGeneration_;
         popUp_->show(file ? content_ : std::nullopt, tabWidth());
         return;
     }
@@ -304,7 +316,8 @@ void LocalChangesDiffController::openPopUp(std::shared_ptr<const ChangedFile> fi
     loadIntoPopUp(std::move(file));
 }
 
-void LocalChangesDiffController::loadIntoPopUp(std::shared_ptr<const ChangedFile> file) {
+void LocalChangesDiffController::loadIntoPopUp(std::shared_ptr<const ChangedFile> file,
+                                               bool loadLargeUntrackedFiles) {
     if (popUpLoad_)
         popUpLoad_->monitor().cancel();
     popUpLoad_.reset();
@@ -318,7 +331,8 @@ void LocalChangesDiffController::loadIntoPopUp(std::shared_ptr<const ChangedFile
     if (!fileLocks_)
         fileLocks_ = std::make_shared<FileLocks>();
     const std::shared_ptr<std::mutex> fileLock = fileLocks_->lockFor(*file);
-    const uint64_t generation = generation_;
+    popUpFile_ = file;
+    const uint64_t generation = ++popUpGeneration_;
     const std::weak_ptr<int> alive = lifetime_;
     popUpLoad_ = Job::create(
         QStringLiteral("Loading diff for ") + file->path(), Job::Flags(), [=, this](JobMonitor& monitor) {
@@ -326,13 +340,14 @@ void LocalChangesDiffController::loadIntoPopUp(std::shared_ptr<const ChangedFile
             if (monitor.state() == JobMonitorState::canceled)
                 return;
             FileDiffView::Content content =
-                amended ? WorkingDirectoryFileDiff::loadAmended(module, file, settings, false)
-                        : WorkingDirectoryFileDiff::load(module, file, settings, false);
+                amended
+                    ? WorkingDirectoryFileDiff::loadAmended(module, file, settings, loadLargeUntrackedFiles)
+                    : WorkingDirectoryFileDiff::load(module, file, settings, loadLargeUntrackedFiles);
             if (monitor.state() == JobMonitorState::canceled)
                 return;
             runOnMain([=, this] {
-                // A selection made meanwhile shows in the pop-up already.
-                if (alive.expired() || generation_ != generation || !popUp_ || !popUp_->isVisible())
+                // A file shown in the pop-up meanwhile stays.
+                if (alive.expired() || popUpGeneration_ != generation || !popUp_ || !popUp_->isVisible())
                     return;
                 popUp_->show(content, tabWidth());
             });
@@ -357,4 +372,5 @@ void LocalChangesDiffController::closePopUp() {
     if (popUp_)
         popUp_->close();
     popUp_.reset();
+    popUpFile_.reset();
 }

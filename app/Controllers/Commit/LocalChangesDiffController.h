@@ -125,7 +125,11 @@ private:
     };
     void cancelRunningLoad();
     // Reads file's diff for the pop-up alone; its answer goes unseen after any newer request of the view.
-    void loadIntoPopUp(std::shared_ptr<const ChangedFile> file);
+    void loadIntoPopUp(std::shared_ptr<const ChangedFile> file, bool loadLargeUntrackedFiles = false);
+    // The file the pop-up shows, and a count of what was put into it, so that a read for it that a newer
+    // content overtook is dropped.
+    std::shared_ptr<const ChangedFile> popUpFile_;
+    uint64_t popUpGeneration_ = 0;
     std::shared_ptr<Job> popUpLoad_;
     // The read whose answer the view shows.
     std::optional<Load> shownLoad_;

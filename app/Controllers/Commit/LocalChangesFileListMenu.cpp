@@ -141,10 +141,13 @@ MenuModel LocalChangesFileListMenu::openingItems(const Clicked& clicked) {
                                 tabHook(&LocalChangesHooks::openSubmodule, clicked.path)),
                 showInFolder};
 
-    MenuEntry open =
-        MenuEntry::item(QStringLiteral("Open"),
-                        mine([this, components] { staging_.openWithDefaultApplications(components); }),
-                        QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_O));
+    // A folder row opens every file below it, each once.
+    std::vector<Component> files;
+    for (const auto& file : clicked.files)
+        files.push_back(Component::file(file));
+    MenuEntry open = MenuEntry::item(QStringLiteral("Open"),
+                                     mine([this, files] { staging_.openWithDefaultApplications(files); }),
+                                     QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_O));
     if (!single && std::none_of(components.begin(), components.end(), [](const Component& component) {
             return component.isFile() && !isSubmodule(component);
         }))

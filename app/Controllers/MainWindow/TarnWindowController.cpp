@@ -339,11 +339,11 @@ void TarnWindowController::showRepositoryBrowser() {
     sidebarHooks.colorChanged = [self](const QString& path) {
         if (!self || !self->windowManager_)
             return;
+        // Every tab of the repository takes the colour, each with its own mark.
         for (TarnWindowController* tab : self->windowManager_->managedWindows()) {
             if (tab->gitModule() && tab->gitModule()->path() == path) {
-                tab->updateTabColorLabel(tab->isWorkingDirectoryDirty());
+                tab->refreshTabColorLabel();
                 self->windowManager_->notifyTabDotObservers(*tab);
-                return;
             }
         }
     };
@@ -837,6 +837,13 @@ void TarnWindowController::updateTabColorLabel(bool isDirty) {
     label->update();
 }
 
+void TarnWindowController::refreshTabColorLabel() {
+    if (tabRepositoryController_)
+        tabRepositoryController_->updateTabDirtyIndicator();
+    else
+        updateTabColorLabel(isWorkingDirectoryDirty());
+}
+
 QMenu* TarnWindowController::tabContextMenu(QWidget* parent) {
     return gitModule_ ? tabBarMenu(parent) : nullptr;
 }
@@ -897,10 +904,7 @@ QList<QAction*> TarnWindowController::tabMenuItems(QMenu* menu) {
             if (!self)
                 return;
             self->updateTabColorLabel(false);
-            if (self->tabRepositoryController_)
-                self->tabRepositoryController_->updateTabDirtyIndicator();
-            else
-                self->updateTabColorLabel(self->isWorkingDirectoryDirty());
+            self->refreshTabColorLabel();
             if (self->windowManager_)
                 self->windowManager_->notifyTabDotObservers(*self);
         };

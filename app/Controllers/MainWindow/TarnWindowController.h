@@ -178,6 +178,9 @@ public:
 
     // Tab colour and menus
     void updateTabColorLabel(bool isDirty) override;
+    // The tab's colour label again, with the mark its repository controller shows (none while the
+    // automatic status update is off).
+    void refreshTabColorLabel();
     // The tab list's menu of this tab: its closing and moving items, then the repository items. None
     // for the repository manager.
     QMenu* tabContextMenu(QWidget* parent);

@@ -2,32 +2,6 @@
 
 #include <algorithm>
 
-#include "Extensions/Foundation/FileManagerExtensions.h"
-#include "Platform/Log.h"
-
-namespace {
-
-template <typename Config>
-std::shared_ptr<const Config>
-updateConfig(const GitModule& gitModule, const QString& file,
-             const std::function<typename Config::Fields(typename Config::Fields)>& modification,
-             std::shared_ptr<const Config>& held, std::optional<FileTime>& heldTime) {
-    const typename Config::Loaded loaded = Config::loadFromDisk(gitModule);
-    auto modified = std::make_shared<const Config>(modification(loaded.config->fields()));
-    std::shared_ptr<const Config> kept = modified;
-    if (loaded.canSave) {
-        if (modified->fields() == loaded.config->fields())
-            kept = loaded.config;
-        else if (auto saved = modified->save(gitModule); !saved)
-            TARN_LOG_ERROR("Failed to save the settings {}: {}", file, saved.error().description());
-    }
-    held = kept;
-    heldTime = FileManager::modificationDate(file);
-    return kept;
-}
-
-} // namespace
-
 RepositorySettingsUpdates::RepositorySettingsUpdates(const RepositoryModelState& model, Hooks hooks)
     : model_(model)
     , hooks_(std::move(hooks)) {}
@@ -45,20 +19,14 @@ void RepositorySettingsUpdates::reloadSettingsIfChanged() {
 
 std::shared_ptr<const RepositoryConfig> RepositorySettingsUpdates::updateRepositoryConfig(
     const std::function<RepositoryConfig::Fields(RepositoryConfig::Fields)>& modification) {
-    if (!settings_.gitModule)
-        return nullptr;
-    return updateConfig<RepositoryConfig>(*settings_.gitModule, settings_.gitModule->repositoryConfigUrl(),
-                                          modification, settings_.repositoryConfig,
-                                          settings_.repositoryConfigUpdateTime);
+    return settings_.updateRepositoryConfig(
+        [&](RepositoryConfig::Fields& fields) { fields = modification(std::move(fields)); });
 }
 
 std::shared_ptr<const WorktreeConfig> RepositorySettingsUpdates::updateWorktreeConfig(
     const std::function<WorktreeConfig::Fields(WorktreeConfig::Fields)>& modification) {
-    if (!settings_.gitModule)
-        return nullptr;
-    return updateConfig<WorktreeConfig>(*settings_.gitModule, settings_.gitModule->worktreeConfigUrl(),
-                                        modification, settings_.worktreeConfig,
-                                        settings_.worktreeSettingsUpdateTime);
+    return settings_.updateWorktreeConfig(
+        [&](WorktreeConfig::Fields& fields) { fields = modification(std::move(fields)); });
 }
 
 void RepositorySettingsUpdates::updateCollapseState(std::shared_ptr<const CollapseState> state) {

@@ -65,7 +65,7 @@ RevisionDetailsTooltipController::RevisionDetailsTooltipController(RevisionToolt
     subjectTextView->setLineWrapMode(QTextEdit::NoWrap);
     subjectTextView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     subjectTextView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    subjectTextView->setOpenExternalLinks(false);
+    openLinksInBrowser(*subjectTextView);
     subjectTextView->document()->setDocumentMargin(0);
     showRevisionInSeparateWindowButton = new QPushButton(QStringLiteral("Open in Separate Window"), view);
     showRevisionInSeparateWindowButton->setFocusPolicy(Qt::NoFocus);

@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCursor>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -173,9 +174,23 @@ int lineNumberAt(QStringView text, qsizetype index) {
     return 1 + int(std::count(text.begin(), text.begin() + end, u'\n'));
 }
 
-std::optional<int> lineNumberUnderMouse(const QTextEdit* view) {
+namespace {
+
+// The pointer's place is taken to the nearest character, also outside the view, and an empty text is
+// line 1: the menu of a view opened from the keyboard, or of an empty file, still has its line.
+template <typename View> std::optional<int> lineUnderMouse(const View* view) {
     if (!view || !view->document())
         return std::nullopt;
     const int index = view->cursorForPosition(view->viewport()->mapFromGlobal(QCursor::pos())).position();
     return lineNumberAt(view->document()->toPlainText(), index);
+}
+
+} // namespace
+
+std::optional<int> lineNumberUnderMouse(const QTextEdit* view) {
+    return lineUnderMouse(view);
+}
+
+std::optional<int> lineNumberUnderMouse(const QPlainTextEdit* view) {
+    return lineUnderMouse(view);
 }

@@ -14,6 +14,7 @@
 
 #include <QTextBlock>
 
+class QPlainTextEdit;
 class QTextEdit;
 class QTextDocument;
 
@@ -55,3 +56,4 @@ int lineNumberAt(QStringView text, qsizetype index);
 // The line under the mouse pointer in view, by lineNumberAt over the view's plain text; none without a
 // document.
 std::optional<int> lineNumberUnderMouse(const QTextEdit* view);
+std::optional<int> lineNumberUnderMouse(const QPlainTextEdit* view);

@@ -152,7 +152,9 @@ void FileDiffView::reportNoticeHeight(FallbackView& notice, const QString& path)
 }
 
 bool FileDiffView::showUnchangedRename(const ChangedFile& file, const Diff* diff) {
-    if (!file.oldPath() || *file.oldPath() == file.path() || (diff && !diff->chunks().empty()))
+    // A binary diff has no hunks even when its content changed: only git's word that it differs tells.
+    if (!file.oldPath() || *file.oldPath() == file.path() ||
+        (diff && (!diff->chunks().empty() || diff->type() == Diff::FileType::binary)))
         return false;
     FallbackView* notice = showNotice();
     notice->setTitle(QStringLiteral("Renamed without changes"));

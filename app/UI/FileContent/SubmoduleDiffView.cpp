@@ -113,6 +113,8 @@ SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
     tableController_ =
         std::make_unique<RevisionTableController>(revisionsDataSource_, [this] { return data_; });
     tableController_->attach(*tableView);
+    // The commits listed are the change itself: a merge's ring toggles, but opens no pop-over over them.
+    tableView->graphPointer().showsTooltip = false;
     tableView->setItemDelegateForColumn(RevisionTableModel::sha, new SubmoduleShaDelegate(*this, tableView));
 
     connect(updateSubmoduleButton, &QPushButton::clicked, this, [this] {

@@ -1,9 +1,13 @@
 #include "UI/RevisionsHeader/LinkedText.h"
 
+#include <QTextBrowser>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QUrl>
+
+#include "Platform/DesktopOpen.h"
 
 void setLinkedText(QTextEdit& view, const QString& text, const QFont& font, const QColor& color,
                    const std::vector<TextLink>& links) {
@@ -36,4 +40,12 @@ void setLinkedText(QTextEdit& view, const AttributedString& text, const QFont& f
         format.setFontUnderline(true);
         linked.mergeCharFormat(format);
     }
+}
+
+void openLinksInBrowser(QTextBrowser& view) {
+    view.setOpenLinks(false);
+    QObject::connect(&view, &QTextBrowser::anchorClicked, &view, [](const QUrl& link) {
+        if (const std::optional<QUrl> url = openableWebUrl(link.toString()))
+            DesktopOpen::openUrl(*url);
+    });
 }

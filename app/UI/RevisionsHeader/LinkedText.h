@@ -13,9 +13,14 @@
 #include "Models/BugtrackerLinks.h"
 #include "Platform/AttributedString.h"
 
+class QTextBrowser;
 class QTextEdit;
 
 void setLinkedText(QTextEdit& view, const QString& text, const QFont& font, const QColor& color,
                    const std::vector<TextLink>& links);
 void setLinkedText(QTextEdit& view, const AttributedString& text, const QFont& font, const QColor& color,
                    const std::vector<TextLink>& links);
+
+// A click on a link of view opens it in the desktop's browser when it is a web address, and leaves the
+// view's text as it is (a text browser would otherwise replace its text with the link's target).
+void openLinksInBrowser(QTextBrowser& view);

@@ -102,7 +102,7 @@ RevisionsHeaderController::Row RevisionsHeaderController::makeRow(QWidget* paren
     row.headerTextView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row.headerTextView->document()->setDocumentMargin(0);
     row.headerTextView->setFixedHeight(rowHeight - 2);
-    row.headerTextView->setOpenExternalLinks(false);
+    openLinksInBrowser(*row.headerTextView);
     row.headerTextView->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     row.customLabel = new QLabel(parent);
     row.customLabel->hide();

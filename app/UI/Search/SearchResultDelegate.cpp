@@ -69,6 +69,12 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         return;
     }
 
+    // A line over a commit that lists files keeps its files apart from the rows of the commit above.
+    if (!item->subItems.empty()) {
+        painter->setPen(Theme::shared().separatorColor.resolve(option.palette));
+        painter->drawLine(option.rect.topLeft(), option.rect.topRight());
+    }
+
     const auto& revision = *item->revision->revision();
     const QString date = index.data(SearchResultModel::authorDateRole).toString();
     const int dateWidth = metrics.horizontalAdvance(date);

@@ -2,7 +2,8 @@
 
 // Draws the rows of the search tab's result list: a commit row shows its author's avatar, its subject
 // (with the searched text highlighted for message searches) and its author date; a file row shows its
-// change's status icon, the file-type icon and the path.
+// change's status icon, the file-type icon and the path. A commit row that lists files has a line along
+// its top.
 
 #include <functional>
 

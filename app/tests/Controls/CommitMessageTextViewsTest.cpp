@@ -62,7 +62,7 @@ TEST_F(CommitMessageTextViewsTest, CounterShowsTheCharactersLeft) {
 
 struct RecordingDelegate : CommitHeaderTextViewDelegate, CommitDescriptionTextViewDelegate {
     void insertNewline() override { ++newlines; }
-    bool handlePaste() override { return takePaste; }
+    bool handlePaste(const QString&) override { return takePaste; }
     void moveUpOrDown() override { ++arrows; }
     void deleteBackward() override { ++deletes; }
     int newlines = 0;

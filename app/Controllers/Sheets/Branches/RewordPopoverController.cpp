@@ -1,7 +1,5 @@
 #include "Controllers/Sheets/Branches/RewordPopoverController.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -100,9 +98,9 @@ void RewordPopoverController::insertNewline() {
     messageDescriptionTextView->setFocus(Qt::OtherFocusReason);
 }
 
-bool RewordPopoverController::handlePaste() {
+bool RewordPopoverController::handlePaste(const QString& text) {
     // A copied message fills both empty fields at once.
-    const auto [subject, description] = splitMessage(QApplication::clipboard()->text());
+    const auto [subject, description] = splitMessage(text);
     if (!messageTextView->string().isEmpty() || !messageDescriptionTextView->string().isEmpty() ||
         subject.isEmpty() || description.isEmpty())
         return false;

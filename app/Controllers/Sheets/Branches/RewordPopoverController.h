@@ -68,7 +68,7 @@ protected:
 
 private:
     void insertNewline() override;
-    bool handlePaste() override;
+    bool handlePaste(const QString& text) override;
     void moveUpOrDown() override {}
     void deleteBackward() override;
     void stopTakingKeys();

@@ -551,6 +551,14 @@ TEST_F(CommitControllerStagingTest, ContextMenusAsModelsAndAsMenus) {
     EXPECT_EQ(QApplication::clipboard()->text(), QString("Makefile\na.txt"));
     renderMenu(menu, two, true);
     EXPECT_EQ(menu.actions().back()->text(), QString("Copy Full Path"));
+    // The menu the list opens swaps the item while it is open, as Alt goes down and up.
+    QMenu opened;
+    commit().contextMenuNeedsUpdate(opened, unstagedList());
+    EXPECT_EQ(opened.actions().back()->text(), QString("Copy Path"));
+    QTest::keyPress(&opened, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(opened.actions().back()->text(), QString("Copy Full Path"));
+    QTest::keyRelease(&opened, Qt::Key_Alt);
+    EXPECT_EQ(opened.actions().back()->text(), QString("Copy Path"));
     menu.actions().back()->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(),
               QString::fromStdString(path("repo/Makefile") + "\n" + path("repo/a.txt")));

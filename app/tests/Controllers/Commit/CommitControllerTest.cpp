@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QTest>
 #include <QVariantAnimation>
@@ -460,6 +462,21 @@ TEST_F(CommitControllerTest, EditorsJoinTheirKeys) {
     subject->paste();
     EXPECT_EQ(commit().messageEditors().description(), QString("Pasted body"));
     EXPECT_EQ(commit().messageEditors().subject(), QString("Pasted subjectmore  lines"));
+
+    // A message dropped into the empty subject is split as a paste is, from the dropped text and not
+    // from what the clipboard holds.
+    commit().messageEditors().setMessage(QString());
+    QMimeData dropped;
+    dropped.setText("Dropped subject\n\nDropped body");
+    const QPoint point = subject->viewport()->rect().center();
+    QDragEnterEvent enter(point, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(subject->viewport(), &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(subject->viewport(), &move);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(subject->viewport(), &drop);
+    EXPECT_EQ(commit().messageEditors().subject(), QString("Dropped subject"));
+    EXPECT_EQ(commit().messageEditors().description(), QString("Dropped body"));
 }
 
 TEST_F(CommitControllerTest, ThePrepareCommitMsgHookFillsTheMessage) {

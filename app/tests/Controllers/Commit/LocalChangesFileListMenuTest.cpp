@@ -12,6 +12,7 @@
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "LoadedRepositorySupport.h"
+#include "Platform/DesktopStandIn.h"
 
 namespace {
 
@@ -384,3 +385,27 @@ Copy Full Path [Ctrl+Alt+C] (alt))"},
 }
 
 } // namespace
+
+// Open on a folder row opens each file below the folder with its application, not the folder itself.
+TEST_F(LocalChangesFileListMenuTest, OpenOnAFolderRowOpensTheFilesBelowIt) {
+    FileListView& shown = list(false);
+    QList<int> rows;
+    for (int row = 0; row < shown.numberOfRows(); ++row)
+        if (shown.itemAtRow(row)->title() == QStringLiteral("src"))
+            rows.append(row);
+    ASSERT_EQ(rows.size(), 1);
+    shown.selectRows(rows);
+    const MenuModel model = commit().fileListMenu().fileListMenu(shown);
+    const MenuEntry* open = findMenuEntry(model, QStringLiteral("Open"));
+    ASSERT_TRUE(open && open->action);
+    std::vector<DesktopStandIn::Request> requests;
+    DesktopStandIn::set([&requests](const DesktopStandIn::Request& request) {
+        requests.push_back(request);
+        return true;
+    });
+    open->action();
+    DesktopStandIn::set({});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().kind, DesktopStandIn::Request::Kind::openWithDefaultApplication);
+    EXPECT_EQ(requests.front().arguments, QStringList{QString::fromStdString(path("repo/src/x.txt"))});
+}

@@ -66,6 +66,7 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "UI/Diff/CodeTextView.h"
+#include "UI/Diff/DiffPopUpWindowController.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/Diff/FileViewHeaderController.h"
@@ -960,6 +961,40 @@ TEST_F(LocalChangesInTheApplicationTest, ALargeOneLineFileIsMeasuredFirstAndNeve
     EXPECT_NE(dynamic_cast<BinaryDiffView*>(view->subView()), nullptr) << noticeTitle().toStdString();
     for (const CodeTextView* text : view->findChildren<CodeTextView*>())
         EXPECT_LE(text->toPlainText().size(), DiffContentLoading::longestLaidOutLine);
+}
+
+// With two files selected the diff area shows none, so the pop-up that the lists' Quick Look button opens
+// on the first of them, a large new file, loads that file itself when its "Load Diff" is pressed.
+TEST_F(LocalChangesInTheApplicationTest, ThePopUpLoadsItsLargeFileWithSeveralFilesSelected) {
+    using GetWorkingDirectoryFileChangesGitCommand::largeUntrackedFileLimit;
+    init_repository("repo");
+    commit_file("repo", "small.txt", "small\n", "first");
+    std::string lines;
+    while (lines.size() <= size_t(largeUntrackedFileLimit))
+        lines += "a line of the large new file\n";
+    write_file("repo/a-large.txt", lines);
+    write_file("repo/small.txt", "changed\n");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 2);
+    FileListView& list = unstagedList(commit);
+    LocalChangesFileDiffView* area = commit.diffController()->fileDiffView();
+    ASSERT_LT(rowOf(list, "a-large.txt"), rowOf(list, "small.txt"));
+    events_.click(list.outlineView()->viewport(),
+                  pointOfRow(*list.outlineView(), rowOf(list, "a-large.txt")));
+    ASSERT_TRUE(waitUntil([&] { return noticeTitleOf(*area).startsWith("Changes are too large"); }));
+    list.outlineView()->setFocus(Qt::MouseFocusReason);
+    typeKey(list.outlineView(), Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return list.selectedFiles().size() == 2 && !area->content; }));
+    QTest::mouseClick(commit.stageFileViewController().quickLookButton(), Qt::LeftButton);
+    DiffPopUpWindowController* popUp = commit.diffController()->popUp();
+    ASSERT_TRUE(popUp && popUp->isVisible());
+    const FileDiffView& shown = *popUp->fileDiffView();
+    ASSERT_TRUE(waitUntil([&] { return noticeTitleOf(shown).startsWith("Changes are too large"); }))
+        << noticeTitleOf(shown).toStdString();
+    QTest::mouseClick(shown.fallbackView()->button, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return noticeTitleOf(shown) == "Large diffs are not rendered by default"; }))
+        << noticeTitleOf(shown).toStdString();
 }
 
 // A large one-line file loaded with both "Load Diff": the view keeps the ids of its versions, not its

@@ -30,6 +30,7 @@
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
+#include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
 #include "Controllers/Shared/TabColorPaletteView.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
@@ -48,6 +49,7 @@
 #include "ManyLanesHistory.h"
 #include "Models/GitModule.h"
 #include "Models/Revision.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
@@ -403,6 +405,39 @@ TEST_F(MainWindowTest, TabMenusColoursAndRenaming) {
     manager_->openRepositoryManagerTab(*ahead_);
     settle();
     EXPECT_EQ(manager_->repositoryManagerTab(*ahead_)->tabContextMenu(nullptr), nullptr);
+}
+
+TEST_F(MainWindowTest, AColourPickedInTheBrowserShowsNoMarkWhileTheStatusIsNotUpdated) {
+    if (!xattrsWork())
+        GTEST_SKIP() << "extended attributes are not supported here";
+    const std::shared_ptr<RepositoryController>& controller = ahead_->tabRepositoryController();
+    ASSERT_TRUE(controller);
+    controller->settingsDefaults().set(Settings::disableAutomaticStatusUpdate, true);
+    write_file("ahead/new.txt", "new\n");
+    controller->refresh(Subdomain::all);
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return ahead_->isWorkingDirectoryDirty(); }));
+
+    manager_->openRepositoryManagerTab(*ahead_);
+    settle();
+    RepositoryManagerSidebarController* sidebar = nullptr;
+    for (QWidget* child : window().findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<RepositoryManagerSidebarController*>(child))
+            sidebar = found;
+    ASSERT_TRUE(sidebar);
+    const QString folder = ahead_->gitModule()->path();
+    RepositoryManager::shared().addRepositories({folder}, false);
+    sidebar->load();
+    ASSERT_TRUE(sidebar->selectRepository(folder));
+    QMenu menu;
+    sidebar->buildMenu(menu, sidebar->selectedItems());
+    auto* palette = static_cast<TabColorPaletteView*>(
+        qobject_cast<QWidgetAction*>(menu.actions().back())->defaultWidget());
+    palette->onSelect(TabColor::green);
+
+    const ColorLabelView* label = host_->tabAccessoryView(*ahead_);
+    EXPECT_EQ(label->color(), tabColorDrawingColor(TabColor::green));
+    EXPECT_FALSE(label->isDirty());
+    controller->settingsDefaults().set(Settings::disableAutomaticStatusUpdate, false);
 }
 
 TEST_F(MainWindowTest, TheTabListShowsAndReordersTheTabs) {

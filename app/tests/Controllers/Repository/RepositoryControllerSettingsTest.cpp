@@ -2,6 +2,8 @@
 // origin/main, dev tracks origin/main too, feature/x has no upstream, a second remote "backup" exists.
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,24 @@ TEST_F(RepositoryControllerSettingsTest, UpdatesStartFromTheFileAndWriteOnlyChan
     controller_->toggleHideTags();
     EXPECT_EQ(worktreeFile()->hideTags(), hidden);
     waitForIdle();
+}
+
+TEST_F(RepositoryControllerSettingsTest, AChangeWhileTheWorktreeFileCannotBeReadKeepsWhatIsHeld) {
+    const GitModule& module = *controller_->gitModule();
+    controller_->repositorySettings().saveDraftMessage("Typed before the file broke");
+    ASSERT_EQ(worktreeFile()->draftMessage(), "Typed before the file broke");
+    // A folder in the file's place can be neither read nor set aside.
+    const QString file = module.worktreeConfigUrl();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    ASSERT_FALSE(WorktreeConfig::loadFromDisk(module).canSave);
+
+    const bool hidden = controller_->worktreeConfig()->hideTags();
+    controller_->toggleHideTags();
+    EXPECT_EQ(controller_->worktreeConfig()->hideTags(), !hidden);
+    EXPECT_EQ(controller_->worktreeConfig()->draftMessage(), "Typed before the file broke");
+    waitForIdle();
+    ASSERT_TRUE(QDir(file).removeRecursively());
 }
 
 TEST_F(RepositoryControllerSettingsTest, CollapseStateIsStoredSortedAndRebuildsTheList) {

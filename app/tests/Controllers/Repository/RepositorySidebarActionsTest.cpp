@@ -24,6 +24,7 @@
 #include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
+#include "Controllers/Sheets/History/CherryPickController.h"
 #include "Controllers/Sheets/History/MergeWindowController.h"
 #include "Controllers/Sheets/History/RebaseController.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
@@ -311,6 +312,37 @@ TEST_F(RepositorySidebarActionsTest, ADoubleClickOnABranchLabelOfTheCommitListCh
     auto* detached = sheet<CheckoutRevisionController>();
     ASSERT_NE(detached, nullptr);
     detached->cancelAction();
+    settle();
+}
+
+// Cherry-pick of several rows picks the commits among them and leaves a selected stash row out.
+TEST_F(RepositorySidebarActionsTest, ACherryPickOfSeveralRowsLeavesTheStashRowOut) {
+    const auto& graph = *content().revisionsDataSource()->visualGraph();
+    const auto rowOf = [&](const std::string& commit) -> int64_t {
+        const OidHandle handle =
+            content().commitStore()->oidHandle(*Sha::fromHexString(QString::fromStdString(commit).trimmed()));
+        for (int64_t row = 0; row < graph.rowCount(); ++row)
+            if (!graph.isStash(row) && graph.oidHandle(row) == handle)
+                return row;
+        ADD_FAILURE() << commit;
+        return -1;
+    };
+    std::optional<int64_t> stashRow;
+    for (int64_t row = 0; row < graph.rowCount() && !stashRow; ++row)
+        if (graph.isStash(row))
+            stashRow = row;
+    ASSERT_TRUE(stashRow);
+    const std::string feature = git(repo_, {"rev-parse", "feature"});
+    const MenuModel menu = ContextMenus::revisionListMenu(content(), ContextMenus::menuContext(content()),
+                                                          {*stashRow, rowOf(feature)}, std::nullopt);
+    const MenuEntry* pick = findMenuEntry(menu, QStringLiteral("Cherry-pick\u2026"));
+    ASSERT_TRUE(pick && pick->enabled && pick->action);
+    pick->action();
+    auto* pickSheet = sheet<CherryPickController>();
+    ASSERT_NE(pickSheet, nullptr);
+    ASSERT_EQ(pickSheet->revisions.size(), 1u);
+    EXPECT_EQ(pickSheet->revisions.front()->sha().hexString().toStdString() + "\n", feature);
+    pickSheet->cancelAction();
     settle();
 }
 

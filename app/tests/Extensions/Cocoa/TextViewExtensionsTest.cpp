@@ -1,6 +1,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCursor>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -208,5 +209,19 @@ TEST_F(TextViewExtensionsTest, LineNumbersCountTheLineFeedsBeforeTheIndex) {
     QCursor::setPos(onThird);
     ASSERT_EQ(QCursor::pos(), onThird);
     EXPECT_EQ(lineNumberUnderMouse(&view), 3);
-    EXPECT_EQ(lineNumberUnderMouse(nullptr), std::nullopt);
+    EXPECT_EQ(lineNumberUnderMouse(static_cast<const QTextEdit*>(nullptr)), std::nullopt);
+
+    // A file's content view is a plain text view: the same line, and line 1 in an empty file, also with
+    // the pointer outside the view (a menu opened from the keyboard).
+    QPlainTextEdit plain;
+    plain.resize(view.size());
+    plain.show();
+    plain.setPlainText(numberedLines(5));
+    QApplication::processEvents();
+    const QRect plainThird = plain.cursorRect(QTextCursor(plain.document()->findBlockByNumber(2)));
+    QCursor::setPos(plain.viewport()->mapToGlobal(plainThird.center() + QPoint(4, 0)));
+    EXPECT_EQ(lineNumberUnderMouse(&plain), 3);
+    plain.setPlainText(QString());
+    QCursor::setPos(plain.viewport()->mapToGlobal(QPoint(-50, -50)));
+    EXPECT_EQ(lineNumberUnderMouse(&plain), 1);
 }

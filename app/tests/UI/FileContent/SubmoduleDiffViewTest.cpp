@@ -108,6 +108,8 @@ TEST_F(SubmoduleDiffViewTest, CountsAreGitsOwn) {
                 submodule->uncommittedChangesLabel->toolTip() == "2 uncommitted files\n\nf\nc");
     EXPECT_FALSE(submodule->uncommittedChangesLabel->isHidden());
     EXPECT_EQ(submodule->titleLabel->text(), "Submodule 's' changed");
+    // Its commits are the change itself: a merge there toggles without opening a pop-over of its own.
+    EXPECT_FALSE(submodule->tableView->graphPointer().showsTooltip);
     // The header names the old commit in its first row on the diff's red, the new one in its second on
     // its green, each with git's author and subject; the two sides of the move are not offered for a swap.
     RevisionsHeaderController* header = submodule->headerController();

@@ -4,15 +4,20 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controls/GitAvatarImageView.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/DiffContent.h"
+#include "Platform/DesktopStandIn.h"
 #include "RevisionDetailsFixture.h"
 #include "Screenshot.h"
 #include "Services/Theme.h"
+#include "UI/RevisionsHeader/LinkedText.h"
 #include "UI/RevisionsHeader/RevisionsHeaderController.h"
 
 namespace {
@@ -43,6 +48,28 @@ TEST(RevisionsHeaderControllerTest, SubjectsAndShortIds) {
     EXPECT_EQ(RevisionsHeaderController::rowShaText(Sha::parsing(std::string_view(zeros))), "000012345");
     EXPECT_EQ(RevisionsHeaderController::placeholderShaText(Sha::parsing(std::string_view(zeros))),
               "0000123");
+}
+
+TEST(RevisionsHeaderControllerTest, AnIssueLinkInTheSubjectOpensInTheBrowserAndTheSubjectStays) {
+    RevisionsHeaderController header;
+    header.show(*revision(zeros, "Fix #12 now", "Ann"), nullptr, nullptr, false);
+    QTextBrowser& subject = *header.revisionRow.headerTextView;
+    setLinkedText(subject, QStringLiteral("Fix #12 now"), subject.font(), Qt::black,
+                  {{4, 3, QStringLiteral("https://issues.example.com/12")}});
+    header.view()->resize(600, 60);
+    header.view()->show();
+    QStringList opened;
+    DesktopStandIn::set([&opened](const DesktopStandIn::Request& request) {
+        if (request.kind == DesktopStandIn::Request::Kind::openUrl)
+            opened << request.target;
+        return true;
+    });
+    QTextCursor onTheLink(subject.document());
+    onTheLink.setPosition(5);
+    QTest::mouseClick(subject.viewport(), Qt::LeftButton, {}, subject.cursorRect(onTheLink).center());
+    DesktopStandIn::set({});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://issues.example.com/12")});
+    EXPECT_EQ(subject.toPlainText(), QStringLiteral("Fix #12 now"));
 }
 
 TEST(RevisionsHeaderControllerTest, RowsForOneCommitARangeAndTheWorkingTree) {

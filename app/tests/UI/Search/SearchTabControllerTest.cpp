@@ -272,6 +272,27 @@ TEST_F(SearchTabControllerTest, CommitRowsShowTheAuthorsAvatar) {
         tarn::test::showsPlaceholderAvatar(image, QRect(cell.left() + 4, cell.top() + 2, 16, 16), bob));
 }
 
+// A commit row that lists files has a line along its top, which keeps its files apart from the commit
+// above; a commit row without file rows has none.
+TEST_F(SearchTabControllerTest, ACommitRowThatListsFilesHasALineAlongItsTop) {
+    const auto lineAlongTheTop = [&](int commit) {
+        tab->show();
+        QCoreApplication::processEvents();
+        const QImage image = tab->outlineView()->viewport()->grab().toImage();
+        const QRect cell = tab->outlineView()->visualRect(row(commit));
+        return image.pixel(cell.left() + 2, cell.top()) != image.pixel(cell.left() + 2, cell.top() + 3);
+    };
+    enter(Type::diffPath, "*.txt");
+    ASSERT_TRUE(settled());
+    ASSERT_GE(tab->results().revisions().size(), 2u);
+    ASSERT_FALSE(tab->results().revisions()[1]->subItems.empty());
+    EXPECT_TRUE(lineAlongTheTop(1));
+    enter(Type::author, "Bob");
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(tab->results().revisions().size(), 1u);
+    EXPECT_FALSE(lineAlongTheTop(0));
+}
+
 TEST_F(SearchTabControllerTest, CommitRowsShowTheAuthorDateAsTheCommitListDoesWithoutTime) {
     enter(Type::author, "Bob");
     ASSERT_TRUE(settled());

@@ -183,6 +183,18 @@ TEST_F(WorktreeSheetsTest, SubmodulesAreAddedUpdatedAndRemoved) {
     waitForJobs();
     EXPECT_TRUE(completed);
     EXPECT_EQ(git("local", {"submodule", "status"}).substr(0, 1), " ");
+    // An update canceled from the activity window shows no error.
+    git("local", {"submodule", "deinit", "--quiet", "--force", "--", "libs/parser"});
+    reload();
+    const std::shared_ptr<Job> canceled =
+        updateSubmodules(*controller_, {Submodule(QStringLiteral("libs/parser"), true)}, nullptr);
+    ASSERT_TRUE(canceled);
+    canceled->monitor().cancel();
+    waitForJobs();
+    EXPECT_TRUE(controller_->errors.empty());
+    git("local", {"-c", "protocol.file.allow=always", "submodule", "update", "--quiet", "--init", "--",
+                  "libs/parser"});
+    reload();
 
     // The menu items name the submodule.
     QMenu menu;
