@@ -102,8 +102,10 @@ template <typename View> View* FileDiffView::installSubview(const std::function<
 
 void FileDiffView::updateHeader(const ChangedFile& file, FileViewHeaderMode mode) {
     header_.target = target;
-    // The layout and context buttons read the target's own settings (a separate window, a hunk history).
+    // The layout, wrap and context buttons read the target's own settings (a separate window, a hunk
+    // history): the wrap toggle is off where that target lays its sides out next to each other.
     header_.updateLayoutModeButton();
+    header_.updateWordWrapButton();
     header_.updateContextSizeButtons();
     header_.filepath = file.path();
     header_.oldFilepath = file.oldPath();

@@ -25,6 +25,8 @@
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/LfsPointerRules.h"
 #include "OperationTestSupport.h"
+#include "Platform/Settings.h"
+#include "Platform/UserDefaults.h"
 #include "UI/Diff/CommitDiffTextView.h"
 #include "UI/Diff/CopyAsPatch.h"
 #include "UI/Diff/DiffTextView.h"
@@ -146,6 +148,20 @@ TEST_F(FileDiffViewTest, EachKindOfFileReachesItsView) {
 
 // The header offers to highlight changed pixels exactly while the shown images have a difference image:
 // two images of one size have one, images of different sizes and binary files of no image none.
+// The pop-up lays a diff's sides out next to each other by default: there its wrap toggle is off from the
+// first diff shown, whatever the wrap setting says.
+TEST_F(FileDiffViewTest, TheWrapToggleFollowsTheLayoutOfTheTargetShown) {
+    commitFile("t.txt", "one\n");
+    write_file(inRepository("t.txt"), "two\n");
+    UserDefaults::standard().set(Settings::diffWordWrapKey, true);
+    view->target = TextDiffView::Target::popup;
+    view->showDiff(read(file("t.txt", Status::none, Status::modified)));
+    ASSERT_NE(view->textDiffView(), nullptr);
+    EXPECT_FALSE(view->header().wordWrapToggleButton->isEnabled());
+    EXPECT_FALSE(view->header().wordWrapToggleButton->isChecked());
+    UserDefaults::standard().set(Settings::diffWordWrapKey, false);
+}
+
 TEST_F(FileDiffViewTest, TheHighlightToggleIsOfferedExactlyWithADifferenceImage) {
     const auto png = [](QSize size, Qt::GlobalColor color) {
         QImage image(size, QImage::Format_ARGB32);
