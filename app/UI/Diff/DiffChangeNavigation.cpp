@@ -10,9 +10,9 @@ namespace {
 template <typename Find> void scrollToChange(DiffTextView* textView, Find find) {
     if (!textView || !textView->visualPatch())
         return;
-    const int64_t position = textView->firstVisibleCharacter().first;
+    const int64_t position = textView->navigationPosition();
     if (const std::optional<int64_t> target = find(textView->visualPatch()->visualDiff, position))
-        scrollToCharacter(*target, textView);
+        textView->glideToCharacter(*target);
 }
 
 } // namespace
@@ -23,9 +23,4 @@ void scrollToNextChange(DiffTextView* textView) {
 
 void scrollToPreviousChange(DiffTextView* textView) {
     scrollToChange(textView, previousChangeStart);
-}
-
-void scrollToCharacter(int64_t character, DiffTextView* textView) {
-    if (textView)
-        textView->scrollToCharacter(character);
 }

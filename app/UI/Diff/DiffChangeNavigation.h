@@ -2,7 +2,8 @@
 
 // Stepping through the change blocks (custom hunks) of a diff text view, shared by every text diff child:
 // from the first visible character to the start of the next block (in its hunk or the hunk after it) or
-// of the previous one (in its hunk or the hunk before it), which is scrolled to the top of the view.
+// of the previous one (in its hunk or the hunk before it), which a short eased scroll brings to the top of
+// the view.
 // Nothing happens without a patch or outside every hunk. Main thread only.
 
 #include <cstdint>
@@ -11,5 +12,3 @@ class DiffTextView;
 
 void scrollToNextChange(DiffTextView* textView);
 void scrollToPreviousChange(DiffTextView* textView);
-// Puts the line of character at the top of textView, at the text's left edge.
-void scrollToCharacter(int64_t character, DiffTextView* textView);

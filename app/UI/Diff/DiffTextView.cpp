@@ -206,16 +206,49 @@ void DiffTextView::scrollToCharacter(int64_t character, double offsetY) {
     scrollToCharacterNow(character, offsetY);
 }
 
-void DiffTextView::scrollToCharacterNow(int64_t character, double offsetY) {
+std::optional<int> DiffTextView::lineValueOf(int64_t character, double offsetY) const {
     const QTextBlock block = document()->findBlock(static_cast<int>(std::max<int64_t>(character, 0)));
     if (!block.isValid())
-        return;
+        return std::nullopt;
     const double height = lineHeight();
     // The vertical scroll bar counts screen lines; a wrapped block takes several.
     const int lines = height > 0 ? static_cast<int>(std::floor(std::max(offsetY, 0.0) / height)) : 0;
-    verticalScrollBar()->setValue(block.firstLineNumber() + lines);
+    return block.firstLineNumber() + lines;
+}
+
+void DiffTextView::scrollToCharacterNow(int64_t character, double offsetY) {
+    const std::optional<int> value = lineValueOf(character, offsetY);
+    if (!value)
+        return;
+    if (glide_)
+        glide_->stop();
+    verticalScrollBar()->setValue(*value);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+}
+
+void DiffTextView::glideToCharacter(int64_t character) {
+    const std::optional<int> value = lineValueOf(character, 0);
+    if (!value || viewport()->size().isEmpty()) {
+        scrollToCharacter(character);
+        return;
+    }
+    if (glide_)
+        glide_->stop();
+    horizontalScrollBar()->setValue(0);
+    glideTarget_ = character;
+    glide_ = new QPropertyAnimation(verticalScrollBar(), "value", this);
+    glide_->setDuration(300);
+    glide_->setEasingCurve(QEasingCurve::InOutQuad);
+    glide_->setStartValue(verticalScrollBar()->value());
+    glide_->setEndValue(std::min(*value, verticalScrollBar()->maximum()));
+    glide_->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+int64_t DiffTextView::navigationPosition() const {
+    if (glide_ && glide_->state() == QAbstractAnimation::Running)
+        return glideTarget_;
+    return firstVisibleCharacter().first;
 }
 
 void DiffTextView::savePosition(DiffTextViewScrollPositionCache& cache) const {

@@ -11,6 +11,9 @@
 #include <memory>
 #include <optional>
 
+#include <QPointer>
+#include <QPropertyAnimation>
+
 #include "Models/Diff/DiffTextViewScrollPositionCache.h"
 #include "Models/Diff/DiffViewMode.h"
 #include "Models/Diff/LineNumbersMap.h"
@@ -65,6 +68,11 @@ public:
     // Scrolls so that the screen line offsetY below the top of character's line is at the top of the view,
     // and to the text's left edge; before the view has any size, on the next turn of the event loop.
     void scrollToCharacter(int64_t character, double offsetY = 0);
+    // The same place reached by a short eased scroll (a step to the previous or next change), so that the
+    // eye follows where the text went; a step asked for meanwhile goes on from where this one ends.
+    void glideToCharacter(int64_t character);
+    // The first visible character, or where a glide under way ends.
+    int64_t navigationPosition() const;
     // Remembers the top visible line of the shown diff in cache; nothing without a patch.
     void savePosition(DiffTextViewScrollPositionCache& cache) const;
     // Goes back to the line cache holds for the shown diff (else its default landing place).
@@ -84,6 +92,8 @@ private:
     void applyLineBackgrounds();
     void scrollNow(double offsetY);
     void scrollToCharacterNow(int64_t character, double offsetY);
+    // The vertical scroll value (in screen lines) that puts character's line at the top.
+    std::optional<int> lineValueOf(int64_t character, double offsetY) const;
 
     std::shared_ptr<const VisualPatch> visualPatch_;
     LineNumbersMap lineNumbers_;
@@ -92,4 +102,6 @@ private:
     // The changed words and service lines of the shown patch, by line; kinds are VisualPatch::Attribute.
     LineFormatTable attributeTable_;
     ObserverToken syntaxObserver_;
+    QPointer<QPropertyAnimation> glide_;
+    int64_t glideTarget_ = 0;
 };

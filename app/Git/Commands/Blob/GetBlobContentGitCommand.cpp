@@ -43,12 +43,17 @@ bool GetBlobContentGitCommand::isLfsPointerData(const QByteArray& data) {
 GitResult<std::shared_ptr<const Content>>
 GetBlobContentGitCommand::execute(const GitModule& gitModule, const Sha& sha, const QString& path) {
     using Result = GitResult<std::shared_ptr<const Content>>;
-    if (sha.isZero())
+    const auto notFound = [&sha] {
         return gitFailure(
             ResultError::bug(QStringLiteral("Blob '") + sha.hexString() + QStringLiteral("' not found")));
+    };
+    if (sha.isZero())
+        return notFound();
     const GitResult<QByteArray> data = readBlob(gitModule, sha);
+    // A blob the object store lacks (a partial clone, a damaged store) is named by its id.
     if (!data)
-        return Result(std::unexpect, data.error());
+        return data.error().is(ResultError::Kind::notFound) ? notFound()
+                                                            : Result(std::unexpect, data.error());
 
     if (isLfsPointerData(*data)) {
         if (const std::optional<QString> text = decodeUtf8(*data)) {

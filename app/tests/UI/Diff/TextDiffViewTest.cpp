@@ -483,19 +483,30 @@ TEST_F(TextDiffViewTest, CtrlDownAndUpStepThroughTheChanges) {
     const int64_t secondHunk = customHunkSpan(visualDiff.visualChunks[1], 0).lowerBound;
     textView->setFocus();
 
-    // From the first hunk's header line to its first change block.
+    // From the first hunk's header line to its first change block; each step glides there, and a step
+    // asked for during a glide goes on from where it ends.
     textView->scrollToCharacter(visualDiff.visualChunks[0].charRange.lowerBound);
+    const auto top = [&] { return textView->firstVisibleCharacter().first; };
+    const auto settlesAt = [&](int64_t character) {
+        return waitUntil([&] { return textView->navigationPosition() == top() && top() == character; });
+    };
     QTest::keyClick(textView, Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_EQ(textView->firstVisibleCharacter().first, firstHunk);
+    EXPECT_TRUE(settlesAt(firstHunk)) << top();
     QTest::keyClick(textView, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(textView->firstVisibleCharacter().first, secondHunk);
+    EXPECT_TRUE(settlesAt(secondHunk)) << top();
     // In the last hunk there is nothing further.
     QTest::keyClick(textView, Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_EQ(textView->firstVisibleCharacter().first, secondHunk);
+    EXPECT_TRUE(settlesAt(secondHunk)) << top();
     QTest::keyClick(textView, Qt::Key_Up, Qt::ControlModifier);
-    EXPECT_EQ(textView->firstVisibleCharacter().first, firstHunk);
+    EXPECT_TRUE(settlesAt(firstHunk)) << top();
     QTest::keyClick(textView, Qt::Key_Up, Qt::ControlModifier);
-    EXPECT_EQ(textView->firstVisibleCharacter().first, firstHunk);
+    EXPECT_TRUE(settlesAt(firstHunk)) << top();
+    // Two steps at once: the second starts where the first ends, and the view is still on its way.
+    QTest::keyClick(textView, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(top(), secondHunk);
+    EXPECT_EQ(textView->navigationPosition(), secondHunk);
+    QTest::keyClick(textView, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_TRUE(settlesAt(firstHunk)) << top();
 
     // With the focus outside the host the keys are not the host's.
     QWidget window;

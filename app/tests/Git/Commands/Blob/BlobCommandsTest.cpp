@@ -188,7 +188,10 @@ TEST_F(BlobCommandsTest, ContentKinds) {
     ASSERT_FALSE(zero.has_value());
     EXPECT_TRUE(zero.error().is(ResultError::Kind::bug));
     EXPECT_EQ(zero.error().message(), QString("Blob '%1' not found").arg(QString(40, '0')));
-    EXPECT_FALSE(GetBlobContentGitCommand::execute(*gitModule, Sha{1, 2, 3, 4, 5}, "a.txt").has_value());
+    const Sha absent{1, 2, 3, 4, 5};
+    const auto missing = GetBlobContentGitCommand::execute(*gitModule, absent, "a.txt");
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().message(), QString("Blob '%1' not found").arg(absent.hexString()));
 }
 
 } // namespace
