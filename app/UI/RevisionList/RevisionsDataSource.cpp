@@ -1,6 +1,7 @@
 #include "UI/RevisionList/RevisionsDataSource.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Extensions/Bt/LibraryReads.h"
 #include "Jobs/Job.h"
@@ -106,6 +107,8 @@ void RevisionsDataSource::resetList() {
     pageRequests_.clear();
     failedPages_.clear();
     deferredPage_.reset();
+    passedPages_.clear();
+    ++list_;
     loadedPageOrder_.clear();
     records_.clear();
     lines_.clear();
@@ -223,9 +226,13 @@ void RevisionsDataSource::ensureRevisionLoaded(int64_t row) {
     scheduleHeaderPage(page);
 }
 
+int64_t RevisionsDataSource::headerPageEnd(int64_t page) const {
+    return std::min(headerPageSize * (page + 1), rowCount());
+}
+
 void RevisionsDataSource::scheduleHeaderPage(int64_t page) {
     const int64_t start = headerPageSize * page;
-    const int64_t end = std::min(headerPageSize * (page + 1), rowCount());
+    const int64_t end = headerPageEnd(page);
     if (decoratedCount() <= end)
         decorateRows(decoratedCount(), end);
     if (std::find(pageRequests_.begin(), pageRequests_.end(), page) != pageRequests_.end() ||
@@ -233,7 +240,10 @@ void RevisionsDataSource::scheduleHeaderPage(int64_t page) {
         return;
     if (pageRequests_.size() >= headerPageReadLimit) {
         // Reads of pages the reader has already left behind would pile up; the last page asked for is read
-        // as soon as a read ends.
+        // as soon as a read ends, and the one it replaces is asked for again if its rows are still shown.
+        if (deferredPage_ && *deferredPage_ != page &&
+            std::find(passedPages_.begin(), passedPages_.end(), *deferredPage_) == passedPages_.end())
+            passedPages_.push_back(*deferredPage_);
         deferredPage_ = page;
         return;
     }
@@ -257,23 +267,22 @@ void RevisionsDataSource::scheduleHeaderPage(int64_t page) {
     auto job =
         Job::create(QString::fromLatin1(headerJobName), Job::Flags{},
                     [gitModule = contents_.gitModule, commitStore = contents_.commitStore,
-                     rows = std::move(rows), handles = std::move(handles), page, graph = visualGraph_,
+                     rows = std::move(rows), handles = std::move(handles), page, list = list_, end,
                      reader = headerReader, weakSource = weak_from_this()](JobMonitor&) mutable {
                         GitResult<std::vector<RevisionHeader>> headers =
                             handles.empty()
                                 ? GitResult<std::vector<RevisionHeader>>(std::vector<RevisionHeader>{})
                                 : reader(*gitModule, handles, *commitStore);
-                        runOnMain([weakSource, page, graph = std::move(graph), rows = std::move(rows),
+                        runOnMain([weakSource, page, list, end, rows = std::move(rows),
                                    handles = std::move(handles), headers = std::move(headers)]() mutable {
                             if (const auto source = weakSource.lock())
-                                source->headersArrived(page, graph, rows, handles, std::move(headers));
+                                source->headersArrived(page, list, end, rows, handles, std::move(headers));
                         });
                     });
     queue->schedule(job);
 }
 
-void RevisionsDataSource::headersArrived(int64_t page,
-                                         const std::shared_ptr<const RevisionVisualGraph>& graph,
+void RevisionsDataSource::headersArrived(int64_t page, uint64_t list, int64_t end,
                                          const std::vector<int64_t>& rows,
                                          const std::vector<OidHandle>& handles,
                                          GitResult<std::vector<RevisionHeader>> headers) {
@@ -285,13 +294,14 @@ void RevisionsDataSource::headersArrived(int64_t page,
     if (!headers) {
         TARN_LOG_ERROR("Cannot load the headers of page {}: {}", page, headers.error().description());
         // A failure of a list replaced meanwhile says nothing about the new list's pages.
-        if (graph == visualGraph_)
+        if (list == list_)
             failedPages_.push_back(page);
         if (onHeaderLoadFailed)
             onHeaderLoadFailed(headers.error());
         return;
     }
-    if (graph != visualGraph_)
+    // A longer page of history replaces the graph but keeps its rows, so only a reload drops the headers.
+    if (list != list_)
         return;
     const size_t count = std::min({rows.size(), handles.size(), headers->size()});
     std::vector<int64_t> loaded;
@@ -303,16 +313,29 @@ void RevisionsDataSource::headersArrived(int64_t page,
             loaded.push_back(rows[index]);
         }
     }
+    // Rows the page gained while it was read were asked for during the read, which kept them from asking
+    // for their own: a reload makes those still shown ask again.
+    for (int64_t row = end; row < headerPageEnd(page); ++row)
+        loaded.push_back(row);
     reloadRows(loaded);
 }
 
 void RevisionsDataSource::scheduleDeferredHeaderPage() {
-    if (!deferredPage_ || pageRequests_.size() >= headerPageReadLimit)
+    if (pageRequests_.size() >= headerPageReadLimit)
         return;
-    const int64_t page = *deferredPage_;
-    deferredPage_.reset();
-    if (page * headerPageSize < rowCount())
-        scheduleHeaderPage(page);
+    if (deferredPage_) {
+        const int64_t page = *deferredPage_;
+        deferredPage_.reset();
+        if (page * headerPageSize < rowCount())
+            scheduleHeaderPage(page);
+    }
+    // After the deferred page took the free read: a passed page still shown is asked for next.
+    std::vector<int64_t> rows;
+    for (const int64_t page : std::exchange(passedPages_, {})) {
+        for (int64_t row = headerPageSize * page; row < headerPageEnd(page); ++row)
+            rows.push_back(row);
+    }
+    reloadRows(rows);
 }
 
 void RevisionsDataSource::touchHeaderPage(size_t page) {

@@ -5,7 +5,9 @@
 // are decorated with, and the two searches that highlight rows. Commit headers are loaded lazily, a page
 // of 200 rows at a time, by jobs on the tab's queue, through a cache of the 400 most recently used; only
 // the 50 pages used last stay loaded (a page left behind is read again when a reader comes back to it), and
-// at most 2 pages are read at once (a reader that outruns the reads gets the last page it asked for next).
+// at most 2 pages are read at once (a reader that outruns the reads gets the last page it asked for next,
+// and the rows of the pages it asked for meanwhile are reloaded when a read ends, so that those still shown
+// ask again). Headers read for a list that only grew since are kept: its rows begin with the same commits.
 // The owner is asked for more commits when the reader comes within 5000 rows of the end.
 //
 // Storage is flat: the decorated rows are plain records in one vector, every row's graph segments share
@@ -177,12 +179,15 @@ private:
     void reserveLines(int64_t row);
     bool hasHeader(int64_t row) const;
     void setHeader(int64_t row, const RevisionHeader& header);
+    // The end of the page's rows in the current list.
+    int64_t headerPageEnd(int64_t page) const;
     void scheduleHeaderPage(int64_t page);
     void scheduleDeferredHeaderPage();
     // Marks a loaded page as the one used last.
     void touchHeaderPage(size_t page);
-    void headersArrived(int64_t page, const std::shared_ptr<const RevisionVisualGraph>& graph,
-                        const std::vector<int64_t>& rows, const std::vector<OidHandle>& handles,
+    // end: the end of the page's rows when it was asked for.
+    void headersArrived(int64_t page, uint64_t list, int64_t end, const std::vector<int64_t>& rows,
+                        const std::vector<OidHandle>& handles,
                         GitResult<std::vector<RevisionHeader>> headers);
     void reloadRows(const std::vector<int64_t>& rows) const;
     void reloadRowsInColumns(const std::vector<int64_t>& rows, const RevisionColumnIndexes& columns) const;
@@ -199,6 +204,11 @@ private:
     // The loaded pages, the one used longest ago first.
     std::vector<size_t> loadedPageOrder_;
     std::optional<int64_t> deferredPage_;
+    // Pages asked for while every read ran, other than the deferred one: their rows are reloaded when a read
+    // ends, and the reader asks again for those it still shows.
+    std::vector<int64_t> passedPages_;
+    // Counts the lists since the first; a longer page of history continues the list and keeps its count.
+    uint64_t list_ = 0;
     bool filterContainsActiveBranch_ = false;
     std::optional<RevisionContextSearch> contextSearch_;
     LRUCache<OidHandle, RevisionHeader> headerCache_{headerCacheCapacity};

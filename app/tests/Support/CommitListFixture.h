@@ -115,6 +115,19 @@ protected:
         return opened;
     }
 
+    // The first count rows of a page, as a fetch that stopped after them delivers them: more to come.
+    static std::shared_ptr<const RevisionStorage> firstRows(const RevisionStorage& page, size_t count) {
+        const auto rows = static_cast<ptrdiff_t>(count);
+        const size_t parentsEnd =
+            count < page.rowCount() ? page.parentsIndexes()[count] : page.parentHandles().size();
+        return std::make_shared<const RevisionStorage>(
+            std::vector<OidHandle>(page.handles().begin(), page.handles().begin() + rows),
+            std::vector<OidHandle>(page.parentHandles().begin(),
+                                   page.parentHandles().begin() + static_cast<ptrdiff_t>(parentsEnd)),
+            std::vector<uint32_t>(page.parentsIndexes().begin(), page.parentsIndexes().begin() + rows), true,
+            page.timestamp(), page.gen());
+    }
+
     // The ids git lists, one per line.
     std::vector<std::string> revList(const std::string& repository, std::vector<std::string> args) {
         args.insert(args.begin(), "rev-list");

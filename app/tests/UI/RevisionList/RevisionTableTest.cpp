@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -13,6 +15,8 @@
 #include "AppTestSupport.h"
 #include "AvatarPixels.h"
 #include "CommitListFixture.h"
+#include "Extensions/Bt/LibraryReads.h"
+#include "LinearHistory.h"
 #include "Screenshot.h"
 #include "UI/RevisionList/GraphColumnView.h"
 #include "UI/RevisionList/RevisionListDelegate.h"
@@ -33,6 +37,17 @@ class RevisionTableFixture : public CommitListFixture {
 protected:
     // Opens the repository into a data source, a controller and a shown table, with every header loaded.
     void show(const std::string& repo, QStringList filter = {}, QStringList hidden = {}) {
+        attach(repo, filter, hidden);
+        table->resize(860, 22 * static_cast<int>(source->rowCount()) + 4);
+        table->show();
+        for (int64_t row = 0; row < source->rowCount(); ++row)
+            source->ensureRevisionLoaded(row);
+        ASSERT_TRUE(settled());
+    }
+
+    // Opens the repository into a data source and a controller attached to a table not shown yet. Headers
+    // are read as the list reads them; a test that holds readGate keeps every read running until it lets go.
+    void attach(const std::string& repo, QStringList filter = {}, QStringList hidden = {}) {
         opened = open(repo);
         queue = JobQueue::create();
         source = RevisionsDataSource::create();
@@ -45,15 +60,21 @@ protected:
         fields.remotes = RepositoryRemotes::empty();
         data = std::make_shared<const RepositoryData>(fields);
         controller = std::make_unique<RevisionTableController>(source, [this] { return data; });
+        source->headerReader = [this](const GitModule& module, const std::vector<OidHandle>& handles,
+                                      const CommitStore& store) {
+            { std::lock_guard gate(readGate); }
+            return getRevisionHeaders(module, handles, store);
+        };
         source->reload(RevisionsDataSource::contentsOf(*data, queue, opened.module, opened.store));
         table = std::make_unique<RevisionTableView>();
         controller->attach(*table);
-        table->resize(860, 22 * static_cast<int>(source->rowCount()) + 4);
-        table->show();
-        for (int64_t row = 0; row < source->rowCount(); ++row)
-            source->ensureRevisionLoaded(row);
-        ASSERT_TRUE(waitUntil(
-            [&] { return !queue->hasRunningJobs() && source->activeRevisionHeaderPageRequests().empty(); }));
+    }
+
+    bool settled() {
+        return waitUntil([&] {
+            return !queue->hasRunningJobs() && source->activeRevisionHeaderPageRequests().empty() &&
+                   !source->deferredRevisionHeaderPage();
+        });
     }
 
     QString text(int row, int column) { return controller->model()->cell(row, column).text; }
@@ -71,6 +92,7 @@ protected:
     std::shared_ptr<const RepositoryData> data;
     std::unique_ptr<RevisionTableController> controller;
     std::unique_ptr<RevisionTableView> table;
+    std::mutex readGate;
 };
 
 TEST_F(RevisionTableFixture, CellsAndLabelsAgreeWithGit) {
@@ -116,19 +138,6 @@ TEST_F(RevisionTableFixture, CellsAndLabelsAgreeWithGit) {
         EXPECT_TRUE(tarn::test::saveScreenshot(*table, QString::fromStdString("commit-list-" + kind)).size() >
                     0);
     }
-}
-
-// The first count rows of a page, as a fetch that stopped after them delivers them: more to come.
-std::shared_ptr<const RevisionStorage> firstRows(const RevisionStorage& page, size_t count) {
-    const auto rows = static_cast<ptrdiff_t>(count);
-    const size_t parentsEnd =
-        count < page.rowCount() ? page.parentsIndexes()[count] : page.parentHandles().size();
-    return std::make_shared<const RevisionStorage>(
-        std::vector<OidHandle>(page.handles().begin(), page.handles().begin() + rows),
-        std::vector<OidHandle>(page.parentHandles().begin(),
-                               page.parentHandles().begin() + static_cast<ptrdiff_t>(parentsEnd)),
-        std::vector<uint32_t>(page.parentsIndexes().begin(), page.parentsIndexes().begin() + rows), true,
-        page.timestamp(), page.gen());
 }
 
 // Dates are shown in the local zone, as git shows them there, whatever the zone's offset from UTC.
@@ -207,6 +216,69 @@ TEST_F(RevisionTableFixture, HeaderPagesChangeTheirRowsAndALongerPageOnlyInserts
     // The rows already shown keep their headers.
     EXPECT_EQ(model->data(model->index(0, RevisionTableModel::subject), Qt::DisplayRole).toString(),
               "Merge branch 'feature'");
+}
+
+// Scrolling fast while both header reads run leaves pages waiting: a page passed over, then two pages shown
+// at once, the upper one pushed out of the wait by the lower. Once the reads end, every row shown gets its
+// commit's subject and is redrawn with it, while the page only passed over is not read.
+TEST_F(RevisionTableFixture, RowsShownAfterAFastScrollGetTheirHeadersAndPassedPagesAreNotRead) {
+    constexpr int commits = 1200;
+    const std::string repo = init_repository("long");
+    ASSERT_EQ(tarn::test::importLinearHistory(repo, commits, git_environment()).exit_code, 0);
+    std::unique_lock gate(readGate);
+    attach(repo);
+    ASSERT_EQ(source->rowCount(), commits);
+    table->resize(860, 22 * 10 + 4);
+    table->show();
+    const auto requests = [&](std::vector<int64_t> pages, std::optional<int64_t> deferred) {
+        return waitUntil([&] {
+            return source->activeRevisionHeaderPageRequests() == pages &&
+                   source->deferredRevisionHeaderPage() == deferred;
+        });
+    };
+    const auto scrollTo = [&](int row) {
+        table->scrollTo(controller->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+    };
+    ASSERT_TRUE(requests({0}, std::nullopt));
+    scrollTo(400);
+    ASSERT_TRUE(requests({0, 2}, std::nullopt));
+    scrollTo(600);
+    ASSERT_TRUE(requests({0, 2}, 3));
+    scrollTo(995);
+    ASSERT_TRUE(requests({0, 2}, 5));
+    const int first = table->rowAt(0);
+    const int last = table->rowAt(table->viewport()->height() - 1);
+    ASSERT_EQ(first, 995);
+    ASSERT_GE(last, 1000);
+
+    QSignalSpy changes(controller->model().get(), &QAbstractItemModel::dataChanged);
+    gate.unlock();
+    const auto subject = [&](int row) { return "change " + QString::number(commits - 1 - row); };
+    const auto headerShown = [&](int row) {
+        const RevisionHeader* header = source->decoratedRevision(row).revisionHeader();
+        return header && header->message == subject(row);
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        for (int row = first; row <= last; ++row) {
+            if (!headerShown(row))
+                return false;
+        }
+        return true;
+    }));
+    ASSERT_TRUE(settled());
+    for (int row = first; row <= last; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(text(row, RevisionTableModel::subject), subject(row));
+        EXPECT_EQ(text(row, RevisionTableModel::author), "Tester");
+        const bool redrawn = std::ranges::any_of(changes, [&](const QList<QVariant>& change) {
+            const QModelIndex from = change[0].toModelIndex();
+            const QModelIndex to = change[1].toModelIndex();
+            return from.row() <= row && row <= to.row() && from.column() == 0 &&
+                   to.column() == RevisionTableModel::date;
+        });
+        EXPECT_TRUE(redrawn);
+    }
+    EXPECT_EQ(source->decoratedRevision(600).revisionHeader(), nullptr);
 }
 
 // A reload in some columns changes the span of those the table has, per run of rows; none left, nothing.

@@ -1,11 +1,14 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "CommitListFixture.h"
+#include "Extensions/Bt/LibraryReads.h"
+#include "LinearHistory.h"
 #include "Services/Theme.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 
@@ -78,6 +81,22 @@ protected:
         };
         RevisionsDataSource::Contents contents = baseContents();
         contents.revisionStorage = std::move(storage);
+        source->reload(contents);
+    }
+
+    // A list over the first rows of a line of commits made by git, whose headers the library reads.
+    void useHistory(int commits, size_t rows) {
+        const std::string history = init_repository("long");
+        ASSERT_EQ(tarn::test::importLinearHistory(history, commits, git_environment()).exit_code, 0);
+        opened = open(history);
+        source->headerReader = [this](const GitModule& module, const std::vector<OidHandle>& handles,
+                                      const CommitStore& store) {
+            { std::lock_guard gate(readGate); }
+            return getRevisionHeaders(module, handles, store);
+        };
+        RevisionsDataSource::Contents contents = baseContents();
+        contents.revisionStorage = firstRows(*opened.page, rows);
+        contents.references = opened.references();
         source->reload(contents);
     }
 
@@ -187,6 +206,9 @@ TEST_F(RevisionsDataSourceFixture, AReaderThatOutrunsTheReadsGetsTheLastPageItAs
     EXPECT_EQ(readCount(), 3u);
     EXPECT_EQ(source->decoratedRevision(10 * RevisionsDataSource::headerPageSize).revisionHeader(), nullptr);
     EXPECT_NE(source->decoratedRevision(15 * RevisionsDataSource::headerPageSize).revisionHeader(), nullptr);
+    // Its rows were redrawn once a read ended, so that a view still showing them would ask again.
+    EXPECT_NE(std::ranges::find(table->reloadedRows, 10 * RevisionsDataSource::headerPageSize),
+              table->reloadedRows.end());
 }
 
 TEST_F(RevisionsDataSourceFixture, PrefetchAtTheEndOfAFullList) {
@@ -253,6 +275,35 @@ TEST_F(RevisionsDataSourceFixture, HeadersOfAReplacedListAreDropped) {
     // The first job's headers were not cached: the second read them again.
     EXPECT_EQ(readCount(), 2u);
     EXPECT_EQ(reads[1].size(), 200u);
+}
+
+// A longer page of history continues the list: headers read meanwhile are kept and their rows redrawn,
+// and the rows the page gained meanwhile are redrawn too, so that those shown ask for their own.
+TEST_F(RevisionsDataSourceFixture, HeadersReadWhileALongerPageArrivesAreKept) {
+    constexpr int commits = 1200;
+    useHistory(commits, 150);
+    std::unique_lock gate(readGate);
+    source->ensureRevisionLoaded(10);
+    ASSERT_EQ(source->activeRevisionHeaderPageRequests(), (std::vector<int64_t>{0}));
+    source->updateRevisions(opened.page, std::nullopt);
+    ASSERT_EQ(source->rowCount(), commits);
+    gate.unlock();
+    ASSERT_TRUE(settled());
+    const auto subject = [&](int64_t row) {
+        const RevisionHeader* header = source->decoratedRevision(row).revisionHeader();
+        return header ? header->message : QString();
+    };
+    EXPECT_EQ(subject(10), "change 1189");
+    EXPECT_EQ(subject(150), QString());
+    std::vector<int64_t> page(RevisionsDataSource::headerPageSize);
+    std::iota(page.begin(), page.end(), 0);
+    EXPECT_EQ(table->reloadedRows, page);
+
+    // A gained row asked for again reads its header.
+    source->ensureRevisionLoaded(150);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(subject(150), "change 1049");
+    EXPECT_EQ(subject(10), "change 1189");
 }
 
 TEST_F(RevisionsDataSourceFixture, MoreCommitsAreAskedForNearTheEnd) {
