@@ -126,13 +126,15 @@ void runMenuItem(TabViews& controller, FileHistoryWindowController& window,
             FileHandoffCommands::saveFileVersion(controller, *file, revision.sha().hexString());
         return;
     case Action::fileCustomCommand:
-        RunCustomCommand::shared().executeNamed(
-            controller, item.argument, CustomCommand::Target::file,
-            CustomCommandEnvironment::RepositoryFileParameter{path, revision.sha()});
+        if (item.command)
+            RunCustomCommand::shared().executeOn(
+                controller, *item.command,
+                CustomCommandEnvironment::RepositoryFileParameter{path, revision.sha()});
         return;
     case Action::revisionCustomCommand:
-        RunCustomCommand::shared().executeNamed(controller, item.argument, CustomCommand::Target::revision,
-                                                CustomCommandEnvironment::RevisionParameter{revision.sha()});
+        if (item.command)
+            RunCustomCommand::shared().executeOn(controller, *item.command,
+                                                 CustomCommandEnvironment::RevisionParameter{revision.sha()});
         return;
     case Action::copySha:
         CopyRevisionSha::shared().execute({revision});
@@ -201,10 +203,16 @@ FileHistoryWindowController* FileHistory::show(TabViews& controller,
             for (const DesktopApplication& application :
                  FileHandoffCommands::applications(*owner->gitModule(), {path}))
                 menu.editors.emplace_back(application.id, application.name);
-        menu.fileCustomCommands =
-            RevisionChangesMenuModel::commandNames(repository, CustomCommand::Target::file);
-        menu.revisionCustomCommands =
-            RevisionChangesMenuModel::commandNames(repository, CustomCommand::Target::revision);
+        // The commands of one row, titled for its file and commit as they run.
+        if (menu.clickedOrSelected.size() != 1 || !owner->gitModule())
+            return;
+        const Sha sha = menu.clickedOrSelected.front()->sha();
+        menu.fileCustomCommands = RevisionChangesMenuModel::customCommandItems(
+            repository, owner->gitModule(), CustomCommand::Target::file,
+            CustomCommandEnvironment::RepositoryFileParameter{path, sha});
+        menu.revisionCustomCommands = RevisionChangesMenuModel::customCommandItems(
+            repository, owner->gitModule(), CustomCommand::Target::revision,
+            CustomCommandEnvironment::RevisionParameter{sha});
     };
     actions.tabWidth = [weak] { return tabWidthOf(weak); };
     FileHistoryWindowController* window = FileHistoryWindowController::create(std::move(input), actions);

@@ -50,13 +50,14 @@ std::optional<OpenExternalDiff::ExternalDiffTarget> externalDiffTarget(const Rev
     return OpenExternalDiff::Revisions{target.sha().hexString(), std::nullopt, file};
 }
 
-void runChangesAction(TabContext& controller, const RevisionDiffTarget& target, Action action,
-                      const Components& components, const QString& argument) {
+void runChangesAction(TabContext& controller, const RevisionDiffTarget& target,
+                      const RevisionChangesMenuItem& item, const Components& components) {
     const auto module = controller.gitModule();
     if (!module)
         return;
     const auto files = filesOf(components);
-    switch (action) {
+    const QString& argument = item.argument;
+    switch (item.action) {
     case Action::openSubmodule:
         if (!files.empty())
             OpenSubmodule::shared().openSubmodule(controller, *files.front());
@@ -110,9 +111,9 @@ void runChangesAction(TabContext& controller, const RevisionDiffTarget& target, 
     case Action::customCommand:
         // The menu offers the file commands for one row, a file or a folder; either is given its path at
         // the commit.
-        if (components.size() == 1)
-            RunCustomCommand::shared().executeNamed(
-                controller, argument, CustomCommand::Target::file,
+        if (components.size() == 1 && item.command)
+            RunCustomCommand::shared().executeOn(
+                controller, *item.command,
                 CustomCommandEnvironment::RepositoryFileParameter{pathsOf(components).front(), target.sha()});
         return;
     default:
@@ -127,20 +128,21 @@ std::shared_ptr<const ChangedFile> treeFile(const FileTreeItem& item) {
                                                ChangedFile::Status::none, false);
 }
 
-void runFileTreeAction(TabContext& controller, Action action, const FileTreeItem& item, const Sha& sha,
-                       const QString& argument) {
+void runFileTreeAction(TabContext& controller, const RevisionChangesMenuItem& chosen,
+                       const FileTreeItem& item, const Sha& sha) {
     const bool directory = item.itemType == FileTreeItemType::directory;
-    switch (action) {
+    switch (chosen.action) {
     case Action::customCommand: {
+        if (!chosen.command)
+            return;
         // A submodule's commands get the submodule; a file's or a folder's get its path at the commit.
         const auto data = controller.repositoryData();
         const auto submodule = data ? RevisionFileTreeTabController::submoduleAt(item, *data) : std::nullopt;
         if (submodule)
-            RunCustomCommand::shared().executeNamed(controller, argument, CustomCommand::Target::submodule,
-                                                    *submodule);
+            RunCustomCommand::shared().executeOn(controller, *chosen.command, *submodule);
         else
-            RunCustomCommand::shared().executeNamed(
-                controller, argument, CustomCommand::Target::file,
+            RunCustomCommand::shared().executeOn(
+                controller, *chosen.command,
                 CustomCommandEnvironment::RepositoryFileParameter{item.filePath, sha});
         return;
     }
@@ -186,10 +188,10 @@ void install(TabContext& controller, RevisionDetailsController& details) {
     const std::weak_ptr<TabContext> weak = controller.weakHandle();
     RevisionDetailsController* pane = &details;
     RevisionChangesTabController& changes = details.changesTab();
-    changes.fileAction = [weak, pane](Action action, const Components& components, const QString& argument) {
+    changes.fileAction = [weak, pane](const RevisionChangesMenuItem& item, const Components& components) {
         const auto owner = weak.lock();
         if (owner && pane->target())
-            runChangesAction(*owner, *pane->target(), action, components, argument);
+            runChangesAction(*owner, *pane->target(), item, components);
     };
     changes.hasDefaultApplication = [weak](const QString& path) {
         const auto owner = weak.lock();
@@ -226,11 +228,11 @@ void install(TabContext& controller, RevisionDetailsController& details) {
     // Blame, history, save as, the LFS locks and the file commands of the file tree's entries.
     RevisionFileTreeTabController& fileTree = details.fileTreeTab();
     if (!fileTree.fileAction)
-        fileTree.fileAction = [weak](Action action, const FileTreeItem& item, const Sha& sha,
-                                     const QString& argument) {
+        fileTree.fileAction = [weak](const RevisionChangesMenuItem& chosen, const FileTreeItem& item,
+                                     const Sha& sha) {
             const auto owner = weak.lock();
             if (owner)
-                runFileTreeAction(*owner, action, item, sha, argument);
+                runFileTreeAction(*owner, chosen, item, sha);
         };
 
     RevisionFileTreeDesktop& desktop = details.fileTreeTab().desktop;

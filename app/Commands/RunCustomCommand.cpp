@@ -153,22 +153,15 @@ bool RunCustomCommand::addCommands(QMenu& menu, TabContext& controller, CustomCo
     return !built.items.empty();
 }
 
-void RunCustomCommand::executeNamed(TabContext& controller, const QString& name, CustomCommand::Target target,
-                                    CustomCommandEnvironment::Parameter targetParameter) {
-    const auto data = controller.repositoryData();
-    if (!data || !controller.gitModule())
+void RunCustomCommand::executeOn(TabContext& controller, const CustomCommand& command,
+                                 CustomCommandEnvironment::Parameter targetParameter) {
+    const std::shared_ptr<const GitModule> module = controller.gitModule();
+    if (!module)
         return;
-    // The user's global commands come first, as the menus list them.
-    for (const CustomCommand& command :
-         CustomCommandManager::shared().commands(target, data->customCommands().get())) {
-        if (command.name() != name)
-            continue;
-        const CustomCommandMenu::Menu built =
-            CustomCommandMenu::build({}, nullptr, target, controller.gitModule(), std::move(targetParameter),
-                                     currentGitInstance().gitPath());
-        execute(controller, command, built.environment);
-        return;
-    }
+    execute(controller, command,
+            std::make_shared<const CustomCommandEnvironment>(
+                module, std::vector<CustomCommandEnvironment::Parameter>{std::move(targetParameter)},
+                currentGitInstance().gitPath()));
 }
 
 bool RunCustomCommand::addRevisionCommands(QMenu& menu, TabContext& controller, const Sha& revision) {

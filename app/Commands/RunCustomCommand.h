@@ -35,11 +35,10 @@ public:
     void execute(TabContext& controller, const CustomCommand& command,
                  std::shared_ptr<const CustomCommandEnvironment> environment);
 
-    // Runs the first command of target named name (its whole name, "/" included), of the user's global ones
-    // and then the repository's, with an environment
-    // of the tab's repository and targetParameter, checked as execute does; nothing when there is none.
-    void executeNamed(TabContext& controller, const QString& name, CustomCommand::Target target,
-                      CustomCommandEnvironment::Parameter targetParameter);
+    // Runs command, chosen in a menu of the tab, with an environment of the tab's repository and
+    // targetParameter, checked as execute does; nothing while the tab has no repository.
+    void executeOn(TabContext& controller, const CustomCommand& command,
+                   CustomCommandEnvironment::Parameter targetParameter);
 
     // Runs the command without any check: through runner when the command has a dialog or an action
     // (the application installs it); a command with neither only writes "Cannot execute '<name>'. Either

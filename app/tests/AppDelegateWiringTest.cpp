@@ -481,15 +481,15 @@ TEST_F(AppDelegateWiringTest, TheFileTreeSavesAVersionAndTakesLfsLocks) {
         EXPECT_EQ(name, QStringLiteral("a.txt"));
         return std::optional(destination);
     };
-    tree.runMenuAction(RevisionChangesMenuItem::Action::saveAs, {}, row);
+    tree.runMenuAction(RevisionChangesMenuItem::of(RevisionChangesMenuItem::Action::saveAs), row);
     EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
     panel = saved;
     QFile written(destination);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("as committed\n"));
 
-    tree.runMenuAction(RevisionChangesMenuItem::Action::lfsLock, {}, row);
-    tree.runMenuAction(RevisionChangesMenuItem::Action::lfsUnlock, {}, row);
+    tree.runMenuAction(RevisionChangesMenuItem::of(RevisionChangesMenuItem::Action::lfsLock), row);
+    tree.runMenuAction(RevisionChangesMenuItem::of(RevisionChangesMenuItem::Action::lfsUnlock), row);
     EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
     for (const char* name : {"LFS Lock", "LFS Unlock"}) {
         const auto ran = controller(tab).jobQueue()->loggedJobs(
@@ -552,7 +552,7 @@ TEST_F(AppDelegateWiringTest, TheFileTreeOffersEachRowItsCustomCommandsAndAFolde
         const RevisionChangesMenuItem* item = RevisionChangesMenuModel::find(items, {"Tools", row.command});
         ASSERT_TRUE(item) << row.name.toStdString();
         ran.clear();
-        tree.runMenuAction(item->action, item->argument, at);
+        tree.runMenuAction(*item, at);
         ASSERT_EQ(ran.size(), 1u) << row.name.toStdString();
         EXPECT_EQ(ran[0].first, "Tools/" + row.command);
         EXPECT_EQ(ran[0].second, row.ranWith);
@@ -561,7 +561,7 @@ TEST_F(AppDelegateWiringTest, TheFileTreeOffersEachRowItsCustomCommandsAndAFolde
         if (!mine)
             continue;
         ran.clear();
-        tree.runMenuAction(mine->action, mine->argument, at);
+        tree.runMenuAction(*mine, at);
         ASSERT_EQ(ran.size(), 1u) << row.name.toStdString();
         EXPECT_EQ(ran[0].first, "Mine/On File");
         EXPECT_EQ(ran[0].second, row.ranWith);
@@ -573,7 +573,7 @@ TEST_F(AppDelegateWiringTest, TheFileTreeOffersEachRowItsCustomCommandsAndAFolde
     const RevisionChangesMenuItem* history =
         RevisionChangesMenuModel::find(folderItems, {QStringLiteral("History\u2026")});
     ASSERT_TRUE(history && history->enabled);
-    tree.runMenuAction(history->action, {}, folder);
+    tree.runMenuAction(*history, folder);
     FileHistoryWindowController* window = loadedHistoryWindow(tab);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->mode().kind, FileHistoryMode::Kind::directory);
@@ -1293,8 +1293,8 @@ TEST_F(AppDelegateWiringTest, AFoldersHistoryFromTheChangesTabOpensAtTheCommit) 
     pane->show(controller(tab).gitModule(), std::make_shared<const RevisionDiffTarget::Revision>(older),
                std::nullopt);
     ASSERT_TRUE(pane->changesTab().fileAction);
-    pane->changesTab().fileAction(RevisionChangesMenuItem::Action::history,
-                                  {FileListView::Component::folder(QStringLiteral("src"))}, QString());
+    pane->changesTab().fileAction(RevisionChangesMenuItem::of(RevisionChangesMenuItem::Action::history),
+                                  {FileListView::Component::folder(QStringLiteral("src"))});
     FileHistoryWindowController* window = loadedHistoryWindow(tab);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->mode().kind, FileHistoryMode::Kind::directory);

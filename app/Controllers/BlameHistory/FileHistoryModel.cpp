@@ -133,26 +133,13 @@ MenuItem entry(const QString& title, Action action, bool enabled = true) {
     return item;
 }
 
-// A command whose name has "/" goes into submenus named by the parts before the last one.
-void addCustomCommand(std::vector<MenuItem>& items, const QString& name, Action action) {
-    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        return;
-    std::vector<MenuItem>* level = &items;
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        MenuItem* found = nullptr;
-        for (MenuItem& item : *level)
-            if (!item.separator && item.action == Action::none && item.title == parts[i])
-                found = &item;
-        if (!found) {
-            level->push_back(entry(parts[i], Action::none));
-            found = &level->back();
-        }
-        level = &found->submenu;
-    }
-    MenuItem command = entry(parts.back(), action);
-    command.argument = name;
-    level->push_back(std::move(command));
+// A custom-command item of the shared menu: a submenu stays one, a command runs with action.
+MenuItem customCommandItem(const CustomCommandMenu::Item& item, Action action) {
+    MenuItem made = entry(item.title, item.isSubmenu ? Action::none : action, item.enabled);
+    made.command = item.command;
+    for (const CustomCommandMenu::Item& child : item.submenu)
+        made.submenu.push_back(customCommandItem(child, action));
+    return made;
 }
 
 void addFileSection(std::vector<MenuItem>& menu, const MenuInput& input, const ChangedFile& file) {
@@ -175,19 +162,19 @@ void addFileSection(std::vector<MenuItem>& menu, const MenuInput& input, const C
                          input.mode != FileHistoryMode::Kind::directory));
     menu.push_back(MenuItem::separatorItem());
     menu.push_back(entry(QStringLiteral("Save as\u2026"), Action::saveAs));
-    if (!input.fileCustomCommands.isEmpty()) {
+    if (!input.fileCustomCommands.empty()) {
         menu.push_back(MenuItem::separatorItem());
-        for (const QString& name : input.fileCustomCommands)
-            addCustomCommand(menu, name, Action::fileCustomCommand);
+        for (const CustomCommandMenu::Item& item : input.fileCustomCommands)
+            menu.push_back(customCommandItem(item, Action::fileCustomCommand));
     }
 }
 
 void addCommitSection(std::vector<MenuItem>& menu, const MenuInput& input) {
     if (!input.hasRepositoryData)
         return;
-    for (const QString& name : input.revisionCustomCommands)
-        addCustomCommand(menu, name, Action::revisionCustomCommand);
-    if (!input.revisionCustomCommands.isEmpty())
+    for (const CustomCommandMenu::Item& item : input.revisionCustomCommands)
+        menu.push_back(customCommandItem(item, Action::revisionCustomCommand));
+    if (!input.revisionCustomCommands.empty())
         menu.push_back(MenuItem::separatorItem());
     menu.push_back(entry(QStringLiteral("Copy Commit SHA"), Action::copySha));
     MenuItem info = entry(QStringLiteral("Copy Commit Info"), Action::copyInfo);

@@ -14,9 +14,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "Controllers/CustomCommands/CustomCommandMenuModel.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Log/GetFileHistoryGitCommand.h"
 #include "Models/ChangedFile.h"
+#include "Models/CustomCommand.h"
 #include "Models/DiffContent.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
@@ -116,7 +118,7 @@ struct MenuItem {
         showInFileManager,
         resetToCommit,
         saveAs,
-        // argument: the command's whole name.
+        // The item's command, run on the row's file or commit.
         fileCustomCommand,
         revisionCustomCommand,
         copySha,
@@ -130,6 +132,8 @@ struct MenuItem {
     bool alternate = false;
     QString argument;
     std::vector<MenuItem> submenu;
+    // The custom command that a custom-command item runs: the one chosen, not any of its name.
+    std::optional<CustomCommand> command;
 
     static MenuItem separatorItem() {
         MenuItem item;
@@ -147,9 +151,10 @@ struct MenuInput {
     bool hasRepositoryData = false;
     // Applications that open the working-tree file: id and name.
     std::vector<std::pair<QString, QString>> editors;
-    // Names of the custom commands for files and for commits that run on this system.
-    QStringList fileCustomCommands;
-    QStringList revisionCustomCommands;
+    // The custom commands for the row's file and for its commit, as the shared custom-command menu lays
+    // them out.
+    std::vector<CustomCommandMenu::Item> fileCustomCommands;
+    std::vector<CustomCommandMenu::Item> revisionCustomCommands;
 };
 std::vector<MenuItem> buildMenu(const MenuInput& input);
 // The item whose titles lead there; null when there is none.

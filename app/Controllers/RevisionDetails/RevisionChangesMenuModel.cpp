@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "Controllers/Shared/MenuEntry.h"
+#include "Git/GitEnvironment.h"
 #include "Models/ChangedFile.h"
 #include "Models/CustomCommand.h"
 #include "Models/CustomCommandManager.h"
@@ -60,48 +61,32 @@ std::vector<Item> resetItems(const std::vector<FileListView::Component>& compone
     return {};
 }
 
-void addCustomCommand(std::vector<Item>& menu, size_t firstIndex, const QString& name) {
-    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        return;
-    std::vector<Item>* level = &menu;
-    size_t from = firstIndex;
-    for (qsizetype part = 0; part + 1 < parts.size(); ++part) {
-        Item* submenu = nullptr;
-        for (size_t index = from; index < level->size(); ++index)
-            if (!(*level)[index].separator && (*level)[index].action == Action::none &&
-                (*level)[index].title == parts[part])
-                submenu = &(*level)[index];
-        if (!submenu) {
-            level->push_back(item(parts[part], Action::none, true));
-            submenu = &level->back();
-        }
-        level = &submenu->submenu;
-        from = 0;
-    }
-    Item command = item(parts.back(), Action::customCommand, true);
-    command.argument = name;
-    level->push_back(std::move(command));
+Item customCommandItem(const CustomCommandMenu::Item& entry) {
+    Item made = item(entry.title, entry.isSubmenu ? Action::none : Action::customCommand, entry.enabled);
+    made.command = entry.command;
+    for (const CustomCommandMenu::Item& child : entry.submenu)
+        made.submenu.push_back(customCommandItem(child));
+    return made;
 }
 
 } // namespace
 
-QStringList commandNames(const RepositoryData& data, CustomCommand::Target target) {
-    QStringList names;
-    for (const CustomCommand& command :
-         CustomCommandManager::shared().commands(target, data.customCommands().get()))
-        if (command.os() != CustomCommand::CustomCommandOS::windows)
-            names.push_back(command.name());
-    return names;
+std::vector<CustomCommandMenu::Item> customCommandItems(const RepositoryData& data,
+                                                        std::shared_ptr<const GitModule> gitModule,
+                                                        CustomCommand::Target target,
+                                                        CustomCommandEnvironment::Parameter targetParameter) {
+    return CustomCommandMenu::build(CustomCommandManager::shared().customCommands,
+                                    data.customCommands().get(), target, std::move(gitModule),
+                                    std::move(targetParameter), currentGitInstance().gitPath())
+        .items;
 }
 
-void addCustomCommands(std::vector<Item>& menu, const QStringList& names) {
-    if (names.isEmpty())
+void addCustomCommands(std::vector<Item>& menu, const std::vector<CustomCommandMenu::Item>& commands) {
+    if (commands.empty())
         return;
     menu.push_back(Item::separatorItem());
-    const size_t first = menu.size();
-    for (const QString& name : names)
-        addCustomCommand(menu, first, name);
+    for (const CustomCommandMenu::Item& entry : commands)
+        menu.push_back(customCommandItem(entry));
 }
 
 QString resetTitle(size_t count) {
@@ -234,8 +219,7 @@ std::vector<Item> build(const RevisionChangesMenuInput& input) {
 
 namespace {
 
-MenuModel menuModel(const std::vector<Item>& items,
-                    const std::function<void(Item::Action, const QString& argument)>& run) {
+MenuModel menuModel(const std::vector<Item>& items, const std::function<void(const Item&)>& run) {
     MenuModel model;
     for (const Item& entry : items) {
         if (entry.separator) {
@@ -249,13 +233,10 @@ MenuModel menuModel(const std::vector<Item>& items,
             continue;
         }
         // A switched-off item keeps no action.
-        MenuEntry item =
-            entry.enabled
-                ? MenuEntry::item(
-                      entry.title,
-                      [run, kind = entry.action, argument = entry.argument] { run(kind, argument); },
-                      entry.shortcut)
-                : MenuEntry::off(entry.title, entry.shortcut);
+        MenuEntry item = entry.enabled
+                             ? MenuEntry::item(
+                                   entry.title, [run, chosen = entry] { run(chosen); }, entry.shortcut)
+                             : MenuEntry::off(entry.title, entry.shortcut);
         item.alternate = entry.alternate;
         model.push_back(std::move(item));
     }
@@ -264,8 +245,7 @@ MenuModel menuModel(const std::vector<Item>& items,
 
 } // namespace
 
-void toMenu(const std::vector<Item>& items, QMenu& menu,
-            const std::function<void(Item::Action, const QString& argument)>& run) {
+void toMenu(const std::vector<Item>& items, QMenu& menu, const std::function<void(const Item&)>& run) {
     renderMenuFollowingAlt(menu, menuModel(items, run));
 }
 

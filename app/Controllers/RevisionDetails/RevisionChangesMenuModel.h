@@ -8,14 +8,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
 
+#include "Controllers/CustomCommands/CustomCommandMenuModel.h"
 #include "Controls/FileListView/FileListView.h"
 #include "Models/CustomCommand.h"
+#include "Models/CustomCommandEnvironment.h"
 #include "Models/RevisionDiffTarget.h"
 
 class QMenu;
@@ -39,7 +42,7 @@ struct RevisionChangesMenuItem {
         showInFileTree,
         lfsLock,
         lfsUnlock,
-        // Runs the custom command named by argument (its whole name, "/" included).
+        // Runs the item's command.
         customCommand,
         copyPath,
         copyFullPath,
@@ -54,7 +57,17 @@ struct RevisionChangesMenuItem {
     QString argument;
     QKeySequence shortcut;
     std::vector<RevisionChangesMenuItem> submenu;
+    // The custom command that a customCommand item runs: the one the user chose, not any of its name.
+    std::optional<CustomCommand> command;
 
+    // An item that only names an action on the acted-on rows (a double click, a key, a test).
+    static RevisionChangesMenuItem of(Action action, QString argument = {}) {
+        RevisionChangesMenuItem item;
+        item.action = action;
+        item.enabled = true;
+        item.argument = std::move(argument);
+        return item;
+    }
     static RevisionChangesMenuItem separatorItem() {
         RevisionChangesMenuItem item;
         item.separator = true;
@@ -62,6 +75,7 @@ struct RevisionChangesMenuItem {
     }
 };
 
+class GitModule;
 class RepositoryData;
 
 struct RevisionChangesMenuInput {
@@ -82,8 +96,9 @@ struct RevisionChangesMenuInput {
     std::function<bool(const QString& path)> hasDefaultApplication;
     // The applications that open all of the paths, by name.
     std::function<QStringList(const QStringList& paths)> editors;
-    // The names of the custom commands for files that run on this system.
-    QStringList customCommands;
+    // The file commands of the one acted-on row as the shared custom-command menu lays them out
+    // (customCommandItems).
+    std::vector<CustomCommandMenu::Item> customCommands;
 };
 
 namespace RevisionChangesMenuModel {
@@ -95,16 +110,20 @@ std::vector<Item> build(const RevisionChangesMenuInput& input);
 // "Reset File to" for fewer than two components, else "Reset " + count + " Files to".
 QString resetTitle(size_t count);
 
-// The names of data's custom commands of target that run on this system, in their order.
-QStringList commandNames(const RepositoryData& data, CustomCommand::Target target);
-// Appends a separator and an item per command name (action customCommand, the whole name as argument), the
-// name's "/" separators giving submenus; nothing for no names.
-void addCustomCommands(std::vector<Item>& menu, const QStringList& names);
+// The custom commands of target (the user's global ones, then data's) as CustomCommandMenu lays out every
+// menu's: shared submenus, titles expanded for gitModule and targetParameter, "…" after a dialog's, a
+// command of a newer format off.
+std::vector<CustomCommandMenu::Item> customCommandItems(const RepositoryData& data,
+                                                        std::shared_ptr<const GitModule> gitModule,
+                                                        CustomCommand::Target target,
+                                                        CustomCommandEnvironment::Parameter targetParameter);
+// Appends a separator and the custom-command items (a submenu as a submenu, a command as an item of action
+// customCommand that carries it); nothing for no items.
+void addCustomCommands(std::vector<Item>& menu, const std::vector<CustomCommandMenu::Item>& commands);
 
-// The menu's items; a chosen item calls run with its action and argument. Submenus are built in place, and
-// an alternate takes the place of the item before it while Alt is held.
-void toMenu(const std::vector<Item>& items, QMenu& menu,
-            const std::function<void(Item::Action, const QString& argument)>& run);
+// The menu's items; a chosen item calls run with itself. Submenus are built in place, and an alternate
+// takes the place of the item before it while Alt is held.
+void toMenu(const std::vector<Item>& items, QMenu& menu, const std::function<void(const Item&)>& run);
 
 // The item whose titles lead there (a submenu's title, then an item's); null when there is none.
 const Item* find(const std::vector<Item>& items, const QStringList& titles);

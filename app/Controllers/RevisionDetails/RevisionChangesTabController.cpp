@@ -298,46 +298,6 @@ void RevisionChangesTabController::loadSelectedDiff(bool loadLargeFiles) {
     queue->schedule(job);
 }
 
-std::vector<RevisionChangesMenuItem> RevisionChangesTabController::contextMenuItems(int clickedRow) const {
-    return contextMenuItems(actedOn(clickedRow), gitModule_, target_,
-                            RevisionChangesMenuInput::Place::changesList);
-}
-
-std::vector<RevisionChangesMenuItem> RevisionChangesTabController::contextMenuItems(
-    std::vector<FileListView::Component> components, const std::shared_ptr<const GitModule>& gitModule,
-    std::shared_ptr<const RevisionDiffTarget> target, RevisionChangesMenuInput::Place place) const {
-    RevisionChangesMenuInput input;
-    input.place = place;
-    input.components = std::move(components);
-    input.target = std::move(target);
-    input.hasGitModule = gitModule != nullptr;
-    if (const auto data = host_.data()) {
-        input.hasRepositoryData = true;
-        input.gitLfsInitialized = data->gitLfsInitialized();
-        input.lfsLockingRemote = supportsLfsLocking(*data);
-        input.customCommands = RevisionChangesMenuModel::commandNames(*data, CustomCommand::Target::file);
-    }
-    input.hasDefaultApplication = hasDefaultApplication;
-    input.editors = editors;
-    return RevisionChangesMenuModel::build(input);
-}
-
-void RevisionChangesTabController::showContextMenu(const QPoint& position) {
-    ChangedFileOutlineView* outline = fileListView_->outlineView();
-    const QModelIndex index = outline->indexAt(position);
-    const int clickedRow =
-        index.isValid()
-            ? fileListView_->rowForItem(static_cast<const FileListViewItem*>(index.internalPointer()))
-                  .value_or(-1)
-            : -1;
-    QMenu menu(outline);
-    RevisionChangesMenuModel::toMenu(contextMenuItems(clickedRow), menu,
-                                     [this, clickedRow](Action action, const QString& argument) {
-                                         runMenuAction(action, argument, clickedRow);
-                                     });
-    menu.exec(outline->viewport()->mapToGlobal(position));
-}
-
 namespace {
 
 QString componentPath(const FileListView::Component& component) {
@@ -359,14 +319,59 @@ void copyPaths(const GitModule* gitModule, const std::vector<FileListView::Compo
 
 } // namespace
 
-void RevisionChangesTabController::runMenuAction(Action action, const QString& argument, int clickedRow) {
-    runMenuAction(action, argument, actedOn(clickedRow), gitModule_, target_);
+std::vector<RevisionChangesMenuItem> RevisionChangesTabController::contextMenuItems(int clickedRow) const {
+    return contextMenuItems(actedOn(clickedRow), gitModule_, target_,
+                            RevisionChangesMenuInput::Place::changesList);
 }
 
-void RevisionChangesTabController::runMenuAction(Action action, const QString& argument,
+std::vector<RevisionChangesMenuItem> RevisionChangesTabController::contextMenuItems(
+    std::vector<FileListView::Component> components, const std::shared_ptr<const GitModule>& gitModule,
+    std::shared_ptr<const RevisionDiffTarget> target, RevisionChangesMenuInput::Place place) const {
+    RevisionChangesMenuInput input;
+    input.place = place;
+    input.components = std::move(components);
+    input.target = std::move(target);
+    input.hasGitModule = gitModule != nullptr;
+    if (const auto data = host_.data()) {
+        input.hasRepositoryData = true;
+        input.gitLfsInitialized = data->gitLfsInitialized();
+        input.lfsLockingRemote = supportsLfsLocking(*data);
+        // The file commands of one row, a file or a folder, get its path at the commit.
+        if (input.components.size() == 1 && input.target && gitModule)
+            input.customCommands = RevisionChangesMenuModel::customCommandItems(
+                *data, gitModule, CustomCommand::Target::file,
+                CustomCommandEnvironment::RepositoryFileParameter{componentPath(input.components.front()),
+                                                                  input.target->sha()});
+    }
+    input.hasDefaultApplication = hasDefaultApplication;
+    input.editors = editors;
+    return RevisionChangesMenuModel::build(input);
+}
+
+void RevisionChangesTabController::showContextMenu(const QPoint& position) {
+    ChangedFileOutlineView* outline = fileListView_->outlineView();
+    const QModelIndex index = outline->indexAt(position);
+    const int clickedRow =
+        index.isValid()
+            ? fileListView_->rowForItem(static_cast<const FileListViewItem*>(index.internalPointer()))
+                  .value_or(-1)
+            : -1;
+    QMenu menu(outline);
+    RevisionChangesMenuModel::toMenu(
+        contextMenuItems(clickedRow), menu,
+        [this, clickedRow](const RevisionChangesMenuItem& item) { runMenuAction(item, clickedRow); });
+    menu.exec(outline->viewport()->mapToGlobal(position));
+}
+
+void RevisionChangesTabController::runMenuAction(const RevisionChangesMenuItem& item, int clickedRow) {
+    runMenuAction(item, actedOn(clickedRow), gitModule_, target_);
+}
+
+void RevisionChangesTabController::runMenuAction(const RevisionChangesMenuItem& item,
                                                  const std::vector<FileListView::Component>& components,
                                                  const std::shared_ptr<const GitModule>& gitModule,
                                                  const std::shared_ptr<const RevisionDiffTarget>& target) {
+    const Action action = item.action;
     switch (action) {
     case Action::copyPath:
     case Action::copyFullPath:
@@ -396,7 +401,7 @@ void RevisionChangesTabController::runMenuAction(Action action, const QString& a
         return;
     default:
         if (fileAction && gitModule && target)
-            fileAction(action, components, argument);
+            fileAction(item, components);
         return;
     }
 }
@@ -417,18 +422,19 @@ void RevisionChangesTabController::fileListViewDidDoubleClickRow(FileListView* l
     const auto components = list->components({row});
     if (components.size() == 1 && components.front().isFile() &&
         components.front().changedFile->isSubmodule() && fileAction && gitModule_ && target_)
-        fileAction(Action::openSubmodule, components, components.front().changedFile->path());
+        fileAction(RevisionChangesMenuItem::of(Action::openSubmodule, components.front().changedFile->path()),
+                   components);
 }
 
 void RevisionChangesTabController::fileListViewOpenExternalDiff(FileListView*) {
     const auto item = currentItem();
     if (item && item->isFile() && fileAction && gitModule_ && target_)
-        fileAction(Action::externalDiff, {*item}, QString());
+        fileAction(RevisionChangesMenuItem::of(Action::externalDiff), {*item});
 }
 
 void RevisionChangesTabController::fileListViewOpenFile(FileListView*) {
     if (gitModule_)
-        runMenuAction(Action::open, QString(), -1);
+        runMenuAction(RevisionChangesMenuItem::of(Action::open), -1);
 }
 
 void RevisionChangesTabController::fileListViewCommandUpArrow(FileListView*) {

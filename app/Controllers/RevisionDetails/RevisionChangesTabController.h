@@ -38,10 +38,10 @@ class RevisionChangesTabController : public RevisionDetailsTabItemController,
                                      public FilterTextFieldDelegate {
 public:
     using Action = RevisionChangesMenuItem::Action;
-    // An action on files that another part of the application carries out: the paths, the argument of
-    // the item (an application, a revision, a command's name), and the tab's module and target.
-    using FileAction = std::function<void(
-        Action action, const std::vector<FileListView::Component>& components, const QString& argument)>;
+    // An item's action on files that another part of the application carries out: the item (its action
+    // with its argument, an application or a revision, or its custom command) and the components.
+    using FileAction = std::function<void(const RevisionChangesMenuItem& item,
+                                          const std::vector<FileListView::Component>& components)>;
 
     RevisionChangesTabController(const RevisionDetailsHost& host, RevisionDetailsControllerMode mode,
                                  UserDefaults* defaults = nullptr, NotificationCenter* center = nullptr);
@@ -70,14 +70,14 @@ public:
     // The context menu for a click on clickedRow (-1: the empty part of the list).
     std::vector<RevisionChangesMenuItem> contextMenuItems(int clickedRow) const;
     // Runs an item's action on the components of clickedRow.
-    void runMenuAction(Action action, const QString& argument, int clickedRow);
+    void runMenuAction(const RevisionChangesMenuItem& item, int clickedRow);
     // The same menu and actions for components of target in gitModule shown elsewhere in the pane (the
     // changed files under the commit summary).
     std::vector<RevisionChangesMenuItem> contextMenuItems(std::vector<FileListView::Component> components,
                                                           const std::shared_ptr<const GitModule>& gitModule,
                                                           std::shared_ptr<const RevisionDiffTarget> target,
                                                           RevisionChangesMenuInput::Place place) const;
-    void runMenuAction(Action action, const QString& argument,
+    void runMenuAction(const RevisionChangesMenuItem& item,
                        const std::vector<FileListView::Component>& components,
                        const std::shared_ptr<const GitModule>& gitModule,
                        const std::shared_ptr<const RevisionDiffTarget>& target);

@@ -119,7 +119,7 @@ void RevisionFileTreeTabController::setupView() {
         QMenu menu(outlineView_);
         RevisionChangesMenuModel::toMenu(
             contextMenuItems(row), menu,
-            [this, row](Action action, const QString& argument) { runMenuAction(action, argument, row); });
+            [this, row](const RevisionChangesMenuItem& chosen) { runMenuAction(chosen, row); });
         if (!menu.isEmpty())
             menu.exec(globalPosition);
     };
@@ -283,7 +283,8 @@ std::vector<RevisionChangesMenuItem> RevisionFileTreeTabController::contextMenuI
     if (!item || !gitModule_ || !sha_ || !data)
         return {};
     const QString path = workingTreePath(*item);
-    const bool isSubmodule = submoduleAt(*item, *data).has_value();
+    const std::optional<CustomCommandEnvironment::SubmoduleParameter> submodule = submoduleAt(*item, *data);
+    const bool isSubmodule = submodule.has_value();
     const bool directory = item->itemType == FileTreeItemType::directory;
     const auto make = [](const char* title, Action action, bool enabled) {
         Item made;
@@ -324,11 +325,14 @@ std::vector<RevisionChangesMenuItem> RevisionFileTreeTabController::contextMenuI
             items.push_back(std::move(lfs));
         }
     }
-    // The repository's submodule commands on a submodule; its file commands on a file or a folder at this
-    // commit.
+    // The submodule commands (the user's, then the repository's) on a submodule; the file commands on a file
+    // or a folder at this commit.
     RevisionChangesMenuModel::addCustomCommands(
-        items, RevisionChangesMenuModel::commandNames(*data, isSubmodule ? CustomCommand::Target::submodule
-                                                                         : CustomCommand::Target::file));
+        items, submodule ? RevisionChangesMenuModel::customCommandItems(
+                               *data, gitModule_, CustomCommand::Target::submodule, *submodule)
+                         : RevisionChangesMenuModel::customCommandItems(
+                               *data, gitModule_, CustomCommand::Target::file,
+                               CustomCommandEnvironment::RepositoryFileParameter{item->filePath, *sha_}));
     items.push_back(Item::separatorItem());
     Item copy = make("Copy Path", Action::copyPath, true);
     copy.shortcut = QKeySequence(Qt::CTRL | Qt::Key_C);
@@ -339,12 +343,13 @@ std::vector<RevisionChangesMenuItem> RevisionFileTreeTabController::contextMenuI
     return items;
 }
 
-void RevisionFileTreeTabController::runMenuAction(Action action, const QString& argument, int row) {
+void RevisionFileTreeTabController::runMenuAction(const RevisionChangesMenuItem& chosen, int row) {
     const FileTreeItem* found = itemAtRow(row);
     if (!found || !gitModule_ || !sha_)
         return;
     const FileTreeItem item = *found;
-    switch (action) {
+    const QString& argument = chosen.argument;
+    switch (chosen.action) {
     case Action::open:
         if (const auto saved = savedVersion(item); saved && desktop.openWithDefaultApplication)
             desktop.openWithDefaultApplication(*saved);
@@ -365,7 +370,7 @@ void RevisionFileTreeTabController::runMenuAction(Action action, const QString& 
         return;
     default:
         if (fileAction)
-            fileAction(action, item, *sha_, argument);
+            fileAction(chosen, item, *sha_);
         return;
     }
 }

@@ -61,9 +61,10 @@ struct RevisionFileTreeDesktop {
 class RevisionFileTreeTabController : public RevisionDetailsTabItemController {
 public:
     using Action = RevisionChangesMenuItem::Action;
-    // An action that another part of the application carries out on item at the commit sha.
+    // A menu item's action (or custom command) that another part of the application carries out on
+    // entry at the commit sha.
     using FileAction =
-        std::function<void(Action action, const FileTreeItem& item, const Sha& sha, const QString& argument)>;
+        std::function<void(const RevisionChangesMenuItem& item, const FileTreeItem& entry, const Sha& sha)>;
 
     explicit RevisionFileTreeTabController(const RevisionDetailsHost& host);
     ~RevisionFileTreeTabController() override;
@@ -97,7 +98,7 @@ public:
 
     // The context menu for a click on row (-1: none); empty without a row, module, commit or snapshot.
     std::vector<RevisionChangesMenuItem> contextMenuItems(int row) const;
-    void runMenuAction(Action action, const QString& argument, int row);
+    void runMenuAction(const RevisionChangesMenuItem& chosen, int row);
     void doubleClicked(int row);
     // Ctrl+C and Ctrl+Alt+C; true when taken.
     bool keyDown(const QKeyEvent& event);

@@ -107,11 +107,10 @@ std::vector<RevisionChangesMenuItem> RevisionSummaryChangedFiles::contextMenuIte
                                          RevisionChangesMenuInput::Place::summaryOutline);
 }
 
-void RevisionSummaryChangedFiles::runMenuAction(RevisionChangesMenuItem::Action action,
-                                                const QString& argument, int header) {
+void RevisionSummaryChangedFiles::runMenuAction(const RevisionChangesMenuItem& item, int header) {
     const auto acted = components(header);
     if (fileActions && !acted.empty() && sha_)
-        fileActions->runMenuAction(action, argument, acted, gitModule_, target());
+        fileActions->runMenuAction(item, acted, gitModule_, target());
 }
 
 FileDiffView::EditorMenuItems RevisionSummaryChangedFiles::editorMenuItems() const {
@@ -126,7 +125,5 @@ FileDiffView::SelectedLinesHistory RevisionSummaryChangedFiles::selectedLinesHis
 void RevisionSummaryChangedFiles::menuNeedsUpdate(int header, QMenu& menu) {
     RevisionChangesMenuModel::toMenu(
         contextMenuItems(header), menu,
-        [this, header](RevisionChangesMenuItem::Action action, const QString& argument) {
-            runMenuAction(action, argument, header);
-        });
+        [this, header](const RevisionChangesMenuItem& item) { runMenuAction(item, header); });
 }

@@ -46,7 +46,7 @@ public:
 
     // The context menu of a file header, and what its items do.
     std::vector<RevisionChangesMenuItem> contextMenuItems(int header) const;
-    void runMenuAction(RevisionChangesMenuItem::Action action, const QString& argument, int header);
+    void runMenuAction(const RevisionChangesMenuItem& item, int header);
 
     // DiffTableViewControllerDelegate
     void updateExpandAllFilesButton() override;

@@ -67,14 +67,19 @@ TEST_F(RevisionDetailsFileActionsTest, AFileCommandOfTheMenuRunsOnTheChosenFileA
     }));
     const auto& files = pane.fullRevisionDetails()->changedFiles();
     ASSERT_FALSE(files.empty());
-    pane.changesTab().fileAction(RevisionChangesMenuItem::Action::customCommand,
-                                 {FileListView::Component::file(files.front())}, "Tools/Show");
+    const FileListView::Component row = FileListView::Component::file(files.front());
+    const auto items = pane.changesTab().contextMenuItems({row}, controller_->gitModule(), pane.target(),
+                                                          RevisionChangesMenuInput::Place::changesList);
+    const RevisionChangesMenuItem* show =
+        RevisionChangesMenuModel::find(items, {QStringLiteral("Tools"), QStringLiteral("Show")});
+    ASSERT_NE(show, nullptr);
+    pane.changesTab().fileAction(*show, {row});
     ASSERT_EQ(ran_.size(), 1u);
     EXPECT_EQ(ran_[0].first, "Tools/Show");
     EXPECT_EQ(ran_[0].second, files.front()->path() + "|" + QString::fromStdString(ids["second"]));
-    // A name the repository has no file command of runs nothing.
-    pane.changesTab().fileAction(RevisionChangesMenuItem::Action::customCommand,
-                                 {FileListView::Component::file(files.front())}, "Tools/Missing");
+    // An item that carries no command runs nothing, whatever it names.
+    pane.changesTab().fileAction(
+        RevisionChangesMenuItem::of(RevisionChangesMenuItem::Action::customCommand, "Tools/Show"), {row});
     EXPECT_EQ(ran_.size(), 1u);
 }
 
@@ -102,7 +107,7 @@ TEST_F(RevisionDetailsFileActionsTest, AFileCommandChosenOnAFolderRowRunsOnTheFo
     const RevisionChangesMenuItem* show =
         RevisionChangesMenuModel::find(items, {QStringLiteral("Tools"), QStringLiteral("Show")});
     ASSERT_NE(show, nullptr);
-    changes.runMenuAction(show->action, show->argument, folderRow);
+    changes.runMenuAction(*show, folderRow);
     ASSERT_EQ(ran_.size(), 1u);
     EXPECT_EQ(ran_[0].second, QStringLiteral("docs|") + QString::fromStdString(ids["docs"]));
 }
@@ -131,7 +136,7 @@ TEST_F(RevisionDetailsFileActionsTest, TheFileTreeOffersTheFileCommands) {
     const RevisionChangesMenuItem* show =
         RevisionChangesMenuModel::find(items, {QStringLiteral("Tools"), QStringLiteral("Show")});
     ASSERT_NE(show, nullptr);
-    tree.runMenuAction(show->action, show->argument, row);
+    tree.runMenuAction(*show, row);
     ASSERT_EQ(ran_.size(), 1u);
     EXPECT_EQ(ran_[0].second, QStringLiteral("renamed.txt|") + QString::fromStdString(ids["second"]));
 }

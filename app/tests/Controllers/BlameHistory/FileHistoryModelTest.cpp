@@ -220,15 +220,32 @@ TEST_F(FileHistoryMenuTest, TheItemsFollowTheRows) {
 TEST_F(FileHistoryMenuTest, CustomCommandsGoIntoTheirSubmenus) {
     const auto fileRow = row(RevisionItem::Kind::revision);
     auto in = input(FileHistoryMode::Kind::file, {fileRow}, {fileRow});
-    in.fileCustomCommands = {"Lint", "Tools/Format"};
-    in.revisionCustomCommands = {"Deploy"};
+    const auto module = std::make_shared<const GitModule>("/w/repo", "/w/repo/.git");
+    const auto command = [](CustomCommand::Target target, const char* name) {
+        return CustomCommand(target, std::nullopt, name, CustomCommandAction(CustomCommandAction::Cancel{}),
+                             std::nullopt, CustomCommand::CustomCommandOS::any, false,
+                             CustomCommand::currentVersion);
+    };
+    in.fileCustomCommands =
+        CustomCommandMenu::build({command(CustomCommand::Target::file, "Lint"),
+                                  command(CustomCommand::Target::file, "Tools/Format")},
+                                 nullptr, CustomCommand::Target::file, module,
+                                 CustomCommandEnvironment::RepositoryFileParameter{"a.txt", fileRow->sha()},
+                                 "git")
+            .items;
+    in.revisionCustomCommands =
+        CustomCommandMenu::build({command(CustomCommand::Target::revision, "Deploy")}, nullptr,
+                                 CustomCommand::Target::revision, module,
+                                 CustomCommandEnvironment::RevisionParameter{fileRow->sha()}, "git")
+            .items;
     const auto menu = FileHistoryModel::buildMenu(in);
     const auto* lint = FileHistoryModel::findMenuItem(menu, {"Lint"});
     ASSERT_TRUE(lint);
     EXPECT_EQ(lint->action, Action::fileCustomCommand);
     const auto* format = FileHistoryModel::findMenuItem(menu, {"Tools", "Format"});
     ASSERT_TRUE(format);
-    EXPECT_EQ(format->argument, QString("Tools/Format"));
+    ASSERT_TRUE(format->command);
+    EXPECT_EQ(format->command->name(), QString("Tools/Format"));
     const auto* deploy = FileHistoryModel::findMenuItem(menu, {"Deploy"});
     ASSERT_TRUE(deploy);
     EXPECT_EQ(deploy->action, Action::revisionCustomCommand);

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "Controllers/RevisionDetails/RevisionChangesMenuModel.h"
+#include "MenuLines.h"
 
 namespace {
 
 using Component = FileListView::Component;
 using Item = RevisionChangesMenuItem;
+using tarn::test::menuLines;
 
 Component file(const char* path, ChangedFile::Status status, bool submodule = false) {
     return Component::file(std::make_shared<const ChangedFile>(std::nullopt, QString(path), status,
@@ -21,23 +23,6 @@ Component file(const char* path, ChangedFile::Status status, bool submodule = fa
 
 const Sha end = Sha::parsing(std::string_view("abcdef1234567890abcdef1234567890abcdef12"));
 const Sha start = Sha::parsing(std::string_view("1234567890abcdef1234567890abcdef12345678"));
-
-// The menu as lines: "title" for an enabled item, "(title)" for a disabled one, "-" for a separator;
-// submenus follow their item indented.
-std::vector<std::string> lines(const std::vector<Item>& items, const std::string& indent = {}) {
-    std::vector<std::string> out;
-    for (const Item& item : items) {
-        if (item.separator) {
-            out.push_back(indent + "-");
-            continue;
-        }
-        const std::string title = item.title.toStdString();
-        out.push_back(indent + (item.enabled ? title : "(" + title + ")"));
-        for (const auto& line : lines(item.submenu, indent + "  "))
-            out.push_back(line);
-    }
-    return out;
-}
 
 RevisionChangesMenuInput input(std::vector<Component> components,
                                std::shared_ptr<const RevisionDiffTarget> target) {
@@ -104,7 +89,7 @@ TEST(RevisionChangesMenuModelTest, ItemsAndEnabledStatesFollowTheSelection) {
                "History…", "-", "Save as…"})},
     };
     for (const Case& entry : cases)
-        EXPECT_EQ(lines(RevisionChangesMenuModel::build(entry.input)), entry.expected) << entry.name;
+        EXPECT_EQ(menuLines(RevisionChangesMenuModel::build(entry.input)), entry.expected) << entry.name;
 }
 
 TEST(RevisionChangesMenuModelTest, LfsAndCustomCommandsJoinWhenTheRepositoryHasThem) {
@@ -112,7 +97,17 @@ TEST(RevisionChangesMenuModelTest, LfsAndCustomCommandsJoinWhenTheRepositoryHasT
     auto one = input({file("big.bin", ChangedFile::Status::modified)}, revision);
     one.hasRepositoryData = true;
     one.gitLfsInitialized = true;
-    one.customCommands = {"Lint", "Tools/Format", "Tools/Count"};
+    const auto module = std::make_shared<const GitModule>("/w/repo", "/w/repo/.git");
+    const auto fileCommand = [](const char* name) {
+        return CustomCommand(CustomCommand::Target::file, std::nullopt, name,
+                             CustomCommandAction(CustomCommandAction::Cancel{}), std::nullopt,
+                             CustomCommand::CustomCommandOS::any, false, CustomCommand::currentVersion);
+    };
+    one.customCommands = CustomCommandMenu::build(
+                             {fileCommand("Lint"), fileCommand("Tools/Format"), fileCommand("Tools/Count")},
+                             nullptr, CustomCommand::Target::file, module,
+                             CustomCommandEnvironment::RepositoryFileParameter{"big.bin", end}, "git")
+                             .items;
     auto menu = RevisionChangesMenuModel::build(one);
     const Item* lfs = RevisionChangesMenuModel::find(menu, {"LFS"});
     ASSERT_TRUE(lfs);
@@ -121,7 +116,8 @@ TEST(RevisionChangesMenuModelTest, LfsAndCustomCommandsJoinWhenTheRepositoryHasT
     const Item* count = RevisionChangesMenuModel::find(menu, {"Tools", "Count"});
     ASSERT_TRUE(count);
     EXPECT_EQ(count->action, Item::Action::customCommand);
-    EXPECT_EQ(count->argument, "Tools/Count");
+    ASSERT_TRUE(count->command);
+    EXPECT_EQ(count->command->name(), "Tools/Count");
     EXPECT_EQ(RevisionChangesMenuModel::find(menu, {"Tools"})->submenu.size(), 2u);
     one.lfsLockingRemote = true;
     menu = RevisionChangesMenuModel::build(one);
@@ -137,9 +133,8 @@ TEST(RevisionChangesMenuModelTest, TheQMenuCarriesTheModelAndRunsItsActions) {
         RevisionChangesMenuModel::build(input({file("new.txt", ChangedFile::Status::added)}, revision));
     QMenu menu;
     std::vector<std::pair<Item::Action, QString>> ran;
-    RevisionChangesMenuModel::toMenu(items, menu, [&](Item::Action action, const QString& argument) {
-        ran.emplace_back(action, argument);
-    });
+    RevisionChangesMenuModel::toMenu(
+        items, menu, [&](const Item& chosen) { ran.emplace_back(chosen.action, chosen.argument); });
     QAction* diff = nullptr;
     QMenu* reset = nullptr;
     for (QAction* action : menu.actions()) {
@@ -169,7 +164,7 @@ TEST(RevisionChangesMenuModelTest, CopyFullPathIsTheAltAlternateOfCopyPath) {
         QMenu menu;
         std::vector<Item::Action> ran;
         RevisionChangesMenuModel::toMenu(RevisionChangesMenuModel::build(shown), menu,
-                                         [&](Item::Action action, const QString&) { ran.push_back(action); });
+                                         [&](const Item& chosen) { ran.push_back(chosen.action); });
         const auto copyItems = [&] {
             QStringList titles;
             for (QAction* action : menu.actions())

@@ -210,7 +210,7 @@ TEST_F(RevisionFileTreeTabControllerTest, PathsAreCopiedAndTheCommitsVersionIsOp
     EXPECT_FALSE(RevisionChangesMenuModel::find(tab_->contextMenuItems(rowOf(QStringLiteral("lib"))),
                                                 {QStringLiteral("Open")}));
 
-    tab_->runMenuAction(RevisionChangesMenuItem::Action::open, QString(), row);
+    tab_->runMenuAction(RevisionChangesMenuItem::of(RevisionChangesMenuItem::Action::open), row);
     ASSERT_EQ(opened.size(), 1);
     QFile saved(opened.front());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
