@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -295,6 +296,10 @@ void RebaseInteractiveController::fillRow(int row) {
     if (!popUp) {
         popUp = new QComboBox;
         popUp->addItems(commandTitles());
+        // git reads "u" as an update-ref of a branch, not as a commit to replay: a commit row set to it
+        // would drop out of the branch. A row's branches follow with the update-refs check box instead.
+        if (auto* items = qobject_cast<QStandardItemModel*>(popUp->model()))
+            items->item(static_cast<int>(InteractiveRebaseCommand::updateRefs))->setEnabled(false);
         todoTableView->setCellWidget(row, commandColumn, popUp);
         connect(popUp, &QComboBox::activated, this, [this, popUp](int tag) {
             for (int index = 0; index < todoTableView->rowCount(); ++index)
@@ -402,6 +407,10 @@ void RebaseInteractiveController::commandChosen(int row, int tag) {
         return;
     }
     const auto command = static_cast<InteractiveRebaseCommand>(std::clamp(tag, 0, 6));
+    if (command == InteractiveRebaseCommand::updateRefs) {
+        reloadTodoList(true);
+        return;
+    }
     if (command == InteractiveRebaseCommand::reword && rows.size() == 1) {
         showRewordPopover(rows.front());
         return;

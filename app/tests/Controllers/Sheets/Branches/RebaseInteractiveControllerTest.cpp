@@ -6,10 +6,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
-#include <QToolButton>
 #include <QMimeData>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,13 @@ TEST_F(RebaseInteractiveControllerTest, KeysPopUpAndRewordEditTheListThatGitCarr
     emit popUp->activated(static_cast<int>(InteractiveRebaseCommand::squash));
     EXPECT_EQ(popUpTag(1), static_cast<int>(InteractiveRebaseCommand::squash));
     EXPECT_EQ(popUpTag(0), static_cast<int>(InteractiveRebaseCommand::reword));
+    // "Update" is no command for a commit: git would take the row for a branch to update and drop it.
+    auto* items = qobject_cast<QStandardItemModel*>(popUp->model());
+    ASSERT_TRUE(items);
+    EXPECT_FALSE(items->item(static_cast<int>(InteractiveRebaseCommand::updateRefs))->isEnabled());
+    popUp->setCurrentIndex(static_cast<int>(InteractiveRebaseCommand::updateRefs));
+    emit popUp->activated(static_cast<int>(InteractiveRebaseCommand::updateRefs));
+    EXPECT_EQ(popUpTag(1), static_cast<int>(InteractiveRebaseCommand::squash));
     // B receives D: it becomes a reword with both messages.
     EXPECT_EQ(popUpTag(2), static_cast<int>(InteractiveRebaseCommand::reword));
     EXPECT_EQ(table.item(2, RebaseInteractiveController::graphColumn)->data(Qt::UserRole + 1).toInt(),
