@@ -175,4 +175,20 @@ TEST_F(PatchSheetsTest, ClipboardTextAppliesToTheWorkingTree) {
     headers->cancelAction();
 }
 
+// A patch that git applies with conflicts has changed the working tree: the sheet ends, and the tab shows
+// the conflicted file, instead of staying up for a second apply over the first.
+TEST_F(PatchSheetsTest, APatchAppliedWithConflictsEndsTheSheet) {
+    write_file("work/a.txt", "changed\n");
+    const std::string diff = git("work", {"diff"});
+    git("work", {"checkout", "--quiet", "--", "a.txt"});
+    write_file("local/a.txt", "mine\n");
+    git("local", {"commit", "--quiet", "-am", "mine"});
+    openLocal();
+    const auto sheet = showApplyPatchSheet(*controller_, tab_.get(), QByteArray::fromStdString(diff));
+    ASSERT_TRUE(sheet);
+    submitAndWait(*sheet);
+    EXPECT_FALSE(sheet->result.isSuccess());
+    EXPECT_EQ(git("local", {"status", "--porcelain"}), "UU a.txt\n");
+}
+
 } // namespace
