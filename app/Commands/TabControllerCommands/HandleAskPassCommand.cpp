@@ -158,12 +158,29 @@ bool isGitProgram(int64_t process) {
     return canonicalPath(*executable) == canonicalPath(currentGitInstance().gitPath());
 }
 
-// The shell through which git runs a configured command ("sh -c 'git-lfs filter-process'").
+bool isShell(int64_t process) {
+    return fileName(ProcessAncestry::executablePath(process).value_or(QString()))
+        .endsWith(QLatin1String("sh"));
+}
+
+// One of git's own commands that are shell scripts in its exec directory ("sh .../git-core/git-submodule
+// add"), which git runs in its own place.
+bool isGitScript(int64_t process) {
+    const std::optional<QList<QByteArray>> arguments = ProcessAncestry::commandLine(process);
+    if (!arguments || arguments->size() < 2 || !isShell(process))
+        return false;
+    const QString script = QString::fromLocal8Bit(arguments->at(1));
+    const std::optional<QString> execDirectory = currentGitInstance().execDirectory();
+    return execDirectory && fileName(script).startsWith(QLatin1String("git-")) &&
+           canonicalPath(QFileInfo(script).absolutePath()) == canonicalPath(*execDirectory);
+}
+
+// The shell through which git runs a configured command ("sh -c 'git-lfs filter-process'"), or one of
+// git's own scripts.
 bool isShellCommand(int64_t process) {
     const std::optional<QList<QByteArray>> arguments = ProcessAncestry::commandLine(process);
-    return arguments && arguments->size() >= 3 && arguments->at(1) == "-c" &&
-           fileName(ProcessAncestry::executablePath(process).value_or(QString()))
-               .endsWith(QLatin1String("sh"));
+    return (arguments && arguments->size() >= 3 && arguments->at(1) == "-c" && isShell(process)) ||
+           isGitScript(process);
 }
 
 // The ssh command that git runs to reach a remote: it names the git program to run on the server.
@@ -323,7 +340,8 @@ bool HandleAskPassCommand::startedByGitTransport(int64_t askPassProcessId) {
         }
         if (*reads)
             continue;
-        if (index > 0 && isGitProgram(process) && ProcessAncestry::descriptorTarget(parent, 1) == output)
+        if (index > 0 && (isGitProgram(process) || isGitScript(process)) &&
+            ProcessAncestry::descriptorTarget(parent, 1) == output)
             continue;
         TARN_LOG_DEBUG("'{}' hands its output to no git program above it",
                        ProcessAncestry::executablePath(process).value_or(QString()));

@@ -41,6 +41,7 @@
 #include "Git/Commands/Repository/CheckoutRevisionGitCommand.h"
 #include "Git/Commands/Repository/CloneGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Submodules/AddSubmoduleGitCommand.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
@@ -320,6 +321,20 @@ TEST_F(AskPassEndToEndTest, FetchAsksOnceAndThenAnswersFromTheSecretService) {
     for (const tarn::test::LogLine& line : capture.lines())
         EXPECT_EQ(line.text.find(kPassword.toStdString()), std::string::npos) << line.text;
     EXPECT_FALSE(broadcasts.seen().contains(kPassword.toUtf8()));
+}
+
+// Adding a submodule whose server asks for a login asks the user, as a fetch does, and the clone goes in.
+TEST_F(AskPassEndToEndTest, AddingASubmoduleAsksForItsServersLogin) {
+    const std::shared_ptr<const GitModule> module = localModule();
+    JobMonitor monitor;
+    GitResult<> added;
+    onWorker([&] {
+        added = AddSubmoduleGitCommand::execute(*module, remoteUrl() + QStringLiteral("/remote.git"),
+                                                QStringLiteral("sub"), monitor);
+    });
+    ASSERT_TRUE(added.has_value()) << added.error().description().toStdString();
+    EXPECT_EQ(presenter_->prompts.size(), 2u);
+    EXPECT_EQ(git("local/sub", {"rev-parse", "HEAD"}), git("work", {"rev-parse", "HEAD"}));
 }
 
 TEST_F(AskPassEndToEndTest, NoPromptRunsUseStoredCredentialsButNeverAskTheUser) {

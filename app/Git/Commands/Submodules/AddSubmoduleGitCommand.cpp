@@ -24,5 +24,6 @@ GitResult<> AddSubmoduleGitCommand::execute(const GitModule& gitModule, const QS
         arguments << QStringLiteral("-c") << QStringLiteral("protocol.file.allow=always");
     arguments << QStringLiteral("submodule") << QStringLiteral("add") << QStringLiteral("--force")
               << QStringLiteral("--progress") << QStringLiteral("--") << url << folder;
-    return runGitStep(gitModule, arguments, &monitor);
+    // The clone of the new submodule may ask for the credentials of its address.
+    return runGitStep(gitModule, arguments, &monitor, {.credentialsFor = QStringList{url}});
 }
