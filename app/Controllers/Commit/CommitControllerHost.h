@@ -42,6 +42,9 @@ public:
     // Publishes a status made by the view itself (after staging a few paths) as the tab's current one.
     virtual void updateRepositoryStatus(std::shared_ptr<const RepositoryStatus> status) const = 0;
     virtual QString preparedCommitMessage() const = 0;
+    // The end of the operation that the next refresh shows is none of the message's: the draft stays, and
+    // the editors show it.
+    virtual void keepCommitMessageThroughStateChange() const = 0;
     virtual UserDefaults& settingsDefaults() const = 0;
     virtual NotificationCenter* notificationCenter() const = 0;
     // The sender of the tab's "repositoryStatusUpdated".

@@ -95,6 +95,11 @@ void CommitMessageEditors::saveTypedDraft() {
     const QString message = commitMessage();
     if (hooks_.amending() || (commitTemplate_ && message == *commitTemplate_))
         return;
+    // Editors that cannot be typed in hold what the view put there (git's message while a rebase stopped,
+    // which must not become the draft once git has dropped it); what was typed before they became so was
+    // kept as the focus left them.
+    if (subject_ && subject_->isReadOnly())
+        return;
     saveDraft(message);
 }
 

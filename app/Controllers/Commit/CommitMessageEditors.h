@@ -69,8 +69,8 @@ public:
     void takeMessage(const QString& message);
     // Writes the draft now (a typed one waiting for its pause goes with it) and shows whether it could.
     void saveDraft(const QString& message);
-    // The message becomes the draft, unless it is the last commit's (amending) or the untouched template:
-    // what the pause in typing and leaving the view keep.
+    // The message becomes the draft, unless it is the last commit's (amending), the untouched template or
+    // in editors that cannot be typed in: what the pause in typing and leaving the view keep.
     void saveTypedDraft();
     // Shows whether the last draft saved is written (a draft that could not be is written by a later
     // reload of the settings), and, while it is not, where its copy is.

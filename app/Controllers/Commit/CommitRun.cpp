@@ -208,6 +208,13 @@ void CommitRun::continueOperation(CommitAreaRules::Press press) {
     const std::optional<QString> signingKey = config ? config->signingKey() : std::nullopt;
     // Set by the job when the rebase had nothing to commit and git did not run.
     const auto nothingToCommit = std::make_shared<bool>(false);
+    // Set by the job when a lean-branching sync went on after its rebase, whose steps commit nothing of
+    // the message: it and its draft stay; rebaseEnded when the sync left no rebase in progress.
+    struct SyncWentOn {
+        bool wentOn = false;
+        bool rebaseEnded = false;
+    };
+    const auto sync = std::make_shared<SyncWentOn>();
     scheduleJob(
         name,
         [=](JobMonitor& monitor) -> GitResult<> {
@@ -224,8 +231,13 @@ void CommitRun::continueOperation(CommitAreaRules::Press press) {
                     continued = gitFailure(outcome.error());
                 // A rebase of a lean-branching sync that stopped on conflicts: the sync goes on with the
                 // step that stopped (its steps update the submodules themselves).
-                if (continued && store && SyncState::exists(*module))
-                    return LeanBranching::runSteps(*module, *store, submodules, signingKey, monitor);
+                if (continued && store && SyncState::exists(*module)) {
+                    sync->wentOn = true;
+                    GitResult<> synced =
+                        LeanBranching::runSteps(*module, *store, submodules, signingKey, monitor);
+                    sync->rebaseEnded = !LeanBranching::rebaseInProgress(*module);
+                    return synced;
+                }
                 break;
             }
             case CommitAreaRules::Press::continueAm:
@@ -241,12 +253,17 @@ void CommitRun::continueOperation(CommitAreaRules::Press press) {
                 UpdateSubmodulesGitCommand::execute(*module, submodules, std::nullopt, monitor);
             return continued ? updated : continued;
         },
-        [this, rebase, nothingToCommit](const GitResult<>& result, JobMonitorState) {
+        [this, rebase, nothingToCommit, sync](const GitResult<>& result, JobMonitorState) {
             const auto current = lockHost();
             if (!current)
                 return;
-            if (result && rebase && !*nothingToCommit)
+            if (sync->wentOn) {
+                // The rebase's end that the refresh shows does not take the message either.
+                if (sync->rebaseEnded)
+                    current->keepCommitMessageThroughStateChange();
+            } else if (result && rebase && !*nothingToCommit) {
                 hooks_.committed();
+            }
             committingInProgress_ = false;
             hooks_.runningChanged();
             current->refresh(Subdomain::all);

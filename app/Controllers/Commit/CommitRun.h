@@ -27,7 +27,8 @@ public:
         // What the commit area's rules see now.
         std::function<CommitAreaRules::Input()> input;
         std::function<QString()> message;
-        // A commit or a continued rebase went in: the message, its draft and the amend switch go.
+        // A commit or a continued rebase went in: the message, its draft and the amend switch go (not for
+        // the rebase of a lean-branching sync, which goes on with the sync's steps: they leave them).
         std::function<void()> committed;
         // The message is kept as the draft: as a commit starts, and when it failed.
         std::function<void()> keepDraft;

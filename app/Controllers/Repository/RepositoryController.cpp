@@ -408,9 +408,11 @@ void RepositoryController::refresh(Subdomain subdomain, std::optional<RevisionSe
 
 void RepositoryController::updateRepositoryStatus(std::shared_ptr<const RepositoryStatus> status) {
     // A merge or a rebase began or ended: the draft belongs to the old state, git's message to the new.
+    // An end that was none of the message's keeps the draft, which the editors show again.
     if (repositoryStatus_ && settings_.gitModule && commitController_ &&
         repositoryStateKindChanged(repositoryStatus_.get(), status.get())) {
-        settings().saveDraftMessage(QString());
+        if (!std::exchange(keepsCommitMessageThroughStateChange_, false))
+            settings().saveDraftMessage(QString());
         commitController_->messageEditors().setMessage(preparedCommitMessage());
     }
     repositoryStatus_ = std::move(status);
@@ -827,6 +829,10 @@ public:
     QString preparedCommitMessage() const override {
         const auto tab = tab_.lock();
         return tab ? tab->preparedCommitMessage() : QString();
+    }
+    void keepCommitMessageThroughStateChange() const override {
+        if (const auto tab = tab_.lock())
+            tab->keepCommitMessageThroughStateChange();
     }
     UserDefaults& settingsDefaults() const override { return tab_.lock()->settingsDefaults(); }
     NotificationCenter* notificationCenter() const override {

@@ -113,6 +113,10 @@ public:
     }
     // Stores the status, updates the dirty flag and posts "repositoryStatusUpdated".
     virtual void updateRepositoryStatus(std::shared_ptr<const RepositoryStatus> status);
+    // The next status whose operation differs from the one shown now keeps the draft, and the editors
+    // show it again once git's message has gone: the operation that ended was none of the message's (the
+    // rebase of a lean-branching sync that went on).
+    void keepCommitMessageThroughStateChange() { keepsCommitMessageThroughStateChange_ = true; }
     // Makes data the current snapshot: the commit list is extended in place when only the page grew,
     // rebuilt otherwise, the selection is restored, and "repositoryDataUpdated" is posted.
     virtual void reloadRevisionList(std::shared_ptr<const RepositoryData> data,
@@ -365,6 +369,7 @@ private:
     WindowManagerInterface* windowManager() const;
 
     bool isWorkingDirectoryDirty_ = false;
+    bool keepsCommitMessageThroughStateChange_ = false;
     NotificationCenter* center_;
     UserDefaults* defaults_ = nullptr;
     std::shared_ptr<TabCommands> commands_;

@@ -1,8 +1,9 @@
 // A rebase that stops on a conflict, the way a user meets it in the composed application: the rebase
 // started from the sidebar's branch menu, the error window that tells of the conflict and its "Resolve",
 // the conflict panel's two sides, the local changes' "Continue Rebase" with nothing staged and with a
-// resolution, the notification bar's "Skip Commit…", and an interactive rebase that git refuses. Checked
-// with the real git and the real tarn_ri.
+// resolution, the notification bar's "Skip Commit…", the message and its draft after a continue (of a
+// lean-branching sync too), and an interactive rebase that git refuses. Checked with the real git and the
+// real tarn_ri.
 
 #include <filesystem>
 
@@ -23,6 +24,7 @@
 #include "Controllers/Sheets/History/RebaseController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/FileListView/FileListView.h"
+#include "Git/RepositoryConfig.h"
 #include "SidebarMenuChoice.h"
 #include "UI/Merge/MergeConflictButton.h"
 #include "WidgetTestSupport.h"
@@ -203,6 +205,73 @@ TEST_F(ConflictStopsTest, ContinueCommitsTheReplayedCommitWithItsOwnMessage) {
     EXPECT_EQ(git(repo_, {"show", "topic~1:conflict.txt"}), "resolved\n");
     EXPECT_EQ(git(repo_, {"log", "-1", "--format=%B", "topic~1"}),
               git(repo_, {"log", "-1", "--format=%B", topicEdit_}));
+}
+
+// A draft typed in the last session stays stored while a rebase stops (the tab had not shown its local
+// changes as the rebase began), and the editors show git's message for the stopped commit. A plain
+// rebase's "Continue Rebase" commits that commit and takes the draft away, as a commit does. The rebase of
+// a lean-branching sync ("Sync 'topic' with 'main'" of the sidebar's branch menu) goes on with the sync's
+// steps instead, which have nothing to do with the draft: it stays stored and is back in the editors.
+TEST_F(ConflictStopsTest, ContinueRebaseTakesTheDraftAwayUnlessASyncGoesOn) {
+    const std::string topicTip = git(repo_, {"rev-parse", "topic"});
+    const std::string syncDirectory = repo_ + "/.git/tarn/sync";
+    for (const bool sync : {false, true}) {
+        SCOPED_TRACE(sync ? "sync" : "rebase");
+        git(repo_, {"reset", "-q", "--hard", topicTip.substr(0, 40)});
+        const QString typed = sync ? QStringLiteral("Typed before the sync") : QStringLiteral("Typed before");
+        {
+            Window& tab = open("repo");
+            controller(tab).showLocalChanges(false);
+            ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+            CommitMessageEditors& editors = controller(tab).commitController()->messageEditors();
+            ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), editors.subjectView()));
+            QTest::keyClicks(editors.subjectView(), typed);
+            ASSERT_TRUE(waitUntil([&] { return controller(tab).worktreeConfig()->draftMessage() == typed; }));
+        }
+        restart();
+        if (!sync)
+            stopTheRebase();
+        Window& tab = open("repo");
+        ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+        ASSERT_EQ(controller(tab).commitController(), nullptr);
+        if (sync) {
+            controller(tab).updateRepositoryConfig([](RepositoryConfig::Fields fields) {
+                fields.leanBranchingMainBranch = QStringLiteral("main");
+                return fields;
+            });
+            ASSERT_TRUE(tarn::test::chooseSidebarMenuItem(*controller(tab).sidebarController(),
+                                                          SidebarGroup::branches, QStringLiteral("topic"),
+                                                          QStringLiteral("Sync 'topic' with 'main'")));
+            ErrorWindowController* error = waitForSheet<ErrorWindowController>(tab);
+            ASSERT_TRUE(error);
+            ASSERT_TRUE(rebasing());
+            ASSERT_TRUE(fs::exists(syncDirectory));
+            settle(tab);
+            QTest::mouseClick(error->cancelButton.data(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+        }
+        write_file("repo/conflict.txt", "resolved\n");
+        git(repo_, {"add", "conflict.txt"});
+        QPushButton& button = continueButton(tab);
+        CommitController& commit = *controller(tab).commitController();
+        ASSERT_TRUE(commit.messageEditors().commitMessage().startsWith(QStringLiteral("topic edit\n")))
+            << commit.messageEditors().commitMessage().toStdString();
+        ASSERT_EQ(controller(tab).worktreeConfig()->draftMessage(), typed);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !rebasing() && !fs::exists(syncDirectory); }));
+        settle(tab);
+        EXPECT_FALSE(tab.sheetPresenter().hasSheets());
+        EXPECT_EQ(topicCommits(), "topic tip\ntopic edit\n");
+        EXPECT_EQ(git(repo_, {"show", "topic~1:conflict.txt"}), "resolved\n");
+        const QString kept = sync ? typed : QString();
+        EXPECT_EQ(commit.messageEditors().commitMessage(), kept);
+        EXPECT_EQ(controller(tab).worktreeConfig()->draftMessage(), kept);
+        const std::string draftFile = controller(tab).gitModule()->worktreeConfigUrl().toStdString();
+        EXPECT_EQ(read_file(draftFile).find(typed.toStdString()) != std::string::npos, sync)
+            << read_file(draftFile);
+        // The next case's draft is typed in a session of its own.
+        restart();
+    }
 }
 
 // An interactive rebase that git refuses because of local changes ends in the error window with git's

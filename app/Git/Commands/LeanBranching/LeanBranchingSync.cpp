@@ -126,12 +126,6 @@ stashWithId(const GitModule& gitModule, const CommitStore& commitStore, const QS
     return std::shared_ptr<const StashRevision>();
 }
 
-bool rebaseInProgress(const GitModule& gitModule) {
-    const QDir dir(gitModule.worktreeOrCommonGitDir());
-    return QFileInfo(dir.filePath(QStringLiteral("rebase-merge"))).exists() ||
-           QFileInfo(dir.filePath(QStringLiteral("rebase-apply"))).exists();
-}
-
 // Whether candidate is what the upstream's old tip became: the same commit, a descendant of it (the push
 // then only adds), or a rewritten copy with the same author, author date and message.
 GitResult<bool> standsForOldTip(const GitModule& gitModule, const CommitStore& commitStore,
@@ -150,6 +144,12 @@ GitResult<bool> standsForOldTip(const GitModule& gitModule, const CommitStore& c
 }
 
 } // namespace
+
+bool rebaseInProgress(const GitModule& gitModule) {
+    const QDir dir(gitModule.worktreeOrCommonGitDir());
+    return QFileInfo(dir.filePath(QStringLiteral("rebase-merge"))).exists() ||
+           QFileInfo(dir.filePath(QStringLiteral("rebase-apply"))).exists();
+}
 
 QString autostashMessage(const QDateTime& now) {
     return QStringLiteral("Tarn sync autostash ") + mediumDateShortTimeText(now);
