@@ -37,8 +37,10 @@ bool canPresent(const TabContext& controller, const SheetHost* host) {
     return controller.gitModule() && controller.repositoryData() && host && host->sheetHostWidget();
 }
 
+// A job the user canceled from the activity window ended as asked: no error to show.
 void showErrorOf(const TarnSheetController& sheet, TabContext& controller) {
-    if (sheet.result.isError() && sheet.result.resultError())
+    if (sheet.result.isError() && sheet.result.resultError() &&
+        !sheet.result.resultError()->is(ResultError::Kind::canceled))
         controller.showErrorSheet(*sheet.result.resultError());
 }
 

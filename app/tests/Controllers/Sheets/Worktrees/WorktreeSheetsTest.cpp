@@ -17,6 +17,7 @@
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "RemoteSheetTestSupport.h"
+#include "RemoteTestSupport.h"
 
 using namespace WorktreeCommands;
 using tarn::test::waitUntil;
@@ -218,6 +219,30 @@ TEST_F(WorktreeSheetsTest, SubmodulesAreAddedUpdatedAndRemoved) {
     waitForJobs();
     EXPECT_EQ(git("local", {"submodule", "status"}), "");
     EXPECT_EQ(read_file("local/.gitmodules").find("libs/parser"), std::string::npos);
+    EXPECT_TRUE(controller_->errors.empty());
+}
+
+// An add whose server never answers, canceled from the activity window: the sheet ends with no error
+// shown, and the tab is read again.
+TEST_F(WorktreeSheetsTest, AnAddCanceledFromTheActivityWindowShowsNoError) {
+    tarn::test::SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    openLocal();
+    const auto sheet = showAddSubmoduleSheet(
+        *controller_, tab_.get(), QStringLiteral("git://127.0.0.1:%1/remote.git").arg(silent.port()));
+    ASSERT_TRUE(sheet);
+    sheet->folderPathTextField->setText("libs/silent");
+    ASSERT_TRUE(sheet->submitButton().isEnabled());
+    sheet->submitButton().click();
+    ASSERT_TRUE(waitUntil([&] { return silent.connected(); }));
+    for (const auto& job : tab_->sheetJobQueue()->loggedJobs([](const Job&) { return true; }))
+        job->monitor().cancel();
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::processEvents();
+        return !tab_->sheetPresenter().hasSheets();
+    }));
+    waitForJobs();
+    EXPECT_TRUE(sheet->result.isError());
     EXPECT_TRUE(controller_->errors.empty());
 }
 
