@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -224,6 +226,45 @@ void MergeTextView::replaceSelection(const QString& text) {
     requestReplace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), text);
 }
 
+void MergeTextView::cutSelection() {
+    if (!textCursor().hasSelection())
+        return;
+    copy();
+    replaceSelection(QString());
+}
+
+void MergeTextView::pasteClipboard() {
+    if (const QMimeData* data = QApplication::clipboard()->mimeData(); data && data->hasText())
+        replaceSelection(data->text());
+}
+
+void MergeTextView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!editDelegate_) {
+        CodeTextView::contextMenuEvent(event);
+        return;
+    }
+    // The widget's own menu would change its text behind the model's back.
+    QMenu menu;
+    const bool selected = textCursor().hasSelection();
+    const auto add = [&](const QString& title, const QKeySequence& keys, bool enabled, auto perform) {
+        const QString shown =
+            keys.isEmpty() ? title : title + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
+        QAction* action = menu.addAction(shown);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, perform);
+    };
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+    add(QStringLiteral("Cut"), QKeySequence::Cut, selected, [this] { cutSelection(); });
+    add(QStringLiteral("Copy"), QKeySequence::Copy, selected, [this] { copy(); });
+    add(QStringLiteral("Paste"), QKeySequence::Paste, clipboard && clipboard->hasText(),
+        [this] { pasteClipboard(); });
+    add(QStringLiteral("Delete"), QKeySequence(), selected, [this] { replaceSelection(QString()); });
+    menu.addSeparator();
+    add(QStringLiteral("Select All"), QKeySequence::SelectAll, !codeText().isEmpty(),
+        [this] { selectAll(); });
+    menu.exec(event->globalPos());
+}
+
 void MergeTextView::keyPressEvent(QKeyEvent* event) {
     if (!editDelegate_) {
         CodeTextView::keyPressEvent(event);
@@ -237,15 +278,11 @@ void MergeTextView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     QTextCursor cursor = textCursor();
     if (event->matches(QKeySequence::Paste)) {
-        if (const QMimeData* data = QApplication::clipboard()->mimeData(); data && data->hasText())
-            replaceSelection(data->text());
+        pasteClipboard();
         return;
     }
     if (event->matches(QKeySequence::Cut)) {
-        if (cursor.hasSelection()) {
-            copy();
-            replaceSelection(QString());
-        }
+        cutSelection();
         return;
     }
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {

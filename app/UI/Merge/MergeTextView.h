@@ -4,9 +4,9 @@
 // (local, remote or the merged result) with the style of each range as line backgrounds, its own
 // line-number ruler numbering the presented lines (filler rows get no number), and, in the source panes,
 // syntax colours. The result pane is the one editable pane: every edit (typing, deleting, Return, paste,
-// cut, input-method text, drops) is taken away from the widget and handed to the edit delegate as a
-// replacement of a range, which the merger applies to the model or refuses; the widget never changes its
-// own text and keeps no undo.
+// cut, input-method text, drops, the items of its context menu) is taken away from the widget and handed
+// to the edit delegate as a replacement of a range, which the merger applies to the model or refuses; the
+// widget never changes its own text and keeps no undo.
 //
 // A MergeSourceTextView (local or remote pane) adds the controls that choose lines of its side: the
 // conflict under the mouse is framed and gets a floating select button; clicks on line numbers go to its
@@ -94,6 +94,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The result pane's menu (Cut, Copy, Paste, Delete, Select All) edits as its keys do.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
     // The overview strip gets the new presentation (source panes).
     virtual void presentationStructureChanged() {}
@@ -105,6 +107,9 @@ private:
     void applyStyles();
     void requestReplace(int64_t location, int64_t length, const QString& text);
     void replaceSelection(const QString& text);
+    // The result pane's cut and paste, by key or from its menu.
+    void cutSelection();
+    void pasteClipboard();
 
     MergeConflictPart mode_ = MergeConflictPart::merged;
     std::shared_ptr<const MergeConflictView> mergeConflictView_;

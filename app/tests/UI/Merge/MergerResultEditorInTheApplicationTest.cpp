@@ -3,7 +3,11 @@
 // result, after its last line break, where they start a new last line, numbered in the gutter, and the
 // caret follows them.
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,7 @@
 #include "UI/Merge/MergeTextView.h"
 #include "UI/Merge/MergerContentController.h"
 #include "UI/Merge/MergerSelectAllCheckbox.h"
+#include "WidgetEvents.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -25,7 +30,79 @@ namespace {
 using tarn::test::waitUntil;
 
 class MergerResultEditorInTheApplicationTest
-    : public tarn::test::ConflictMaking<tarn::test::ComposedApplicationTest> {};
+    : public tarn::test::ConflictMaking<tarn::test::ComposedApplicationTest> {
+protected:
+    // The merge window of the tab's f.txt as the user opens it: the file chosen in the local changes,
+    // then "Merge in Tarn"; none when it did not open.
+    SideBySideMergeController* openMerger(Window& tab) {
+        if (!tarn::test::showWithFocus(&mainWindow(tab), tab.view()))
+            return nullptr;
+        RepositoryController& tabController = controller(tab);
+        tabController.showLocalChanges(false);
+        CommitController* commit = nullptr;
+        // The conflicted file and the fixture's untracked README.
+        if (!waitUntil([&] {
+                commit = tabController.commitController();
+                return commit &&
+                       commit->stageFileViewController().unstagedFileListView()->numberOfRows() == 2;
+            }))
+            return nullptr;
+        commit->stageFileViewController().unstagedFileListView()->selectFile("f.txt");
+        MergeConflictViewController* panel = nullptr;
+        if (!waitUntil([&] {
+                panel = nullptr;
+                for (QWidget* widget : tab.view()->findChildren<QWidget*>())
+                    if (auto* shown = dynamic_cast<MergeConflictViewController*>(widget);
+                        shown && shown->isVisible())
+                        panel = shown;
+                return panel && panel->resolveButton()->text() == QStringLiteral("Merge in Tarn") &&
+                       panel->resolveButton()->isEnabled();
+            }))
+            return nullptr;
+        QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+        SideBySideMergeController* sheet = nullptr;
+        if (!waitUntil([&] {
+                sheet = dynamic_cast<SideBySideMergeController*>(tab.sheetPresenter().currentSheet());
+                return sheet && !sheet->isLoading() && sheet->mergerContentController()->mergeMode;
+            }))
+            return nullptr;
+        return sheet;
+    }
+
+    // Presses Resolve and waits for the sheet to end.
+    bool resolve(Window& tab, SideBySideMergeController& sheet) {
+        if (!sheet.submitButton().isEnabled())
+            return false;
+        QTest::mouseClick(&sheet.submitButton(), Qt::LeftButton);
+        return waitUntil([&] { return !tab.sheetPresenter().hasSheets() && loaded(tab); });
+    }
+};
+
+// Right-clicks view's text at at and clicks the item titled title (without its mnemonic and shortcut) of
+// the menu that opens; whether it was there and enabled.
+bool chooseFromContextMenu(MergeTextView& view, QPoint at, const QString& title) {
+    bool chosen = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) == title &&
+                action->isEnabled()) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    chooser.start(20);
+    tarn::test::WidgetEvents().rightClick(view.viewport(), at);
+    const bool done = waitUntil([&] { return !QApplication::activePopupWidget(); });
+    chooser.stop();
+    return chosen && done;
+}
 
 } // namespace
 
@@ -33,31 +110,8 @@ TEST_F(MergerResultEditorInTheApplicationTest, KeysTypedAtTheEndOfTheResultStart
     const std::string repository =
         makeConflict("repo", {"f.txt", "a\nb\nc\n", "a\nours\nc\n", "a\ntheirs\nc\n"});
     Window& tab = open("repo");
-    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
-    RepositoryController& tabController = controller(tab);
-    tabController.showLocalChanges(false);
-    CommitController* commit = nullptr;
-    // The conflicted file and the fixture's untracked README.
-    ASSERT_TRUE(waitUntil([&] {
-        commit = tabController.commitController();
-        return commit && commit->stageFileViewController().unstagedFileListView()->numberOfRows() == 2;
-    }));
-    commit->stageFileViewController().unstagedFileListView()->selectFile("f.txt");
-    MergeConflictViewController* panel = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        panel = nullptr;
-        for (QWidget* widget : tab.view()->findChildren<QWidget*>())
-            if (auto* shown = dynamic_cast<MergeConflictViewController*>(widget); shown && shown->isVisible())
-                panel = shown;
-        return panel && panel->resolveButton()->text() == QStringLiteral("Merge in Tarn") &&
-               panel->resolveButton()->isEnabled();
-    }));
-    QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
-    SideBySideMergeController* sheet = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        sheet = dynamic_cast<SideBySideMergeController*>(tab.sheetPresenter().currentSheet());
-        return sheet && !sheet->isLoading() && sheet->mergerContentController()->mergeMode;
-    }));
+    SideBySideMergeController* sheet = openMerger(tab);
+    ASSERT_TRUE(sheet);
     MergerContentController& merger = *sheet->mergerContentController();
     merger.allLocalCheckbox()->checkbox()->click();
     MergeTextView* result = merger.resultTextView();
@@ -88,8 +142,51 @@ TEST_F(MergerResultEditorInTheApplicationTest, KeysTypedAtTheEndOfTheResultStart
     QTest::keyClicks(result, "C");
     EXPECT_EQ(result->codeText(), QStringLiteral("a\nours\ncC\nkm\nz"));
 
-    ASSERT_TRUE(sheet->submitButton().isEnabled());
-    QTest::mouseClick(&sheet->submitButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets() && loaded(tab); }));
+    ASSERT_TRUE(resolve(tab, *sheet));
     expectResolvedAs(repository, "f.txt", StageVersion{"a\nours\ncC\nkm\nz", "100644"});
+}
+
+TEST_F(MergerResultEditorInTheApplicationTest, TheContextMenusEditsReachTheResolvedFile) {
+    // Each item on a selection in the chosen lines "x" and "y": what the pane shows then (the conflict's
+    // filler rows too) is what Resolve stages.
+    const struct {
+        const char* item;
+        int64_t anchor;
+        int64_t position;
+        const char* shown;
+        const char* written;
+    } cases[] = {
+        {"Cut", 2, 4, "a\ny\n\nc\n", "a\ny\nc\n"},
+        {"Delete", 2, 4, "a\ny\n\nc\n", "a\ny\nc\n"},
+        {"Paste", 2, 3, "a\npasted\ny\nc\n", "a\npasted\ny\nc\n"},
+    };
+    int index = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.item);
+        const std::string name = "repo" + std::to_string(index++);
+        const std::string repository =
+            makeConflict(name, {"f.txt", "a\nb\nc\n", "a\nx\ny\nc\n", "a\ntheirs\nc\n"});
+        Window& tab = open(name);
+        SideBySideMergeController* sheet = openMerger(tab);
+        ASSERT_TRUE(sheet);
+        MergerContentController& merger = *sheet->mergerContentController();
+        merger.allLocalCheckbox()->checkbox()->click();
+        MergeTextView* result = merger.resultTextView();
+        ASSERT_EQ(result->codeText(), QStringLiteral("a\nx\ny\nc\n"));
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+
+        result->setFocus();
+        result->setSelection(test.anchor, test.position);
+        const std::optional<QRectF> line = result->rectForCharacterRange(test.anchor, 1);
+        ASSERT_TRUE(line);
+        ASSERT_TRUE(chooseFromContextMenu(*result, QPoint(20, static_cast<int>(line->center().y())),
+                                          QString::fromUtf8(test.item)));
+        EXPECT_EQ(result->codeText(), QString::fromUtf8(test.shown));
+        EXPECT_EQ(result->document()->toPlainText(), result->codeText());
+        if (std::string_view(test.item) == "Cut")
+            EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("x\n"));
+
+        ASSERT_TRUE(resolve(tab, *sheet));
+        expectResolvedAs(repository, "f.txt", StageVersion{test.written, "100644"});
+    }
 }
