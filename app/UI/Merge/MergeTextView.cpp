@@ -58,6 +58,12 @@ bool isNavigationKey(int key) {
     }
 }
 
+// Whether position lies between a carriage return and the line feed after it.
+bool splitsLineEndPair(const QString& text, int64_t position) {
+    return position > 0 && position < text.size() && text.at(position - 1) == QLatin1Char('\r') &&
+           text.at(position) == QLatin1Char('\n');
+}
+
 } // namespace
 
 MergeTextView::MergeTextView(QWidget* parent)
@@ -75,6 +81,7 @@ void MergeTextView::setup() {
     syntaxObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::diffDisableSyntaxHighlightingChanged(),
         [this](const Notification&) { updateSyntaxHighlighting(); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { keepCaretOffLineEndPairs(); });
 }
 
 void MergeTextView::setupRuler() {
@@ -217,8 +224,36 @@ void MergeTextView::setResultEditable(MergeTextEditDelegate* delegate) {
 }
 
 void MergeTextView::requestReplace(int64_t location, int64_t length, const QString& text) {
-    if (editDelegate_)
-        editDelegate_->mergeTextViewReplace(*this, location, length, text);
+    if (!editDelegate_)
+        return;
+    // The pane shows a carriage return as a character of its own, so a step of Backspace or Delete may
+    // end between it and its line feed: the edit takes the whole line end, and text typed there goes
+    // before it.
+    int64_t lower = location;
+    int64_t upper = location + length;
+    if (splitsLineEndPair(codeText(), lower))
+        --lower;
+    if (splitsLineEndPair(codeText(), upper))
+        upper += length > 0 ? 1 : -1;
+    editDelegate_->mergeTextViewReplace(*this, lower, upper - lower, text);
+}
+
+void MergeTextView::keepCaretOffLineEndPairs() {
+    if (!editDelegate_)
+        return;
+    const QString& text = codeText();
+    QTextCursor cursor = textCursor();
+    const int anchor = cursor.anchor();
+    const int position = cursor.position();
+    const bool anchorInside = splitsLineEndPair(text, anchor);
+    const bool positionInside = splitsLineEndPair(text, position);
+    if (!anchorInside && !positionInside)
+        return;
+    cursor.setPosition(anchorInside ? anchor - 1 : anchor);
+    cursor.setPosition(positionInside ? position + (stepsForward_ ? 1 : -1) : position,
+                       QTextCursor::KeepAnchor);
+    // This signals a caret change again, which finds the caret outside every pair.
+    setTextCursor(cursor);
 }
 
 void MergeTextView::replaceSelection(const QString& text) {
@@ -272,7 +307,11 @@ void MergeTextView::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll) ||
         isNavigationKey(event->key())) {
+        stepsForward_ =
+            event->matches(QKeySequence::MoveToNextChar) || event->matches(QKeySequence::SelectNextChar) ||
+            event->matches(QKeySequence::MoveToNextWord) || event->matches(QKeySequence::SelectNextWord);
         CodeTextView::keyPressEvent(event);
+        stepsForward_ = false;
         return;
     }
     event->accept();

@@ -6,7 +6,9 @@
 // syntax colours. The result pane is the one editable pane: every edit (typing, deleting, Return, paste,
 // cut, input-method text, drops, the items of its context menu) is taken away from the widget and handed
 // to the edit delegate as a replacement of a range, which the merger applies to the model or refuses; the
-// widget never changes its own text and keeps no undo.
+// widget never changes its own text and keeps no undo. A carriage return and its line feed are one line
+// end there: the caret never stands between them (a step to the right goes over both, every other move
+// stops before them), and an edit takes both or neither.
 //
 // A MergeSourceTextView (local or remote pane) adds the controls that choose lines of its side: the
 // conflict under the mouse is framed and gets a floating select button; clicks on line numbers go to its
@@ -110,11 +112,16 @@ private:
     // The result pane's cut and paste, by key or from its menu.
     void cutSelection();
     void pasteClipboard();
+    // Moves a caret or selection end that stands between a carriage return and its line feed before the
+    // pair, or after it when the caret was stepped forward.
+    void keepCaretOffLineEndPairs();
 
     MergeConflictPart mode_ = MergeConflictPart::merged;
     std::shared_ptr<const MergeConflictView> mergeConflictView_;
     std::map<int64_t, int64_t> lineNumbers_;
     MergeTextEditDelegate* editDelegate_ = nullptr;
+    // A key that moves the caret forward by a character or a word is being handled.
+    bool stepsForward_ = false;
     ObserverToken syntaxObserver_;
 };
 

@@ -1,7 +1,8 @@
-// The built-in merger's result pane as the user types in it in the composed application: the conflicted
-// file chosen in the local changes, "Merge in Tarn", a side chosen, and keys typed at the very end of the
-// result, after its last line break, where they start a new last line, numbered in the gutter, and the
-// caret follows them.
+// The built-in merger's result pane as the user edits it in the composed application: the conflicted
+// file chosen in the local changes, "Merge in Tarn", the local side chosen, then keys typed at the very end
+// of the result, after its last line break, where they start a new last line, numbered in the gutter, and
+// the caret follows them; the items of the pane's context menu; and a file with CR LF line ends, whose
+// line ends the caret and the edits take as one. Resolve then stages what the pane shows.
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,7 +34,7 @@ class MergerResultEditorInTheApplicationTest
     : public tarn::test::ConflictMaking<tarn::test::ComposedApplicationTest> {
 protected:
     // The merge window of the tab's f.txt as the user opens it: the file chosen in the local changes,
-    // then "Merge in Tarn"; none when it did not open.
+    // then "Merge in Tarn"; then the local side is taken whole. None when it did not open.
     SideBySideMergeController* openMerger(Window& tab) {
         if (!tarn::test::showWithFocus(&mainWindow(tab), tab.view()))
             return nullptr;
@@ -66,6 +67,7 @@ protected:
                 return sheet && !sheet->isLoading() && sheet->mergerContentController()->mergeMode;
             }))
             return nullptr;
+        sheet->mergerContentController()->allLocalCheckbox()->checkbox()->click();
         return sheet;
     }
 
@@ -104,6 +106,13 @@ bool chooseFromContextMenu(MergeTextView& view, QPoint at, const QString& title)
     return chosen && done;
 }
 
+// The number of display rows of each pane: aligned panes have as many.
+std::vector<int> rowCounts(const MergerContentController& merger) {
+    return {merger.localTextView()->document()->blockCount(),
+            merger.remoteTextView()->document()->blockCount(),
+            merger.resultTextView()->document()->blockCount()};
+}
+
 } // namespace
 
 TEST_F(MergerResultEditorInTheApplicationTest, KeysTypedAtTheEndOfTheResultStartANewLastLine) {
@@ -113,7 +122,6 @@ TEST_F(MergerResultEditorInTheApplicationTest, KeysTypedAtTheEndOfTheResultStart
     SideBySideMergeController* sheet = openMerger(tab);
     ASSERT_TRUE(sheet);
     MergerContentController& merger = *sheet->mergerContentController();
-    merger.allLocalCheckbox()->checkbox()->click();
     MergeTextView* result = merger.resultTextView();
     ASSERT_EQ(result->codeText(), QStringLiteral("a\nours\nc\n"));
 
@@ -170,7 +178,6 @@ TEST_F(MergerResultEditorInTheApplicationTest, TheContextMenusEditsReachTheResol
         SideBySideMergeController* sheet = openMerger(tab);
         ASSERT_TRUE(sheet);
         MergerContentController& merger = *sheet->mergerContentController();
-        merger.allLocalCheckbox()->checkbox()->click();
         MergeTextView* result = merger.resultTextView();
         ASSERT_EQ(result->codeText(), QStringLiteral("a\nx\ny\nc\n"));
         QApplication::clipboard()->setText(QStringLiteral("pasted"));
@@ -189,4 +196,57 @@ TEST_F(MergerResultEditorInTheApplicationTest, TheContextMenusEditsReachTheResol
         ASSERT_TRUE(resolve(tab, *sheet));
         expectResolvedAs(repository, "f.txt", StageVersion{test.written, "100644"});
     }
+}
+
+TEST_F(MergerResultEditorInTheApplicationTest, TheCaretStaysOffTheMiddleOfACrlfLineBreak) {
+    const std::string repository = makeConflict(
+        "repo", {"f.txt", "a\r\nb\r\nc\r\n", "a\r\nx\r\ny\r\nw\r\nc\r\n", "a\r\ntheirs\r\nc\r\n"});
+    Window& tab = open("repo");
+    SideBySideMergeController* sheet = openMerger(tab);
+    ASSERT_TRUE(sheet);
+    MergerContentController& merger = *sheet->mergerContentController();
+    MergeTextView* result = merger.resultTextView();
+    ASSERT_EQ(result->codeText(), QStringLiteral("a\r\nx\r\ny\r\nw\r\nc\r\n"));
+    const std::vector<int> rows = rowCounts(merger);
+    result->setFocus();
+
+    // End on the line "x" stops before its carriage return, and what is typed there ends that line.
+    result->setSelection(3, 3);
+    QTest::keyClick(result, Qt::Key_End);
+    EXPECT_EQ(result->textCursor().position(), 4);
+    QTest::keyClicks(result, "!");
+    EXPECT_EQ(result->codeText(), QStringLiteral("a\r\nx!\r\ny\r\nw\r\nc\r\n"));
+    EXPECT_EQ(result->textCursor().position(), 5);
+    EXPECT_EQ(rowCounts(merger), rows);
+    // Right steps over the line break as one, Left back before it.
+    QTest::keyClick(result, Qt::Key_Right);
+    EXPECT_EQ(result->textCursor().position(), 7);
+    QTest::keyClick(result, Qt::Key_Left);
+    EXPECT_EQ(result->textCursor().position(), 5);
+
+    // A click far right of the line "a" lands before its carriage return.
+    const std::optional<QRectF> first = result->rectForCharacterRange(0, 1);
+    ASSERT_TRUE(first);
+    QTest::mouseClick(result->viewport(), Qt::LeftButton, {},
+                      QPoint(result->viewport()->width() - 4, static_cast<int>(first->center().y())));
+    EXPECT_EQ(result->textCursor().position(), 1);
+    QTest::keyClicks(result, "z");
+    EXPECT_EQ(result->codeText(), QStringLiteral("az\r\nx!\r\ny\r\nw\r\nc\r\n"));
+    EXPECT_EQ(rowCounts(merger), rows);
+
+    // Backspace at the start of "y" takes the whole line break before it: "y" joins "x!", and a filler row
+    // keeps the conflict as tall as in the sides.
+    result->setSelection(8, 8);
+    QTest::keyClick(result, Qt::Key_Backspace);
+    EXPECT_EQ(result->codeText(), QStringLiteral("az\r\nx!y\r\nw\r\n\nc\r\n"));
+    EXPECT_EQ(result->textCursor().position(), 6);
+    EXPECT_EQ(rowCounts(merger), rows);
+    // Delete at the end of "x!y" takes its line break: "w" joins it.
+    result->setSelection(7, 7);
+    QTest::keyClick(result, Qt::Key_Delete);
+    EXPECT_EQ(result->codeText(), QStringLiteral("az\r\nx!yw\r\n\n\nc\r\n"));
+    EXPECT_EQ(rowCounts(merger), rows);
+
+    ASSERT_TRUE(resolve(tab, *sheet));
+    expectResolvedAs(repository, "f.txt", StageVersion{"az\r\nx!yw\r\nc\r\n", "100644"});
 }
