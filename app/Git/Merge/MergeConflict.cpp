@@ -56,13 +56,18 @@ void MergeConflict::Line::removeSubrange(int64_t lower, int64_t upper) {
 
 std::shared_ptr<MergeConflict::Line> MergeConflict::Line::insert(int64_t offset, const QString& str) {
     QString current = text();
-    // A one-unit character must start at offset; otherwise the text stays as it is.
-    if (offset >= 0 && offset + 1 <= current.size() && CharacterBoundaries::isBoundary(current, offset) &&
-        CharacterBoundaries::isBoundary(current, offset + 1))
+    // A character must start at offset (the end of a line's text is after its line break); otherwise the
+    // text stays as it is.
+    if (offset >= 0 && offset < current.size() && CharacterBoundaries::isBoundary(current, offset))
         current.insert(offset, str);
-    const auto newline = std::find_if(current.cbegin(), current.cend(), Strings::isLineBreak);
-    if (newline != current.cend() && newline + 1 != current.cend()) {
-        const qsizetype split = (newline - current.cbegin()) + 1;
+    qsizetype split = Strings::indexOfLineBreak(current);
+    if (split >= 0) {
+        // A carriage return and its line feed are one line break: the split comes after both.
+        const bool pair = current.at(split) == QLatin1Char('\r') && split + 1 < current.size() &&
+                          current.at(split + 1) == QLatin1Char('\n');
+        split += pair ? 2 : 1;
+    }
+    if (split >= 0 && split < current.size()) {
         customString = current.left(split);
         return std::make_shared<Line>(ContextType::none, current.mid(split));
     }

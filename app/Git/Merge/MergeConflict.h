@@ -51,10 +51,10 @@ public:
         // does not fall on character boundaries logs "invalid local range" and changes nothing. A line
         // left empty leaves the result (an unchosen line keeps its empty edit).
         void removeSubrange(int64_t lower, int64_t upper);
-        // Inserts str before the character that starts at offset (nothing is inserted when no one-unit
-        // character starts there: the end of the text, or inside CR LF). The text is then split after its
-        // first newline character when more follows: this line keeps the first part and the rest comes
-        // back as a new unattached line for the caller to place.
+        // Inserts str before the character that starts at offset (nothing is inserted when none starts
+        // there: the end of the text, or inside CR LF). The text is then split after its first line break
+        // (CR LF is one) when more follows: this line keeps the first part and the rest comes back as a
+        // new unattached line for the caller to place.
         std::shared_ptr<Line> insert(int64_t offset, const QString& str);
 
     protected:

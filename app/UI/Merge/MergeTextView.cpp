@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -56,6 +58,12 @@ bool isNavigationKey(int key) {
     }
 }
 
+// Whether position lies between a carriage return and the line feed after it.
+bool splitsLineEndPair(const QString& text, int64_t position) {
+    return position > 0 && position < text.size() && text.at(position - 1) == QLatin1Char('\r') &&
+           text.at(position) == QLatin1Char('\n');
+}
+
 } // namespace
 
 MergeTextView::MergeTextView(QWidget* parent)
@@ -73,6 +81,7 @@ void MergeTextView::setup() {
     syntaxObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::diffDisableSyntaxHighlightingChanged(),
         [this](const Notification&) { updateSyntaxHighlighting(); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { keepCaretOffLineEndPairs(); });
 }
 
 void MergeTextView::setupRuler() {
@@ -215,13 +224,80 @@ void MergeTextView::setResultEditable(MergeTextEditDelegate* delegate) {
 }
 
 void MergeTextView::requestReplace(int64_t location, int64_t length, const QString& text) {
-    if (editDelegate_)
-        editDelegate_->mergeTextViewReplace(*this, location, length, text);
+    if (!editDelegate_)
+        return;
+    // The pane shows a carriage return as a character of its own, so a step of Backspace or Delete may
+    // end between it and its line feed: the edit takes the whole line end, and text typed there goes
+    // before it.
+    int64_t lower = location;
+    int64_t upper = location + length;
+    if (splitsLineEndPair(codeText(), lower))
+        --lower;
+    if (splitsLineEndPair(codeText(), upper))
+        upper += length > 0 ? 1 : -1;
+    editDelegate_->mergeTextViewReplace(*this, lower, upper - lower, text);
+}
+
+void MergeTextView::keepCaretOffLineEndPairs() {
+    if (!editDelegate_)
+        return;
+    const QString& text = codeText();
+    QTextCursor cursor = textCursor();
+    const int anchor = cursor.anchor();
+    const int position = cursor.position();
+    const bool anchorInside = splitsLineEndPair(text, anchor);
+    const bool positionInside = splitsLineEndPair(text, position);
+    if (!anchorInside && !positionInside)
+        return;
+    cursor.setPosition(anchorInside ? anchor - 1 : anchor);
+    cursor.setPosition(positionInside ? position + (stepsForward_ ? 1 : -1) : position,
+                       QTextCursor::KeepAnchor);
+    // This signals a caret change again, which finds the caret outside every pair.
+    setTextCursor(cursor);
 }
 
 void MergeTextView::replaceSelection(const QString& text) {
     const QTextCursor cursor = textCursor();
     requestReplace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), text);
+}
+
+void MergeTextView::cutSelection() {
+    if (!textCursor().hasSelection())
+        return;
+    copy();
+    replaceSelection(QString());
+}
+
+void MergeTextView::pasteClipboard() {
+    if (const QMimeData* data = QApplication::clipboard()->mimeData(); data && data->hasText())
+        replaceSelection(data->text());
+}
+
+void MergeTextView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!editDelegate_) {
+        CodeTextView::contextMenuEvent(event);
+        return;
+    }
+    // The widget's own menu would change its text behind the model's back.
+    QMenu menu;
+    const bool selected = textCursor().hasSelection();
+    const auto add = [&](const QString& title, const QKeySequence& keys, bool enabled, auto perform) {
+        const QString shown =
+            keys.isEmpty() ? title : title + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
+        QAction* action = menu.addAction(shown);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, perform);
+    };
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+    add(QStringLiteral("Cut"), QKeySequence::Cut, selected, [this] { cutSelection(); });
+    add(QStringLiteral("Copy"), QKeySequence::Copy, selected, [this] { copy(); });
+    add(QStringLiteral("Paste"), QKeySequence::Paste, clipboard && clipboard->hasText(),
+        [this] { pasteClipboard(); });
+    add(QStringLiteral("Delete"), QKeySequence(), selected, [this] { replaceSelection(QString()); });
+    menu.addSeparator();
+    add(QStringLiteral("Select All"), QKeySequence::SelectAll, !codeText().isEmpty(),
+        [this] { selectAll(); });
+    menu.exec(event->globalPos());
 }
 
 void MergeTextView::keyPressEvent(QKeyEvent* event) {
@@ -231,21 +307,21 @@ void MergeTextView::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll) ||
         isNavigationKey(event->key())) {
+        stepsForward_ =
+            event->matches(QKeySequence::MoveToNextChar) || event->matches(QKeySequence::SelectNextChar) ||
+            event->matches(QKeySequence::MoveToNextWord) || event->matches(QKeySequence::SelectNextWord);
         CodeTextView::keyPressEvent(event);
+        stepsForward_ = false;
         return;
     }
     event->accept();
     QTextCursor cursor = textCursor();
     if (event->matches(QKeySequence::Paste)) {
-        if (const QMimeData* data = QApplication::clipboard()->mimeData(); data && data->hasText())
-            replaceSelection(data->text());
+        pasteClipboard();
         return;
     }
     if (event->matches(QKeySequence::Cut)) {
-        if (cursor.hasSelection()) {
-            copy();
-            replaceSelection(QString());
-        }
+        cutSelection();
         return;
     }
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {

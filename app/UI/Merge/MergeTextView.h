@@ -4,9 +4,11 @@
 // (local, remote or the merged result) with the style of each range as line backgrounds, its own
 // line-number ruler numbering the presented lines (filler rows get no number), and, in the source panes,
 // syntax colours. The result pane is the one editable pane: every edit (typing, deleting, Return, paste,
-// cut, input-method text, drops) is taken away from the widget and handed to the edit delegate as a
-// replacement of a range, which the merger applies to the model or refuses; the widget never changes its
-// own text and keeps no undo.
+// cut, input-method text, drops, the items of its context menu) is taken away from the widget and handed
+// to the edit delegate as a replacement of a range, which the merger applies to the model or refuses; the
+// widget never changes its own text and keeps no undo. A carriage return and its line feed are one line
+// end there: the caret never stands between them (a step to the right goes over both, every other move
+// stops before them), and an edit takes both or neither.
 //
 // A MergeSourceTextView (local or remote pane) adds the controls that choose lines of its side: the
 // conflict under the mouse is framed and gets a floating select button; clicks on line numbers go to its
@@ -94,6 +96,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The result pane's menu (Cut, Copy, Paste, Delete, Select All) edits as its keys do.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
     // The overview strip gets the new presentation (source panes).
     virtual void presentationStructureChanged() {}
@@ -105,11 +109,19 @@ private:
     void applyStyles();
     void requestReplace(int64_t location, int64_t length, const QString& text);
     void replaceSelection(const QString& text);
+    // The result pane's cut and paste, by key or from its menu.
+    void cutSelection();
+    void pasteClipboard();
+    // Moves a caret or selection end that stands between a carriage return and its line feed before the
+    // pair, or after it when the caret was stepped forward.
+    void keepCaretOffLineEndPairs();
 
     MergeConflictPart mode_ = MergeConflictPart::merged;
     std::shared_ptr<const MergeConflictView> mergeConflictView_;
     std::map<int64_t, int64_t> lineNumbers_;
     MergeTextEditDelegate* editDelegate_ = nullptr;
+    // A key that moves the caret forward by a character or a word is being handled.
+    bool stepsForward_ = false;
     ObserverToken syntaxObserver_;
 };
 

@@ -119,9 +119,14 @@ TEST(MergeConflictTest, InsertingSplitsAfterTheFirstNewline) {
         {"ab\n", 1, "x", "axb\n", nullptr},
         // The end of the text is not a place to insert.
         {"ab\n", 3, "x", "ab\n", nullptr},
-        // Inside CR LF nothing is inserted, but the split still runs.
-        {"ab\r\n", 3, "x", "ab\r", "\n"},
-        {"ab\r\n", 1, "x", "axb\r", "\n"},
+        // CR LF is one line break: inside it nothing is inserted, before it is the line's end, and the
+        // line stays whole.
+        {"ab\r\n", 3, "x", "ab\r\n", nullptr},
+        {"ab\r\n", 2, "x", "abx\r\n", nullptr},
+        {"ab\r\n", 1, "x", "axb\r\n", nullptr},
+        {"ab\r\n", 1, "x\r\ny", "ax\r\n", "yb\r\n"},
+        // Before a character of two units.
+        {"a\xf0\x9f\x98\x80\n", 1, "x", "ax\xf0\x9f\x98\x80\n", nullptr},
         {"a\xc3\xa9\n", 1, "\xe2\x80\xa8z", "a\xe2\x80\xa8", "z\xc3\xa9\n"},
     };
     for (const Case& test : cases) {

@@ -150,6 +150,7 @@ TEST(MergeConflictViewTest, InsertingText) {
         {"  abc\n", 1, "p\nq\nr", "ap\nq\nrbc\n"},
         {"  ab\r\n", 1, "x", "axb\r\n"},
         {"  ab\r\n", 1, "x\ny", "ax\nyb\r\n"},
+        {"  ab\r\n", 2, "x", "abx\r\n"},
         // At the very end, after the last line break: new last lines.
         {"  abc\n", 4, "x", "abc\nx"},
         {"  abc\n", 4, "x\ny\n", "abc\nx\ny\n"},
@@ -169,10 +170,12 @@ TEST(MergeConflictViewTest, InsertingText) {
     tarn::test::LogCapture log;
     EXPECT_EQ(afterEdit("  abc\n", [](const MergeConflictView& view) { view.insert(9, "x"); }), "abc\n");
     EXPECT_EQ(log.linesContaining("can't find line with location 9").size(), 1u);
-    // A split CR LF line keeps both parts in the result.
+    // Typing in a CR LF line keeps it one line of the result, before its carriage return too.
     const auto model = parse("  ab\r\n");
     createView(model, Part::merged, true).insert(1, "x");
-    EXPECT_EQ(model->chunks.front()->resultLines.size(), 2u);
+    createView(model, Part::merged, true).insert(3, "y");
+    EXPECT_EQ(model->chunks.front()->resultLines.size(), 1u);
+    EXPECT_EQ(model->resultText(), "axby\r\n");
 }
 
 TEST(MergeConflictViewTest, MeldingFillerRowsIsRefused) {

@@ -1,9 +1,14 @@
-// The built-in merger's result pane as the user types in it in the composed application: the conflicted
-// file chosen in the local changes, "Merge in Tarn", a side chosen, and keys typed at the very end of the
-// result, after its last line break, where they start a new last line, numbered in the gutter, and the
-// caret follows them.
+// The built-in merger's result pane as the user edits it in the composed application: the conflicted
+// file chosen in the local changes, "Merge in Tarn", the local side chosen, then keys typed at the very end
+// of the result, after its last line break, where they start a new last line, numbered in the gutter, and
+// the caret follows them; the items of the pane's context menu; and a file with CR LF line ends, whose
+// line ends the caret and the edits take as one. Resolve then stages what the pane shows.
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,7 @@
 #include "UI/Merge/MergeTextView.h"
 #include "UI/Merge/MergerContentController.h"
 #include "UI/Merge/MergerSelectAllCheckbox.h"
+#include "WidgetEvents.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -25,7 +31,87 @@ namespace {
 using tarn::test::waitUntil;
 
 class MergerResultEditorInTheApplicationTest
-    : public tarn::test::ConflictMaking<tarn::test::ComposedApplicationTest> {};
+    : public tarn::test::ConflictMaking<tarn::test::ComposedApplicationTest> {
+protected:
+    // The merge window of the tab's f.txt as the user opens it: the file chosen in the local changes,
+    // then "Merge in Tarn"; then the local side is taken whole. None when it did not open.
+    SideBySideMergeController* openMerger(Window& tab) {
+        if (!tarn::test::showWithFocus(&mainWindow(tab), tab.view()))
+            return nullptr;
+        RepositoryController& tabController = controller(tab);
+        tabController.showLocalChanges(false);
+        CommitController* commit = nullptr;
+        // The conflicted file and the fixture's untracked README.
+        if (!waitUntil([&] {
+                commit = tabController.commitController();
+                return commit &&
+                       commit->stageFileViewController().unstagedFileListView()->numberOfRows() == 2;
+            }))
+            return nullptr;
+        commit->stageFileViewController().unstagedFileListView()->selectFile("f.txt");
+        MergeConflictViewController* panel = nullptr;
+        if (!waitUntil([&] {
+                panel = nullptr;
+                for (QWidget* widget : tab.view()->findChildren<QWidget*>())
+                    if (auto* shown = dynamic_cast<MergeConflictViewController*>(widget);
+                        shown && shown->isVisible())
+                        panel = shown;
+                return panel && panel->resolveButton()->text() == QStringLiteral("Merge in Tarn") &&
+                       panel->resolveButton()->isEnabled();
+            }))
+            return nullptr;
+        QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+        SideBySideMergeController* sheet = nullptr;
+        if (!waitUntil([&] {
+                sheet = dynamic_cast<SideBySideMergeController*>(tab.sheetPresenter().currentSheet());
+                return sheet && !sheet->isLoading() && sheet->mergerContentController()->mergeMode;
+            }))
+            return nullptr;
+        sheet->mergerContentController()->allLocalCheckbox()->checkbox()->click();
+        return sheet;
+    }
+
+    // Presses Resolve and waits for the sheet to end.
+    bool resolve(Window& tab, SideBySideMergeController& sheet) {
+        if (!sheet.submitButton().isEnabled())
+            return false;
+        QTest::mouseClick(&sheet.submitButton(), Qt::LeftButton);
+        return waitUntil([&] { return !tab.sheetPresenter().hasSheets() && loaded(tab); });
+    }
+};
+
+// Right-clicks view's text at at and clicks the item titled title (without its mnemonic and shortcut) of
+// the menu that opens; whether it was there and enabled.
+bool chooseFromContextMenu(MergeTextView& view, QPoint at, const QString& title) {
+    bool chosen = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) == title &&
+                action->isEnabled()) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    chooser.start(20);
+    tarn::test::WidgetEvents().rightClick(view.viewport(), at);
+    const bool done = waitUntil([&] { return !QApplication::activePopupWidget(); });
+    chooser.stop();
+    return chosen && done;
+}
+
+// The number of display rows of each pane: aligned panes have as many.
+std::vector<int> rowCounts(const MergerContentController& merger) {
+    return {merger.localTextView()->document()->blockCount(),
+            merger.remoteTextView()->document()->blockCount(),
+            merger.resultTextView()->document()->blockCount()};
+}
 
 } // namespace
 
@@ -33,33 +119,9 @@ TEST_F(MergerResultEditorInTheApplicationTest, KeysTypedAtTheEndOfTheResultStart
     const std::string repository =
         makeConflict("repo", {"f.txt", "a\nb\nc\n", "a\nours\nc\n", "a\ntheirs\nc\n"});
     Window& tab = open("repo");
-    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
-    RepositoryController& tabController = controller(tab);
-    tabController.showLocalChanges(false);
-    CommitController* commit = nullptr;
-    // The conflicted file and the fixture's untracked README.
-    ASSERT_TRUE(waitUntil([&] {
-        commit = tabController.commitController();
-        return commit && commit->stageFileViewController().unstagedFileListView()->numberOfRows() == 2;
-    }));
-    commit->stageFileViewController().unstagedFileListView()->selectFile("f.txt");
-    MergeConflictViewController* panel = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        panel = nullptr;
-        for (QWidget* widget : tab.view()->findChildren<QWidget*>())
-            if (auto* shown = dynamic_cast<MergeConflictViewController*>(widget); shown && shown->isVisible())
-                panel = shown;
-        return panel && panel->resolveButton()->text() == QStringLiteral("Merge in Tarn") &&
-               panel->resolveButton()->isEnabled();
-    }));
-    QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
-    SideBySideMergeController* sheet = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        sheet = dynamic_cast<SideBySideMergeController*>(tab.sheetPresenter().currentSheet());
-        return sheet && !sheet->isLoading() && sheet->mergerContentController()->mergeMode;
-    }));
+    SideBySideMergeController* sheet = openMerger(tab);
+    ASSERT_TRUE(sheet);
     MergerContentController& merger = *sheet->mergerContentController();
-    merger.allLocalCheckbox()->checkbox()->click();
     MergeTextView* result = merger.resultTextView();
     ASSERT_EQ(result->codeText(), QStringLiteral("a\nours\nc\n"));
 
@@ -88,8 +150,103 @@ TEST_F(MergerResultEditorInTheApplicationTest, KeysTypedAtTheEndOfTheResultStart
     QTest::keyClicks(result, "C");
     EXPECT_EQ(result->codeText(), QStringLiteral("a\nours\ncC\nkm\nz"));
 
-    ASSERT_TRUE(sheet->submitButton().isEnabled());
-    QTest::mouseClick(&sheet->submitButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets() && loaded(tab); }));
+    ASSERT_TRUE(resolve(tab, *sheet));
     expectResolvedAs(repository, "f.txt", StageVersion{"a\nours\ncC\nkm\nz", "100644"});
+}
+
+TEST_F(MergerResultEditorInTheApplicationTest, TheContextMenusEditsReachTheResolvedFile) {
+    // Each item on a selection in the chosen lines "x" and "y": what the pane shows then (the conflict's
+    // filler rows too) is what Resolve stages.
+    const struct {
+        const char* item;
+        int64_t anchor;
+        int64_t position;
+        const char* shown;
+        const char* written;
+    } cases[] = {
+        {"Cut", 2, 4, "a\ny\n\nc\n", "a\ny\nc\n"},
+        {"Delete", 2, 4, "a\ny\n\nc\n", "a\ny\nc\n"},
+        {"Paste", 2, 3, "a\npasted\ny\nc\n", "a\npasted\ny\nc\n"},
+    };
+    int index = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.item);
+        const std::string name = "repo" + std::to_string(index++);
+        const std::string repository =
+            makeConflict(name, {"f.txt", "a\nb\nc\n", "a\nx\ny\nc\n", "a\ntheirs\nc\n"});
+        Window& tab = open(name);
+        SideBySideMergeController* sheet = openMerger(tab);
+        ASSERT_TRUE(sheet);
+        MergerContentController& merger = *sheet->mergerContentController();
+        MergeTextView* result = merger.resultTextView();
+        ASSERT_EQ(result->codeText(), QStringLiteral("a\nx\ny\nc\n"));
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+
+        result->setFocus();
+        result->setSelection(test.anchor, test.position);
+        const std::optional<QRectF> line = result->rectForCharacterRange(test.anchor, 1);
+        ASSERT_TRUE(line);
+        ASSERT_TRUE(chooseFromContextMenu(*result, QPoint(20, static_cast<int>(line->center().y())),
+                                          QString::fromUtf8(test.item)));
+        EXPECT_EQ(result->codeText(), QString::fromUtf8(test.shown));
+        EXPECT_EQ(result->document()->toPlainText(), result->codeText());
+        if (std::string_view(test.item) == "Cut")
+            EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("x\n"));
+
+        ASSERT_TRUE(resolve(tab, *sheet));
+        expectResolvedAs(repository, "f.txt", StageVersion{test.written, "100644"});
+    }
+}
+
+TEST_F(MergerResultEditorInTheApplicationTest, TheCaretStaysOffTheMiddleOfACrlfLineBreak) {
+    const std::string repository = makeConflict(
+        "repo", {"f.txt", "a\r\nb\r\nc\r\n", "a\r\nx\r\ny\r\nw\r\nc\r\n", "a\r\ntheirs\r\nc\r\n"});
+    Window& tab = open("repo");
+    SideBySideMergeController* sheet = openMerger(tab);
+    ASSERT_TRUE(sheet);
+    MergerContentController& merger = *sheet->mergerContentController();
+    MergeTextView* result = merger.resultTextView();
+    ASSERT_EQ(result->codeText(), QStringLiteral("a\r\nx\r\ny\r\nw\r\nc\r\n"));
+    const std::vector<int> rows = rowCounts(merger);
+    result->setFocus();
+
+    // End on the line "x" stops before its carriage return, and what is typed there ends that line.
+    result->setSelection(3, 3);
+    QTest::keyClick(result, Qt::Key_End);
+    EXPECT_EQ(result->textCursor().position(), 4);
+    QTest::keyClicks(result, "!");
+    EXPECT_EQ(result->codeText(), QStringLiteral("a\r\nx!\r\ny\r\nw\r\nc\r\n"));
+    EXPECT_EQ(result->textCursor().position(), 5);
+    EXPECT_EQ(rowCounts(merger), rows);
+    // Right steps over the line break as one, Left back before it.
+    QTest::keyClick(result, Qt::Key_Right);
+    EXPECT_EQ(result->textCursor().position(), 7);
+    QTest::keyClick(result, Qt::Key_Left);
+    EXPECT_EQ(result->textCursor().position(), 5);
+
+    // A click far right of the line "a" lands before its carriage return.
+    const std::optional<QRectF> first = result->rectForCharacterRange(0, 1);
+    ASSERT_TRUE(first);
+    QTest::mouseClick(result->viewport(), Qt::LeftButton, {},
+                      QPoint(result->viewport()->width() - 4, static_cast<int>(first->center().y())));
+    EXPECT_EQ(result->textCursor().position(), 1);
+    QTest::keyClicks(result, "z");
+    EXPECT_EQ(result->codeText(), QStringLiteral("az\r\nx!\r\ny\r\nw\r\nc\r\n"));
+    EXPECT_EQ(rowCounts(merger), rows);
+
+    // Backspace at the start of "y" takes the whole line break before it: "y" joins "x!", and a filler row
+    // keeps the conflict as tall as in the sides.
+    result->setSelection(8, 8);
+    QTest::keyClick(result, Qt::Key_Backspace);
+    EXPECT_EQ(result->codeText(), QStringLiteral("az\r\nx!y\r\nw\r\n\nc\r\n"));
+    EXPECT_EQ(result->textCursor().position(), 6);
+    EXPECT_EQ(rowCounts(merger), rows);
+    // Delete at the end of "x!y" takes its line break: "w" joins it.
+    result->setSelection(7, 7);
+    QTest::keyClick(result, Qt::Key_Delete);
+    EXPECT_EQ(result->codeText(), QStringLiteral("az\r\nx!yw\r\n\n\nc\r\n"));
+    EXPECT_EQ(rowCounts(merger), rows);
+
+    ASSERT_TRUE(resolve(tab, *sheet));
+    expectResolvedAs(repository, "f.txt", StageVersion{"az\r\nx!yw\r\nc\r\n", "100644"});
 }
