@@ -105,7 +105,8 @@ diffTarget(const std::vector<std::shared_ptr<RevisionItem>>& selected) {
 GitResult<std::shared_ptr<const DiffContent>> hunkContent(const QString& patch,
                                                           std::shared_ptr<const ChangedFile> changedFile,
                                                           std::shared_ptr<const GitModule> gitModule) {
-    const auto parsed = PatchParser().parse(patch, QStringLiteral("a/"), QStringLiteral("b/"));
+    const auto parsed = PatchParser().parse(GetFileHistoryGitCommand::withParserPrefixes(patch),
+                                            PatchParser::srcPrefix, PatchParser::dstPrefix);
     if (!parsed)
         return gitFailure(parsed.error());
     std::shared_ptr<const Diff> diff = (*parsed)->diffs().empty() ? nullptr : (*parsed)->diffs().front();

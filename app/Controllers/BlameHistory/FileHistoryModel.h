@@ -94,8 +94,8 @@ std::optional<QString> separateWindowFile(const RevisionItem& row,
 std::shared_ptr<const RevisionDiffTarget>
 diffTarget(const std::vector<std::shared_ptr<RevisionItem>>& selected);
 
-// The stored patch of a line-range row, parsed with the "a/" and "b/" prefixes; a failed parse is a
-// failed content.
+// The stored patch of a line-range row, parsed with the parser's own prefixes put in its headers
+// (GetFileHistoryGitCommand::withParserPrefixes); a failed parse is a failed content.
 GitResult<std::shared_ptr<const DiffContent>> hunkContent(const QString& patch,
                                                           std::shared_ptr<const ChangedFile> changedFile,
                                                           std::shared_ptr<const GitModule> gitModule);

@@ -1,6 +1,8 @@
 #include "UI/Diff/SplitTextDiffView.h"
 
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 #include "Platform/Settings.h"
@@ -28,16 +30,34 @@ SplitTextDiffView::SplitTextDiffView(bool showDocumentScheme, DiffTextView* text
     textView_->showDocumentSchemeInRuler = showDocumentScheme;
     textView_->updateDocumentSchemePlacement();
     textView_->setViewMode(DiffViewMode::split);
+    // The horizontal scroll bar counts in the height; it shows and hides a turn of the event loop after the
+    // text's width changed, with no layout pass of this view to report it.
+    textView_->horizontalScrollBar()->installEventFilter(this);
     observeSettings();
 }
 
 std::optional<double> SplitTextDiffView::contentHeight() const {
     const QTextDocument* document = textView_->document();
+    // A wrapped block counts its screen lines only once laid out, and the text view lays out the blocks it
+    // paints: all of them are laid out first, so that the height is the wrapped text's before any painting.
+    if (textView_->lineWrapMode() != QPlainTextEdit::NoWrap)
+        if (const auto* layout = qobject_cast<const QPlainTextDocumentLayout*>(document->documentLayout()))
+            for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+                layout->ensureBlockLayout(block);
     double height = document->documentLayout()->documentSize().height() * textView_->lineHeight() +
                     2 * document->documentMargin();
-    if (textView_->horizontalScrollBar()->isVisible())
-        height += textView_->horizontalScrollBar()->height();
+    // Counted whenever the text view shows it, shown itself or not (yet).
+    const QScrollBar* bar = textView_->horizontalScrollBar();
+    if (bar->isVisibleTo(textView_))
+        height += bar->sizeHint().height();
     return height;
+}
+
+bool SplitTextDiffView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == textView_->horizontalScrollBar() &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide) && heightChanged)
+        heightChanged();
+    return TextDiffViewChild::eventFilter(watched, event);
 }
 
 void SplitTextDiffView::saveScrollPosition() {

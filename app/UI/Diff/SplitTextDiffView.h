@@ -30,6 +30,7 @@ protected:
     SplitTextDiffView(bool showDocumentScheme, DiffTextView* textView, int tabWidth,
                       VisualDiff::Location location, QWidget* parent);
     void applyWordWrap() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     DiffTextView* textView_;

@@ -1,6 +1,7 @@
 #include "UI/Diff/TextDiffView.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "Platform/Settings.h"
@@ -70,7 +71,7 @@ void TextDiffView::rebuildChild() {
         installChild(new SplitTextDiffView(hasVerticalScroller_), true);
 }
 
-void TextDiffView::installChild(TextDiffViewSubview* child, bool saveFirst) {
+void TextDiffView::installChild(TextDiffViewChild* child, bool saveFirst) {
     std::shared_ptr<const Diff> diff;
     int tabWidth = 4;
     bool entireFile = false;
@@ -109,6 +110,12 @@ void TextDiffView::installChild(TextDiffViewSubview* child, bool saveFirst) {
         commit->setDiscard(std::move(discard));
         commit->setToggleStage(std::move(toggleStage));
     }
+    // A wrap or font change alters the text's height without a layout pass of the host: the child's own
+    // report goes on as the host's.
+    child->heightChanged = [self = QPointer<TextDiffView>(this)] {
+        if (self && self->heightChanged)
+            self->heightChanged();
+    };
     child->show(std::move(diff), tabWidth, entireFile, location);
     child->setContextMenu(std::move(menu));
     for (DiffTextView* textView : child->textViews())

@@ -5,9 +5,9 @@
 // side by side) and builds it anew, with the shown diff, tab width, entire-file choice, origin, context
 // menu and position cache handed over, whenever "diffLayoutModeChanged" is posted. Ctrl+Down and Ctrl+Up
 // in one of its text views step to the next and previous change. It reports its height after every
-// layout. CommitTextDiffView is the host of local changes: its children are the stageable ones, which
-// also get the staged and new-or-untracked flags and the stage and discard actions of the old child.
-// Main thread only.
+// layout and whenever its child reports a change of the text's height. CommitTextDiffView is the host of
+// local changes: its children are the stageable ones, which also get the staged and new-or-untracked flags
+// and the stage and discard actions of the old child. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -17,6 +17,8 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/Setting.h"
 #include "UI/Diff/TextDiffViewSubview.h"
+
+class TextDiffViewChild;
 
 class TextDiffView : public QWidget, public FileDiffViewSubview {
 public:
@@ -52,7 +54,8 @@ public:
     LayoutMode layoutMode() const { return layoutMode_; }
     TextDiffViewSubview* child() const { return child_; }
 
-    // Called after every layout; dropped when the host leaves its parent.
+    // Called after every layout and after each height report of the child; dropped when the host leaves its
+    // parent.
     std::function<void()> heightChanged;
 
     // Reads the layout of the target and builds the child anew (also when the layout did not change).
@@ -68,8 +71,9 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // Removes the old child and puts child in, handing the old child's values over.
-    void installChild(TextDiffViewSubview* child, bool saveFirst);
+    // Removes the old child and puts child in, handing the old child's values over; the child's height
+    // reports become the host's.
+    void installChild(TextDiffViewChild* child, bool saveFirst);
 
     TextDiffViewSubview* child_ = nullptr;
     Target target_;

@@ -1,6 +1,7 @@
 #include "Git/Commands/Log/GetFileHistoryGitCommand.h"
 
 #include "Git/GitRequestFactory.h"
+#include "Git/PatchParser.h"
 #include "Git/RevisionParser.h"
 #include "Models/GitArguments.h"
 
@@ -72,10 +73,11 @@ Reader::executeWithHeaders(const GitModule& gitModule, const QString& path, int6
     QStringList arguments{
         QStringLiteral("-c"), QStringLiteral("core.quotepath=true"), QStringLiteral("log"),
         QStringLiteral("--no-show-signature"),
-        // The patches are parsed with these prefixes and without colour codes,
-        // whatever the user's diff settings say.
-        QStringLiteral("--no-color"), QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"),
-        RevisionParser::framedFormat(), QStringLiteral("-L"),
+        // The patches are parsed with the parser's prefixes and without colour codes, whatever the user's
+        // diff settings say (git may still write "a/" and "b/" in their headers: withParserPrefixes).
+        QStringLiteral("--no-color"), QStringLiteral("--src-prefix=") + PatchParser::srcPrefix,
+        QStringLiteral("--dst-prefix=") + PatchParser::dstPrefix, RevisionParser::framedFormat(),
+        QStringLiteral("-L"),
         QString::number(firstLine) + QLatin1Char(',') + QString::number(lastLine) + QLatin1Char(':') + path};
     if (start)
         arguments.push_back(start->hexString());
@@ -85,6 +87,38 @@ Reader::executeWithHeaders(const GitModule& gitModule, const QString& path, int6
         return response.error().toResult<std::pair<History, QStringList>>();
 
     return parseWithHeaders(response->stdOut, commitStore);
+}
+
+QString Reader::withParserPrefixes(const QString& patch) {
+    const QString title = QStringLiteral("diff --git a/");
+    const QString oldLine = QStringLiteral("--- a/");
+    const QString newLine = QStringLiteral("+++ b/");
+    QStringList lines = patch.split(QLatin1Char('\n'));
+    // The title line of the file header being read; none from the header's first hunk on.
+    std::optional<qsizetype> titleAt;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString& line = lines[i];
+        if (line.startsWith(QLatin1String("diff --git "))) {
+            titleAt = i;
+        } else if (!titleAt) {
+            continue;
+        } else if (line.startsWith(QLatin1String("@@"))) {
+            titleAt.reset();
+        } else if (line.startsWith(oldLine)) {
+            line = QStringLiteral("--- ") + PatchParser::srcPrefix + line.mid(oldLine.size());
+        } else if (line.startsWith(newLine)) {
+            const QString newPath = line.mid(newLine.size());
+            line = QStringLiteral("+++ ") + PatchParser::dstPrefix + newPath;
+            QString& titleLine = lines[*titleAt];
+            const QString titleEnd = QStringLiteral(" b/") + newPath;
+            if (titleLine.startsWith(title) && titleLine.endsWith(titleEnd) &&
+                titleLine.size() >= title.size() + titleEnd.size())
+                titleLine = QStringLiteral("diff --git ") + PatchParser::srcPrefix +
+                            titleLine.mid(title.size(), titleLine.size() - title.size() - titleEnd.size()) +
+                            QLatin1Char(' ') + PatchParser::dstPrefix + newPath;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 GitResult<std::pair<Reader::History, QStringList>> Reader::parseWithHeaders(const QString& output,

@@ -36,6 +36,12 @@ GitResult<std::pair<History, QStringList>> executeWithHeaders(const GitModule& g
                                                               const std::optional<Sha>& start,
                                                               const CommitStore& commitStore);
 
+// git writes the header lines of a line-range patch with "a/" and "b/" whatever prefixes it is asked for, and
+// its paths as they are, so that a path holding "b/" (lib/b/x.c) runs into them. patch with the parser's own
+// prefixes (PatchParser::srcPrefix and dstPrefix) in each file's title, "---" and "+++" line instead, the
+// title's paths cut where the "+++" line's path begins; lines written with other prefixes stay as they are.
+QString withParserPrefixes(const QString& patch);
+
 // The five-line headers, each followed by its name-status lines and an empty line (or by the empty line
 // alone for a commit without files); lines that do not parse are skipped.
 History parseHistory(const QString& output, const std::vector<Submodule>& submodules,

@@ -9,12 +9,14 @@
 #include <string>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "Commands/FileHistory.h"
+#include "CommitSummarySupport.h"
 #include "ComposedApplication.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/CommitController.h"
@@ -92,14 +94,8 @@ TEST_F(DiffTextMenuInTheApplicationTest, EveryDiffsTextMenuOpensTheEditorAndTheS
     const Case cases[] = {
         {"commit summary",
          [&]() -> FileDiffView* {
-             RevisionDetailsController* pane = repository.revisionDetailsController();
-             pane->showTab(RevisionDetailsController::commitTabIndex);
-             repository.selectHead(false);
-             RevisionSummaryChangedFiles* files = pane->summaryTab().changedFiles();
-             if (!files || !waitUntil([&] { return files->outlineView()->changedFiles().size() == 1; }))
-                 return nullptr;
-             QTest::mouseClick(files->expandAllFilesButton(), Qt::LeftButton);
-             return files->outlineView()->diffView(0);
+             RevisionSummaryChangedFiles* files = tarn::test::expandedSummaryFilesOfHead(repository);
+             return files ? files->outlineView()->diffView(0) : nullptr;
          },
          "TWO", 2, head},
         {"file history",
@@ -165,4 +161,84 @@ TEST_F(DiffTextMenuInTheApplicationTest, EveryDiffsTextMenuOpensTheEditorAndTheS
         history->closeWindow();
     if (CommitController* commit = repository.commitController())
         commit->diffController()->closePopUp();
+}
+
+// A path holding "b/" (lib/b/x.c) is where git's usual prefixes and the path run together: every patch of the
+// history of selected lines still names the file, and "Copy as Patch" on its newest one copies a patch that
+// git applies.
+TEST_F(DiffTextMenuInTheApplicationTest, TheSelectedLinesHistoryOfAPathHoldingBSlashNamesItAndCopiesAPatch) {
+    init_repository("repo");
+    std::filesystem::create_directories(path("repo/lib/b"));
+    commit_file("repo", "lib/b/x.c", "int one;\nint two;\nint three;\n", "first");
+    commit_file("repo", "lib/b/x.c", "int one;\nint TWO;\nint three;\n", "second");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    RepositoryController& repository = controller(tab);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+
+    // "History for Selected Lines" on the changed line of the commit summary's diff.
+    RevisionSummaryChangedFiles* files = tarn::test::expandedSummaryFilesOfHead(repository);
+    ASSERT_TRUE(files);
+    DiffTextView* summaryText = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        FileDiffView* summaryDiff = files->outlineView()->diffView(0);
+        return summaryDiff && (summaryText = textHolding(*summaryDiff, "TWO")) != nullptr;
+    }));
+    const qsizetype at = summaryText->codeText().indexOf("TWO");
+    summaryText->setSelection(at, at + 3);
+    std::unique_ptr<QMenu> menu =
+        files->outlineView()->diffView(0)->textDiffView()->child()->contextMenu()(summaryText);
+    ASSERT_TRUE(menu);
+    QAction* lines = item(*menu, "History for Selected Lines");
+    ASSERT_TRUE(lines && lines->isEnabled());
+    lines->trigger();
+    FileHistoryWindowController* opened = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto shown = lineHistories();
+        opened = shown.empty() ? nullptr : shown.front();
+        return opened && opened->isLoaded() && opened->revisions().size() == 2;
+    }));
+    EXPECT_EQ(opened->mode().path, "lib/b/x.c");
+
+    // Each commit's patch, the change and the file's creation, names the whole path on both sides.
+    FileDiffView* historyDiff = opened->fileDiffView();
+    ASSERT_TRUE(historyDiff);
+    // Shown in turn: the file's creation, which adds "two", and the change of "two" into "TWO".
+    const auto namesThePath = [&](size_t row, const char* shows, const char* lacks) {
+        SCOPED_TRACE(row);
+        opened->selectItems({opened->revisions()[row]});
+        ASSERT_TRUE(waitUntil([&] {
+            const DiffTextView* text = textHolding(*historyDiff, shows);
+            return text && !(lacks && text->codeText().contains(lacks));
+        }));
+        const std::shared_ptr<const Diff> shown = historyDiff->textDiffView()->child()->diff();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->oldFilepath().value_or(QString()), QString("lib/b/x.c"));
+        EXPECT_EQ(shown->newFilepath().value_or(QString()), QString("lib/b/x.c"));
+    };
+    namesThePath(1, "two", "TWO");
+    namesThePath(0, "TWO", nullptr);
+
+    // The newest commit's diff, all of it selected, copied as a patch: it undoes on the checked-out tree and
+    // applies on its parent. The history's hunks hold the selected lines alone, without context lines.
+    DiffTextView* text = textHolding(*historyDiff, "TWO");
+    ASSERT_TRUE(text);
+    text->setSelection(0, text->codeText().size());
+    QGuiApplication::clipboard()->clear();
+    std::unique_ptr<QMenu> historyMenu = historyDiff->textDiffView()->child()->contextMenu()(text);
+    ASSERT_TRUE(historyMenu);
+    QAction* copyPatch = item(*historyMenu, "Copy as Patch");
+    ASSERT_TRUE(copyPatch);
+    copyPatch->trigger();
+    const QString patch = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(patch.startsWith("diff --git a/lib/b/x.c b/lib/b/x.c\n")) << patch.toStdString();
+    write_file("change.patch", patch.toStdString());
+    const auto check =
+        git_result(path("repo"), {"apply", "--check", "--unidiff-zero", "-R", path("change.patch")});
+    EXPECT_EQ(check.exit_code, 0) << check.err << patch.toStdString();
+    git(path("repo"), {"checkout", "-q", "HEAD~1"});
+    const auto forward =
+        git_result(path("repo"), {"apply", "--check", "--unidiff-zero", path("change.patch")});
+    EXPECT_EQ(forward.exit_code, 0) << forward.err;
+    opened->closeWindow();
 }

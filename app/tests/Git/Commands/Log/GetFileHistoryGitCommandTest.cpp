@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "AppTestSupport.h"
 #include "Git/Commands/Log/GetFileHistoryGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/PatchParser.h"
 #include "Git/RevisionParser.h"
 #include "GitRunSupport.h"
 
@@ -190,6 +192,59 @@ TEST_F(GetFileHistoryGitCommandTest, FramedRecords) {
         QString::fromStdString(record(a, "one") + "d\n--TarnRevisionHeaderStart--\n" + b), *commitStore_);
     ASSERT_TRUE(open.has_value());
     EXPECT_EQ(open->first.size(), 1u);
+}
+
+// git writes "a/" and "b/" into a line-range patch's headers whatever prefixes it is given: the parser's
+// prefixes take their places, the title cut where the "+++" line's path begins, and the hunks stay as they
+// are.
+TEST_F(GetFileHistoryGitCommandTest, LineRangePatchesGetTheParsersPrefixes) {
+    const QString src = PatchParser::srcPrefix;
+    const QString dst = PatchParser::dstPrefix;
+    const struct {
+        const char* name;
+        QString patch;
+        QString expected;
+        // The paths the parsed diff names.
+        std::optional<QString> oldPath;
+        std::optional<QString> newPath;
+    } cases[] = {
+        {"a path holding b/",
+         "diff --git a/lib/b/x.c b/lib/b/x.c\n--- a/lib/b/x.c\n+++ b/lib/b/x.c\n@@ -2 +2 @@\n-b\n+B\n",
+         "diff --git " + src + "lib/b/x.c " + dst + "lib/b/x.c\n--- " + src + "lib/b/x.c\n+++ " + dst +
+             "lib/b/x.c\n@@ -2 +2 @@\n-b\n+B\n",
+         "lib/b/x.c", "lib/b/x.c"},
+        {"a new file",
+         "diff --git a/web/b/a b.js b/web/b/a b.js\n--- /dev/null\n+++ b/web/b/a b.js\n@@ -0,0 +1 @@\n+x\n",
+         "diff --git " + src + "web/b/a b.js " + dst + "web/b/a b.js\n--- /dev/null\n+++ " + dst +
+             "web/b/a b.js\n@@ -0,0 +1 @@\n+x\n",
+         "web/b/a b.js", "web/b/a b.js"},
+        {"a rename",
+         "diff --git a/lib/old.c b/lib/new.c\n--- a/lib/old.c\n+++ b/lib/new.c\n@@ -1 +1 @@\n x\n",
+         "diff --git " + src + "lib/old.c " + dst + "lib/new.c\n--- " + src + "lib/old.c\n+++ " + dst +
+             "lib/new.c\n@@ -1 +1 @@\n x\n",
+         "lib/old.c", "lib/new.c"},
+        {"hunk lines that look like headers",
+         "diff --git a/t b/t\n--- a/t\n+++ b/t\n@@ -1 +1 @@\n--- a/t\n+++ b/t\n",
+         "diff --git " + src + "t " + dst + "t\n--- " + src + "t\n+++ " + dst +
+             "t\n@@ -1 +1 @@\n--- a/t\n+++ b/t\n",
+         "t", "t"},
+        {"headers with the parser's prefixes already",
+         "diff --git " + src + "lib/b/x.c " + dst + "lib/b/x.c\n--- " + src + "lib/b/x.c\n+++ " + dst +
+             "lib/b/x.c\n@@ -2 +2 @@\n-b\n+B\n",
+         "diff --git " + src + "lib/b/x.c " + dst + "lib/b/x.c\n--- " + src + "lib/b/x.c\n+++ " + dst +
+             "lib/b/x.c\n@@ -2 +2 @@\n-b\n+B\n",
+         "lib/b/x.c", "lib/b/x.c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString rewritten = History::withParserPrefixes(c.patch);
+        EXPECT_EQ(rewritten.toStdString(), c.expected.toStdString());
+        const auto patch = PatchParser().parse(rewritten, src, dst);
+        ASSERT_TRUE(patch.has_value()) << patch.error().description().toStdString();
+        ASSERT_EQ((*patch)->diffs().size(), 1u);
+        EXPECT_EQ((*patch)->diffs().front()->oldFilepath(), c.oldPath);
+        EXPECT_EQ((*patch)->diffs().front()->newFilepath(), c.newPath);
+    }
 }
 
 TEST_F(GetFileHistoryGitCommandTest, RevisionParser) {
