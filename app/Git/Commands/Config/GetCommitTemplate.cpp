@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/GitRequestFactory.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
@@ -73,12 +74,15 @@ GitResult<std::pair<QString, QString>> GetCommitTemplate::execute(const GitModul
     const auto file = resolveTemplatePath(gitModule, response->stdOut);
     if (!file)
         return gitFailure(ResultError::notFound());
-    QFile input(*file);
-    if (!input.open(QIODevice::ReadOnly)) {
-        TARN_LOG_ERROR("Can't read commit template '{}': {}", *file, input.errorString());
+    // The path comes from the repository's settings: a FIFO or a device there must neither block nor
+    // fill memory.
+    QString why;
+    const std::optional<QByteArray> text = FileManager::readRegularFile(*file, &why);
+    if (!text) {
+        TARN_LOG_ERROR("Can't read commit template '{}': {}", *file, why);
         return gitFailure(ResultError::notFound());
     }
-    return std::pair{response->stdOut, QString::fromUtf8(input.readAll())};
+    return std::pair{response->stdOut, QString::fromUtf8(*text)};
 }
 
 GitResult<> SetCommitTemplateGitCommand::execute(const GitModule& gitModule, const QString& path,

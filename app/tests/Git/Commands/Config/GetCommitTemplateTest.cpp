@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -55,6 +57,16 @@ TEST_F(GetCommitTemplateTest, ReadsTheFileGitWouldUse) {
     git(repository, {"config", "commit.template", "~/t.txt"});
     EXPECT_EQ(GetCommitTemplate::execute(*module, std::nullopt).value().second, "home text");
     EXPECT_EQ(GetCommitTemplate::resolveTemplatePath(*module, "~/t.txt"), qs(home + "/t.txt"));
+
+    // A FIFO or a device named by the repository's settings is refused at once: no read that waits for
+    // a writer or never ends.
+    ASSERT_EQ(::mkfifo(path("repo/fifo").c_str(), 0600), 0);
+    for (const char* named : {"fifo", "/dev/zero"}) {
+        git(repository, {"config", "commit.template", named});
+        const auto refused = GetCommitTemplate::execute(*module, std::nullopt);
+        ASSERT_FALSE(refused.has_value()) << named;
+        EXPECT_TRUE(refused.error().is(ResultError::Kind::notFound)) << named;
+    }
 }
 
 TEST_F(GetCommitTemplateTest, SavingCreatesOrOverwrites) {
