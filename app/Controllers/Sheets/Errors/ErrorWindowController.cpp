@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/RepositoryCommandHooks.h"
@@ -696,15 +697,7 @@ void ErrorWindowController::firstButtonClicked() {
         const auto module = repository ? repository->gitModule() : nullptr;
         if (!module)
             return;
-        const GitResult<> removed = removeIndexLock(*module);
-        if (!removed) {
-            TARN_LOG_ERROR("{}", removed.error().description());
-            fixStatusLabel_->setText(removed.error().description());
-            fixStatusLabel_->setVisible(true);
-            return;
-        }
-        main->refreshContent();
-        endSheet(TarnSheetResult::success());
+        removeIndexLockOnceGitEnds(module, std::chrono::steady_clock::now() + kGitEndWait);
         return;
     }
     case Fix::forgetStoredPassword: {
@@ -780,6 +773,33 @@ void ErrorWindowController::forgetRefusedPasswords(const QUrl& url) {
     for (const QString& username : CredentialGrants::refusedUsernames(url))
         KeychainManager::removeInternetPassword(url, username);
     CredentialGrants::storedAnswerReplaced(url);
+}
+
+void ErrorWindowController::removeIndexLockOnceGitEnds(const std::shared_ptr<const GitModule>& gitModule,
+                                                       std::chrono::steady_clock::time_point deadline) {
+    if (presentation() == Presentation::ended)
+        return;
+    if (const std::optional<pid_t> pid = runningGitProcess(*gitModule);
+        pid && std::chrono::steady_clock::now() < deadline) {
+        firstButton->setEnabled(false);
+        fixStatusLabel_->setText(QStringLiteral("Waiting for the git process (") + QString::number(*pid) +
+                                 QStringLiteral(") working in this repository to end…"));
+        fixStatusLabel_->setVisible(true);
+        QTimer::singleShot(kGitEndPoll, this,
+                           [this, gitModule, deadline] { removeIndexLockOnceGitEnds(gitModule, deadline); });
+        return;
+    }
+    firstButton->setEnabled(true);
+    const GitResult<> removed = removeIndexLock(*gitModule);
+    if (!removed) {
+        TARN_LOG_ERROR("{}", removed.error().description());
+        fixStatusLabel_->setText(removed.error().description());
+        fixStatusLabel_->setVisible(true);
+        return;
+    }
+    if (RepositoryTabHost* main = repositoryTab())
+        main->refreshContent();
+    endSheet(TarnSheetResult::success());
 }
 
 GitResult<> ErrorWindowController::removeIndexLock(const GitModule& gitModule) {

@@ -10,6 +10,7 @@
 // Created with the error, which never changes; the window is built when it is first asked for. One error
 // line with the whole error value goes to the log at creation. Main thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -101,6 +102,13 @@ public:
     // Removes the index lock of the repository, whichever git left it, unless a git process works in that
     // repository; the failure says why it was not removed.
     static GitResult<> removeIndexLock(const GitModule& gitModule);
+    // The first button's removal of the index lock. A git that works in the repository when the user asks
+    // (the status read of a refresh the lock itself set off, say) mostly ends within moments: the removal
+    // waits up to kGitEndWait for it, the button off, before it refuses.
+    void removeIndexLockOnceGitEnds(const std::shared_ptr<const GitModule>& gitModule,
+                                    std::chrono::steady_clock::time_point deadline);
+    static constexpr std::chrono::milliseconds kGitEndWait{3000};
+    static constexpr std::chrono::milliseconds kGitEndPoll{100};
 
     // The application's GitHub OAuth client id, part of the organisation-access hint. Set by the GitHub
     // client at start-up; empty until then.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -331,14 +332,29 @@ TEST_F(ErrorWindowTest, ALockThatTarnsKilledGitLeftIsOfferedForRemoval) {
     EXPECT_EQ(subject(), "second\n");
 }
 
-// Even Tarn's own leftover lock stays while a git process works in the repository, and a removal that
-// fails is reported: neither ends the sheet with success.
+// Even Tarn's own leftover lock stays while a git process works in the repository: the removal waits a
+// few seconds for that git to end, the button off, and then refuses; a removal that fails is reported.
+// Neither ends the sheet with success, and once the git has ended the lock goes.
 TEST_F(ErrorWindowTest, IndexLockIsKeptWhileGitRunsAndAFailedRemovalIsReported) {
     stage("b.txt", "b\n");
     const GitResult<> failed = commitKilledLeavingLock(QStringLiteral("second"));
     ASSERT_FALSE(failed);
     const auto sheet = show(failed.error());
     ASSERT_FALSE(sheet->firstButton->isHidden());
+    const QLabel* statusLabel = sheet->window()->findChild<QLabel*>(QStringLiteral("fixStatusLabel"));
+    ASSERT_NE(statusLabel, nullptr);
+
+    // A lock that cannot be removed (here a folder with content in its place).
+    QFile::remove(qpath("repo/.git/index.lock"));
+    write_file("repo/.git/index.lock/held", "x");
+    sheet->firstButton->click();
+    EXPECT_FALSE(ended(sheet));
+    EXPECT_TRUE(QFileInfo::exists(qpath("repo/.git/index.lock")));
+    EXPECT_FALSE(statusLabel->isHidden());
+    EXPECT_TRUE(statusLabel->text().contains(QStringLiteral("not removed")))
+        << statusLabel->text().toStdString();
+    QDir(qpath("repo/.git/index.lock")).removeRecursively();
+    write_file("repo/.git/index.lock", "");
 
     // A git that waits for input in the repository.
     int input[2];
@@ -359,24 +375,26 @@ TEST_F(ErrorWindowTest, IndexLockIsKeptWhileGitRunsAndAFailedRemovalIsReported) 
                QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget() == qpath("repo");
     }));
     sheet->firstButton->click();
+    EXPECT_FALSE(sheet->firstButton->isEnabled());
+    EXPECT_TRUE(statusLabel->text().startsWith(QStringLiteral("Waiting for the git process")))
+        << statusLabel->text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return statusLabel->text().contains(QStringLiteral("still working")); },
+                          std::chrono::seconds(30)));
     EXPECT_FALSE(ended(sheet));
+    EXPECT_TRUE(sheet->firstButton->isEnabled());
     EXPECT_TRUE(QFileInfo::exists(qpath("repo/.git/index.lock")));
-    ::close(input[1]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(tab->refreshed, 0);
 
-    // A lock that cannot be removed (here a folder with content in its place).
-    QFile::remove(qpath("repo/.git/index.lock"));
-    write_file("repo/.git/index.lock/held", "x");
+    // Asked again, the removal waits for the git, which ends meanwhile.
     sheet->firstButton->click();
     EXPECT_FALSE(ended(sheet));
-    EXPECT_TRUE(QFileInfo::exists(qpath("repo/.git/index.lock")));
-    const QLabel* status_label = sheet->window()->findChild<QLabel*>(QStringLiteral("fixStatusLabel"));
-    ASSERT_NE(status_label, nullptr);
-    EXPECT_FALSE(status_label->isHidden());
-    EXPECT_TRUE(status_label->text().contains(QStringLiteral("not removed")))
-        << status_label->text().toStdString();
-    EXPECT_EQ(tab->refreshed, 0);
+    ::close(input[1]);
+    ASSERT_TRUE(waitUntil([&] { return ended(sheet); }, std::chrono::seconds(30)));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(sheet->result.isSuccess());
+    EXPECT_FALSE(QFileInfo::exists(qpath("repo/.git/index.lock")));
+    EXPECT_EQ(tab->refreshed, 1);
 }
 
 // A tag moved on the remote cannot be fetched over the local one; "Force Fetch" takes the remote's.
