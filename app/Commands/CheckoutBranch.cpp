@@ -53,15 +53,17 @@ void finishSheet(const std::weak_ptr<TabContext>& weakController, const TarnShee
                          RevisionSelectionRequest{{select}, false});
 }
 
-// A canceled job ends without a word and reads nothing again. Otherwise a failure is shown, and the
-// repository is read again with HEAD's commit selected: after a refused checkout that is the commit the
-// user is still on, not the tip of the branch that could not be checked out.
-void finishJob(const std::weak_ptr<TabContext>& weakController, const GitResult<>& result) {
+// A failure is shown, unless the user canceled the job, and the repository is read again with HEAD's
+// commit selected: after a refused checkout that is the commit the user is still on, not the tip of the
+// branch that could not be checked out. A cancel is read again too: git may have switched the branch, or
+// changed part of the working tree, before it was stopped, and the paused file-system monitor saw none of it.
+void finishJob(const std::weak_ptr<TabContext>& weakController, const GitResult<>& result, bool canceled) {
     const auto controller = weakController.lock();
-    if (!controller || (!result && result.error().is(ResultError::Kind::canceled)))
+    if (!controller)
         return;
-    const TarnSheetResult outcome =
-        result ? TarnSheetResult::success() : TarnSheetResult::error(result.error());
+    const TarnSheetResult outcome = result || canceled || result.error().is(ResultError::Kind::canceled)
+                                        ? TarnSheetResult::success()
+                                        : TarnSheetResult::error(result.error());
     showErrorThenRefresh(*controller, outcome, jobRefreshedParts(), RevisionSelectionRequest::headCommit());
 }
 
@@ -117,10 +119,9 @@ CheckoutBranch::execute(TabContext& repositoryController, SheetHost* host,
                             std::unique_ptr<FsMonitor::PauseGuard> pause =
                                 FsMonitor::PauseGuard::pauseShared(operation.gitModule);
                             GitResult<> result = operation.runJob(false, CheckoutStashMode::noStash, monitor);
-                            if (monitor.state() == JobMonitorState::canceled)
-                                return;
-                            runOnMain([weakController, result = std::move(result)] {
-                                finishJob(weakController, result);
+                            const bool canceled = monitor.state() == JobMonitorState::canceled;
+                            runOnMain([weakController, result = std::move(result), canceled] {
+                                finishJob(weakController, result, canceled);
                             });
                         }));
         return nullptr;

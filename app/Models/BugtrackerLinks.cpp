@@ -92,8 +92,10 @@ std::vector<TextLink> bugtrackerLinks(const BugtrackerCollection& bugtrackers, c
                     continue;
                 const QString captured = text.mid(match[size_t(group)].start,
                                                   match[size_t(group)].end - match[size_t(group)].start);
+                // The message's text fills in path segments ("org/repo" of "org/repo#12" stays two), but
+                // cannot add a query, a fragment, user info or another host to the address.
                 url.replace(QLatin1Char('$') + QString::number(group),
-                            QString::fromLatin1(QUrl::toPercentEncoding(captured)));
+                            QString::fromLatin1(QUrl::toPercentEncoding(captured, QByteArrayLiteral("/"))));
             }
             urls.push_back(url);
             const int index = static_cast<int>(urls.size() - 1);

@@ -130,6 +130,8 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
                                                                        : QAbstractItemView::SingleSelection);
     outline->setIndentation(mode.kind == FileHistoryMode::Kind::directory ? 8 : 0);
     outline->setRootIsDecorated(mode.kind == FileHistoryMode::Kind::directory);
+    // A double click reveals the row's commit in the tab; it must not also fold a folder commit's files away.
+    outline->setExpandsOnDoubleClick(false);
     outline->setContextMenuPolicy(Qt::CustomContextMenu);
     // One painted column; the others keep the row's values for copying and for the menus.
     outline->setItemDelegate(new FileHistoryRowDelegate(outline));

@@ -915,7 +915,7 @@ void RepositoryController::showCommitInRevisionDetails(const Sha& sha) {
 
 void RepositoryController::selectFileInRevisionDetails(const QString& path) {
     if (RevisionDetailsController* details = revisionDetailsController(); details && details->target())
-        details->show(details->gitModule(), details->target(), path);
+        details->selectFileInChangesTab(path);
 }
 
 void RepositoryController::updateRevisionDetails() {

@@ -531,12 +531,17 @@ RevisionDetailsTabItemController* RevisionDetailsController::activeTabController
 void RevisionDetailsController::selectFileInChangesTab(const QString& path) {
     if (!gitModule_ || !target_)
         return;
+    if (isContentCollapsed_) {
+        // A collapsed pane loads nothing, so the details it holds may be of an earlier commit: it opens and
+        // loads the shown one, selecting the file once they are in.
+        setContentCollapsed(false);
+        if (host.setRevisionDetailsCollapsed)
+            host.setRevisionDetailsCollapsed(false);
+        fileToSelect_ = path;
+        loadFullRevisionDetails();
+        return;
+    }
     if (fullRevisionDetails_ && !loadJob_) {
-        if (isContentCollapsed_) {
-            setContentCollapsed(false);
-            if (host.setRevisionDetailsCollapsed)
-                host.setRevisionDetailsCollapsed(false);
-        }
         activateChangesTab();
         updateHeaderHeight();
         changesTab_->show(gitModule_, fullRevisionDetails_, target_, path);

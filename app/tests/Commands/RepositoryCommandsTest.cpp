@@ -253,7 +253,7 @@ TEST_F(RepositoryCommandsTest, CheckoutPicksTheJobOrTheSheetThatTheBranchNeeds) 
 // The checkout job that runs without a sheet: git's refusal (an untracked file in the way) goes to the
 // error window and the repository is read again without the stashes, which a checkout without a sheet never
 // touches, selecting HEAD's commit, the one the user is still on. A job canceled while git runs says nothing
-// and reads nothing again.
+// but reads the repository again, since git may have changed it before it stopped.
 TEST_F(RepositoryCommandsTest, TheCheckoutJobSelectsHeadAfterARefusalAndIsSilentOnceCanceled) {
     const std::string repo = cloneAs("repo");
     git(repo, {"branch", "-q", "--track", "topic", "origin/topic"});
@@ -275,6 +275,7 @@ TEST_F(RepositoryCommandsTest, TheCheckoutJobSelectsHeadAfterARefusalAndIsSilent
     ASSERT_TRUE(after.select);
     EXPECT_TRUE(after.select->head);
     EXPECT_TRUE(after.select->commits.empty());
+    const Subdomain jobRefresh = after.subdomains;
 
     // git waits in a filter of t.txt until it is let go; the job is canceled meanwhile.
     std::filesystem::remove(path("repo/t.txt"));
@@ -306,7 +307,8 @@ TEST_F(RepositoryCommandsTest, TheCheckoutJobSelectsHeadAfterARefusalAndIsSilent
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(controller_->errors.empty());
-    EXPECT_TRUE(controller_->refreshes.empty());
+    ASSERT_EQ(controller_->refreshes.size(), 1u);
+    EXPECT_EQ(controller_->refreshes.front().subdomains, jobRefresh);
 }
 
 // A branch that is not checked out moves to its upstream without touching the working tree; one without

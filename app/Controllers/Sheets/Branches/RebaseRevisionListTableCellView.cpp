@@ -9,6 +9,7 @@
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
 #include "UI/RevisionDetails/ReferencePanelView.h"
+#include "UI/RevisionList/SubjectHighlighting.h"
 
 RebaseRevisionListTableCellView::RebaseRevisionListTableCellView(QWidget* parent)
     : QWidget(parent) {
@@ -56,7 +57,8 @@ void RebaseRevisionListTableCellView::configure(std::shared_ptr<TodoListItem> it
     editButton_->setVisible(command != InteractiveRebaseCommand::drop &&
                             command != InteractiveRebaseCommand::fixup &&
                             command != InteractiveRebaseCommand::squash);
-    QFont font = textField_->font();
+    // The rows read like the commit list's, in its row font.
+    QFont font = SubjectHighlighting::commitListFont();
     font.setStrikeOut(command == InteractiveRebaseCommand::drop);
     textField_->setFont(font);
     updateTextColor();

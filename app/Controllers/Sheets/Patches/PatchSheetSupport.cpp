@@ -29,7 +29,8 @@ QString suggestedFileName(const QString& repositoryPath, const Revision& dst, co
             subject.chop(1);
         while (subject.startsWith(QLatin1Char('\n')))
             subject.remove(0, 1);
-        name += subject;
+        // A "/" in the subject would make the save panel read the name as a folder and a file in it.
+        name += subject.replace(QLatin1Char('/'), QLatin1Char('-'));
     }
     return name + QStringLiteral(".patch");
 }

@@ -16,8 +16,11 @@
 #include "Commands/Shared/RevealInTab.h"
 #include "ComposedApplication.h"
 #include "Controllers/Overview/RepositoryOverviewController.h"
+#include "Controllers/RevisionDetails/RevisionChangesTabController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "FakeRepositoryController.h"
 #include "UI/RevisionList/RevisionTableView.h"
+#include "WidgetTestSupport.h"
 
 namespace {
 
@@ -109,6 +112,30 @@ TEST_F(RevealInTabInTheApplicationTest, TheRevealedTabBecomesTheShownTabOfItsWin
         return rows.size() == 1 && rows.front().row() == 1;
     }));
     overview->close();
+}
+
+// Reveal in Tarn from a blame or history window, with the tab's details pane collapsed: the pane opens on
+// the revealed commit with the file selected among its changes.
+TEST_F(RevealInTabInTheApplicationTest, ACollapsedDetailsPaneOpensOnTheRevealedFile) {
+    init_repository("repo");
+    const std::string older = commit_file("repo", "a.txt", "1\n", "one");
+    commit_file("repo", "b.txt", "1\n", "two");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    QMenu* view = tarn::test::topMenu(*mainWindow(tab).menuBar(), QStringLiteral("&View"));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(tarn::test::triggerItem(*view, QStringLiteral("Hide Commit Details")));
+    RevisionDetailsController* details = controller(tab).revisionDetailsController();
+    ASSERT_TRUE(details && details->isContentCollapsed());
+
+    revealInTab(controller(tab), Sha::parsing(QString::fromStdString(older)), QStringLiteral("a.txt"));
+    EXPECT_FALSE(details->isContentCollapsed());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto item = details->changesTab().currentItem();
+        return details->activeTabIndex() == RevisionDetailsController::changesTabIndex && item &&
+               item->changedFile && item->changedFile->path() == QStringLiteral("a.txt");
+    }));
+    EXPECT_EQ(details->target()->sha().hexString().toStdString(), older);
 }
 
 } // namespace

@@ -74,6 +74,7 @@ protected:
         actions.openInSeparateWindow = [this](const Sha& sha, const std::optional<QString>& path) {
             historyOpened_ = {sha, path};
         };
+        actions.revealInMainWindow = [this](const Sha& sha, const QString& path) { revealed_ = {sha, path}; };
         auto* controller =
             FileHistoryWindowController::create(std::move(input), std::move(actions), &defaults(), &center_);
         windows_.push_back(controller->window());
@@ -350,6 +351,12 @@ TEST_F(BlameHistoryWindowsTest, AFolderCommitRowKeepsTheSelectedFileAndShowsItsT
     const QRect rowRect = list.visualItemRect(commitRow);
 
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rowRect.center());
+    EXPECT_TRUE(keptSelection());
+    // A double click reveals the commit in the tab and leaves its files shown.
+    tarn::test::WidgetEvents().doubleClick(viewport, rowRect.center());
+    ASSERT_TRUE(revealed_);
+    EXPECT_EQ(revealed_->first, sha(3));
+    EXPECT_TRUE(commitRow->isExpanded());
     EXPECT_TRUE(keptSelection());
 
     QStringList offered;

@@ -21,10 +21,17 @@ TEST(BugtrackerLinksTest, MatchesLinkWithTheirGroupsPercentEncoded) {
     const auto two = rules({{"(PRJ1|PRJ2)-(\\d+)", "https://t.example/$1-$2"}});
     EXPECT_EQ(bugtrackerLinks(two, "PRJ1-28", true),
               (std::vector<TextLink>{{0, 7, "https://t.example/PRJ1-28"}}));
-    // Text from the message cannot add a path, a query or another host to the address.
+    // Text from the message fills in path segments but cannot add a query, a fragment, user info or
+    // another host to the address.
     const auto loose = rules({{"T:(\\S+)", "https://t.example/browse/$1"}});
     EXPECT_EQ(bugtrackerLinks(loose, "T:a/../b?x=1#y@evil", true).front().url,
-              "https://t.example/browse/a%2F..%2Fb%3Fx%3D1%23y%40evil");
+              "https://t.example/browse/a/../b%3Fx%3D1%23y%40evil");
+    const auto crossRepository = rules({{"([\\w-]+/[\\w-]+)#(\\d+)", "https://h.example/$1/issues/$2"}});
+    EXPECT_EQ(bugtrackerLinks(crossRepository, "See org/repo#12", true).front().url,
+              "https://h.example/org/repo/issues/12");
+    const auto whole = rules({{"L:(\\S+)", "$1"}});
+    EXPECT_FALSE(openableWebUrl(bugtrackerLinks(whole, "L://evil.example/x", true).front().url));
+    EXPECT_FALSE(openableWebUrl(bugtrackerLinks(whole, "L:https://evil.example/x", true).front().url));
     // Group 0 stays, an optional group that took no part stays.
     const auto optional = rules({{"X(-\\d)?", "https://t.example/$0/$1"}});
     EXPECT_EQ(bugtrackerLinks(optional, "X", true).front().url, "https://t.example/$0/$1");

@@ -31,6 +31,7 @@
 #include "RecordingFsMonitor.h"
 #include "Services/Theme.h"
 #include "UI/RevisionDetails/ReferencePanelView.h"
+#include "UI/RevisionList/SubjectHighlighting.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -207,6 +208,12 @@ TEST_F(RebaseInteractiveControllerTest, KeysPopUpAndRewordEditTheListThatGitCarr
     QTest::keyClick(&table, Qt::Key_D);
     EXPECT_EQ(popUpTag(0), static_cast<int>(InteractiveRebaseCommand::drop));
     EXPECT_TRUE(sheet_->descriptionCell(0)->textField()->font().strikeOut());
+    // The rows are in the commit list's row font, struck through or not.
+    for (const int row : {0, 1}) {
+        const QFont font = sheet_->descriptionCell(row)->textField()->font();
+        EXPECT_EQ(font.pointSizeF(), SubjectHighlighting::commitListFont().pointSizeF());
+        EXPECT_EQ(font.family(), SubjectHighlighting::commitListFont().family());
+    }
     // Ctrl+Down moves it below C, and the selection follows.
     QTest::keyClick(&table, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(cellText(1, RebaseInteractiveController::descriptionColumn), "D");

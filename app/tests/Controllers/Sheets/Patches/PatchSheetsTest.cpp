@@ -67,6 +67,10 @@ TEST(PatchSheetSupportTest, NamesLabelsAndHeaders) {
     EXPECT_EQ(PatchSheetSupport::suggestedFileName("/src/app", Revision(commit.sha(), OidHandle(), header),
                                                    std::nullopt),
               "app-abcdef1-.patch");
+    header.message = "Move src/a to lib/a\n";
+    EXPECT_EQ(PatchSheetSupport::suggestedFileName("/src/app", Revision(commit.sha(), OidHandle(), header),
+                                                   std::nullopt),
+              "app-abcdef1-Move src-a to lib-a.patch");
     EXPECT_EQ(PatchSheetSupport::revisionsLabel(1), "Revision:");
     EXPECT_EQ(PatchSheetSupport::revisionsLabel(0), "Revisions:");
     EXPECT_EQ(PatchSheetSupport::listHeight(1), 21);
