@@ -22,7 +22,11 @@ void HyperlinkTextField::setUrl(const QString& url) {
 
 void HyperlinkTextField::updateLink() {
     const QUrl parsed(url_, QUrl::StrictMode);
-    if (url_.isEmpty() || !parsed.isValid() || parsed.isRelative())
+    // Only a web page opens: an address a server handed over (a profile page) could name a local file or
+    // a program's scheme.
+    const bool webPage =
+        parsed.scheme() == QLatin1String("https") || parsed.scheme() == QLatin1String("http");
+    if (url_.isEmpty() || !parsed.isValid() || !webPage || parsed.host().isEmpty())
         return;
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     setOpenExternalLinks(true);

@@ -1,7 +1,8 @@
 #pragma once
 
 // A label that shows its text as a link to url: the theme's link colour, underlined, centred, the
-// pointing-hand cursor; clicking it opens the link with the desktop's handler.
+// pointing-hand cursor; clicking it opens the link with the desktop's handler. Only a web page (http or
+// https with a host) becomes a link; any other address leaves the text plain.
 
 #include <QLabel>
 #include <QUrl>

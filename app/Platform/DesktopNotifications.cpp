@@ -7,6 +7,8 @@
 #include <QDBusReply>
 #include <QObject>
 
+#include "Platform/TarnBus.h"
+
 namespace {
 
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
@@ -55,8 +57,10 @@ std::expected<uint32_t, QString> post(const Content& content, const QString& ser
     QDBusMessage call = QDBusMessage::createMethodCall(service, kPath, kInterface, QStringLiteral("Notify"));
     // Every notification opens something (a page, a window, the notification list) when clicked.
     const QStringList actions{QStringLiteral("default"), QStringLiteral("Open")};
-    call << QStringLiteral("Tarn") << uint(0) << QStringLiteral("tarn") << content.title << content.body
-         << actions << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("tarn")}} << int(-1);
+    // The icon and the desktop entry go by the application's id, the name both are installed under.
+    const QString applicationId = TarnBus::serviceName();
+    call << QStringLiteral("Tarn") << uint(0) << applicationId << content.title << content.body << actions
+         << QVariantMap{{QStringLiteral("desktop-entry"), applicationId}} << int(-1);
     const QDBusReply<uint> reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
     if (!reply.isValid())
         return std::unexpected(reply.error().message());

@@ -44,6 +44,20 @@ const std::map<QString, const char*>& svgImages() {
          TARN_SVG("<circle cx='4' cy='3' r='1.8'/><circle cx='4' cy='13' r='1.8'/>"
                   "<circle cx='12' cy='13' r='1.8'/><line x1='4' y1='4.8' x2='4' y2='11.2'/>"
                   "<path d='M12 11.2 V6 C12 4.5 11 3.5 9.5 3.5 H7'/><path d='M8.5 2 L7 3.5 L8.5 5'/>")},
+        // The notification list's entry in the desktop's tray, and the General preferences: a bell.
+        {QStringLiteral("StatusIcon"),
+         TARN_SVG("<path d='M4 11.5 V7 C4 4.6 5.8 2.8 8 2.8 C10.2 2.8 12 4.6 12 7 V11.5 L13.5 12.5 H2.5 Z'/>"
+                  "<path d='M6.5 14.2 C7 15 9 15 9.5 14.2'/>")},
+        // The lights of an account's connection: none yet, working, and answering with a failure.
+        {QStringLiteral("NSStatusNone"),
+         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'><circle cx='8' cy='8' r='5.5' "
+         "fill='#a5a5ab'/></svg>"},
+        {QStringLiteral("NSStatusAvailable"),
+         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'><circle cx='8' cy='8' r='5.5' "
+         "fill='#3f9a4b'/></svg>"},
+        {QStringLiteral("NSStatusPartiallyAvailable"),
+         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'><circle cx='8' cy='8' r='5.5' "
+         "fill='#d6a21e'/></svg>"},
         {QStringLiteral("NSUserGuest"),
          TARN_SVG("<circle cx='8' cy='5.5' r='3'/><path d='M2.5 14.5 C2.5 10.5 13.5 10.5 13.5 14.5'/>")},
         {QStringLiteral("RevisionIcon"),

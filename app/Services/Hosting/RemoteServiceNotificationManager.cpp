@@ -169,9 +169,9 @@ void RemoteServiceNotificationManager::activate(const QVariantMap& userInfo) {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->isVisible() && window->property(reviewWindowProperty).toBool() &&
                 window->windowTitle() == title) {
+                // Every review window of that title: two reviews of one branch share it.
                 window->raise();
                 window->activateWindow();
-                break;
             }
         }
         return;

@@ -32,6 +32,8 @@ BlameGutterView::BlameGutterView(CodeTextView* textView, QWidget* parent)
     setObjectName(QStringLiteral("BlameGutterView"));
     setFixedWidth(kWidth);
     setMouseTracking(true);
+    // The rows paint their authors' avatars, a placeholder until each arrives.
+    AvatarManager::repaintWhenAvatarsArrive(*this);
     if (!textView)
         return;
     const auto repaint = [this] { update(); };

@@ -120,6 +120,10 @@ TEST(SmallTextControlsTest, HyperlinkFieldLinksOnlyAParsedUrl) {
     EXPECT_EQ(field.textInteractionFlags(), before);
     field.setUrl(QString());
     EXPECT_FALSE(field.showsLink());
+    for (const char* elsewhere : {"file:///etc/passwd", "ssh://host/x", "javascript:alert(1)", "https:/"}) {
+        field.setUrl(QString::fromLatin1(elsewhere));
+        EXPECT_FALSE(field.showsLink()) << elsewhere;
+    }
 
     field.setUrl(QStringLiteral("https://example.com/help?topic=a&b=c"));
     EXPECT_TRUE(field.showsLink());

@@ -22,6 +22,9 @@ public:
         QString summary;
         QString body;
         QStringList actions;
+        // Who the desktop is told the notification is from: the icon's name and the "desktop-entry" hint.
+        QString appIcon;
+        QString desktopEntry;
     };
     std::vector<Shown> shown;
 
@@ -35,9 +38,10 @@ public:
     const QString& serviceName() const { return serviceName_; }
 
 public Q_SLOTS:
-    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap&, int) {
-        shown.push_back({summary, body, actions});
+    uint Notify(const QString&, uint, const QString& appIcon, const QString& summary, const QString& body,
+                const QStringList& actions, const QVariantMap& hints, int) {
+        shown.push_back(
+            {summary, body, actions, appIcon, hints.value(QStringLiteral("desktop-entry")).toString()});
         return uint(shown.size());
     }
 

@@ -18,6 +18,8 @@
 #include "Controls/FilepathLabel.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Platform/NamedImage.h"
+#include "Platform/NotificationCenter.h"
+#include "Services/Hosting/AvatarManager.h"
 #include "Services/Theme.h"
 #include "UI/Blame/BlameGutterView.h"
 #include "UI/Blame/FileHistoryRowDelegate.h"
@@ -154,6 +156,29 @@ TEST_F(BlameHistoryWindowsTest, TheBlameWindowShowsEachRunOfLinesBesideTheDiff) 
 }
 
 // A history row's subject reads as in the commit list: a mark follows a subject whose message has a body.
+// An author's picture that arrives after the runs were drawn (from a hosting service) is drawn at once.
+TEST_F(BlameHistoryWindowsTest, TheBlameColumnPaintsAnAvatarThatArrivesLater) {
+    BlameWindowController* controller = blameWindow();
+    ASSERT_TRUE(waitUntil([&] { return !controller->blameItems().empty(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    QCoreApplication::processEvents();
+    controller->gutter()->installEventFilter(&counter);
+    NotificationCenter::defaultCenter().post(Notification{AvatarManager::avatarLoadedNotification(),
+                                                          nullptr,
+                                                          {},
+                                                          {{QStringLiteral("email"), QString("a@b.c")}}});
+    EXPECT_TRUE(waitUntil([&] { return counter.paints > 0; }));
+    controller->gutter()->removeEventFilter(&counter);
+}
+
 TEST_F(BlameHistoryWindowsTest, HistoryRowsMarkASubjectWithABody) {
     QStandardItemModel model;
     for (const bool hasBody : {false, true}) {

@@ -2,7 +2,9 @@
 // sent over the session bus to a fake notification service of this test.
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
+#include <QStringList>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -123,6 +125,9 @@ TEST_F(RemoteServiceNotificationManagerTest, TheFirstPollAnnouncesNothingThenOne
     EXPECT_EQ(service_.shown[0].summary, "owner/repo #12");
     EXPECT_EQ(service_.shown[0].body, "Title 1");
     EXPECT_FALSE(service_.shown[0].actions.isEmpty());
+    // The desktop shows it with Tarn's icon, as Tarn's, by the names its desktop files are installed under.
+    EXPECT_EQ(service_.shown[0].appIcon, "com.oskelo.Tarn");
+    EXPECT_EQ(service_.shown[0].desktopEntry, "com.oskelo.Tarn");
     // Newest first.
     ASSERT_EQ(manager.notifications().size(), 3u);
     EXPECT_EQ(manager.notifications()[0].id, "2");
@@ -207,6 +212,21 @@ TEST(RemoteServiceNotificationContentTest, OnlyWebPagesAreOpened) {
     EXPECT_EQ(listShown, 1);
 }
 
+// Notes the object name of each window that becomes active.
+class ActivationRecorder : public QObject {
+public:
+    explicit ActivationRecorder(QStringList& names)
+        : names_(names) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate)
+            names_ << watched->objectName();
+        return false;
+    }
+
+private:
+    QStringList& names_;
+};
+
 TEST(RemoteServiceNotificationContentTest, AReviewsNotificationBringsOnlyAReviewWindowForward) {
     AccountManager accounts;
     RemoteServiceNotificationManager manager(
@@ -233,6 +253,24 @@ TEST(RemoteServiceNotificationContentTest, AReviewsNotificationBringsOnlyAReview
     EXPECT_TRUE(tarn::test::waitUntil([&] { return review.isActiveWindow(); }));
     EXPECT_FALSE(other.isActiveWindow());
     EXPECT_EQ(listShown, 0);
+
+    // Two reviews of one branch share the title: both come forward, whichever of them finished.
+    QWidget second;
+    second.setWindowTitle(QStringLiteral("Review of main"));
+    second.setProperty(RemoteServiceNotificationManager::reviewWindowProperty, true);
+    second.show();
+    front.activateWindow();
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return front.isActiveWindow(); }));
+    QStringList activated;
+    ActivationRecorder recorder(activated);
+    review.setObjectName(QStringLiteral("first"));
+    second.setObjectName(QStringLiteral("second"));
+    for (QWidget* window : {&review, &second})
+        window->installEventFilter(&recorder);
+    manager.activate({{"type", "ai-review"}, {"window-title", "Review of main"}});
+    EXPECT_TRUE(tarn::test::waitUntil([&] {
+        return activated.contains("first") && activated.contains("second");
+    })) << activated.join(", ").toStdString();
 }
 
 } // namespace

@@ -244,8 +244,12 @@ TEST(AccountsWindowTest, ShowsTheAccountsAndLogsOneOutAfterTheAlert) {
     sheet->tableView->setCurrentRow(1);
     AccountDetailsController& details = *sheet->accountDetailsController;
     EXPECT_EQ(details.statusLabel->text(), "Updating...");
+    EXPECT_FALSE(details.staticImageView->image().isNull());
     EXPECT_EQ(details.headerLoginLabel->text(), "ada");
     ASSERT_TRUE(QTest::qWaitFor([&] { return details.statusLabel->text() == "Online"; }, 15000));
+    // The status light beside the text.
+    EXPECT_EQ(details.staticImageView->imageName(), "NSStatusAvailable");
+    EXPECT_FALSE(details.staticImageView->image().isNull());
     EXPECT_EQ(details.headerUsernameLabel->text(), "Ada L");
     EXPECT_EQ(details.authenticationType->text(), "Access Token");
     EXPECT_TRUE(details.enableNotificationsCheckBox->isVisibleTo(details.view()));
