@@ -63,6 +63,11 @@ void FileDiffView::installSubviewWidget(QWidget* view) {
 
 namespace {
 
+// The height a binary diff asks for, never below a notice's.
+double binaryHeight(const BinaryDiffView& view) {
+    return std::max<double>(FileDiffView::noticeHeight, view.sizeHint().height());
+}
+
 // The widgets in and including root that Tab stops at, in the window's Tab order.
 std::vector<QWidget*> tabStopsIn(QWidget* root) {
     std::vector<QWidget*> stops;
@@ -239,8 +244,15 @@ void FileDiffView::showDescribedContent(const DiffContent& shown) {
             self->header_.highlightPixelsToggleButtonEnabled = present;
             self->header_.updateHighlightPixelsButton();
         };
+    // An image fetched later, and the mode buttons that then appear, ask for more room than the first
+    // layout did; a binary view already replaced by another kind has nothing left to ask for.
+    binary->heightChanged = [self = QPointer<FileDiffView>(this), binary = QPointer<BinaryDiffView>(binary),
+                             path = file.path()] {
+        if (self && binary && self->subView() == binary)
+            self->reportHeight(path, binaryHeight(*binary));
+    };
     binary->show(gitModule, shown, showsVersionTitles());
-    reportHeight(file.path(), std::max<double>(noticeHeight, binary->sizeHint().height()));
+    reportHeight(file.path(), binaryHeight(*binary));
 }
 
 SubmoduleDiffView::Mode FileDiffView::submoduleMode() const {

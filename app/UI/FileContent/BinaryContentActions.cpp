@@ -9,6 +9,7 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
+#include "UI/FileContent/BinaryContentView.h"
 
 std::shared_ptr<Job> BinaryContentActions::scheduleSmudge(JobQueue& queue,
                                                           std::shared_ptr<const GitModule> gitModule,
@@ -42,6 +43,69 @@ std::shared_ptr<Job> BinaryContentActions::scheduleSmudge(JobQueue& queue,
         });
     queue.schedule(job);
     return job;
+}
+
+struct BinaryContentActions::PaneSmudge::State {
+    std::shared_ptr<Job> job;
+    bool saving = false;
+    // Raised by every file the pane shows.
+    uint64_t generation = 0;
+    QPointer<BinaryContentView> pane;
+};
+
+BinaryContentActions::PaneSmudge::PaneSmudge()
+    : state_(std::make_shared<State>()) {}
+
+BinaryContentActions::PaneSmudge::~PaneSmudge() {
+    cancel();
+}
+
+void BinaryContentActions::PaneSmudge::start(JobQueue& queue, std::shared_ptr<const GitModule> gitModule,
+                                             const LfsPointer& pointer, BinaryContentView& pane, bool saving,
+                                             Done done) {
+    cancel();
+    pane.setSmudgeProgress(0);
+    state_->pane = &pane;
+    state_->saving = saving;
+    const std::weak_ptr<State> weakState = state_;
+    const uint64_t generation = state_->generation;
+    // The state while the pane still shows the file the job was started for.
+    const auto currentState = [weakState, generation]() -> std::shared_ptr<State> {
+        std::shared_ptr<State> state = weakState.lock();
+        return state && state->generation == generation ? state : nullptr;
+    };
+    state_->job = scheduleSmudge(
+        queue, std::move(gitModule), pointer,
+        [currentState](std::optional<double> percent) {
+            if (const std::shared_ptr<State> state = currentState(); state && state->pane)
+                state->pane->setSmudgeProgress(percent);
+        },
+        [currentState, done = std::move(done)](const GitResult<QByteArray>& bytes) {
+            const std::shared_ptr<State> state = currentState();
+            if (state) {
+                state->job.reset();
+                if (state->pane)
+                    state->pane->setSmudgeProgress(std::nullopt);
+            }
+            if (done)
+                done(bytes, state != nullptr);
+        });
+}
+
+void BinaryContentActions::PaneSmudge::cancel() {
+    if (state_->job)
+        state_->job->monitor().cancel();
+}
+
+void BinaryContentActions::PaneSmudge::nextFile() {
+    ++state_->generation;
+    if (state_->job && !state_->saving)
+        state_->job->monitor().cancel();
+    state_->job.reset();
+}
+
+const std::shared_ptr<Job>& BinaryContentActions::PaneSmudge::job() const {
+    return state_->job;
 }
 
 GitResult<> BinaryContentActions::writeFile(const QString& path, const QByteArray& data) {

@@ -1,6 +1,7 @@
 #include "UI/FileContent/BinaryDiffView.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QSplitter>
@@ -114,10 +115,14 @@ BinaryDiffView::BinaryDiffView(QWidget* parent)
     }
 }
 
-BinaryDiffView::~BinaryDiffView() {
-    for (const std::shared_ptr<Job>& job : {activeSrcSmudgeJob_, activeDstSmudgeJob_})
-        if (job)
-            job->monitor().cancel();
+BinaryDiffView::~BinaryDiffView() = default;
+
+bool BinaryDiffView::event(QEvent* event) {
+    // The layout takes the request first: by now it has been redone.
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && heightChanged)
+        heightChanged();
+    return handled;
 }
 
 void BinaryDiffView::resizeEvent(QResizeEvent* event) {
@@ -171,6 +176,8 @@ void BinaryDiffView::recomputeDiffImage() {
 
 void BinaryDiffView::showSides(std::shared_ptr<const BinaryContent> src,
                                std::shared_ptr<const BinaryContent> dst) {
+    srcSmudge_.nextFile();
+    dstSmudge_.nextFile();
     srcBinaryContent_ = std::move(src);
     dstBinaryContent_ = std::move(dst);
     srcImageData_.reset();
@@ -297,22 +304,11 @@ void BinaryDiffView::loadLfsImage(Side side) {
     const auto lfs = std::dynamic_pointer_cast<const LfsContent>(binaryContent(side));
     if (!gitModule_ || !lfs)
         return;
-    BinaryContentView* view = contentView(side);
-    view->setSmudgeProgress(0);
-    if (const std::shared_ptr<Job>& running = jobRef(side))
-        running->monitor().cancel();
-    const QPointer<BinaryDiffView> self(this);
-    jobRef(side) = BinaryContentActions::scheduleSmudge(
-        *jobQueue_, gitModule_, lfs->lfsPointer(),
-        [self, side](std::optional<double> percent) {
-            if (self)
-                self->contentView(side)->setSmudgeProgress(percent);
-        },
-        [self, side](const GitResult<QByteArray>& bytes) {
-            if (!self)
+    smudge(side).start(
+        *jobQueue_, gitModule_, lfs->lfsPointer(), *contentView(side), false,
+        [self = QPointer<BinaryDiffView>(this), side](const GitResult<QByteArray>& bytes, bool current) {
+            if (!self || !current)
                 return;
-            self->jobRef(side).reset();
-            self->contentView(side)->setSmudgeProgress(std::nullopt);
             if (!bytes) {
                 self->reportError(bytes.error());
                 return;
@@ -325,8 +321,7 @@ void BinaryDiffView::loadLfsImage(Side side) {
 }
 
 void BinaryDiffView::cancelSmudge(Side side) {
-    if (const std::shared_ptr<Job>& running = jobRef(side))
-        running->monitor().cancel();
+    smudge(side).cancel();
 }
 
 void BinaryDiffView::saveAs(Side side) {
@@ -338,29 +333,22 @@ void BinaryDiffView::saveAs(Side side) {
         content->path().section(QLatin1Char('/'), -1));
     if (!destination)
         return;
-    if (const std::shared_ptr<Job>& running = jobRef(side))
-        running->monitor().cancel();
     if (const auto* lfs = dynamic_cast<const LfsContent*>(content.get())) {
-        contentView(side)->setSmudgeProgress(0);
-        const QPointer<BinaryDiffView> self(this);
-        jobRef(side) = BinaryContentActions::scheduleSmudge(
-            *jobQueue_, gitModule_, lfs->lfsPointer(),
-            [self, side](std::optional<double> percent) {
-                if (self)
-                    self->contentView(side)->setSmudgeProgress(percent);
-            },
-            [self, side, path = *destination](const GitResult<QByteArray>& bytes) {
-                if (!self)
-                    return;
-                self->jobRef(side).reset();
-                self->contentView(side)->setSmudgeProgress(std::nullopt);
-                const GitResult<> written = bytes ? BinaryContentActions::writeFile(path, *bytes)
-                                                  : GitResult<>(std::unexpect, bytes.error());
-                if (!written)
-                    self->reportError(written.error());
-            });
+        // Written also once another file shows: the user asked for this file.
+        smudge(side).start(*jobQueue_, gitModule_, lfs->lfsPointer(), *contentView(side), true,
+                           [self = QPointer<BinaryDiffView>(this),
+                            path = *destination](const GitResult<QByteArray>& bytes, bool) {
+                               if (!self)
+                                   return;
+                               const GitResult<> written = bytes
+                                                               ? BinaryContentActions::writeFile(path, *bytes)
+                                                               : GitResult<>(std::unexpect, bytes.error());
+                               if (!written)
+                                   self->reportError(written.error());
+                           });
         return;
     }
+    smudge(side).cancel();
     if (const auto* image = dynamic_cast<const ImageContent*>(content.get())) {
         if (const GitResult<> written = BinaryContentActions::writeFile(*destination, image->data());
             !written)

@@ -6,8 +6,10 @@
 // version when the setting asks for it. An LFS version comes from the repository's local LFS store when
 // the object is there; otherwise the user can fetch it through git's smudge filter (a job of the view's
 // own queue, with progress and cancel). Either version can be saved to a file; a failed fetch or save is
-// shown to the user (showError, or a message box without one). Every new file starts side by side.
-// Main thread; only the smudge runs elsewhere.
+// shown to the user (showError, or a message box without one). Every new file starts side by side, and
+// what the view still does for the previous one stays out of its panes: a fetch stops (its bytes are the
+// previous file's), a save goes on writing the file the user chose. Main thread; only the smudge runs
+// elsewhere.
 
 #include <functional>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "Models/DiffContent.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "UI/FileContent/BinaryContentActions.h"
 #include "UI/FileContent/ImageDiff.h"
 
 class BinaryContentView;
@@ -40,6 +43,8 @@ public:
     explicit BinaryDiffView(QWidget* parent = nullptr);
     ~BinaryDiffView() override;
 
+    // Called after every layout pass: the height that the content asks for may have changed (an image
+    // fetched later, the mode buttons shown).
     std::function<void()> heightChanged;
     // Told on every change of the changed-pixel image whether there is one now.
     std::function<void(bool present)> diffImageChanged;
@@ -68,9 +73,7 @@ public:
     const std::shared_ptr<const BinaryContent>& binaryContent(Side side) const {
         return side == Side::src ? srcBinaryContent_ : dstBinaryContent_;
     }
-    const std::shared_ptr<Job>& activeSmudgeJob(Side side) const {
-        return side == Side::src ? activeSrcSmudgeJob_ : activeDstSmudgeJob_;
-    }
+    const std::shared_ptr<Job>& activeSmudgeJob(Side side) const { return smudge(side).job(); }
     const std::optional<QImage>& diffImage() const { return diffImage_; }
     const std::shared_ptr<JobQueue>& jobQueue() const { return jobQueue_; }
 
@@ -87,6 +90,7 @@ public:
     QToolButton* onionSkinButton = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -100,8 +104,11 @@ private:
     std::optional<ImageData>& imageDataRef(Side side) {
         return side == Side::src ? srcImageData_ : dstImageData_;
     }
-    std::shared_ptr<Job>& jobRef(Side side) {
-        return side == Side::src ? activeSrcSmudgeJob_ : activeDstSmudgeJob_;
+    BinaryContentActions::PaneSmudge& smudge(Side side) {
+        return side == Side::src ? srcSmudge_ : dstSmudge_;
+    }
+    const BinaryContentActions::PaneSmudge& smudge(Side side) const {
+        return side == Side::src ? srcSmudge_ : dstSmudge_;
     }
 
     std::shared_ptr<JobQueue> jobQueue_ = JobQueue::create();
@@ -111,8 +118,8 @@ private:
     std::optional<QImage> diffImage_;
     std::shared_ptr<const BinaryContent> srcBinaryContent_;
     std::shared_ptr<const BinaryContent> dstBinaryContent_;
-    std::shared_ptr<Job> activeSrcSmudgeJob_;
-    std::shared_ptr<Job> activeDstSmudgeJob_;
+    BinaryContentActions::PaneSmudge srcSmudge_;
+    BinaryContentActions::PaneSmudge dstSmudge_;
     bool showTitle_ = false;
     Mode mode_ = Mode::sideBySide;
 };

@@ -30,12 +30,11 @@ BinaryFileContentView::BinaryFileContentView(QWidget* parent)
     };
 }
 
-BinaryFileContentView::~BinaryFileContentView() {
-    cancel();
-}
+BinaryFileContentView::~BinaryFileContentView() = default;
 
 void BinaryFileContentView::show(std::shared_ptr<const BinaryContent> content,
                                  std::shared_ptr<const GitModule> gitModule) {
+    smudge_.nextFile();
     binaryContent_ = std::move(content);
     gitModule_ = std::move(gitModule);
     binaryContentView->show(binaryContent_, gitModule_, std::nullopt, std::nullopt, std::nullopt);
@@ -71,20 +70,11 @@ void BinaryFileContentView::load() {
     const auto lfs = std::dynamic_pointer_cast<const LfsContent>(binaryContent_);
     if (!gitModule_ || !lfs)
         return;
-    cancel();
-    binaryContentView->setSmudgeProgress(0);
-    const QPointer<BinaryFileContentView> self(this);
-    activeSmudgeJob_ = BinaryContentActions::scheduleSmudge(
-        *jobQueue_, gitModule_, lfs->lfsPointer(),
-        [self](std::optional<double> percent) {
-            if (self)
-                self->binaryContentView->setSmudgeProgress(percent);
-        },
-        [self](const GitResult<QByteArray>& bytes) {
-            if (!self)
+    smudge_.start(
+        *jobQueue_, gitModule_, lfs->lfsPointer(), *binaryContentView, false,
+        [self = QPointer<BinaryFileContentView>(this)](const GitResult<QByteArray>& bytes, bool current) {
+            if (!self || !current)
                 return;
-            self->activeSmudgeJob_.reset();
-            self->binaryContentView->setSmudgeProgress(std::nullopt);
             if (bytes)
                 self->showBytes(*bytes);
             else
@@ -93,8 +83,7 @@ void BinaryFileContentView::load() {
 }
 
 void BinaryFileContentView::cancel() {
-    if (activeSmudgeJob_)
-        activeSmudgeJob_->monitor().cancel();
+    smudge_.cancel();
 }
 
 void BinaryFileContentView::saveAs() {
@@ -105,28 +94,21 @@ void BinaryFileContentView::saveAs() {
         binaryContent_->path().section(QLatin1Char('/'), -1));
     if (!destination)
         return;
-    cancel();
     if (const auto* lfs = dynamic_cast<const LfsContent*>(binaryContent_.get())) {
-        binaryContentView->setSmudgeProgress(0);
-        const QPointer<BinaryFileContentView> self(this);
-        activeSmudgeJob_ = BinaryContentActions::scheduleSmudge(
-            *jobQueue_, gitModule_, lfs->lfsPointer(),
-            [self](std::optional<double> percent) {
-                if (self)
-                    self->binaryContentView->setSmudgeProgress(percent);
-            },
-            [self, path = *destination](const GitResult<QByteArray>& bytes) {
-                if (!self)
-                    return;
-                self->activeSmudgeJob_.reset();
-                self->binaryContentView->setSmudgeProgress(std::nullopt);
-                const GitResult<> written = bytes ? BinaryContentActions::writeFile(path, *bytes)
-                                                  : GitResult<>(std::unexpect, bytes.error());
-                if (!written)
-                    self->reportError(written.error());
-            });
+        // Written also once another file shows: the user asked for this file.
+        smudge_.start(*jobQueue_, gitModule_, lfs->lfsPointer(), *binaryContentView, true,
+                      [self = QPointer<BinaryFileContentView>(this),
+                       path = *destination](const GitResult<QByteArray>& bytes, bool) {
+                          if (!self)
+                              return;
+                          const GitResult<> written = bytes ? BinaryContentActions::writeFile(path, *bytes)
+                                                            : GitResult<>(std::unexpect, bytes.error());
+                          if (!written)
+                              self->reportError(written.error());
+                      });
         return;
     }
+    cancel();
     if (const auto* image = dynamic_cast<const ImageContent*>(binaryContent_.get()))
         if (const GitResult<> written = BinaryContentActions::writeFile(*destination, image->data());
             !written)

@@ -1,8 +1,9 @@
 #pragma once
 
 // A small HTTP/1.1 server on 127.0.0.1 for the hosting-service tests: it records every request (method,
-// path, query, headers, body) and answers each with what the test's responder returns (404 by default).
-// One request per connection. Lives on the test's thread; the clients' nested event loop serves it.
+// path, query, headers, body) and answers each with what the test's responder returns (404 by default),
+// or, while the test holds it, keeps the answers back until it lets them go. One request per connection.
+// Lives on the test's thread; the clients' nested event loop serves it.
 
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -62,7 +64,10 @@ public:
                     if (std::optional<HttpRequest> request = parse(*buffer)) {
                         buffer->clear();
                         requests_.push_back(*request);
-                        answer(*socket, responder_ ? responder_(*request) : HttpResponse{404, {}, "missing"});
+                        if (held_)
+                            waiting_.emplace_back(socket, *request);
+                        else
+                            answer(*socket, responseTo(*request));
                     }
                 });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -77,8 +82,22 @@ public:
     void respond(Responder responder) { responder_ = std::move(responder); }
     const std::vector<HttpRequest>& requests() const { return requests_; }
     void clear() { requests_.clear(); }
+    // While held, requests are recorded and left waiting for their answers: work that the test wants to
+    // find still running. release answers the waiting requests whose clients are still there, in order,
+    // and every later one at once.
+    void hold() { held_ = true; }
+    void release() {
+        held_ = false;
+        for (const auto& [socket, request] : std::exchange(waiting_, {}))
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                answer(*socket, responseTo(request));
+    }
 
 private:
+    HttpResponse responseTo(const HttpRequest& request) const {
+        return responder_ ? responder_(request) : HttpResponse{404, {}, "missing"};
+    }
+
     static std::optional<HttpRequest> parse(const QByteArray& data) {
         const qsizetype end = data.indexOf("\r\n\r\n");
         if (end < 0)
@@ -120,6 +139,8 @@ private:
     QTcpServer server_;
     Responder responder_;
     std::vector<HttpRequest> requests_;
+    bool held_ = false;
+    std::vector<std::pair<QPointer<QTcpSocket>, HttpRequest>> waiting_;
 };
 
 } // namespace tarn::test

@@ -5,10 +5,10 @@
 // lay out, a modify/delete conflict that the Stage button leaves alone, a conflict resolved by hand staged
 // from its panel the way the lists stage, unstaging while amending, a staged file's diff while amending and
 // read again only once what it compares changed, the diff header's display toggles, Ctrl+Up and Ctrl+Down in
-// a list stepping the diff through its changes, Quick Look with two files selected, files whose names are not
-// UTF-8, an untracked folder moved out of the working tree, the menu of a row right-clicked outside the
-// selection, a rename's rows and headers, the question before files are discarded, and a tab closed while its
-// filter is pending.
+// a list stepping the diff through its changes, Quick Look with two files selected, an LFS image still being
+// fetched when another image is chosen, files whose names are not UTF-8, an untracked folder moved out of the
+// working tree, the menu of a row right-clicked outside the selection, a rename's rows and headers, the
+// question before files are discarded, and a tab closed while its filter is pending.
 
 #include <sys/stat.h>
 
@@ -60,11 +60,13 @@
 #include "Git/RepositorySettings.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/JobQueue.h"
+#include "LfsServerSupport.h"
 #include "Models/Diff/VisualDiffLookups.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
+#include "PngBytes.h"
 #include "UI/Diff/CodeTextView.h"
 #include "UI/Diff/DiffPopUpWindowController.h"
 #include "UI/Diff/DiffTextView.h"
@@ -73,6 +75,7 @@
 #include "UI/Diff/TextDiffView.h"
 #include "UI/Diff/TextDiffViewSubview.h"
 #include "UI/FileContent/BinaryContentActions.h"
+#include "UI/FileContent/BinaryContentView.h"
 #include "UI/FileContent/BinaryDiffView.h"
 #include "UI/FileContent/FallbackView.h"
 #include "UI/Sidebar/SidebarController.h"
@@ -1227,6 +1230,62 @@ TEST_F(LocalChangesInTheApplicationTest, APointerLookalikeTextIsStagedLikeAnyTex
         return child && child->diff();
     })) << noticeTitleOf(*view).toStdString();
     EXPECT_TRUE(diffText(*view).contains("the lines of a pointer")) << diffText(*view).toStdString();
+}
+
+// An LFS image that the user fetches and then leaves for another image before the LFS server has answered:
+// the pane of the image chosen shows that image, also once the first fetch would have ended.
+TEST_F(LocalChangesInTheApplicationTest, AnImageChosenWhileAnotherIsFetchedShowsItsOwnPicture) {
+    init_repository("repo");
+    const QByteArray oldA = tarn::test::pngBytes(QColor(200, 40, 40), 24);
+    const QByteArray newA = tarn::test::pngBytes(QColor(40, 200, 40), 24);
+    const QByteArray oldB = tarn::test::pngBytes(QColor(40, 40, 200), 32);
+    const QByteArray newB = tarn::test::pngBytes(QColor(200, 200, 40), 32);
+    commit_file("repo", "a.png", tarn::test::lfsPointerText(oldA), "first");
+    commit_file("repo", "b.png", tarn::test::lfsPointerText(oldB), "second");
+    write_file("repo/a.png", tarn::test::lfsPointerText(newA));
+    write_file("repo/b.png", tarn::test::lfsPointerText(newB));
+    // a.png's new version comes from the LFS server only, which keeps its answers back for now; b.png's
+    // versions are in the local store.
+    tarn::test::FakeHttpServer server;
+    tarn::test::serveLfsObjects(server, {newA});
+    git(path("repo"), {"config", "lfs.url", server.url("/lfs").toString().toStdString()});
+    for (const QByteArray& stored : {oldB, newB})
+        tarn::test::storeLfsObject(qpath("repo/.git"), stored);
+    server.hold();
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    CommitController& commit = localChanges(tab, 2);
+    FileListView& list = unstagedList(commit);
+    LocalChangesFileDiffView* view = commit.diffController()->fileDiffView();
+    const auto binary = [&] { return dynamic_cast<BinaryDiffView*>(view->subView()); };
+    const auto shows = [&](const char* file) {
+        const BinaryDiffView* shown = binary();
+        return shown && shown->binaryContent(BinaryDiffView::Side::dst) &&
+               shown->binaryContent(BinaryDiffView::Side::dst)->path() == QLatin1String(file);
+    };
+
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), rowOf(list, "a.png")));
+    ASSERT_TRUE(waitUntil(
+        [&] { return shows("a.png") && binary()->newContentView->loadLfsImageButton->isVisible(); }));
+    QTest::mouseClick(binary()->newContentView->loadLfsImageButton, Qt::LeftButton);
+    const std::shared_ptr<Job> fetch = binary()->activeSmudgeJob(BinaryDiffView::Side::dst);
+    ASSERT_TRUE(fetch);
+    // git-lfs has asked for the object and waits.
+    ASSERT_TRUE(waitUntil([&] { return !server.requests().empty(); }));
+
+    events_.click(list.outlineView()->viewport(), pointOfRow(*list.outlineView(), rowOf(list, "b.png")));
+    ASSERT_TRUE(waitUntil([&] { return shows("b.png") && binary()->imageData(BinaryDiffView::Side::dst); }));
+    server.release();
+    ASSERT_TRUE(tarn::test::waitUntilJobHeardOf(*fetch));
+
+    ASSERT_TRUE(shows("b.png"));
+    const BinaryDiffView& pane = *binary();
+    ASSERT_TRUE(pane.imageData(BinaryDiffView::Side::dst));
+    EXPECT_TRUE(pane.imageData(BinaryDiffView::Side::dst)->data == newB);
+    EXPECT_EQ(pane.newContentView->image().size(), QSize(32, 32));
+    ASSERT_TRUE(pane.imageData(BinaryDiffView::Side::src));
+    EXPECT_TRUE(pane.imageData(BinaryDiffView::Side::src)->data == oldB);
+    EXPECT_FALSE(tarn::test::shownWindow<QMessageBox>());
 }
 
 // "History for Selected Lines" in the diff's menu: off without a selection; with the changed line selected

@@ -1,11 +1,17 @@
-// A commit summary's inline diff in the composed application keeps its row as high as its text: turning line
-// wrapping on with the wrap button of another diff's header (a file history window's) makes the row of a
-// long line taller, so that no wrapped line is cut off, and turning it off gives the row its height back.
+// A commit summary's inline diff in the composed application keeps its row as high as its content: turning
+// line wrapping on with the wrap button of another diff's header (a file history window's) makes the row of
+// a long line taller, so that no wrapped line is cut off, and turning it off gives the row its height back;
+// an LFS image fetched with its pane's load button gets a row as high as the picture asks for.
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
+#include <QImage>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
 
@@ -15,9 +21,14 @@
 #include "CommitSummarySupport.h"
 #include "ComposedApplication.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
+#include "LfsServerSupport.h"
+#include "PngBytes.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/Diff/TextDiffView.h"
+#include "UI/FileContent/BinaryContentView.h"
+#include "UI/FileContent/BinaryDiffView.h"
+#include "UI/FileContent/ImageViews.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -83,6 +94,45 @@ TEST_F(RevisionSummaryInlineDiffTest, WrappingLinesResizesTheRowOfALongLine) {
     EXPECT_TRUE(waitUntil([&] { return fits() && outline.diffRowHeight(0) == unwrapped; }))
         << unwrapped << " " << outline.diffRowHeight(0);
     history->closeWindow();
+}
+
+TEST_F(RevisionSummaryInlineDiffTest, AnLfsImageFetchedLaterGetsARowAsHighAsThePicture) {
+    init_repository("repo");
+    QImage picture(160, 420, QImage::Format_ARGB32);
+    picture.fill(QColor(30, 140, 200));
+    const QByteArray bytes = tarn::test::pngBytes(picture);
+    commit_file("repo", "readme.txt", "one\n", "first");
+    commit_file("repo", "art.png", tarn::test::lfsPointerText(bytes), "second");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    RepositoryController& repository = controller(tab);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    RevisionSummaryChangedFiles* files = tarn::test::expandedSummaryFilesOfHead(repository);
+    ASSERT_TRUE(files);
+    RevisionChangedFilesOutlineView& outline = *files->outlineView();
+    const auto binary = [&]() -> BinaryDiffView* {
+        const FileDiffView* inlineDiff = outline.diffView(0);
+        return inlineDiff ? dynamic_cast<BinaryDiffView*>(inlineDiff->subView()) : nullptr;
+    };
+    // The object is not in the local store: the pane offers to fetch it, in a row of the notice's height.
+    ASSERT_TRUE(
+        waitUntil([&] { return binary() && binary()->newContentView->loadLfsImageButton->isVisible(); }));
+    EXPECT_EQ(outline.diffRowHeight(0), int(FileDiffView::noticeHeight));
+
+    // Git's smudge filter finds it in the store once it is there.
+    tarn::test::storeLfsObject(repository.gitModule()->commonGitDir(), bytes);
+    QTest::mouseClick(binary()->newContentView->loadLfsImageButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return binary()->imageData(BinaryDiffView::Side::dst).has_value(); }));
+    const auto asked = [&] {
+        return int(std::ceil(std::max<double>(FileDiffView::noticeHeight, binary()->sizeHint().height())));
+    };
+    EXPECT_TRUE(waitUntil([&] { return outline.diffRowHeight(0) == asked(); }))
+        << outline.diffRowHeight(0) << " " << asked();
+    // The whole picture shows, in its own proportions.
+    const QWidget* image = binary()->newContentView->imageView;
+    EXPECT_GE(image->height(), picture.height());
+    EXPECT_LE(image->mapTo(binary(), QPoint(0, image->height())).y(), binary()->height());
+    EXPECT_NEAR(double(image->width()) / image->height(), double(picture.width()) / picture.height(), 0.01);
 }
 
 } // namespace

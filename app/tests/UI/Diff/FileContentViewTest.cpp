@@ -1,8 +1,8 @@
 // The file content view on the offscreen platform with blobs that git stored in a temporary repository:
 // which view each kind of file reaches and which view is kept, the notices (only the picture without a
 // selection, "Load Diff" for a text too large), an LFS image from the local store and Save As from the
-// binary file view, a failure that leaves the shown file, the selected lines of the context menu, and
-// the notice's own controls.
+// binary file view, a fetch and a save that end after another file was chosen, a failure that leaves the
+// shown file, the selected lines of the context menu, and the notice's own controls.
 
 #include <memory>
 #include <string>
@@ -23,7 +23,9 @@
 #include "Git/Commands/Blob/GetBlobContentGitCommand.h"
 #include "Git/Commands/GitLfs/GitLfsGetCachedFilesGitCommand.h"
 #include "Git/LfsPointerRules.h"
+#include "LfsServerSupport.h"
 #include "OperationTestSupport.h"
+#include "PngBytes.h"
 #include "UI/Diff/FileContentView.h"
 #include "UI/FileContent/BinaryContentActions.h"
 #include "UI/FileContent/BinaryContentView.h"
@@ -188,6 +190,48 @@ TEST_F(FileContentViewTest, AnLfsImageFromTheStoreAndSaveAs) {
     binary()->binaryContentView->saveAs();
     ASSERT_TRUE(waitUntil([&] { return !errors.empty(); }));
     EXPECT_TRUE(errors.front().contains("missing/saved.png"));
+}
+
+// The user fetches an LFS image, or saves one, and chooses another file before the smudge has been heard
+// of: the fetch stays out of the other file's pane, the save still writes the file asked for.
+TEST_F(FileContentViewTest, AFetchOrSaveEndingAfterAnotherFileStaysOutOfItsPane) {
+    const QByteArray first = pngBytes(QColor(200, 40, 40), 12);
+    const QByteArray second = pngBytes(QColor(40, 40, 200), 20);
+    const FileContentView::Content firstFile = blob(lfsPointerText(first), "first.png");
+    const FileContentView::Content secondFile = blob(lfsPointerText(second), "second.png");
+    storeLfsObject(module()->commonGitDir(), second);
+
+    select(firstFile);
+    ASSERT_NE(binary(), nullptr);
+    // In the store only now: the load button fetches it through git's smudge filter, which finds it there.
+    storeLfsObject(module()->commonGitDir(), first);
+    binary()->binaryContentView->loadLfsImageButton->click();
+    const std::shared_ptr<Job> fetch = binary()->activeSmudgeJob();
+    ASSERT_TRUE(fetch);
+    // No event is handled between the click and the other file.
+    select(secondFile);
+    ASSERT_TRUE(waitUntilJobHeardOf(*fetch));
+    EXPECT_EQ(binary()->binaryContent()->path(), "second.png");
+    EXPECT_EQ(binary()->binaryContentView->image().size(), QSize(20, 20));
+    EXPECT_FALSE(binary()->activeSmudgeJob());
+
+    select(firstFile);
+    const QString target = qpath("first.png");
+    BinaryContentActions::savePanel() = [&](QWidget*, const QString&, const QString&) {
+        return std::optional<QString>(target);
+    };
+    std::vector<QString> errors;
+    binary()->showError = [&](const ResultError& error) { errors.push_back(error.description()); };
+    binary()->binaryContentView->saveAs();
+    const std::shared_ptr<Job> save = binary()->activeSmudgeJob();
+    ASSERT_TRUE(save);
+    select(secondFile);
+    ASSERT_TRUE(waitUntilJobHeardOf(*save));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), first);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(binary()->binaryContentView->image().size(), QSize(20, 20));
 }
 
 TEST_F(FileContentViewTest, TheContextMenuNamesTheSelectedLines) {
