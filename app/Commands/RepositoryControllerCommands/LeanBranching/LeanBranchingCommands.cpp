@@ -2,6 +2,7 @@
 
 #include "Commands/CheckoutSheetInputs.h"
 #include "Commands/CheckoutSubmodules.h"
+#include "Commands/ConflictCommands.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
@@ -138,6 +139,52 @@ void leanBranchingSync(TabContext& controller) {
         LeanBranchingContinueSync::execute(controller);
     else
         LeanBranchingStartSync::execute(controller);
+}
+
+void LeanBranchingAbortSync::execute(TabContext& controller, std::function<void(TabContext&)> then) {
+    const auto module = controller.gitModule();
+    const auto store = controller.commitStore();
+    const auto queue = controller.jobQueue();
+    if (!module || !store || !queue || !SyncState::exists(*module)) {
+        if (then)
+            then(controller);
+        return;
+    }
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
+    auto drop = [module, store, weak, then = std::move(then)](JobMonitor& monitor) {
+        GitResult<> result;
+        {
+            const std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+            result = LeanBranching::abortSync(*module, *store, monitor);
+        }
+        runOnMain([weak, result, then] {
+            const auto owner = weak.lock();
+            if (!owner)
+                return;
+            if (!result)
+                owner->showErrorSheet(result.error());
+            if (then)
+                then(*owner);
+            else
+                owner->refresh({Subdomain::repositoryStatus, Subdomain::head, Subdomain::references,
+                                Subdomain::revisions, Subdomain::stashes},
+                               std::nullopt, true);
+        });
+    };
+    queue->schedule(Job::create(QStringLiteral("Abort sync"), Job::Flags::logged, std::move(drop)));
+}
+
+void leanBranchingAbortSync(TabContext& controller, SheetHost* host) {
+    const auto module = controller.gitModule();
+    if (!module)
+        return;
+    // The stopped rebase goes first, with the question every abort of it asks; its end drops the sync.
+    if (LeanBranching::rebaseInProgress(*module)) {
+        AbortConflict::shared().execute(controller, host ? host : controller.windowSheetHost(),
+                                        RepositoryState::Kind::rebaseInProgress);
+        return;
+    }
+    LeanBranchingAbortSync::execute(controller);
 }
 
 std::shared_ptr<LeanBranchingStartController>

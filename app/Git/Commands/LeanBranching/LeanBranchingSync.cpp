@@ -429,6 +429,17 @@ GitResult<> moveUpstream(const GitModule& gitModule, const CommitStore& commitSt
     const auto tips = currentTips(gitModule, commitStore, *orig, upstream->fullReference());
     if (!tips)
         return gitFailure(tips.error());
+    // An upstream that the branch already holds (the user pushed the branch after a refused move, or the
+    // rebases left it below the tip) needs no move: the next push only adds to it.
+    const auto counts = getBehindAhead(gitModule, tips->branch, tips->upstream, commitStore);
+    if (!counts)
+        return gitFailure(counts.error());
+    if (counts->second == 0) {
+        monitor.appendOutput(QLatin1Char('\'') + upstream->name() + QStringLiteral("' is already on '") +
+                             branchName(orig).value_or(*orig) + QStringLiteral("': nothing to move.\n"));
+        SyncState::setNextStep(gitModule, SyncStep::updateSubmodules);
+        return {};
+    }
     const auto walked = walk(gitModule, commitStore, *tips);
     if (!walked)
         return gitFailure(walked.error());
@@ -443,11 +454,12 @@ GitResult<> moveUpstream(const GitModule& gitModule, const CommitStore& commitSt
     if (!matches)
         return gitFailure(matches.error());
     if (!*matches) {
-        const QString message = QStringLiteral("'") + upstream->name() +
-                                QStringLiteral("' was not moved: no commit of the rebased '") +
-                                branchName(orig).value_or(*orig) + QStringLiteral("' stands where its tip ") +
-                                commitStore.sha(tips->upstream).shortHexString() +
-                                QStringLiteral(" stood. Push the branch yourself, or abort the sync.");
+        const QString message =
+            QStringLiteral("'") + upstream->name() +
+            QStringLiteral("' was not moved: no commit of the rebased '") + branchName(orig).value_or(*orig) +
+            QStringLiteral("' stands where its tip ") + commitStore.sha(tips->upstream).shortHexString() +
+            QStringLiteral(" stood. Push the branch yourself and sync again, or choose Abort Sync "
+                           "in the toolbar's Branch menu.");
         monitor.appendOutput(message + QLatin1Char('\n'));
         return gitFailure(ResultError::generic(message));
     }

@@ -100,8 +100,9 @@ std::optional<OidHandle> findCommit(const RevisionStorage& walk, OidHandle tip,
 // Whether git has a rebase in progress (its state folder, of either backend, is there).
 bool rebaseInProgress(const GitModule& gitModule);
 
-// Drops a pending sync after the user aborted its conflict. The stash it made is popped again when no
-// rebase is left in progress; when that cannot be done the failure says which stash holds the changes.
+// Drops a pending sync, after the user aborted its conflict or the sync itself. The stash it made is popped
+// again when no rebase is left in progress; when that cannot be done the failure says which stash holds
+// the changes.
 GitResult<> abortSync(const GitModule& gitModule, const CommitStore& commitStore, JobMonitor& monitor);
 
 } // namespace LeanBranching
