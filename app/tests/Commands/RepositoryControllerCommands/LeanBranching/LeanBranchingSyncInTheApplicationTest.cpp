@@ -1,16 +1,21 @@
 // A lean-branching sync that cannot end by itself, in the composed application over a clone of a bare
-// remote, driven from the toolbar's Branch menu: a sync whose upstream cannot be moved is ended by Abort
-// Sync or goes through once the user pushed the branch. Each way out gives the changes it put aside back.
+// remote, driven from the toolbar's Branch menu and the notification bar: a sync whose upstream cannot be
+// moved is ended by Abort Sync or goes through once the user pushed the branch; a sync stopped on its
+// rebase's conflict ends with the rebase's abort. Each way out gives the changes it put aside back.
 
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 
 #include "ComposedApplication.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/Repository/NotificationBarController.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/DropdownButton.h"
 #include "Git/Commands/LeanBranching/SyncState.h"
@@ -168,6 +173,53 @@ TEST_F(LeanBranchingSyncInTheApplicationTest, SyncGoesThroughOnceTheUserPushedTh
     settle(tab);
     expectTheSyncEnded(tab);
     EXPECT_EQ(git("served/remote.git", {"rev-parse", "feature"}), git("local", {"rev-parse", "feature"}));
+}
+
+// The rebase onto main stops on a conflict; the notification bar's Abort and the Branch menu's Abort Sync
+// both ask about the rebase, and its abort ends the sync with the branch and the changes as they were.
+TEST_F(LeanBranchingSyncInTheApplicationTest, AbortingTheStoppedRebaseEndsTheSync) {
+    makeClone([&] { commit_file("colleague", "f3.txt", "theirs\n", "Colleague's three"); });
+    const std::string before = rev("local", "feature");
+    Window& tab = open("local");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    const struct {
+        const char* way;
+        std::function<bool()> abort;
+    } ways[] = {
+        {"the bar's Abort",
+         [&] {
+             NotificationBarController& bar = *controller(tab).notificationBarController();
+             if (!waitUntil([&] { return bar.isShown() && bar.abortButton->isVisible(); }))
+                 return false;
+             QTest::mouseClick(bar.abortButton.data(), Qt::LeftButton);
+             return true;
+         }},
+        {"the Branch menu's Abort Sync",
+         [&] { return chooseFromBranchMenu(mainWindow(tab), QStringLiteral("Abort Sync")); }},
+    };
+    size_t aborts = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        ASSERT_TRUE(chooseSync(mainWindow(tab)));
+        closeError(tab);
+        settle(tab);
+        ASSERT_EQ(SyncState::read(*controller(tab).gitModule(), SyncFile::nextStep), QStringLiteral("2"));
+        ASSERT_EQ(read_file("local/a.txt"), "a\n");
+
+        ASSERT_TRUE(way.abort());
+        AlertSheetController* question = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            return (question = dynamic_cast<AlertSheetController*>(tab.sheetPresenter().currentSheet()));
+        }));
+        EXPECT_EQ(question->messageText(), QStringLiteral("Do you want to abort the rebase?"));
+        QTest::mouseClick(question->button(0), Qt::LeftButton);
+        settle(tab);
+        expectTheSyncEnded(tab);
+        EXPECT_EQ(rev("local", "feature"), before);
+        EXPECT_EQ(git("local", {"branch", "--show-current"}), "feature\n");
+        // The stash went back in a job of the tab, as the tab's other git runs do.
+        EXPECT_EQ(jobsNamed(tab, QStringLiteral("Abort sync")), ++aborts);
+    }
 }
 
 } // namespace
