@@ -64,8 +64,8 @@ AbortConflict& AbortConflict::shared() {
     return sharedCommand<AbortConflict>();
 }
 
-std::function<void(TabContext&)>& AbortConflict::afterRebaseAbort() {
-    static std::function<void(TabContext&)> hook;
+AbortConflict::AfterRebaseAbort& AbortConflict::afterRebaseAbort() {
+    static AfterRebaseAbort hook;
     return hook;
 }
 
@@ -149,8 +149,6 @@ GitResult<> AbortConflict::abort(TabViews& controller, Operation operation) cons
     }
     if (!result)
         controller.showErrorSheet(result.error());
-    if (operation == Operation::rebase && afterRebaseAbort())
-        afterRebaseAbort()(controller);
     controller.repositorySettings().saveDraftMessage(QString());
     if (operation == Operation::rebase) {
         if (CommitController* view = controller.commitController()) {
@@ -159,7 +157,11 @@ GitResult<> AbortConflict::abort(TabViews& controller, Operation operation) cons
                 amend->setChecked(false);
         }
     }
-    afterAbort(controller);
+    // The submodules and the refresh come after what the hook does, which may be a job of its own.
+    if (operation == Operation::rebase && afterRebaseAbort())
+        afterRebaseAbort()(controller, afterAbort);
+    else
+        afterAbort(controller);
     return result;
 }
 

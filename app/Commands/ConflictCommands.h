@@ -6,8 +6,8 @@
 // abort runs at once, with the file-system monitor paused, and its failure goes to the error window. In
 // every case the saved draft message is emptied (after a rebase the local changes view's message and
 // amend switch too), the submodules are updated when the user asked for that after checkouts, and the
-// repository is read again. A bisect is reset at once, without asking. Main thread; git runs while it
-// waits, but for the submodule update, which is a job.
+// repository is read again. A bisect is reset at once, without asking. Main thread; git's abort runs while
+// it waits, the end of a lean-branching sync and the submodule update are jobs.
 
 #include <functional>
 #include <memory>
@@ -46,8 +46,11 @@ public:
     GitResult<> abort(TabViews& controller, AbortOperationGitCommand::Operation operation) const;
 
     // Run after an aborted rebase, where the lean-branching workflow stops its sync when one is under way;
-    // installed by that workflow, nothing otherwise.
-    static std::function<void(TabContext&)>& afterRebaseAbort();
+    // installed by that workflow, nothing otherwise. It calls then (the submodule update and the refresh)
+    // on the main thread once it is done, at once when it has nothing to do.
+    using AfterRebaseAbort =
+        std::function<void(TabContext& controller, const std::function<void(TabContext&)>& then)>;
+    static AfterRebaseAbort& afterRebaseAbort();
 };
 
 // The local changes shown with the first conflicted file selected, whose panel resolves it (the error

@@ -9,6 +9,7 @@
 #include "Commands/CreateBranch.h"
 #include "Commands/FileHistory.h"
 #include "Commands/LfsLock.h"
+#include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/RevisionDetailsFileActions.h"
 #include "Commands/ShowRevisionInSeparateWindow.h"
@@ -22,23 +23,15 @@
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
-#include "Git/Commands/LeanBranching/LeanBranchingSync.h"
-#include "Git/Commands/LeanBranching/SyncState.h"
-#include "Jobs/JobMonitor.h"
 #include "Models/Reference.h"
 #include "Models/RepositoryData.h"
 #include "Models/SubmoduleStorage.h"
 
 void installTabCommandHooks(TabCommands& commands) {
     // An aborted rebase of a sync ends the sync too: its stash comes back, or the error says where it is.
-    AbortConflict::afterRebaseAbort() = [](TabContext& controller) {
-        const auto module = controller.gitModule();
-        const auto store = controller.commitStore();
-        if (!module || !store || !SyncState::exists(*module))
-            return;
-        const auto monitor = JobMonitor::create();
-        if (const GitResult<> aborted = LeanBranching::abortSync(*module, *store, *monitor); !aborted)
-            controller.showErrorSheet(aborted.error());
+    AbortConflict::afterRebaseAbort() = [](TabContext& controller,
+                                           const std::function<void(TabContext&)>& then) {
+        LeanBranchingAbortSync::execute(controller, then);
     };
     LocalChangesHooks& localChanges = commands.localChanges;
     localChanges.lfsLock = [](TabContext& tab, const QString& path) { LfsLock::lock(tab, path); };

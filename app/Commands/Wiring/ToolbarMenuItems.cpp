@@ -17,6 +17,7 @@
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
+#include "Git/Commands/LeanBranching/SyncState.h"
 #include "Models/RepositoryData.h"
 #include "UI/Consts.h"
 
@@ -122,6 +123,11 @@ void addLeanBranchingSection(QMenu& menu, TabContext& controller, SheetHost* hos
         addEntry(menu, QStringLiteral("Sync\t(Rebase on ") + quoted(main->name()) + QLatin1Char(')'), false,
                  controller, nullptr);
     }
+    // A pending sync that cannot go on (its upstream cannot be moved, its rebase stopped) is dropped here,
+    // also while the stopped rebase has HEAD detached.
+    if (SyncState::exists(*controller.gitModule()))
+        addEntry(menu, QStringLiteral("Abort Sync"), true, controller,
+                 [host](TabContext& tab) { leanBranchingAbortSync(tab, host); });
 
     const bool finishable = active && !(*active == *main);
     const QString finishTitle =

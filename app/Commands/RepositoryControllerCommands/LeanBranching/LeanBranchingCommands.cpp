@@ -2,13 +2,13 @@
 
 #include "Commands/CheckoutSheetInputs.h"
 #include "Commands/CheckoutSubmodules.h"
+#include "Commands/ConflictCommands.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Extensions/Bt/FsMonitor.h"
-#include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/Commands/LeanBranching/LeanBranchingSync.h"
 #include "Jobs/JobQueue.h"
@@ -65,21 +65,11 @@ void LeanBranchingStartSync::execute(TabContext& controller) {
                            "or the one chosen in the repository settings)")));
         return;
     }
-    const auto localUpstream = LeanBranchingMainBranch::upstream(references, *localMain);
-    if (active->fullReference() != localMain->fullReference() && localUpstream) {
-        const auto counts =
-            getBehindAhead(*module, localMain->oidHandle(), localUpstream->oidHandle(), *store);
-        if (!counts) {
-            controller.showErrorSheet(counts.error());
-            return;
-        }
-        if (counts->first >= 1 && counts->second >= 1) {
-            controller.showErrorSheet(ResultError::generic(
-                QLatin1Char('\'') + localMain->name() + QStringLiteral("' is not in sync with '") +
-                localUpstream->name() + QStringLiteral("'. You must checkout and sync '") +
-                localMain->name() + QStringLiteral("' first.")));
-            return;
-        }
+    if (GitResult<> inSync =
+            LeanBranchingMainBranch::checkLocalMainInSync(*module, references, *localMain, *active, *store);
+        !inSync) {
+        controller.showErrorSheet(inSync.error());
+        return;
     }
     const auto queue = controller.jobQueue();
     if (!queue)
@@ -93,10 +83,16 @@ void LeanBranchingStartSync::execute(TabContext& controller) {
             QLatin1Char('\''),
         kSyncFlags, [module, store, submodules, weak, configuredMain, signingKey](JobMonitor& monitor) {
             const std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
-            // The repository as it is now, not as the snapshot of the click had it: a refresh in between
-            // only means a newer state to start from.
-            // What the remote has now: a sync against the last fetch would often find nothing to do.
-            GitResult<> result = LeanBranching::fetchUpstreams(module, configuredMain, *store, monitor);
+            // What the remote has now: a sync against the last fetch would often find nothing to do. A
+            // remote out of reach leaves the last fetch, which is all a sync needs for its local work.
+            const GitResult<QStringList> fetched =
+                LeanBranching::fetchUpstreams(module, configuredMain, *store, monitor);
+            GitResult<> result;
+            if (!fetched)
+                result = gitFailure(fetched.error());
+            // The repository as it is now, after the fetch, not as the snapshot of the click had it: the
+            // main branch is chosen, and the local main checked against its upstream, over what the fetch
+            // brought.
             std::optional<SyncBeginning> started;
             if (result) {
                 const auto beginning = LeanBranching::currentBeginning(*module, configuredMain, *store,
@@ -112,7 +108,7 @@ void LeanBranchingStartSync::execute(TabContext& controller) {
                 result = LeanBranching::runSteps(*module, *store, submodules, signingKey, monitor);
             // The job ends with what the sync did, not with the last line of its last git run.
             if (result)
-                monitor.setSucceeded(LeanBranching::outcome(*module, *started));
+                monitor.setSucceeded(LeanBranching::outcome(*module, *started, *fetched));
             report(weak, result, RevisionSelectionRequest::headCommit());
         }));
 }
@@ -143,6 +139,52 @@ void leanBranchingSync(TabContext& controller) {
         LeanBranchingContinueSync::execute(controller);
     else
         LeanBranchingStartSync::execute(controller);
+}
+
+void LeanBranchingAbortSync::execute(TabContext& controller, std::function<void(TabContext&)> then) {
+    const auto module = controller.gitModule();
+    const auto store = controller.commitStore();
+    const auto queue = controller.jobQueue();
+    if (!module || !store || !queue || !SyncState::exists(*module)) {
+        if (then)
+            then(controller);
+        return;
+    }
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
+    auto drop = [module, store, weak, then = std::move(then)](JobMonitor& monitor) {
+        GitResult<> result;
+        {
+            const std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+            result = LeanBranching::abortSync(*module, *store, monitor);
+        }
+        runOnMain([weak, result, then] {
+            const auto owner = weak.lock();
+            if (!owner)
+                return;
+            if (!result)
+                owner->showErrorSheet(result.error());
+            if (then)
+                then(*owner);
+            else
+                owner->refresh({Subdomain::repositoryStatus, Subdomain::head, Subdomain::references,
+                                Subdomain::revisions, Subdomain::stashes},
+                               std::nullopt, true);
+        });
+    };
+    queue->schedule(Job::create(QStringLiteral("Abort sync"), Job::Flags::logged, std::move(drop)));
+}
+
+void leanBranchingAbortSync(TabContext& controller, SheetHost* host) {
+    const auto module = controller.gitModule();
+    if (!module)
+        return;
+    // The stopped rebase goes first, with the question every abort of it asks; its end drops the sync.
+    if (LeanBranching::rebaseInProgress(*module)) {
+        AbortConflict::shared().execute(controller, host ? host : controller.windowSheetHost(),
+                                        RepositoryState::Kind::rebaseInProgress);
+        return;
+    }
+    LeanBranchingAbortSync::execute(controller);
 }
 
 std::shared_ptr<LeanBranchingStartController>

@@ -70,4 +70,21 @@ std::shared_ptr<const Branch> mainBranch(const RepositoryReferences& references,
     return local;
 }
 
+GitResult<> checkLocalMainInSync(const GitModule& gitModule, const RepositoryReferences& references,
+                                 const LocalBranch& localMain, const LocalBranch& branch,
+                                 const CommitStore& commitStore) {
+    const auto remote = upstream(references, localMain);
+    if (branch.fullReference() == localMain.fullReference() || !remote)
+        return {};
+    const auto counts = getBehindAhead(gitModule, localMain.oidHandle(), remote->oidHandle(), commitStore);
+    if (!counts)
+        return gitFailure(counts.error());
+    if (counts->first >= 1 && counts->second >= 1)
+        return gitFailure(ResultError::generic(QLatin1Char('\'') + localMain.name() +
+                                               QStringLiteral("' is not in sync with '") + remote->name() +
+                                               QStringLiteral("'. You must checkout and sync '") +
+                                               localMain.name() + QStringLiteral("' first.")));
+    return {};
+}
+
 } // namespace LeanBranchingMainBranch

@@ -12,6 +12,7 @@
 
 #include "Extensions/Bt/CommitStore.h"
 #include "Models/GitModule.h"
+#include "Models/GitResult.h"
 #include "Models/Reference.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/UpstreamStatusCache.h"
@@ -37,5 +38,14 @@ std::shared_ptr<const Branch> mainBranch(const GitModule& gitModule, const Repos
 std::shared_ptr<const Branch> mainBranch(const RepositoryReferences& references,
                                          const std::optional<QString>& configuredName,
                                          const UpstreamStatusCache& upstreamCounts);
+
+// Whether branch may be synced with the main branch: refused while the local main and its upstream have
+// both gone their own way ("'main' is not in sync with 'origin/main'. You must checkout and sync 'main'
+// first."), or with the count's failure. Only behind or only ahead is accepted, and so is the local main
+// itself or a local main without upstream. Asked over the snapshot when the sync is chosen and again over
+// the references the sync starts from.
+GitResult<> checkLocalMainInSync(const GitModule& gitModule, const RepositoryReferences& references,
+                                 const LocalBranch& localMain, const LocalBranch& branch,
+                                 const CommitStore& commitStore);
 
 } // namespace LeanBranchingMainBranch

@@ -172,6 +172,10 @@ GitResult<SyncBeginning> currentBeginning(const GitModule& gitModule,
     if (!localMain || !main)
         return gitFailure(
             ResultError::generic(QStringLiteral("Cannot sync: the repository has no main branch")));
+    if (GitResult<> inSync = LeanBranchingMainBranch::checkLocalMainInSync(gitModule, references, *localMain,
+                                                                           *branch, commitStore);
+        !inSync)
+        return gitFailure(inSync.error());
     const GitResponse status =
         gitRequest(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),
                                QStringLiteral("--untracked-files=no"), QStringLiteral("--ignore-submodules")})
@@ -190,9 +194,9 @@ GitResult<SyncBeginning> currentBeginning(const GitModule& gitModule,
     return beginning;
 }
 
-GitResult<> fetchUpstreams(const std::shared_ptr<const GitModule>& gitModule,
-                           const std::optional<QString>& configuredMain, const CommitStore& commitStore,
-                           JobMonitor& monitor) {
+GitResult<QStringList> fetchUpstreams(const std::shared_ptr<const GitModule>& gitModule,
+                                      const std::optional<QString>& configuredMain,
+                                      const CommitStore& commitStore, JobMonitor& monitor) {
     const auto storage = readStorage(*gitModule, commitStore);
     if (!storage)
         return gitFailure(storage.error());
@@ -205,8 +209,9 @@ GitResult<> fetchUpstreams(const std::shared_ptr<const GitModule>& gitModule,
         if (branch && branch->upstreamRemote() && !names.contains(*branch->upstreamRemote()))
             names << *branch->upstreamRemote();
     }
+    QStringList unfetched;
     if (names.isEmpty())
-        return {};
+        return unfetched;
     const auto remotes = readRepositoryRemotes(*gitModule);
     if (!remotes)
         return gitFailure(remotes.error());
@@ -214,15 +219,24 @@ GitResult<> fetchUpstreams(const std::shared_ptr<const GitModule>& gitModule,
         if (!names.contains(remote.name()))
             continue;
         header(monitor, QStringLiteral("# Fetch '") + remote.name() + QStringLiteral("':"));
-        if (GitResult<> fetched =
-                FetchGitCommand::execute(gitModule, FetchTarget::ofRemote(remote), false, false, false, monitor);
-            !fetched)
-            return fetched;
+        const GitResult<> fetched =
+            FetchGitCommand::execute(gitModule, FetchTarget::ofRemote(remote), false, false, false, monitor);
+        if (fetched)
+            continue;
+        if (fetched.error().is(ResultError::Kind::canceled) || monitor.state() == JobMonitorState::canceled)
+            return gitFailure(fetched.error());
+        // The steps work from what was fetched before, as they would without this fetch; only moving the
+        // upstream needs the remote, and that step says so itself.
+        monitor.appendOutput(
+            QStringLiteral("'") + remote.name() +
+            QStringLiteral("' could not be fetched; the sync goes on with its last fetch: ") +
+            fetched.error().description() + QLatin1Char('\n'));
+        unfetched << remote.name();
     }
-    return {};
+    return unfetched;
 }
 
-QString outcome(const GitModule& gitModule, const SyncBeginning& beginning) {
+QString outcome(const GitModule& gitModule, const SyncBeginning& beginning, const QStringList& unfetched) {
     const auto shortName = [](const QString& reference) {
         for (const char* prefix : {"refs/heads/", "refs/remotes/"})
             if (reference.startsWith(QLatin1String(prefix)))
@@ -235,9 +249,17 @@ QString outcome(const GitModule& gitModule, const SyncBeginning& beginning) {
         gitRequest(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
                                beginning.branch})
             .execute(true);
-    if (now && now->stdOut.trimmed() == beginning.branchCommit.hexString())
-        return branch + QStringLiteral(" was already in sync with ") + main;
-    return QStringLiteral("Synced ") + branch + QStringLiteral(" with ") + main;
+    QString done = now && now->stdOut.trimmed() == beginning.branchCommit.hexString()
+                       ? branch + QStringLiteral(" was already in sync with ") + main
+                       : QStringLiteral("Synced ") + branch + QStringLiteral(" with ") + main;
+    if (!unfetched.isEmpty()) {
+        QStringList quoted;
+        for (const QString& remote : unfetched)
+            quoted << QLatin1Char('\'') + remote + QLatin1Char('\'');
+        done += QStringLiteral(" as of the last fetch: ") + quoted.join(QStringLiteral(", ")) +
+                QStringLiteral(" could not be fetched");
+    }
+    return done;
 }
 
 GitResult<> begin(const GitModule& gitModule, const SyncBeginning& beginning, JobMonitor& monitor) {
@@ -407,6 +429,17 @@ GitResult<> moveUpstream(const GitModule& gitModule, const CommitStore& commitSt
     const auto tips = currentTips(gitModule, commitStore, *orig, upstream->fullReference());
     if (!tips)
         return gitFailure(tips.error());
+    // An upstream that the branch already holds (the user pushed the branch after a refused move, or the
+    // rebases left it below the tip) needs no move: the next push only adds to it.
+    const auto counts = getBehindAhead(gitModule, tips->branch, tips->upstream, commitStore);
+    if (!counts)
+        return gitFailure(counts.error());
+    if (counts->second == 0) {
+        monitor.appendOutput(QLatin1Char('\'') + upstream->name() + QStringLiteral("' is already on '") +
+                             branchName(orig).value_or(*orig) + QStringLiteral("': nothing to move.\n"));
+        SyncState::setNextStep(gitModule, SyncStep::updateSubmodules);
+        return {};
+    }
     const auto walked = walk(gitModule, commitStore, *tips);
     if (!walked)
         return gitFailure(walked.error());
@@ -421,11 +454,12 @@ GitResult<> moveUpstream(const GitModule& gitModule, const CommitStore& commitSt
     if (!matches)
         return gitFailure(matches.error());
     if (!*matches) {
-        const QString message = QStringLiteral("'") + upstream->name() +
-                                QStringLiteral("' was not moved: no commit of the rebased '") +
-                                branchName(orig).value_or(*orig) + QStringLiteral("' stands where its tip ") +
-                                commitStore.sha(tips->upstream).shortHexString() +
-                                QStringLiteral(" stood. Push the branch yourself, or abort the sync.");
+        const QString message =
+            QStringLiteral("'") + upstream->name() +
+            QStringLiteral("' was not moved: no commit of the rebased '") + branchName(orig).value_or(*orig) +
+            QStringLiteral("' stands where its tip ") + commitStore.sha(tips->upstream).shortHexString() +
+            QStringLiteral(" stood. Push the branch yourself and sync again, or choose Abort Sync "
+                           "in the toolbar's Branch menu.");
         monitor.appendOutput(message + QLatin1Char('\n'));
         return gitFailure(ResultError::generic(message));
     }

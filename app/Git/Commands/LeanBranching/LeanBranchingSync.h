@@ -55,15 +55,18 @@ GitResult<SyncBeginning> currentBeginning(const GitModule& gitModule,
                                           const CommitStore& commitStore, bool updateSubmodules);
 
 // Fetches the remotes that the checked-out branch's and the local main's upstreams belong to, so that the
-// sync works with what the remote has now rather than with the last fetch. Nothing to fetch (no upstreams)
-// is no failure; a fetch that fails is.
-GitResult<> fetchUpstreams(const std::shared_ptr<const GitModule>& gitModule,
-                           const std::optional<QString>& configuredMain, const CommitStore& commitStore,
-                           JobMonitor& monitor);
+// sync works with what the remote has now rather than with the last fetch. A remote that cannot be fetched
+// (the machine offline, the server gone) leaves its last fetch to sync with: its failure goes to the
+// monitor and its name to the list given back. Only a canceled job, or references or remotes that cannot
+// be read, fail.
+GitResult<QStringList> fetchUpstreams(const std::shared_ptr<const GitModule>& gitModule,
+                                      const std::optional<QString>& configuredMain,
+                                      const CommitStore& commitStore, JobMonitor& monitor);
 
 // What a finished sync did, for the job's message: "Synced 'feature' with 'develop'", or "'feature' was
-// already in sync with 'develop'" when the branch is still at the commit it began with.
-QString outcome(const GitModule& gitModule, const SyncBeginning& beginning);
+// already in sync with 'develop'" when the branch is still at the commit it began with; followed by
+// "as of the last fetch: 'origin' could not be fetched" when unfetched names remotes.
+QString outcome(const GitModule& gitModule, const SyncBeginning& beginning, const QStringList& unfetched);
 
 // Creates the state directory and writes the beginning; "next-step" is 0.
 GitResult<> begin(const GitModule& gitModule, const SyncBeginning& beginning, JobMonitor& monitor);
@@ -97,8 +100,9 @@ std::optional<OidHandle> findCommit(const RevisionStorage& walk, OidHandle tip,
 // Whether git has a rebase in progress (its state folder, of either backend, is there).
 bool rebaseInProgress(const GitModule& gitModule);
 
-// Drops a pending sync after the user aborted its conflict. The stash it made is popped again when no
-// rebase is left in progress; when that cannot be done the failure says which stash holds the changes.
+// Drops a pending sync, after the user aborted its conflict or the sync itself. The stash it made is popped
+// again when no rebase is left in progress; when that cannot be done the failure says which stash holds
+// the changes.
 GitResult<> abortSync(const GitModule& gitModule, const CommitStore& commitStore, JobMonitor& monitor);
 
 } // namespace LeanBranching

@@ -1,5 +1,7 @@
 // The lean-branching commands and sheets on a loaded repository tab, on the offscreen platform.
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
@@ -56,6 +58,19 @@ protected:
         while (!text.empty() && text.back() == '\n')
             text.pop_back();
         return text;
+    }
+
+    // Chooses Sync and waits for its job and report: the job's last message.
+    QString syncAndMessage() {
+        leanBranchingSync(*controller_);
+        EXPECT_TRUE(waitUntil([&] {
+            QCoreApplication::processEvents();
+            return !controller_->jobQueue()->hasRunningJobs();
+        }));
+        QCoreApplication::processEvents();
+        const auto jobs = controller_->jobQueue()->loggedJobs(
+            [](const Job& job) { return job.name().startsWith(QStringLiteral("Sync 'feature'")); });
+        return jobs.empty() ? QString() : jobs.front()->monitor().progressMessage().value_or(QString());
     }
 
     std::string repo_;
@@ -194,6 +209,41 @@ TEST_F(LeanBranchingCommandsTest, SyncIsRefusedWhileTheLocalMainDivergedFromItsU
     EXPECT_EQ(
         controller_->errors[0].description(),
         QStringLiteral("'main' is not in sync with 'origin/main'. You must checkout and sync 'main' first."));
+    EXPECT_FALSE(SyncState::exists(*controller_->gitModule()));
+}
+
+// Out of reach of its remote the sync works from the last fetch, which is all that a branch without
+// upstream needs to be rebased onto the local main, and its message says so.
+TEST_F(LeanBranchingCommandsTest, SyncWithoutItsRemoteWorksFromTheLastFetch) {
+    git(repo_, {"checkout", "-q", "main"});
+    commit_file(repo_, "m.txt", "m\n", "Main moved");
+    git(repo_, {"checkout", "-q", "feature"});
+    std::filesystem::rename(path("upstream"), path("gone"));
+    open(repo_);
+    EXPECT_EQ(
+        syncAndMessage(),
+        QStringLiteral("Synced 'feature' with 'main' as of the last fetch: 'origin' could not be fetched"));
+    EXPECT_TRUE(controller_->errors.empty()) << controller_->errors.front().description().toStdString();
+    EXPECT_EQ(trimmed(git(repo_, {"rev-parse", "feature~2"})), trimmed(git(repo_, {"rev-parse", "main"})));
+    EXPECT_FALSE(SyncState::exists(*controller_->gitModule()));
+}
+
+// The local main was only ahead of origin/main when Sync was chosen; the sync's fetch brings a colleague's
+// commit, so the two have diverged and the sync is refused over what the fetch brought.
+TEST_F(LeanBranchingCommandsTest, SyncChecksTheLocalMainAgainAfterItsFetch) {
+    git(repo_, {"checkout", "-q", "main"});
+    commit_file(repo_, "m.txt", "m\n", "Main moved");
+    git(repo_, {"checkout", "-q", "feature"});
+    const std::string pushed = commit_file("upstream", "u.txt", "u\n", "Pushed by a colleague");
+    const std::string feature = git(repo_, {"rev-parse", "feature"});
+    open(repo_);
+    syncAndMessage();
+    ASSERT_EQ(controller_->errors.size(), 1u);
+    EXPECT_EQ(
+        controller_->errors[0].description(),
+        QStringLiteral("'main' is not in sync with 'origin/main'. You must checkout and sync 'main' first."));
+    EXPECT_EQ(trimmed(git(repo_, {"rev-parse", "origin/main"})), trimmed(pushed)) << "fetched";
+    EXPECT_EQ(git(repo_, {"rev-parse", "feature"}), feature);
     EXPECT_FALSE(SyncState::exists(*controller_->gitModule()));
 }
 
