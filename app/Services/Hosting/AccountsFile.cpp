@@ -1,5 +1,7 @@
 #include "Services/Hosting/AccountsFile.h"
 
+#include <cmath>
+
 #include <QFile>
 #include <QTimeZone>
 
@@ -169,10 +171,14 @@ std::shared_ptr<Account> accountFromJson(const nlohmann::json& value, UserDefaul
     } else {
         fields.enableNotifications = enable.value_or(false);
     }
+    // Seconds since 1970; a number out of any date's range (a damaged file) is left out, not converted.
     if (const nlohmann::json* time = JsonRead::member(value, "notificationsUpdatedAt");
-        time && time->is_number())
-        fields.notificationsUpdatedAt =
-            QDateTime::fromMSecsSinceEpoch(qint64(time->get<double>() * 1000.0), Qt::UTC);
+        time && time->is_number()) {
+        const double seconds = time->get<double>();
+        if (std::isfinite(seconds) && std::abs(seconds) < 1e13)
+            fields.notificationsUpdatedAt =
+                QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
+    }
     return makeAccount(std::move(fields));
 }
 
@@ -183,7 +189,8 @@ nlohmann::json accountToJson(const Account& account) {
     object["serviceType"] = type ? nlohmann::json(type->toStdString()) : nlohmann::json();
     object["authenticationType"] =
         fields.authenticationType == RestServiceAuthenticationType::oAuth ? "OAuth" : "AccessToken";
-    object["serverUrl"] = fields.serverUrl.toString().toStdString();
+    // Encoded, as the reader takes it: a decoded "%20" would be a blank, which no server address holds.
+    object["serverUrl"] = fields.serverUrl.toString(QUrl::FullyEncoded).toStdString();
     object["username"] = fields.username.toStdString();
     object["avatarUrl"] =
         fields.avatarUrl ? nlohmann::json(fields.avatarUrl->toString().toStdString()) : nlohmann::json();

@@ -6,12 +6,15 @@
 
 namespace {
 
+// "yyyy-MM-ddTHH:mm:ssZ", read as UTC from the start: read on the local clock first, a time in the hour
+// that the clock skips in spring would not exist and be lost.
 std::optional<QDateTime> readTime(const QString& text) {
-    QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
-    if (!time.isValid())
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (text.size() != 20 || text.at(10) != QLatin1Char('T') || text.at(19) != QLatin1Char('Z') ||
+        !date.isValid() || !time.isValid())
         return std::nullopt;
-    time.setTimeSpec(Qt::UTC);
-    return time;
+    return QDateTime(date, time, Qt::UTC);
 }
 
 } // namespace

@@ -35,7 +35,10 @@ QByteArray page(int status, const QString& text) {
     const QByteArray body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Tarn</title></head>"
                             "<body style=\"font-family:sans-serif;margin:3em\"><p>" +
                             text.toHtmlEscaped().toUtf8() + "</p></body></html>";
-    return "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Bad Request") +
+    return "HTTP/1.1 " + QByteArray::number(status) +
+           (status == 200   ? " OK"
+            : status == 500 ? " Internal Server Error"
+                            : " Bad Request") +
            "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nContent-Length: " +
            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
@@ -72,7 +75,18 @@ OAuthWebApplicationFlowController::OAuthWebApplicationFlowController(RemoteType 
     });
 }
 
-OAuthWebApplicationFlowController::~OAuthWebApplicationFlowController() = default;
+OAuthWebApplicationFlowController::~OAuthWebApplicationFlowController() {
+    answerBrowser(page(400, QStringLiteral("The sign-in was canceled in Tarn.")));
+}
+
+void OAuthWebApplicationFlowController::answerBrowser(const QByteArray& answer) {
+    if (!browser_)
+        return;
+    browser_->write(answer);
+    browser_->flush();
+    browser_->disconnectFromHost();
+    browser_.clear();
+}
 
 bool OAuthWebApplicationFlowController::start() {
     if (server_.isListening())
@@ -172,13 +186,16 @@ void OAuthWebApplicationFlowController::handleConnection(QTcpSocket* socket) {
         QUrl url = redirectUrl();
         url.setPath(target.path());
         url.setQuery(target.query(QUrl::FullyEncoded), QUrl::StrictMode);
-        const bool accepted = parts.value(0) == "GET" && handleRequest(url);
-        socket->write(
-            accepted
-                ? page(200, QStringLiteral("Signed in. You can close this page and return to Tarn."))
-                : page(400, QStringLiteral("This sign-in page is not valid. Return to Tarn and try again.")));
-        socket->disconnectFromHost();
         buffer->clear();
+        // The browser of the accepted callback is answered once the code has been exchanged for a token:
+        // before that, "Signed in" could be followed by a failure in Tarn.
+        if (parts.value(0) == "GET" && handleRequest(url)) {
+            browser_ = socket;
+            return;
+        }
+        socket->write(
+            page(400, QStringLiteral("This sign-in page is not valid. Return to Tarn and try again.")));
+        socket->disconnectFromHost();
     });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
 }
@@ -221,6 +238,9 @@ void OAuthWebApplicationFlowController::finish(Result result) {
         return;
     finished_ = true;
     result_ = std::move(result);
+    answerBrowser(result_.kind == Result::Kind::success
+                      ? page(200, QStringLiteral("Signed in. You can close this page and return to Tarn."))
+                      : page(500, QStringLiteral("The sign-in failed. Return to Tarn and try again.")));
     if (onFinished)
         onFinished(result_);
 }
@@ -228,4 +248,5 @@ void OAuthWebApplicationFlowController::finish(Result result) {
 void OAuthWebApplicationFlowController::cancel() {
     canceled_ = true;
     server_.close();
+    answerBrowser(page(400, QStringLiteral("The sign-in was canceled in Tarn.")));
 }

@@ -17,9 +17,8 @@
 #include <QPointer>
 #include <QString>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
-
-class QTcpSocket;
 
 #include "Models/RemoteType.h"
 #include "Utils/Rest/RestValues.h"
@@ -81,12 +80,16 @@ private:
     bool handleRequest(const QUrl& url);
     void requestAccessToken(const QString& code);
     void finish(Result result);
+    // Answers the browser waiting on the accepted callback, once, and closes its connection.
+    void answerBrowser(const QByteArray& answer);
 
     RemoteType remoteType_;
     std::optional<QString> proposedLogin_;
     QString oAuthState_;
     Exchange exchange_;
     QTcpServer server_;
+    // The browser's connection of the accepted callback, until the exchange's outcome answers it.
+    QPointer<QTcpSocket> browser_;
     quint16 port_ = 0;
     bool accepted_ = false;
     bool canceled_ = false;

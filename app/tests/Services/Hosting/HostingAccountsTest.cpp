@@ -222,7 +222,8 @@ TEST_F(HostingAccountsTest, TheAccountsFileRoundTripsAndSkipsInvalidEntries) {
                   {"serviceType":"Bitbucket","authenticationType":"AccessToken","serverUrl":"https://bitbucket.org","username":"d","email":"d@e","avatarUrl":null},
                   {"serviceType":"Bitbucket","authenticationType":"OAuth","serverUrl":"https://bitbucket.org","username":"e","email":"e@e"},
                   {"serviceType":"Gitea","authenticationType":"AccessToken","serverUrl":"nohost","username":"f"},
-                  {"serviceType":"Gitea","authenticationType":"AccessToken","serverUrl":"https://g","username":"g","enableNotifications":true,"notificationsUpdatedAt":1700000000.5}])");
+                  {"serviceType":"Gitea","authenticationType":"AccessToken","serverUrl":"https://g","username":"g","enableNotifications":true,"notificationsUpdatedAt":1700000000.5},
+                  {"serviceType":"Gitea","authenticationType":"AccessToken","serverUrl":"https://h.example/git%20hub","username":"h","enableNotifications":true,"notificationsUpdatedAt":1e300}])");
     file.close();
     byKey(defaults()).set("enableRemoteServiceNotifications", true);
     const auto loaded = AccountsFile::loadAccounts(accountsPath(), &defaults());
@@ -230,7 +231,7 @@ TEST_F(HostingAccountsTest, TheAccountsFileRoundTripsAndSkipsInvalidEntries) {
     std::vector<QString> names;
     for (const auto& account : *loaded)
         names.push_back(account->username());
-    EXPECT_EQ(names, (std::vector<QString>{"a", "c", "d", "e", "g"}));
+    EXPECT_EQ(names, (std::vector<QString>{"a", "c", "d", "e", "g", "h"}));
     // Only the first entry without its own switch inherits the former application-wide one.
     EXPECT_TRUE((*loaded)[0]->enableNotifications());
     EXPECT_FALSE((*loaded)[1]->enableNotifications());
@@ -238,10 +239,14 @@ TEST_F(HostingAccountsTest, TheAccountsFileRoundTripsAndSkipsInvalidEntries) {
     EXPECT_EQ((*loaded)[2]->email(), "d@e");
     EXPECT_FALSE((*loaded)[3]->email().has_value());
     EXPECT_EQ((*loaded)[4]->notificationsUpdatedAt()->toMSecsSinceEpoch(), 1700000000500);
+    // A time out of any date's range is left out.
+    EXPECT_FALSE((*loaded)[5]->notificationsUpdatedAt().has_value());
 
     AccountsFile::saveAccounts(accountsPath(), *loaded);
     const auto again = AccountsFile::loadAccounts(accountsPath(), &defaults());
-    ASSERT_EQ(again->size(), 5u);
+    // A server address with an encoded blank is kept as it was.
+    ASSERT_EQ(again->size(), 6u);
+    EXPECT_EQ((*again)[5]->serverUrl(), QUrl("https://h.example/git%20hub"));
     EXPECT_TRUE((*again)[0]->enableNotifications());
     EXPECT_FALSE((*again)[1]->enableNotifications());
     EXPECT_EQ((*again)[2]->email(), "d@e");

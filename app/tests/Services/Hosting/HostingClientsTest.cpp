@@ -1,6 +1,7 @@
 // The five hosting-service clients against a fake server on 127.0.0.1: what each operation sends (method,
 // path, query, body, user agent, credential header), how answers and error bodies are read, and paging.
 
+#include <ctime>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -510,6 +511,25 @@ TEST(HostingClientsTest, ReadersDropWhatTheyCannotRead) {
     EXPECT_EQ((*notifications)[0].targetId, "abc123");
     EXPECT_EQ((*notifications)[0].date, QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30), Qt::UTC));
     EXPECT_EQ(log.linesContaining("Cannot parse RemoteServiceNotification").size(), 1u);
+    {
+        // A time in the hour that a local clock skips in spring (02:30 on the last Sunday of March here).
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        ::tzset();
+        next =
+            R"([{"id":"3","unread":true,"updated_at":"2026-03-29T02:30:00Z","subject":{"title":"Fix","type":)"
+            R"("Commit","url":"https://api.github.com/repos/o/r/commits/abc123"},"repository":{"full_name":)"
+            R"("o/r","owner":{"avatar_url":"https://h/a"}}}])";
+        const auto springNight = gitHub.requestNotifications()->next();
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        ::tzset();
+        ASSERT_TRUE(springNight.has_value());
+        ASSERT_EQ(springNight->size(), 1u);
+        EXPECT_EQ((*springNight)[0].date, QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC));
+    }
 
     next =
         R"([{"id":12,"unread":true,"updated_at":"2024-03-01T10:20:30+01:00","subject":{"title":"PR","type":"Pull",)"

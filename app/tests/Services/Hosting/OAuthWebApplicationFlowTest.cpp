@@ -161,7 +161,8 @@ TEST(OAuthWebApplicationFlowTest, BitbucketExchangesWithTheLoopbackRedirectAndRe
     bool finished = false;
     flow.onFinished = [&](const Flow::Result&) { finished = true; };
     ASSERT_TRUE(flow.start());
-    EXPECT_EQ(visit(callback(flow, QStringLiteral("code=b1&state=") + flow.oAuthState())), 200);
+    // The browser hears of the failure, not of a sign-in.
+    EXPECT_EQ(visit(callback(flow, QStringLiteral("code=b1&state=") + flow.oAuthState())), 500);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
     ASSERT_EQ(tokens.requests().size(), 1u);
     EXPECT_EQ(tokens.requests()[0].path, "/site/oauth2/access_token");
@@ -201,7 +202,8 @@ TEST(OAuthWebApplicationFlowTest, AnExchangeOutlivingItsFlowReportsNothingAndEnd
     });
     const PointedEndpoints pointed(tokens.url());
     ASSERT_TRUE(flow->start());
-    EXPECT_EQ(visit(callback(*flow, QStringLiteral("code=c&state=") + flow->oAuthState())), 200);
+    // The browser waits for the exchange; the flow gone meanwhile tells it the sign-in was canceled.
+    EXPECT_EQ(visit(callback(*flow, QStringLiteral("code=c&state=") + flow->oAuthState())), 400);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !flow; }, 10000));
     EXPECT_TRUE(exchangeWasRunning);
     ASSERT_TRUE(
