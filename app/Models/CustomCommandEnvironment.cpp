@@ -69,13 +69,14 @@ void addParameter(Variables& variables, const CustomCommandEnvironment::Paramete
                     add(variables, {"${sha:abbr}", "$sha"}, kind.sha->hexString().left(7), false);
                 }
             } else if constexpr (std::is_same_v<Kind, E::PathParameter>) {
-                variables.push_back({numbered(index, "{path}"), kind.path, false});
-                variables.push_back({numbered(index, "{path:name}"), E::lastPathComponent(kind.path), false});
+                variables.push_back({numbered(index, "{path}"), kind.path, false, true});
+                variables.push_back(
+                    {numbered(index, "{path:name}"), E::lastPathComponent(kind.path), false, true});
             } else if constexpr (std::is_same_v<Kind, E::TextParameter>) {
-                variables.push_back({numbered(index, "{text}"), kind.text, false});
+                variables.push_back({numbered(index, "{text}"), kind.text, false, true});
             } else if constexpr (std::is_same_v<Kind, E::OptionalTextParameter>) {
                 if (kind.text)
-                    variables.push_back({numbered(index, "{value}"), *kind.text, false});
+                    variables.push_back({numbered(index, "{value}"), *kind.text, false, true});
             }
         },
         parameter);
@@ -143,6 +144,20 @@ const CustomCommandEnvironment::Variable* CustomCommandEnvironment::variableAt(Q
 
 QString CustomCommandEnvironment::expandVariables(const QString& text, bool escaping) const {
     return expand(text, escaping ? percentEncoded : asIs, true);
+}
+
+std::optional<QString> CustomCommandEnvironment::optionLikeValue(const QString& piece) const {
+    qsizetype position = 0;
+    // Empty values put nothing first; the first value or text that puts something there decides.
+    while (const Variable* found = variableAt(piece, position)) {
+        if (!found->value.isEmpty()) {
+            if (found->value.startsWith(QLatin1Char('-')) && !found->chosenInDialog)
+                return found->value;
+            return std::nullopt;
+        }
+        position += found->name.size();
+    }
+    return std::nullopt;
 }
 
 QString CustomCommandEnvironment::shellWord(const QString& value) {
@@ -250,7 +265,9 @@ CustomCommandEnvironment::ShellScript CustomCommandEnvironment::shellScript(cons
         const QString name = QStringLiteral("${TARN_COMMAND_VALUE_%1}").arg(number);
         switch (place) {
         case Place::bare:
-            return '"' + name + '"';
+            // An empty value is no word, as the shell drops an empty variable that stands unquoted (an
+            // unticked check box's ""); any other stays one word, whatever it holds.
+            return variable.value.isEmpty() ? name : '"' + name + '"';
         case Place::double_:
             return name;
         case Place::single:
@@ -375,7 +392,7 @@ CustomCommandEnvironment::ShellScript CustomCommandEnvironment::shellScript(cons
         Quoting& quoting = level.quoting;
         if (const Variable* found = variableAt(text, position)) {
             if (wordStart && !level.optionsEnded && found->value.startsWith(QLatin1Char('-')) &&
-                !shell.optionLikeValue)
+                !found->chosenInDialog && !shell.optionLikeValue)
                 shell.optionLikeValue = found->value;
             if (!found->value.isEmpty())
                 wordStart = false;

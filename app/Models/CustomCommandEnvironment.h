@@ -27,6 +27,9 @@ public:
         QString name;
         QString value;
         bool encoded = true;
+        // A value the user chose in the command's dialog (a check box's "--force", a typed "-v", a chosen
+        // path): it may be an option on purpose, where a value taken from the repository never is.
+        bool chosenInDialog = false;
     };
 
     struct SubmoduleParameter {
@@ -89,9 +92,9 @@ public:
         // Environment variables ("TARN_COMMAND_VALUE_1", ...) that hold the values, and for the values
         // that a nested shell reads ("TARN_COMMAND_WORD_1", ...) the value as one quoted shell word.
         QList<std::pair<QString, QString>> environment;
-        // The first value that begins with "-" and begins a word of a command before any "--" or
-        // "--end-of-options" word of that command, where the program would read it as an option; none
-        // when there is none.
+        // The first value not chosen in the dialog that begins with "-" and begins a word of a command
+        // before any "--" or "--end-of-options" word of that command, where the program would read it as an
+        // option; none when there is none.
         std::optional<QString> optionLikeValue;
         // The first value with a line break that stands in a here-document whose delimiter is quoted: the
         // shell expands nothing there, so the value is its text, and a line of it could end the document.
@@ -115,6 +118,11 @@ public:
     // Inside double quotes the value is this shell's text only: a nested shell given that text would read
     // the value as script.
     virtual ShellScript shellScript(const QString& text) const;
+
+    // The value, not chosen in the dialog, that puts a "-" at the start of piece's expansion (one argument
+    // of a program run without a shell), where the program would read it as an option; none when the
+    // piece's own text starts it, or nothing does.
+    std::optional<QString> optionLikeValue(const QString& piece) const;
 
     // value as one word for a shell: as it is when it holds only letters, digits and "@%+=:,./_-" (and is
     // not empty), otherwise in single quotes, each single quote of it written '\''.

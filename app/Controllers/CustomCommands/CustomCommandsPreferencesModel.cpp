@@ -134,7 +134,7 @@ CustomCommand templateCommand(Template kind) {
         {"Branch Custom Command", Target::reference,
          std::vector<ReferenceTarget>{ReferenceTarget::localBranch, ReferenceTarget::remoteBranch},
          "git show --end-of-options ${ref}"},
-        {"File Custom Command", Target::file, std::nullopt, "git cat-file -p --end-of-options HEAD:$file"},
+        {"File Custom Command", Target::file, std::nullopt, "git cat-file -p --end-of-options HEAD:${file}"},
         {"Submodule Custom Command", Target::submodule, std::nullopt,
          "git submodule update --remote -- ${submodule}"},
     };

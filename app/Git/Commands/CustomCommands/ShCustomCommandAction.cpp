@@ -110,9 +110,8 @@ ProcessCustomCommandAction::optionLikeValue(const CustomCommandEnvironment& envi
     for (const QString& piece : parameters.split(QLatin1Char(' '))) {
         if (piece == QLatin1String("--") || piece == QLatin1String("--end-of-options"))
             return std::nullopt;
-        const QString expanded = environment.expandVariables(piece, false);
-        if (expanded.startsWith(QLatin1Char('-')) && !piece.startsWith(QLatin1Char('-')))
-            return expanded;
+        if (const std::optional<QString> value = environment.optionLikeValue(piece))
+            return value;
     }
     return std::nullopt;
 }

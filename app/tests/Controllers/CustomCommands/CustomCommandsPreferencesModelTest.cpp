@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "Controllers/CustomCommands/CustomCommandsPreferencesModel.h"
+#include "Git/Commands/CustomCommands/ShCustomCommandAction.h"
 #include "GitFixture.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/CustomCommandEnvironment.h"
 #include "Models/CustomCommandManager.h"
+#include "OperationTestSupport.h"
 #include "TextPrinting.h"
 
 namespace {
@@ -155,6 +159,24 @@ TEST_F(CustomCommandsPreferencesSaveTest, SavesOnlyAfterAChangeAndWritesTheSorte
     const CustomCommands loaded = CustomCommandManager::load(file, false);
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[1].name(), "Cmd 10");
+}
+
+class CustomCommandTemplatesTest : public tarn::test::OperationTest {};
+
+// The shipped file command prints the chosen file as HEAD has it.
+TEST_F(CustomCommandTemplatesTest, TheFileCommandPrintsTheFile) {
+    init_repository();
+    commit_file("repo", "a.txt", "a, committed\n", "first");
+    const CustomCommand command = CCP::templateCommand(CCP::Template::file);
+    ASSERT_TRUE(command.action());
+    const auto* sh = command.action()->as<CustomCommandAction::Sh>();
+    ASSERT_TRUE(sh);
+    const CustomCommandEnvironment environment(
+        open(), {CustomCommandEnvironment::RepositoryFileParameter{"a.txt", std::nullopt}}, "/usr/bin/git");
+    const auto monitor = JobMonitor::create();
+    const auto result = ShCustomCommandAction{sh->bashPath, sh->script}.execute(environment, *monitor);
+    ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+    EXPECT_EQ((*result)->stdOut, QStringLiteral("a, committed\n"));
 }
 
 } // namespace

@@ -339,6 +339,49 @@ TEST_F(CustomCommandProcessTest, AValueThatWouldBeAnOptionIsRefusedBeforeTheOpti
     EXPECT_FALSE(std::filesystem::exists(path("repo/FILE")));
 }
 
+// The dialog's values are the user's own: a check box's "--force" or a typed "-v" reaches the program as an
+// option, and an unticked box's empty value is no argument at all, in a script as in a process command. A
+// value from the repository in the same place is still refused.
+TEST_F(CustomCommandProcessTest, TheDialogsValuesMayBeOptionsAndAnEmptyOneIsNoArgument) {
+    using E = CustomCommandEnvironment;
+    const auto withValues = [&](std::optional<QString> box, QString text) {
+        return E(gitModule, {E::RepositoryFileParameter{"a.txt", std::nullopt}}, "/usr/bin/git")
+            .adding({E::OptionalTextParameter{std::move(box)}, E::TextParameter{std::move(text)}});
+    };
+    struct Case {
+        const char* name;
+        std::optional<QString> box;
+        QString text;
+        QString printed;
+    };
+    const Case cases[] = {
+        {"ticked", QStringLiteral("--force"), QStringLiteral("-v"), "[--force][-v][a.txt]"},
+        {"unticked", QString(), QStringLiteral("-v"), "[-v][a.txt]"},
+        {"nothing typed", QStringLiteral("--force"), QString(), "[--force][a.txt]"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const E environment = withValues(test.box, test.text);
+        const auto monitor = JobMonitor::create();
+        const auto script =
+            ShCustomCommandAction{"/bin/bash", "printf '[%s]' $1{value} $2{text} ${file}"}.execute(
+                environment, *monitor);
+        ASSERT_TRUE(script.has_value()) << script.error().description().toStdString();
+        EXPECT_EQ((*script)->stdOut, test.printed);
+        const auto process =
+            ProcessCustomCommandAction{"/usr/bin/printf", "[%s] $1{value} $2{text} ${file}"}.execute(
+                environment, *monitor);
+        ASSERT_TRUE(process.has_value()) << process.error().description().toStdString();
+        EXPECT_EQ((*process)->stdOut, test.printed);
+    }
+    const E fromTheRepository(gitModule, {E::RepositoryFileParameter{"-v", std::nullopt}}, "/usr/bin/git");
+    const auto monitor = JobMonitor::create();
+    EXPECT_FALSE(
+        ShCustomCommandAction{"/bin/bash", "printf '[%s]' ${file}"}.execute(fromTheRepository, *monitor));
+    EXPECT_FALSE(
+        ProcessCustomCommandAction{"/usr/bin/printf", "[%s] ${file}"}.execute(fromTheRepository, *monitor));
+}
+
 TEST_F(CustomCommandProcessTest, OutputIsCollectedUpToItsBound) {
     const auto monitor = JobMonitor::create();
     const auto result =
