@@ -49,11 +49,12 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
     : delegate_(
           std::make_unique<AppDelegate>(windows, defaults, std::move(bus), services(windows, defaults))) {
     // Every tab the manager makes from now on starts its commands through this table. A tab that shows
-    // a repository marks it opened in the list that the recent lists read; the list is saved as the
-    // application ends.
+    // a repository marks it opened in the list that the recent lists read, and the list is saved at once:
+    // a crash must not lose the repositories opened since the start.
     const std::shared_ptr<TabCommands> commands = makeTabCommands();
     commands->repositoryList.repositoryShown = [](const QString& path) {
         RepositoryManager::shared().markOpened(path);
+        RepositoryManager::shared().save();
     };
     windows.setTabCommands(commands);
     // Quit, and closing the last main window, wait for a running commit or ask first.

@@ -26,7 +26,16 @@ TrackRemoteBranch::execute(TabContext& repositoryController, SheetHost* host,
     sheet->gitModule = repositoryController.gitModule();
     sheet->remoteBranch = std::move(remoteBranch);
     fillCheckoutSheetInputs(*sheet, repositoryController);
-    // The new branch is checked out: the list goes to it, read in the order the visible content wants.
-    return presentRefreshingSheet(repositoryController, *host, std::move(sheet), Subdomain::all,
-                                  RevisionSelectionRequest::headCommit(), std::nullopt);
+    // Once the new branch is checked out the list goes to it, read in the order the visible content wants;
+    // a canceled or failed sheet leaves the selection where the user had it.
+    const std::weak_ptr<TabContext> weak = repositoryController.weakHandle();
+    const bool shown = host->showSheet(sheet, false, [weak](TrackRemoteBranchController& ended) {
+        if (const auto owner = weak.lock())
+            showErrorThenRefresh(*owner, ended.result, Subdomain::all,
+                                 ended.result.isSuccess()
+                                     ? std::optional(RevisionSelectionRequest::headCommit())
+                                     : std::nullopt,
+                                 std::nullopt);
+    });
+    return shown ? sheet : nullptr;
 }

@@ -321,8 +321,13 @@ void RepositoryManagerSidebarController::validate(QTreeWidgetItem* row, const QS
             if (!self || !missing)
                 return;
             for (const bool recent : {false, true}) {
-                if (QTreeWidgetItem* shown = self->rowOf(path, recent); shown && shown == row)
-                    shown->setIcon(0, self->style()->standardIcon(QStyle::SP_MessageBoxWarning));
+                QTreeWidgetItem* shown = self->rowOf(path, recent);
+                if (!shown || shown != row)
+                    continue;
+                shown->setIcon(0, self->style()->standardIcon(QStyle::SP_MessageBoxWarning));
+                // The details of a selected row that was found gone say so.
+                if (shown == self->tree_->currentItem() && shown->isSelected())
+                    self->notifySelection();
             }
         });
     });
@@ -334,16 +339,16 @@ void RepositoryManagerSidebarController::reloadItems(bool restoreSelection) {
     if (QTreeWidgetItem* current = tree_->currentItem(); current && current->isSelected()) {
         if (const Item* item = itemOf(current); item && item->entry)
             selectedPath = item->entry->path;
-        selectedRow = tree_->indexOfTopLevelItem(current);
-        if (selectedRow < 0) {
-            // The row number among every row of the outline, in display order.
-            int number = 0;
-            for (QTreeWidgetItemIterator it(tree_); *it; ++it, ++number) {
-                if (*it == current) {
-                    selectedRow = number;
-                    break;
-                }
+        // The row number among the rows shown, in display order, as the selection is given back below:
+        // the rows inside a collapsed folder are not counted.
+        int number = 0;
+        for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+            if (*it == current) {
+                selectedRow = number;
+                break;
             }
+            if (shownInTree(*it))
+                ++number;
         }
     }
     rebuilding_ = true;

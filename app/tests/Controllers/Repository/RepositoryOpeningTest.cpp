@@ -270,6 +270,13 @@ TEST_F(RepositoryOpeningTest, AShownRepositoryIsInOpenRecent) {
     const auto listed = RepositoryManager::shared().recentRepositories(8);
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(QDir::cleanPath(listed.front().path), QDir::cleanPath(qpath("repo")));
+    // The list's file holds it already: a crash now would not lose it.
+    ASSERT_TRUE(RepositoryManager::shared().filePath());
+    RepositoryManager stored(RepositoryManager::shared().filePath());
+    stored.load();
+    const auto kept = stored.recentRepositories(8);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(QDir::cleanPath(kept.front().path), QDir::cleanPath(qpath("repo")));
 }
 
 // File ▸ Open… on a repository of another user, which git refuses to work in ("dubious ownership"), shows

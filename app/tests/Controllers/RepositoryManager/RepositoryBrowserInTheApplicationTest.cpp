@@ -17,6 +17,7 @@
 #include "Controllers/RepositoryManager/RepositoryDetailsController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
+#include "UI/FileContent/FallbackView.h"
 
 namespace {
 
@@ -112,10 +113,20 @@ TEST_F(RepositoryBrowserInTheApplicationTest, RefreshShowsWhichRowsStillHoldARep
     };
     tarn::test::endRescans();
     ASSERT_FALSE(warns());
+    // The row whose folder goes is the selected one: its details pane says so once the check has found it.
+    RepositoryDetailsController* details =
+        browser->repositoryManagerController()->repositoryDetailsController();
+    ASSERT_TRUE(details);
+    sidebar->outlineView()->setCurrentItem(sidebar->rowOf(qpath("other")));
+    ASSERT_TRUE(waitUntil([&] { return !details->showsFallback(); }));
 
     std::filesystem::rename(path("other"), path("moved-away"));
     chooseRefresh();
     EXPECT_TRUE(waitUntil(warns));
+    EXPECT_TRUE(waitUntil([&] {
+        return details->showsFallback() &&
+               details->fallback()->title() == QStringLiteral("Repository Not Found");
+    }));
 
     std::filesystem::rename(path("moved-away"), path("other"));
     chooseRefresh();

@@ -428,6 +428,35 @@ TEST_F(RepositoryBrowserTest, FoldersRemovedAndExpansionRemembered) {
     EXPECT_EQ(list.ignore, QStringList{"/s/a/"});
 }
 
+// The selected repository gone from the list (removed, or found gone by a rescan), the selection goes to
+// the row that now stands where it stood among the rows shown: those inside a collapsed folder take no
+// place.
+TEST_F(RepositoryBrowserTest, ASelectionThatGoesPassesToTheRowShownInItsPlace) {
+    RepositoryManager list(std::nullopt);
+    list.sourceDirs = {"/s/"};
+    list.repositories = {Repository{"/s/a/one", std::nullopt, std::nullopt},
+                         Repository{"/s/a/two", std::nullopt, std::nullopt},
+                         Repository{"/s/b/alpha", std::nullopt, std::nullopt},
+                         Repository{"/s/b/beta", std::nullopt, std::nullopt},
+                         Repository{"/s/c/four", std::nullopt, std::nullopt}};
+    RepositoryManagerSidebarController sidebar(list, {}, nullptr);
+    sidebar.load();
+    QTreeWidget& tree = *sidebar.outlineView();
+    QTreeWidgetItem* repositories = tree.topLevelItem(1);
+    ASSERT_EQ(titles(*repositories), (QStringList{"a", "b", "c"}));
+    repositories->child(0)->setExpanded(false);
+    repositories->child(1)->setExpanded(true);
+    repositories->child(2)->setExpanded(true);
+    QTreeWidgetItem* alpha = sidebar.rowOf("/s/b/alpha");
+    ASSERT_TRUE(alpha);
+    tree.setCurrentItem(alpha);
+    ASSERT_TRUE(alpha->isSelected());
+    list.removeRepository("/s/b/alpha");
+    sidebar.reloadItems(true);
+    ASSERT_TRUE(tree.currentItem());
+    EXPECT_EQ(tree.currentItem()->text(0).toStdString(), "beta");
+}
+
 // Several rows are removed together from the menu only when they share their folder; the Delete key
 // removes any rows of one kind. Each removal asks first, with the count, and Cancel keeps the list; without
 // a window to ask on nothing is removed.

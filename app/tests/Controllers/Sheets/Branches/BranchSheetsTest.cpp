@@ -263,7 +263,12 @@ TEST_F(BranchSheetsTest, TrackProposesTheNameAndChecksIt) {
         else
             EXPECT_TRUE(sheet->statusLabel->isHidden());
     }
+    // A canceled sheet reads the repository again and leaves the commit list's selection alone.
+    controller_->refreshes.clear();
     sheet->cancelAction();
+    ASSERT_TRUE(sheetEnded());
+    ASSERT_FALSE(controller_->refreshes.empty());
+    EXPECT_FALSE(controller_->refreshes.front().select.has_value());
 }
 
 TEST_F(BranchSheetsTest, TrackStashesAndReappliesTheChanges) {
@@ -275,10 +280,15 @@ TEST_F(BranchSheetsTest, TrackStashesAndReappliesTheChanges) {
     const auto sheet = TrackRemoteBranch::shared().execute(*controller_, tab_.get(), remote);
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(sheet->localChangesOptionsView->isHidden());
+    controller_->refreshes.clear();
     sheet->submitButton().click();
     ASSERT_TRUE(sheetEnded());
     EXPECT_TRUE(controller_->errors.empty());
     EXPECT_EQ(current(), "topic");
+    // The list goes to the new branch.
+    ASSERT_FALSE(controller_->refreshes.empty());
+    ASSERT_TRUE(controller_->refreshes.front().select.has_value());
+    EXPECT_TRUE(controller_->refreshes.front().select->head);
     EXPECT_EQ(OperationTrim(git(repo_, {"config", "branch.topic.merge"})), "refs/heads/topic");
     EXPECT_EQ(porcelain(), before);
     EXPECT_EQ(stashList(), "");

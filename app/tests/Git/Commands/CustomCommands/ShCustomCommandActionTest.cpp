@@ -376,10 +376,10 @@ TEST_F(CustomCommandProcessTest, TheDialogsValuesMayBeOptionsAndAnEmptyOneIsNoAr
     }
     const E fromTheRepository(gitModule, {E::RepositoryFileParameter{"-v", std::nullopt}}, "/usr/bin/git");
     const auto monitor = JobMonitor::create();
-    EXPECT_FALSE(
-        ShCustomCommandAction{"/bin/bash", "printf '[%s]' ${file}"}.execute(fromTheRepository, *monitor));
-    EXPECT_FALSE(
-        ProcessCustomCommandAction{"/usr/bin/printf", "[%s] ${file}"}.execute(fromTheRepository, *monitor));
+    const ShCustomCommandAction script{"/bin/bash", "printf '[%s]' ${file}"};
+    EXPECT_FALSE(script.execute(fromTheRepository, *monitor).has_value());
+    const ProcessCustomCommandAction process{"/usr/bin/printf", "[%s] ${file}"};
+    EXPECT_FALSE(process.execute(fromTheRepository, *monitor).has_value());
 }
 
 TEST_F(CustomCommandProcessTest, OutputIsCollectedUpToItsBound) {
