@@ -105,15 +105,20 @@ ConnectionTestOutcome connectionTestOutcome(const GitResult<>& result) {
     if (result)
         return {true, QStringLiteral("Connection succeeded"), QString()};
     const ResultError& error = result.error();
+    if (error.is(ResultError::Kind::gitUnknownError)) {
+        // What git wrote to its standard error tells the two failures the row can name by itself.
+        const QString report = error.stdErr().trimmed();
+        if (report.contains(QStringLiteral("Permission denied (publickey)")))
+            return {false, QStringLiteral("Permission denied (publickey)"), report};
+        if (report.contains(QStringLiteral("not found")))
+            return {false, QStringLiteral("Repository not found"), report};
+        return {false, QStringLiteral("Connection failed"), report, true};
+    }
     if (error.is(ResultError::Kind::canceled))
         return {false, QStringLiteral("Connection test canceled"), QString()};
+    // git did not get to answer (it could not start, the URL was refused before it ran): the row says why,
+    // with the last complaint of the report ("fatal: " says nothing to the user).
     const QString report = error.description().trimmed();
-    if (report.contains(QStringLiteral("Permission denied (publickey)")))
-        return {false, QStringLiteral("Permission denied (publickey)"), report};
-    if (report.contains(QStringLiteral("not found")) ||
-        report.contains(QStringLiteral("does not appear to be a git repository")))
-        return {false, QStringLiteral("Repository not found"), report};
-    // git's last complaint is its reason; "fatal: " says nothing to the user.
     QString reason;
     const QStringList lines = report.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (auto line = lines.crbegin(); line != lines.crend() && reason.isEmpty(); ++line) {

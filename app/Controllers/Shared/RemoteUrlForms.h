@@ -43,13 +43,16 @@ ProtocolChoice protocolChoice(const QString& urlText);
 // rather than one made again from the HTTPS form, which cannot tell the ssh server's port.
 ProtocolChoice protocolChoice(const QString& urlText, const ProtocolChoice& shown);
 
-// How a connection test ended, as the sheet shows it: in the row under the URL, a failure as a success.
+// How a connection test ended, as the sheet shows it: in the row under the URL, and for a refusal of git's
+// that is neither a refused key nor a missing repository also in the error window over the sheet, which
+// gives git's whole report and what can be done about it.
 struct ConnectionTestOutcome {
     bool succeeded = false;
-    // The message under the link, in Tarn's words with git's reason.
+    // The message under the link, in Tarn's words (with the reason for a failure that git did not report).
     QString message;
     // git's whole report of a failure (the message's tool tip); empty otherwise.
     QString detail;
+    bool showsErrorWindow = false;
 };
 ConnectionTestOutcome connectionTestOutcome(const GitResult<>& result);
 

@@ -71,7 +71,10 @@ std::shared_ptr<Job> runSheetJob(TarnSheetController& sheet, std::shared_ptr<con
             job.restore();
         return nullptr;
     }
+    const bool cancelStaysOn = job.outlivesSheet;
     std::shared_ptr<Job> scheduled = sheetJob(sheet, std::move(gitModule), std::move(job), std::move(body));
+    if (cancelStaysOn && sheet.cancelButton)
+        sheet.cancelButton->setEnabled(true);
     queue->schedule(scheduled);
     return scheduled;
 }
@@ -103,8 +106,9 @@ std::shared_ptr<Job> sheetJob(TarnSheetController& sheet, std::shared_ptr<const 
         std::move(title), flags,
         [weak, alive, status, gitModule = std::move(gitModule), job = std::move(job),
          body = std::move(body)](JobMonitor& monitor) {
-            // A sheet that is gone has nobody to report to: nothing is started.
-            if (alive.expired())
+            // A sheet that is gone has nobody to report to: nothing is started, unless the job was left to
+            // the tab.
+            if (alive.expired() && !job.outlivesSheet)
                 return;
             // Paused until the sheet has ended, so that what its end refreshes reads the repository at rest.
             std::shared_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(gitModule);

@@ -7,8 +7,10 @@
 // that the user can cancel or try again, never facing a sheet that stays locked.
 //
 // The job holds the sheet weakly: a sheet that went away before the job started has nobody to report to and
-// nothing is run; one that goes away while the job runs gets nothing of its end. Main thread, except the
-// body, which runs on the job's thread and touches no widget.
+// nothing is run; one that goes away while the job runs gets nothing of its end. A job that outlives its
+// sheet (SheetJob::outlivesSheet) keeps Cancel on instead: closing the sheet leaves the job to run to its end
+// in the tab's activity list, which then alone shows how it ended. Main thread, except the body, which runs
+// on the job's thread and touches no widget.
 
 #include <functional>
 #include <memory>
@@ -67,6 +69,9 @@ struct SheetJob {
     std::vector<QWidget*> alsoDisabled = {};
     // Whether a canceled job ends the sheet as a finished one does (else with the cancellation's error).
     bool canceledEndsWithSuccess = false;
+    // Whether Cancel stays on while the job is queued or runs, and the job runs to its end also when the
+    // sheet has closed in the meantime (an operation the user may leave to the tab, such as a download).
+    bool outlivesSheet = false;
     // Runs on the main thread when the sheet stays up with its controls back (no job queue, a notice, a
     // refusal that changed nothing, which the sheet's window keeps up for the user to correct the input):
     // a sheet that allows one submit clears its flag there.

@@ -17,12 +17,13 @@ bool presentOnTop(TarnSheetController& below, std::shared_ptr<TarnSheetControlle
     return presenter->present(std::move(sheet), true, std::move(completion));
 }
 
-void showErrorOnTop(TarnSheetController& below, const ResultError& error) {
+void showErrorOnTop(TarnSheetController& below, const ResultError& error,
+                    std::function<void(TarnSheetController&)> completion) {
     const std::shared_ptr<ErrorSheetProvider> provider = ErrorSheetProvider::shared();
     if (!provider) {
         TARN_LOG_ERROR("No error window to show the error: {}", error.description());
         return;
     }
     if (std::shared_ptr<TarnSheetController> sheet = provider->makeErrorSheet(error))
-        presentOnTop(below, std::move(sheet));
+        presentOnTop(below, std::move(sheet), std::move(completion));
 }

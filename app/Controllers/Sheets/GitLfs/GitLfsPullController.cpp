@@ -118,13 +118,14 @@ void GitLfsPullController::submit() {
         return;
     const QString remote = remotes_[static_cast<size_t>(selectedIndex_)].name();
     const Kind kind = kind_;
-    lastJob_ =
-        runSheetJob(*this, gitModule_,
-                    {.title = jobName(kind, remote),
-                     .flags = kUserJobFlags,
-                     .inProgressText = kind == Kind::pull ? QStringLiteral("Pulling LFS files\u2026")
-                                                          : QStringLiteral("Fetching LFS files\u2026")},
-                    [kind, module = gitModule_, remote](JobMonitor& monitor, const SheetJobStatus&) {
-                        return run(kind, monitor, *module, remote);
-                    });
+    lastJob_ = runSheetJob(*this, gitModule_,
+                           {.title = jobName(kind, remote),
+                            .flags = kUserJobFlags,
+                            .inProgressText = kind == Kind::pull ? QStringLiteral("Pulling LFS files\u2026")
+                                                                 : QStringLiteral("Fetching LFS files\u2026"),
+                            // A download can take long: the user may close the sheet and leave it to the tab.
+                            .outlivesSheet = true},
+                           [kind, module = gitModule_, remote](JobMonitor& monitor, const SheetJobStatus&) {
+                               return run(kind, monitor, *module, remote);
+                           });
 }

@@ -3,10 +3,11 @@
 // The Git LFS pull and fetch sheets: the user picks one of the repository's remotes ("origin" chosen when
 // there is one, else the first) and submits; the sheet's job ("LFS Pull <remote>" or "LFS Fetch <remote>",
 // runSheetJob) then downloads the LFS objects of that remote (pull also puts them into the working tree)
-// and ends the sheet with its outcome. The sheet stays open, its controls off, while the job runs; a sheet
-// closed meanwhile is not kept alive, and the job's outcome then stays with the job. The remotes are read
-// again when the tab is refreshed; a configuration that cannot be read ends the sheet with its error. Main
-// thread, but for the job.
+// and ends the sheet with its outcome. The sheet stays open while the job runs, its controls off but
+// Cancel: Cancel or Escape closes it and the job goes on to its end in the tab's activity list, which then
+// alone shows how it ended (a sheet closed meanwhile is not kept alive). The remotes are read again when the
+// tab is refreshed; a configuration that cannot be read ends the sheet with its error. Main thread, but for
+// the job.
 
 #include <memory>
 #include <vector>

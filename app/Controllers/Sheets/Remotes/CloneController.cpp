@@ -271,12 +271,21 @@ void CloneController::startConnectionTest() {
         return;
     setSubviewsEnabled(contentView(), false);
     const QPointer<CloneController> self(this);
-    connectionTestRow->start(*queue, url,
-                             [self](const GitResult<>&, const RemoteUrlForms::ConnectionTestOutcome&) {
-                                 if (!self)
-                                     return;
-                                 setSubviewsEnabled(self->contentView(), true);
-                             });
+    connectionTestRow->start(
+        *this, *queue, url,
+        [self](const GitResult<>&, const RemoteUrlForms::ConnectionTestOutcome&) {
+            if (!self)
+                return;
+            setSubviewsEnabled(self->contentView(), true);
+        },
+        [self] {
+            // The error window has told git's report: the row is ready for another test of the URL.
+            if (!self)
+                return;
+            self->connectionTestRow->reset();
+            self->updateProtocolPopUp();
+            self->rebuildAccountPopUp();
+        });
 }
 
 void CloneController::selectParentDirectory() {

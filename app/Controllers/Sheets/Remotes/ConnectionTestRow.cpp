@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include "Controllers/Sheets/Framework/SheetsOnTop.h"
+#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/ImageView.h"
 #include "Controls/SpinningProgressIndicator.h"
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"
@@ -45,7 +47,8 @@ void ConnectionTestRow::reset() {
     testConnectionLink->show();
 }
 
-void ConnectionTestRow::start(JobQueue& queue, const QString& url, Finished finished) {
+void ConnectionTestRow::start(TarnSheetController& sheet, JobQueue& queue, const QString& url,
+                              Finished finished, std::function<void()> errorWindowClosed) {
     statusIcon->hide();
     busyProgressIndicator->show();
     busyProgressIndicator->startAnimation();
@@ -53,26 +56,33 @@ void ConnectionTestRow::start(JobQueue& queue, const QString& url, Finished fini
     statusMessageLabel->show();
     testConnectionLink->hide();
     const QPointer<ConnectionTestRow> self(this);
-    queue.schedule(Job::create(QStringLiteral("Test connection"), Job::Flags{},
-                               [self, url, finished = std::move(finished)](JobMonitor& monitor) {
-                                   GitResult<> result = GetRemoteHeadGitCommand::execute(url, &monitor);
-                                   runOnMain([self, finished, result = std::move(result)] {
-                                       if (!self)
-                                           return;
-                                       self->busyProgressIndicator->stopAnimation();
-                                       self->busyProgressIndicator->hide();
-                                       const RemoteUrlForms::ConnectionTestOutcome outcome =
-                                           RemoteUrlForms::connectionTestOutcome(result);
-                                       const Theme& theme = Theme::shared();
-                                       self->statusIcon->setImageName(outcome.succeeded
-                                                                          ? theme.resourceCheckMarkStroked
-                                                                          : theme.resourceCaution);
-                                       self->statusIcon->show();
-                                       self->statusMessageLabel->setText(outcome.message);
-                                       self->statusMessageLabel->setToolTip(outcome.detail);
-                                       self->statusMessageLabel->show();
-                                       if (finished)
-                                           finished(result, outcome);
-                                   });
-                               }));
+    const QPointer<TarnSheetController> below(&sheet);
+    queue.schedule(
+        Job::create(QStringLiteral("Test connection"), Job::Flags{},
+                    [self, below, url, finished = std::move(finished),
+                     closed = std::move(errorWindowClosed)](JobMonitor& monitor) {
+                        GitResult<> result = GetRemoteHeadGitCommand::execute(url, &monitor);
+                        runOnMain([self, below, finished, closed, result = std::move(result)] {
+                            if (!self)
+                                return;
+                            self->busyProgressIndicator->stopAnimation();
+                            self->busyProgressIndicator->hide();
+                            const RemoteUrlForms::ConnectionTestOutcome outcome =
+                                RemoteUrlForms::connectionTestOutcome(result);
+                            const Theme& theme = Theme::shared();
+                            self->statusIcon->setImageName(outcome.succeeded ? theme.resourceCheckMarkStroked
+                                                                             : theme.resourceCaution);
+                            self->statusIcon->show();
+                            self->statusMessageLabel->setText(outcome.message);
+                            self->statusMessageLabel->setToolTip(outcome.detail);
+                            self->statusMessageLabel->show();
+                            if (finished)
+                                finished(result, outcome);
+                            if (outcome.showsErrorWindow && below)
+                                showErrorOnTop(*below, result.error(), [closed](TarnSheetController&) {
+                                    if (closed)
+                                        closed();
+                                });
+                        });
+                    }));
 }

@@ -209,13 +209,22 @@ void EditRemoteController::startConnectionTest() {
         return;
     setSubviewsEnabled(contentView(), false);
     const QPointer<EditRemoteController> self(this);
-    connectionTestRow->start(*queue, url,
-                             [self](const GitResult<>&, const RemoteUrlForms::ConnectionTestOutcome&) {
-                                 if (!self)
-                                     return;
-                                 setSubviewsEnabled(self->contentView(), true);
-                                 self->updateSubmitButton();
-                             });
+    connectionTestRow->start(
+        *this, *queue, url,
+        [self](const GitResult<>&, const RemoteUrlForms::ConnectionTestOutcome&) {
+            if (!self)
+                return;
+            setSubviewsEnabled(self->contentView(), true);
+            self->updateSubmitButton();
+        },
+        [self] {
+            // What the error window offered may have changed the remotes (a fix run, a look elsewhere):
+            // they are read again, and the input is judged against them.
+            if (!self)
+                return;
+            self->updateControls(true);
+            self->updateSubmitButton();
+        });
 }
 
 bool EditRemoteController::canSubmit() {

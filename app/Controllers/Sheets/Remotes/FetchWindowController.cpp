@@ -82,9 +82,11 @@ void FetchWindowController::loadRemotes() {
     if (remotes.empty()) {
         remotesPopUpButton->addItem(QStringLiteral("Add Remote\u2026"));
     } else {
-        const std::optional<QString> preferred =
-            remote_ ? std::optional<QString>(remote_->name()) : std::nullopt;
-        remotesPopUpButton->setCurrentText(RemoteSheetSupport::remoteNameToSelect(remotes, preferred));
+        // The opener's remote; one that is gone from the configuration gives way to "origin" as well.
+        QStringList candidates{QStringLiteral("origin")};
+        if (remote_)
+            candidates.prepend(remote_->name());
+        remotesPopUpButton->setCurrentText(RemoteSheetSupport::remoteNameToSelect(remotes, candidates));
     }
     refreshRemotesListState();
     updateSubmitButton();

@@ -55,7 +55,10 @@ void TagPushSheetController::updateUI(bool isUpdate) {
     }
     remotes = (*read)->items();
     RemoteSheetSupport::fillRemotes(*remotesPopUpButton, remotes);
-    remotesPopUpButton->setCurrentText(RemoteSheetSupport::remoteNameToSelect(remotes, preferred));
+    // The remote asked for (the default one, or the title chosen before a refill), else "origin"; one that
+    // is gone gives the first remote.
+    remotesPopUpButton->setCurrentText(
+        RemoteSheetSupport::remoteNameToSelect(remotes, {preferred.value_or(QStringLiteral("origin"))}));
 }
 
 const Remote* TagPushSheetController::selectedRemote() const {

@@ -26,11 +26,12 @@ void fillRemotes(QComboBox& box, const std::vector<Remote>& remotes) {
         box.addItem(remoteImage(remote), remote.name());
 }
 
-QString remoteNameToSelect(const std::vector<Remote>& remotes, const std::optional<QString>& preferred) {
-    const QString name = preferred.value_or(QStringLiteral("origin"));
-    for (const Remote& remote : remotes) {
-        if (remote.name() == name)
-            return name;
+QString remoteNameToSelect(const std::vector<Remote>& remotes, const QStringList& candidates) {
+    for (const QString& name : candidates) {
+        for (const Remote& remote : remotes) {
+            if (remote.name() == name)
+                return name;
+        }
     }
     return remotes.empty() ? QString() : remotes.front().name();
 }

@@ -4,12 +4,12 @@
 // remote that a remote menu selects, and the tab that a shown sheet belongs to (for the sheets it opens on
 // top of itself). Main thread only.
 
-#include <optional>
 #include <vector>
 
 #include <QComboBox>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 #include "Models/Remote.h"
 #include "Models/ResultError.h"
@@ -27,10 +27,10 @@ QIcon remoteImage(const Remote& remote);
 // Empties box and lists remotes in order, each titled with its name and shown with its hosting image.
 void fillRemotes(QComboBox& box, const std::vector<Remote>& remotes);
 
-// The name that a remote menu selects: preferred (the opener's remote on the first fill, the remembered
-// title on a refill), else "origin"; a name that no remote has gives the first remote's name, or the empty
-// text without remotes.
-QString remoteNameToSelect(const std::vector<Remote>& remotes, const std::optional<QString>& preferred);
+// The name that a remote menu selects: the first of candidates that a remote has, else the first remote's
+// name, or the empty text without remotes. A sheet gives its own order (the opener's remote, the title
+// chosen before a refill, "origin").
+QString remoteNameToSelect(const std::vector<Remote>& remotes, const QStringList& candidates);
 
 // Sets sheet's result to error and ends it once the main loop runs again: a sheet that fails while it loads
 // is not on its tab yet, and ends as soon as it is.

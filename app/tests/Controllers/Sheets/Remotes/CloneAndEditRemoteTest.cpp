@@ -10,10 +10,11 @@
 #include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Sheets/Accounts/AccountRepositoriesController.h"
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
+#include "Controllers/Sheets/Errors/ErrorWindowController.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Jobs/JobQueue.h"
 #include "Models/GitArguments.h"
 #include "Platform/NotificationCenter.h"
@@ -497,16 +498,21 @@ TEST_F(CloneAndEditRemoteTest, TheConnectionTestOfBothSheetsAsksTheRemote) {
         sheet->cancel();
     }
     openController("work");
-    // A failure shows in the row as a success does, with git's reason, and no window takes the sheet's
-    // place: the typed URL stays to be corrected.
+    // A refused key and a missing repository are named in the row, git's report kept as its tool tip, and
+    // no window takes the sheet's place: the typed URL stays to be corrected.
+    git(root(), {"config", "--global", "core.sshCommand",
+                 "sh -c 'echo \"git@127.0.0.1: Permission denied (publickey).\" >&2; exit 255'"});
+    const QString http = startHttpServer();
     struct Failure {
         QString url;
         QString message;
     };
-    const QString closed = QStringLiteral("git://127.0.0.1:%1/remote.git").arg(tarn::test::freePort());
     for (const Failure& failure :
-         {Failure{QStringLiteral("file://") + qpath("served/missing.git"), QStringLiteral("Repository not found")},
-          Failure{closed, QStringLiteral("Connection failed: ")}}) {
+         {Failure{QStringLiteral("ssh://git@127.0.0.1/remote.git"),
+                  QStringLiteral("Permission denied (publickey)")},
+          Failure{QString(http).replace(QStringLiteral("http://"), QStringLiteral("http://dev:s3cret@")) +
+                      QStringLiteral("/missing.git"),
+                  QStringLiteral("Repository not found")}}) {
         SCOPED_TRACE(failure.url.toStdString());
         const auto sheet = presentEditRemote(std::nullopt);
         ConnectionTestRow& row = *sheet->connectionTestRow;
@@ -516,14 +522,76 @@ TEST_F(CloneAndEditRemoteTest, TheConnectionTestOfBothSheetsAsksTheRemote) {
         EXPECT_TRUE(row.testConnectionLink->isHidden());
         ASSERT_TRUE(waitUntil([&] { return !row.statusIcon->isHidden(); }));
         EXPECT_FALSE(row.statusMessageLabel->isHidden());
-        EXPECT_TRUE(row.statusMessageLabel->text().startsWith(failure.message))
-            << row.statusMessageLabel->text().toStdString();
+        EXPECT_EQ(row.statusMessageLabel->text(), failure.message);
         EXPECT_FALSE(row.statusMessageLabel->toolTip().isEmpty()) << "git's report is kept";
         EXPECT_EQ(tab_->sheetPresenter().currentSheet(), sheet.get()) << "no error window on top";
         EXPECT_EQ(sheet->remoteUrlTextField->text(), failure.url);
         EXPECT_TRUE(sheet->remoteUrlTextField->isEnabled());
         sheet->cancel();
     }
+}
+
+// Any other refusal of git's opens the error window over the sheet, with git's report; once it is closed
+// the row offers the test again, and the edit sheet has read the remotes again.
+TEST_F(CloneAndEditRemoteTest, AnUnexpectedFailureOfTheConnectionTestOpensTheErrorWindow) {
+    ErrorWindowController::install();
+    makeRemote();
+    openController("work");
+    const QString missing = QStringLiteral("file://") + qpath("served/missing.git");
+    const QString closed = QStringLiteral("git://127.0.0.1:%1/remote.git").arg(tarn::test::freePort());
+    const auto errorWindowOver = [&](TarnSheetController& sheet) -> ErrorWindowController* {
+        ErrorWindowController* error = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            return (error = dynamic_cast<ErrorWindowController*>(tab_->sheetPresenter().currentSheet()));
+        }));
+        const auto shown = tab_->sheetPresenter().shownSheets();
+        EXPECT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown.front(), &sheet) << "the sheet waits under the error window";
+        return error;
+    };
+    const auto expectTestOffered = [](ConnectionTestRow& row) {
+        EXPECT_FALSE(row.testConnectionLink->isHidden());
+        EXPECT_TRUE(row.statusIcon->isHidden());
+        EXPECT_TRUE(row.statusMessageLabel->isHidden());
+    };
+    {
+        const auto sheet = presentClone();
+        ConnectionTestRow& row = *sheet->connectionTestRow;
+        sheet->repositoryUrlTextField->setText(missing);
+        sheet->urlDidChange();
+        row.testConnectionLink->click();
+        ErrorWindowController* error = errorWindowOver(*sheet);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->error().kind(), ResultError::Kind::gitUnknownError);
+        EXPECT_TRUE(error->errorTextView->toPlainText().contains(
+            QStringLiteral("does not appear to be a git repository")))
+            << error->errorTextView->toPlainText().toStdString();
+        error->cancelButton->click();
+        ASSERT_TRUE(waitUntil([&] { return tab_->sheetPresenter().currentSheet() == sheet.get(); }));
+        expectTestOffered(row);
+        EXPECT_EQ(sheet->repositoryUrlTextField->text(), missing);
+        EXPECT_TRUE(sheet->repositoryUrlTextField->isEnabled());
+        sheet->cancel();
+    }
+    const auto sheet = presentEditRemote(std::nullopt);
+    ConnectionTestRow& row = *sheet->connectionTestRow;
+    sheet->remoteNameTextField->setText(QStringLiteral("backup"));
+    sheet->remoteUrlTextField->setText(closed);
+    sheet->urlDidChange();
+    EXPECT_TRUE(sheet->submitButton().isEnabled());
+    row.testConnectionLink->click();
+    ErrorWindowController* error = errorWindowOver(*sheet);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->error().kind(), ResultError::Kind::gitUnknownError);
+    // Meanwhile the remote is added elsewhere: the sheet learns of it once the window has closed.
+    git("work", {"remote", "add", "backup", path("served/remote.git")});
+    error->cancelButton->click();
+    ASSERT_TRUE(waitUntil([&] { return tab_->sheetPresenter().currentSheet() == sheet.get(); }));
+    expectTestOffered(row);
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    EXPECT_TRUE(sheet->statusLabel->text().contains(QStringLiteral("'backup' is already a remote")))
+        << sheet->statusLabel->text().toStdString();
+    sheet->cancel();
 }
 
 // Both sheets' protocol pop-ups: the URL's forms in the menu, the chosen one put into the URL field.

@@ -43,7 +43,8 @@ protected:
 };
 
 TEST_F(RemoteSheetsTest, FetchSheetChoosesTheRemoteAndFetchesAsAJob) {
-    addRemotes({"upstream"});
+    // "alpha" comes first in the list, before "origin".
+    addRemotes({"alpha", "upstream"});
     openLocal();
     struct Case {
         const char* name;
@@ -89,6 +90,20 @@ TEST_F(RemoteSheetsTest, FetchSheetChoosesTheRemoteAndFetchesAsAJob) {
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->fetchAllRemotesCheckbox->isChecked());
     sheet->cancelAction();
+
+    // Without "origin" the first remote is chosen, for an opener's remote that is gone as without one.
+    git("local", {"remote", "remove", "origin"});
+    for (const std::optional<QString>& opener :
+         {std::optional<QString>(QStringLiteral("gone")), std::optional<QString>()}) {
+        SCOPED_TRACE(opener.value_or(QStringLiteral("no opener")).toStdString());
+        const auto chosen = RemoteSheetCommands::showFetchSheet(
+            *controller_, tab_.get(),
+            opener ? std::optional<Remote>(Remote(*opener, RepositoryUrl(QString()))) : std::nullopt,
+            &defaults());
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->remotesPopUpButton->currentText(), "alpha");
+        chosen->cancelAction();
+    }
 }
 
 // Without remotes only "Add Remote…" is offered; once the add-remote sheet (here a stand-in that adds one
