@@ -60,14 +60,11 @@ std::shared_ptr<MergeConflict::Line> MergeConflict::Line::insert(int64_t offset,
     // text stays as it is.
     if (offset >= 0 && offset < current.size() && CharacterBoundaries::isBoundary(current, offset))
         current.insert(offset, str);
-    qsizetype split = Strings::indexOfLineBreak(current);
-    if (split >= 0) {
-        // A carriage return and its line feed are one line break: the split comes after both.
-        const bool pair = current.at(split) == QLatin1Char('\r') && split + 1 < current.size() &&
-                          current.at(split + 1) == QLatin1Char('\n');
-        split += pair ? 2 : 1;
-    }
-    if (split >= 0 && split < current.size()) {
+    // A carriage return before the line feed belongs to the line end, so the split after the line feed
+    // keeps CR LF whole.
+    const qsizetype feed = current.indexOf(QLatin1Char('\n'));
+    const qsizetype split = feed < 0 ? -1 : feed + 1;
+    if (split > 0 && split < current.size()) {
         customString = current.left(split);
         return std::make_shared<Line>(ContextType::none, current.mid(split));
     }

@@ -52,9 +52,11 @@ public:
         // left empty leaves the result (an unchosen line keeps its empty edit).
         void removeSubrange(int64_t lower, int64_t upper);
         // Inserts str before the character that starts at offset (nothing is inserted when none starts
-        // there: the end of the text, or inside CR LF). The text is then split after its first line break
-        // (CR LF is one) when more follows: this line keeps the first part and the rest comes back as a
-        // new unattached line for the caller to place.
+        // there: the end of the text, or inside CR LF). The text is then split after its first line feed
+        // (after CR LF, which is one line end) when more follows: this line keeps the first part and the
+        // rest comes back as a new unattached line for the caller to place. Only a line feed ends a line:
+        // a lone carriage return or another line break character stays a character of its line, as the
+        // panes show it on the line's own row.
         std::shared_ptr<Line> insert(int64_t offset, const QString& str);
 
     protected:

@@ -127,7 +127,10 @@ TEST(MergeConflictTest, InsertingSplitsAfterTheFirstNewline) {
         {"ab\r\n", 1, "x\r\ny", "ax\r\n", "yb\r\n"},
         // Before a character of two units.
         {"a\xf0\x9f\x98\x80\n", 1, "x", "ax\xf0\x9f\x98\x80\n", nullptr},
-        {"a\xc3\xa9\n", 1, "\xe2\x80\xa8z", "a\xe2\x80\xa8", "z\xc3\xa9\n"},
+        // Only a line feed ends a line: a lone carriage return or a line separator stays in it.
+        {"a\xc3\xa9\n", 1, "\xe2\x80\xa8z", "a\xe2\x80\xa8z\xc3\xa9\n", nullptr},
+        {"ab\n", 1, "x\ry", "ax\ryb\n", nullptr},
+        {"ab\r\n", 1, "x\ry\r\nz", "ax\ry\r\n", "zb\r\n"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.text);

@@ -250,3 +250,46 @@ TEST_F(MergerResultEditorInTheApplicationTest, TheCaretStaysOffTheMiddleOfACrlfL
     ASSERT_TRUE(resolve(tab, *sheet));
     expectResolvedAs(repository, "f.txt", StageVersion{"az\r\nx!yw\r\nc\r\n", "100644"});
 }
+
+TEST_F(MergerResultEditorInTheApplicationTest, OnlyALineFeedEndsALineOfTheResult) {
+    // Each of the other line break characters, pasted inside the line "ours", stays a character of that
+    // line: the result keeps one row for it, level with the sides, and the file gets it as it was pasted.
+    const std::string repository =
+        makeConflict("repo", {"f.txt", "a\nb\nc\n", "a\nours\nc\n", "a\ntheirs\nc\n"});
+    Window& tab = open("repo");
+    SideBySideMergeController* sheet = openMerger(tab);
+    ASSERT_TRUE(sheet);
+    MergerContentController& merger = *sheet->mergerContentController();
+    MergeTextView* result = merger.resultTextView();
+    ASSERT_EQ(result->codeText(), QStringLiteral("a\nours\nc\n"));
+    const std::vector<int> rows = rowCounts(merger);
+    result->setFocus();
+
+    QString line = QStringLiteral("ours");
+    const struct {
+        const char* name;
+        QChar character;
+    } breaks[] = {
+        {"carriage return", QChar(0x0D)},
+        {"line separator", QChar(0x2028)},
+        {"paragraph separator", QChar(0x2029)},
+        {"vertical tab", QChar(0x0B)},
+        {"form feed", QChar(0x0C)},
+        {"next line", QChar(0x85)},
+    };
+    for (const auto& test : breaks) {
+        SCOPED_TRACE(test.name);
+        const QString pasted = QStringLiteral("p") + test.character + QStringLiteral("q");
+        QApplication::clipboard()->setText(pasted);
+        // After the line's first character.
+        result->setSelection(3, 3);
+        QTest::keyClick(result, Qt::Key_V, Qt::ControlModifier);
+        line.insert(1, pasted);
+        EXPECT_EQ(result->codeText(), QStringLiteral("a\n") + line + QStringLiteral("\nc\n"));
+        EXPECT_EQ(rowCounts(merger), rows);
+        EXPECT_EQ(merger.mergeConflict->unresolvedConflictCount(), 0);
+    }
+
+    ASSERT_TRUE(resolve(tab, *sheet));
+    expectResolvedAs(repository, "f.txt", StageVersion{"a\n" + line.toStdString() + "\nc\n", "100644"});
+}
