@@ -199,3 +199,22 @@ QString MergeConflict::resultText() const {
         text.chop(1);
     return text;
 }
+
+QString MergeConflict::lineEnd() const {
+    const auto endOf = [](const auto& lines) -> qsizetype {
+        for (const auto& line : lines)
+            if (const qsizetype length = Strings::lengthOfLineEnd(line->originalString); length > 0)
+                return length;
+        return 0;
+    };
+    for (const auto& chunk : chunks) {
+        qsizetype length = 0;
+        if (const auto* context = dynamic_cast<const ContextChunk*>(chunk.get()))
+            length = endOf(context->lines());
+        else if (const auto* change = dynamic_cast<const ChangeChunk*>(chunk.get()))
+            length = std::max(endOf(change->localLines()), endOf(change->remoteLines()));
+        if (length > 0)
+            return length == 2 ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    }
+    return QStringLiteral("\n");
+}

@@ -176,4 +176,7 @@ public:
     // The merged text: each chunk's result in file order, without the last line feed when the
     // working-tree file has none.
     QString resultText() const;
+    // The line end the file's lines use, which Return types: CR LF when the first line with a line end
+    // ends with CR LF, else a line feed.
+    QString lineEnd() const;
 };

@@ -24,7 +24,7 @@ QStringList texts(const MergeConflict::Chunk& chunk) {
     return result;
 }
 
-std::shared_ptr<MergeConflict::ContextChunk> contextOf(std::initializer_list<const char*> lines) {
+std::shared_ptr<MergeConflict::ContextChunk> contextOf(const std::vector<const char*>& lines) {
     std::vector<std::shared_ptr<Line>> made;
     for (const char* text : lines)
         made.push_back(std::make_shared<Line>(ContextType::none, QString::fromUtf8(text)));
@@ -208,6 +208,16 @@ TEST(MergeConflictTest, TakingOneSideReplacesEveryChoiceAndEdit) {
     EXPECT_EQ(model.unresolvedConflictCount(), 0);
     model.noNewLineAtEndOfFile = true;
     EXPECT_EQ(model.resultText(), "a\nB");
+}
+
+TEST(MergeConflictTest, TheFileLineEndIsTheFirstOneOfItsLines) {
+    const std::pair<std::vector<const char*>, const char*> cases[] = {
+        {{"a\n", "b\r\n"}, "\n"}, {{"a\r\n", "b\n"}, "\r\n"}, {{"a"}, "\n"}, {{"a\r"}, "\n"}};
+    for (const auto& [lines, lineEnd] : cases) {
+        MergeConflict model;
+        model.chunks = {contextOf(lines)};
+        EXPECT_EQ(model.lineEnd(), QString::fromUtf8(lineEnd));
+    }
 }
 
 } // namespace

@@ -251,6 +251,34 @@ TEST_F(MergerResultEditorInTheApplicationTest, TheCaretStaysOffTheMiddleOfACrlfL
     expectResolvedAs(repository, "f.txt", StageVersion{"az\r\nx!yw\r\nc\r\n", "100644"});
 }
 
+TEST_F(MergerResultEditorInTheApplicationTest, ReturnInACrlfFileTypesItsLineEnd) {
+    const std::string repository =
+        makeConflict("repo", {"f.txt", "a\r\nb\r\nc\r\n", "a\r\nours\r\nc\r\n", "a\r\ntheirs\r\nc\r\n"});
+    Window& tab = open("repo");
+    SideBySideMergeController* sheet = openMerger(tab);
+    ASSERT_TRUE(sheet);
+    MergerContentController& merger = *sheet->mergerContentController();
+    MergeTextView* result = merger.resultTextView();
+    ASSERT_EQ(result->codeText(), QStringLiteral("a\r\nours\r\nc\r\n"));
+    result->setFocus();
+
+    // Inside the line "ours", then at its end, before its line end.
+    result->setSelection(5, 5);
+    QTest::keyClick(result, Qt::Key_Return);
+    EXPECT_EQ(result->codeText(), QStringLiteral("a\r\nou\r\nrs\r\nc\r\n"));
+    EXPECT_EQ(result->textCursor().position(), 7);
+    QTest::keyClicks(result, "X");
+    QTest::keyClick(result, Qt::Key_End);
+    QTest::keyClick(result, Qt::Key_Return);
+    EXPECT_EQ(result->codeText(), QStringLiteral("a\r\nou\r\nXrs\r\n\r\nc\r\n"));
+    const std::vector<int> rows = rowCounts(merger);
+    EXPECT_EQ(rows[0], rows[2]);
+    EXPECT_EQ(rows[1], rows[2]);
+
+    ASSERT_TRUE(resolve(tab, *sheet));
+    expectResolvedAs(repository, "f.txt", StageVersion{"a\r\nou\r\nXrs\r\n\r\nc\r\n", "100644"});
+}
+
 TEST_F(MergerResultEditorInTheApplicationTest, OnlyALineFeedEndsALineOfTheResult) {
     // Each of the other line break characters, pasted inside the line "ours", stays a character of that
     // line: the result keeps one row for it, level with the sides, and the file gets it as it was pasted.
