@@ -28,6 +28,7 @@
 
 namespace {
 
+using tarn::test::ConflictSides;
 using tarn::test::waitUntil;
 
 class MergerResultEditorInTheApplicationTest
@@ -249,6 +250,67 @@ TEST_F(MergerResultEditorInTheApplicationTest, TheCaretStaysOffTheMiddleOfACrlfL
 
     ASSERT_TRUE(resolve(tab, *sheet));
     expectResolvedAs(repository, "f.txt", StageVersion{"az\r\nx!yw\r\nc\r\n", "100644"});
+}
+
+TEST_F(MergerResultEditorInTheApplicationTest, TextTypedOverAWholeLineThatEndsAConflictTakesItsPlace) {
+    // The caret at the start of the conflict's last chosen line, Shift+Down to select it with its line end,
+    // then keys typed or text pasted: the text stands where the line stood, with the line's own line end,
+    // the conflict stays resolved, and the rows stay level.
+    const ConflictSides simple{"f.txt", "a\nb\nc\n", "a\nours\nc\n", "a\ntheirs\nc\n"};
+    const struct {
+        const char* name;
+        ConflictSides sides;
+        int64_t lineStart;
+        const char* typed;
+        const char* pasted;
+        const char* written;
+    } cases[] = {
+        {"the only chosen line", simple, 2, "new", nullptr, "a\nnew\nc\n"},
+        {"in a CR LF file",
+         {"f.txt", "a\r\nb\r\nc\r\n", "a\r\nours\r\nc\r\n", "a\r\ntheirs\r\nc\r\n"},
+         3,
+         "new",
+         nullptr,
+         "a\r\nnew\r\nc\r\n"},
+        {"lines pasted over it", simple, 2, nullptr, "p\nq\n", "a\np\nq\nc\n"},
+        {"the last of two chosen lines",
+         {"f.txt", "a\nb\nc\n", "a\nx\ny\nc\n", "a\nt\nu\nc\n"},
+         4,
+         "z",
+         nullptr,
+         "a\nx\nz\nc\n"},
+    };
+    int index = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string name = "repo" + std::to_string(index++);
+        const std::string repository = makeConflict(name, test.sides);
+        Window& tab = open(name);
+        SideBySideMergeController* sheet = openMerger(tab);
+        ASSERT_TRUE(sheet);
+        MergerContentController& merger = *sheet->mergerContentController();
+        MergeTextView* result = merger.resultTextView();
+        ASSERT_EQ(result->codeText(), QString::fromStdString(*test.sides.ours));
+
+        result->setFocus();
+        result->setSelection(test.lineStart, test.lineStart);
+        QTest::keyClick(result, Qt::Key_Down, Qt::ShiftModifier);
+        const QString line = QString::fromStdString(*test.sides.ours).mid(test.lineStart);
+        ASSERT_EQ(result->textCursor().selectedText().size(), line.indexOf(QLatin1Char('\n')) + 1);
+        if (test.typed) {
+            QTest::keyClicks(result, test.typed);
+        } else {
+            QApplication::clipboard()->setText(QString::fromUtf8(test.pasted));
+            QTest::keyClick(result, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(result->codeText(), QString::fromUtf8(test.written));
+        const std::vector<int> rows = rowCounts(merger);
+        EXPECT_EQ(rows[0], rows[2]);
+        EXPECT_EQ(rows[1], rows[2]);
+
+        ASSERT_TRUE(resolve(tab, *sheet));
+        expectResolvedAs(repository, "f.txt", StageVersion{test.written, "100644"});
+    }
 }
 
 TEST_F(MergerResultEditorInTheApplicationTest, ReturnInACrlfFileTypesItsLineEnd) {
