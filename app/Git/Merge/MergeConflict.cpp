@@ -191,13 +191,42 @@ void MergeConflict::takeAll(MergeConflictPart side) {
 QString MergeConflict::resultText() const {
     // What the merged pane shows unaligned: a chosen empty line adds nothing.
     QString text;
+    const Line* last = nullptr;
     for (const auto& chunk : chunks) {
-        for (const auto& line : chunk->resultLines)
+        for (const auto& line : chunk->resultLines) {
             text += line->text();
+            if (!line->text().isEmpty())
+                last = line.get();
+        }
     }
-    if (noNewLineAtEndOfFile && text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
+    if (noNewLineAtEndOfFile) {
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        return text;
+    }
+    // The line end git gave the last line of a side that has none; an edit of that line keeps it the
+    // side's last line, a line typed after it does not.
+    if (last && ((localEndsWithoutLineFeed && last == lastLineOf(MergeConflictPart::local)) ||
+                 (remoteEndsWithoutLineFeed && last == lastLineOf(MergeConflictPart::remote))))
+        text.chop(Strings::lengthOfLineEnd(text));
     return text;
+}
+
+const MergeConflict::Line* MergeConflict::lastLineOf(MergeConflictPart side) const {
+    for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk) {
+        if (const auto* context = dynamic_cast<const ContextChunk*>(chunk->get())) {
+            if (!context->lines().empty())
+                return context->lines().back().get();
+        } else if (const auto* change = dynamic_cast<const ChangeChunk*>(chunk->get())) {
+            const auto& lines = change->lines(side);
+            const auto found = std::find_if(lines.rbegin(), lines.rend(), [](const auto& line) {
+                return !dynamic_cast<const EmptyLine*>(line.get());
+            });
+            if (found != lines.rend())
+                return found->get();
+        }
+    }
+    return nullptr;
 }
 
 QString MergeConflict::lineEnd() const {

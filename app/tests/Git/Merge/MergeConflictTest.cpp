@@ -210,6 +210,29 @@ TEST(MergeConflictTest, TakingOneSideReplacesEveryChoiceAndEdit) {
     EXPECT_EQ(model.resultText(), "a\nB");
 }
 
+TEST(MergeConflictTest, TheLineEndASideLacksIsLeftOffWhereItsLastLineEndsTheResult) {
+    // git's copies of the sides' last lines inside the conflict, with the line end git gave them.
+    const auto ours = line("ours\r\n", Part::local);
+    const auto theirs = line("theirs\r\n", Part::remote);
+    const auto conflict = MergeConflict::ConflictChunk::make({theirs}, {ours}, "", "");
+    MergeConflict model;
+    model.chunks = {contextOf({"a\r\n"}), conflict};
+    model.localEndsWithoutLineFeed = true;
+    ours->select();
+    EXPECT_EQ(model.resultText(), "a\r\nours");
+    ours->customString = QStringLiteral("ours!\r\n");
+    EXPECT_EQ(model.resultText(), "a\r\nours!");
+    // The remote side has its line feed.
+    theirs->select();
+    EXPECT_EQ(model.resultText(), "a\r\nours!\r\ntheirs\r\n");
+    theirs->deselect();
+    // A line typed after the side's last line ends the result as typed.
+    const auto typed = std::make_shared<Line>(ContextType::none, QStringLiteral("k"));
+    typed->parentChunk = conflict;
+    conflict->resultLines.push_back(typed);
+    EXPECT_EQ(model.resultText(), "a\r\nours!\r\nk");
+}
+
 TEST(MergeConflictTest, TheFileLineEndIsTheFirstOneOfItsLines) {
     const std::pair<std::vector<const char*>, const char*> cases[] = {
         {{"a\n", "b\r\n"}, "\n"}, {{"a\r\n", "b\n"}, "\r\n"}, {{"a"}, "\n"}, {{"a\r"}, "\n"}};

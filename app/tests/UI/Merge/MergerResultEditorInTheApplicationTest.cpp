@@ -1,8 +1,10 @@
 // The built-in merger's result pane as the user edits it in the composed application: the conflicted
 // file chosen in the local changes, "Merge in Tarn", the local side chosen, then keys typed at the very end
 // of the result, after its last line break, where they start a new last line, numbered in the gutter, and
-// the caret follows them; the items of the pane's context menu; and a file with CR LF line ends, whose
-// line ends the caret and the edits take as one. Resolve then stages what the pane shows.
+// the caret follows them; the items of the pane's context menu; a file with CR LF line ends, whose line
+// ends the caret and the edits take as one and Return types; text over a whole line that ends a conflict;
+// line break characters other than the line feed inside a line. Resolve then stages what the pane shows.
+// Last, a side chosen whole whose version ends without a line feed is written byte for byte.
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,8 +37,8 @@ class MergerResultEditorInTheApplicationTest
     : public tarn::test::ConflictMaking<tarn::test::ComposedApplicationTest> {
 protected:
     // The merge window of the tab's f.txt as the user opens it: the file chosen in the local changes,
-    // then "Merge in Tarn"; then the local side is taken whole. None when it did not open.
-    SideBySideMergeController* openMerger(Window& tab) {
+    // then "Merge in Tarn"; then side is taken whole with its checkbox. None when it did not open.
+    SideBySideMergeController* openMerger(Window& tab, MergeConflictPart side = MergeConflictPart::local) {
         if (!tarn::test::showWithFocus(&mainWindow(tab), tab.view()))
             return nullptr;
         RepositoryController& tabController = controller(tab);
@@ -68,7 +70,10 @@ protected:
                 return sheet && !sheet->isLoading() && sheet->mergerContentController()->mergeMode;
             }))
             return nullptr;
-        sheet->mergerContentController()->allLocalCheckbox()->checkbox()->click();
+        MergerContentController& merger = *sheet->mergerContentController();
+        (side == MergeConflictPart::local ? merger.allLocalCheckbox() : merger.allRemoteCheckbox())
+            ->checkbox()
+            ->click();
         return sheet;
     }
 
@@ -382,4 +387,35 @@ TEST_F(MergerResultEditorInTheApplicationTest, OnlyALineFeedEndsALineOfTheResult
 
     ASSERT_TRUE(resolve(tab, *sheet));
     expectResolvedAs(repository, "f.txt", StageVersion{"a\n" + line.toStdString() + "\nc\n", "100644"});
+}
+
+TEST_F(MergerResultEditorInTheApplicationTest, ASideChosenWholeIsWrittenWithoutTheLineFeedItLacks) {
+    // git ends a side's last line with a line end inside the conflict even where the side has none: the
+    // side chosen with its checkbox is written byte for byte all the same.
+    const struct {
+        const char* name;
+        ConflictSides sides;
+    } cases[] = {
+        {"both sides", {"f.txt", "a\nb\nc", "a\nb\nours", "a\nb\ntheirs"}},
+        {"only the local side", {"f.txt", "a\nb\nc", "a\nb\nours", "a\nb\ntheirs\n"}},
+        {"two lines each", {"f.txt", "a\nb\nc\n", "a\nb\nours\nx", "a\nb\ntheirs\ny"}},
+        {"crlf", {"f.txt", "a\r\nb\r\nc", "a\r\nb\r\nours", "a\r\nb\r\ntheirs"}},
+        {"diff3 base", {"f.txt", "a\nb\nc", "a\nb\nours", "a\nb\ntheirs", true}},
+    };
+    int index = 0;
+    for (const auto& test : cases) {
+        for (const MergeConflictPart side : {MergeConflictPart::local, MergeConflictPart::remote}) {
+            const bool local = side == MergeConflictPart::local;
+            SCOPED_TRACE(std::string(test.name) + (local ? " (local)" : " (remote)"));
+            const std::string name = "repo" + std::to_string(index++);
+            const std::string repository = makeConflict(name, test.sides);
+            const std::optional<StageVersion> chosen = stage(repository, "f.txt", local ? 2 : 3);
+            ASSERT_TRUE(chosen);
+            Window& tab = open(name);
+            SideBySideMergeController* sheet = openMerger(tab, side);
+            ASSERT_TRUE(sheet);
+            ASSERT_TRUE(resolve(tab, *sheet));
+            expectResolvedAs(repository, "f.txt", chosen);
+        }
+    }
 }
