@@ -24,4 +24,10 @@ qsizetype indexOfLineBreak(QStringView text) {
     return -1;
 }
 
+qsizetype lengthOfLineEnd(QStringView text) {
+    if (!text.endsWith(u'\n'))
+        return 0;
+    return text.size() >= 2 && text[text.size() - 2] == u'\r' ? 2 : 1;
+}
+
 } // namespace Strings

@@ -15,5 +15,9 @@ bool isLineBreak(QChar c);
 QString trimmingLineBreaks(const QString& text);
 // The index of the first line break in text; -1 when it has none.
 qsizetype indexOfLineBreak(QStringView text);
+// A line of a file ends at a line feed, which a carriage return may come before (CR LF is one line end);
+// the other line break characters are characters of their line there. The length of the line end that
+// text ends with: 2 for CR LF, 1 for a line feed, 0 for none.
+qsizetype lengthOfLineEnd(QStringView text);
 
 } // namespace Strings

@@ -60,14 +60,11 @@ std::shared_ptr<MergeConflict::Line> MergeConflict::Line::insert(int64_t offset,
     // text stays as it is.
     if (offset >= 0 && offset < current.size() && CharacterBoundaries::isBoundary(current, offset))
         current.insert(offset, str);
-    qsizetype split = Strings::indexOfLineBreak(current);
-    if (split >= 0) {
-        // A carriage return and its line feed are one line break: the split comes after both.
-        const bool pair = current.at(split) == QLatin1Char('\r') && split + 1 < current.size() &&
-                          current.at(split + 1) == QLatin1Char('\n');
-        split += pair ? 2 : 1;
-    }
-    if (split >= 0 && split < current.size()) {
+    // A carriage return before the line feed belongs to the line end, so the split after the line feed
+    // keeps CR LF whole.
+    const qsizetype feed = current.indexOf(QLatin1Char('\n'));
+    const qsizetype split = feed < 0 ? -1 : feed + 1;
+    if (split > 0 && split < current.size()) {
         customString = current.left(split);
         return std::make_shared<Line>(ContextType::none, current.mid(split));
     }
@@ -194,11 +191,59 @@ void MergeConflict::takeAll(MergeConflictPart side) {
 QString MergeConflict::resultText() const {
     // What the merged pane shows unaligned: a chosen empty line adds nothing.
     QString text;
+    const Line* last = nullptr;
     for (const auto& chunk : chunks) {
-        for (const auto& line : chunk->resultLines)
+        for (const auto& line : chunk->resultLines) {
             text += line->text();
+            if (!line->text().isEmpty())
+                last = line.get();
+        }
     }
-    if (noNewLineAtEndOfFile && text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
+    if (noNewLineAtEndOfFile) {
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        return text;
+    }
+    // The line end git gave the last line of a side that has none; an edit of that line keeps it the
+    // side's last line, a line typed after it does not.
+    if (last && ((localEndsWithoutLineFeed && last == lastLineOf(MergeConflictPart::local)) ||
+                 (remoteEndsWithoutLineFeed && last == lastLineOf(MergeConflictPart::remote))))
+        text.chop(Strings::lengthOfLineEnd(text));
     return text;
+}
+
+const MergeConflict::Line* MergeConflict::lastLineOf(MergeConflictPart side) const {
+    for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk) {
+        if (const auto* context = dynamic_cast<const ContextChunk*>(chunk->get())) {
+            if (!context->lines().empty())
+                return context->lines().back().get();
+        } else if (const auto* change = dynamic_cast<const ChangeChunk*>(chunk->get())) {
+            const auto& lines = change->lines(side);
+            const auto found = std::find_if(lines.rbegin(), lines.rend(), [](const auto& line) {
+                return !dynamic_cast<const EmptyLine*>(line.get());
+            });
+            if (found != lines.rend())
+                return found->get();
+        }
+    }
+    return nullptr;
+}
+
+QString MergeConflict::lineEnd() const {
+    const auto endOf = [](const auto& lines) -> qsizetype {
+        for (const auto& line : lines)
+            if (const qsizetype length = Strings::lengthOfLineEnd(line->originalString); length > 0)
+                return length;
+        return 0;
+    };
+    for (const auto& chunk : chunks) {
+        qsizetype length = 0;
+        if (const auto* context = dynamic_cast<const ContextChunk*>(chunk.get()))
+            length = endOf(context->lines());
+        else if (const auto* change = dynamic_cast<const ChangeChunk*>(chunk.get()))
+            length = std::max(endOf(change->localLines()), endOf(change->remoteLines()));
+        if (length > 0)
+            return length == 2 ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    }
+    return QStringLiteral("\n");
 }

@@ -52,9 +52,11 @@ public:
         // left empty leaves the result (an unchosen line keeps its empty edit).
         void removeSubrange(int64_t lower, int64_t upper);
         // Inserts str before the character that starts at offset (nothing is inserted when none starts
-        // there: the end of the text, or inside CR LF). The text is then split after its first line break
-        // (CR LF is one) when more follows: this line keeps the first part and the rest comes back as a
-        // new unattached line for the caller to place.
+        // there: the end of the text, or inside CR LF). The text is then split after its first line feed
+        // (after CR LF, which is one line end) when more follows: this line keeps the first part and the
+        // rest comes back as a new unattached line for the caller to place. Only a line feed ends a line:
+        // a lone carriage return or another line break character stays a character of its line, as the
+        // panes show it on the line's own row.
         std::shared_ptr<Line> insert(int64_t offset, const QString& str);
 
     protected:
@@ -164,6 +166,11 @@ public:
     std::vector<std::shared_ptr<Chunk>> chunks;
     // The working-tree file does not end with a line feed: every pane's text drops its last one.
     bool noNewLineAtEndOfFile = false;
+    // The local or the remote version ends without a line feed. git still gives that side's last line a
+    // line end inside a conflict (the next marker follows it), so the merged text leaves it off where that
+    // line ends the result.
+    bool localEndsWithoutLineFeed = false;
+    bool remoteEndsWithoutLineFeed = false;
 
     // Conflict chunks whose result is empty.
     int64_t unresolvedConflictCount() const;
@@ -172,6 +179,14 @@ public:
     // and edits are dropped.
     void takeAll(MergeConflictPart side);
     // The merged text: each chunk's result in file order, without the last line feed when the
-    // working-tree file has none.
+    // working-tree file has none, and without the last line's line end when that line is the last line of
+    // a side that ends without a line feed.
     QString resultText() const;
+    // The line end the file's lines use, which Return types: CR LF when the first line with a line end
+    // ends with CR LF, else a line feed.
+    QString lineEnd() const;
+
+private:
+    // The last line of side (local or remote) in file order, a context line too; none when it has none.
+    const Line* lastLineOf(MergeConflictPart side) const;
 };

@@ -5,6 +5,7 @@
 
 #include "Extensions/Foundation/TextWrapping.h"
 #include "Platform/Log.h"
+#include "Utils/LineBreaks.h"
 
 namespace {
 
@@ -325,6 +326,27 @@ void MergeConflictView::insert(int64_t position, const QString& str) const {
     TARN_LOG_DEBUG("new line: '{}'", tail->text());
     if (rest)
         place(rest);
+}
+
+void MergeConflictView::replace(int64_t lower, int64_t upper, QString str) const {
+    if (!str.isEmpty()) {
+        const auto ends = std::find_if(chunks.begin(), chunks.end(), [upper](const Chunk& chunk) {
+            return !chunk.lines.empty() && chunk.lines.back().range.upperBound == upper;
+        });
+        const qsizetype lineEnd =
+            ends == chunks.end() ? 0 : Strings::lengthOfLineEnd(lineText(ends->lines.back()));
+        if (lineEnd > 0 && upper - lineEnd >= lower) {
+            upper -= lineEnd;
+            str.chop(Strings::lengthOfLineEnd(str));
+        }
+    }
+    removeRange(lower, upper);
+    if (str.isEmpty())
+        return;
+    if (upper > lower)
+        createView(mergeConflict, MergeConflictPart::merged, true).insert(lower, str);
+    else
+        insert(lower, str);
 }
 
 const MergeConflictView::Line* MergeConflictView::lastRow() const {

@@ -4,7 +4,7 @@
 // result): the pane's text, the style of each line range, and for every chunk and line the range of text
 // it takes. With alignment, filler rows make every chunk as tall in all three panes. A view is a snapshot
 // built in one pass over the model and never updated: after any change of the model the caller builds new
-// views. Edits of the merged pane's text become changes of model lines (removeRange, insert).
+// views. Edits of the merged pane's text become changes of model lines (removeRange, insert, replace).
 //
 // No GUI objects: the styles are theme attribute names that the merge text views resolve over their own
 // base attributes, in the order given (a later one wins). Positions are UTF-16 units of the pane's text.
@@ -102,6 +102,11 @@ public:
     void removeRange(int64_t lower, int64_t upper) const;
     // Typing at the very end of a text that ends with a line break starts a new last line.
     void insert(int64_t position, const QString& str) const;
+    // A typed edit: the range [lower, upper) replaced by str, the removal first and the insertion through a
+    // presentation of what is left. Text put over the end of a chunk's last line leaves that line its line
+    // end, since the next row belongs to the next chunk (or is a filler row) and is never pulled into the
+    // edited line: the text stands where the line stood, and a line end that ends str is the line's own.
+    void replace(int64_t lower, int64_t upper, QString str) const;
 
 private:
     // The pane's last row (a filler row too); none for an empty pane.

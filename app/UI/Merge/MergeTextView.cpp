@@ -338,7 +338,9 @@ void MergeTextView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        replaceSelection(QStringLiteral("\n"));
+        // The line end the file's lines have, so that a CR LF file gets no bare line feed.
+        const MergeConflict* model = mergeConflictView_ ? mergeConflictView_->mergeConflict.get() : nullptr;
+        replaceSelection(model ? model->lineEnd() : QStringLiteral("\n"));
         return;
     }
     const QString text = event->text();

@@ -385,15 +385,7 @@ void MergerContentController::mergeTextViewReplace(MergeTextView& view, int64_t 
         text.contains(QLatin1Char('\n')) || presentation->lines(location, location + length).size() > 1;
     TARN_LOG_INFO("Replace {{{}, {}}} with '{}'. changeContainsNewlines: {}", location, length,
                   text.toStdString(), changeContainsNewlines ? "true" : "false");
-    presentation->removeRange(location, location + length);
-    if (length >= 1 && !text.isEmpty()) {
-        // The removal changed the model; the insertion goes through a presentation of what is left.
-        const MergeConflictView rebuilt =
-            createView(presentation->mergeConflict, MergeConflictPart::merged, true);
-        rebuilt.insert(location, text);
-    } else if (!text.isEmpty()) {
-        presentation->insert(location, text);
-    }
+    presentation->replace(location, location + length, text);
     applyTextSettings(changeContainsNewlines);
     // An edit the model could not take leaves a shorter text: the caret stays within it, not at its top.
     const int64_t caret = std::min<int64_t>(location + text.size(), resultTextView_->codeText().size());

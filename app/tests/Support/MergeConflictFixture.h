@@ -33,9 +33,10 @@ struct ConflictSides {
 struct ConflictCase {
     const char* name;
     ConflictSides sides;
-    // The built-in merger can give back the side exactly: git's combined diff shows every line of it
-    // once. A side whose last line has no line feed shows twice (as removed, and inside the conflict
-    // with the line feed git added before the marker), and a deleted side has no text at all.
+    // Every line of the side taken from the model (MergeConflict::takeAll) gives back the side exactly:
+    // git's combined diff shows every line of it once. A side whose last line has no line feed shows
+    // twice (as removed, and inside the conflict with the line end git added before the marker; the
+    // merger's side checkboxes take the conflict's copy alone), and a deleted side has no text at all.
     bool modelRoad = true;
 };
 

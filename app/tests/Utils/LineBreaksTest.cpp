@@ -35,4 +35,15 @@ TEST(LineBreaksTest, LineBreaksAreOneSetEverywhere) {
     EXPECT_EQ(trimmingLineBreaks(QStringLiteral(" \n x \n ")), QStringLiteral(" \n x \n "));
 }
 
+TEST(LineBreaksTest, AFileLineEndsAtALineFeedOrCrLf) {
+    const std::vector<std::pair<const char16_t*, qsizetype>> cases = {
+        {u"ab\n", 1}, {u"ab\r\n", 2}, {u"\r\n", 2},    {u"\n", 1},      {u"ab\n\r", 0}, {u"ab\r", 0},
+        {u"ab", 0},   {u"", 0},       {u"a\u2028", 0}, {u"a\r\r\n", 2}, {u"\n\n", 1},
+    };
+    for (const auto& [text, length] : cases) {
+        SCOPED_TRACE(QString::fromUtf16(text).toStdString());
+        EXPECT_EQ(lengthOfLineEnd(QString::fromUtf16(text)), length);
+    }
+}
+
 } // namespace

@@ -42,6 +42,8 @@ GitResult<std::optional<LoadedMergeConflict>> load(const std::shared_ptr<const G
         TARN_LOG_ERROR("cannot parse merge conflict for '{}'", file.path().toStdString());
         return std::optional<LoadedMergeConflict>();
     }
+    loaded.model->localEndsWithoutLineFeed = text->localEndsWithoutLineFeed;
+    loaded.model->remoteEndsWithoutLineFeed = text->remoteEndsWithoutLineFeed;
     loaded.encoding = text->encoding;
     return std::optional<LoadedMergeConflict>(std::move(loaded));
 }

@@ -2,7 +2,7 @@
 
 // Reads what the built-in merger needs of one conflicted text file: git's combined diff of it with the
 // whole file as context, decoded so that every byte of the file comes back unchanged when the merged text
-// is encoded again, and whether the working-tree file ends without a line feed.
+// is encoded again, and whether the working-tree file and each side's version end without a line feed.
 
 #include <cstdint>
 
@@ -20,6 +20,10 @@ struct MergeConflictText {
     QString diff;
     Encoding encoding = Encoding::utf8;
     bool noNewLineAtEndOfFile = false;
+    // The local (stage 2) or the remote (stage 3) version ends without a line feed, which the diff does not
+    // show; false for a side git does not hold.
+    bool localEndsWithoutLineFeed = false;
+    bool remoteEndsWithoutLineFeed = false;
 
     static MergeConflictText::Encoding encodingOf(const QByteArray& bytes);
     static QString decode(const QByteArray& bytes, Encoding encoding);

@@ -24,7 +24,7 @@ QStringList texts(const MergeConflict::Chunk& chunk) {
     return result;
 }
 
-std::shared_ptr<MergeConflict::ContextChunk> contextOf(std::initializer_list<const char*> lines) {
+std::shared_ptr<MergeConflict::ContextChunk> contextOf(const std::vector<const char*>& lines) {
     std::vector<std::shared_ptr<Line>> made;
     for (const char* text : lines)
         made.push_back(std::make_shared<Line>(ContextType::none, QString::fromUtf8(text)));
@@ -127,7 +127,10 @@ TEST(MergeConflictTest, InsertingSplitsAfterTheFirstNewline) {
         {"ab\r\n", 1, "x\r\ny", "ax\r\n", "yb\r\n"},
         // Before a character of two units.
         {"a\xf0\x9f\x98\x80\n", 1, "x", "ax\xf0\x9f\x98\x80\n", nullptr},
-        {"a\xc3\xa9\n", 1, "\xe2\x80\xa8z", "a\xe2\x80\xa8", "z\xc3\xa9\n"},
+        // Only a line feed ends a line: a lone carriage return or a line separator stays in it.
+        {"a\xc3\xa9\n", 1, "\xe2\x80\xa8z", "a\xe2\x80\xa8z\xc3\xa9\n", nullptr},
+        {"ab\n", 1, "x\ry", "ax\ryb\n", nullptr},
+        {"ab\r\n", 1, "x\ry\r\nz", "ax\ry\r\n", "zb\r\n"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.text);
@@ -205,6 +208,39 @@ TEST(MergeConflictTest, TakingOneSideReplacesEveryChoiceAndEdit) {
     EXPECT_EQ(model.unresolvedConflictCount(), 0);
     model.noNewLineAtEndOfFile = true;
     EXPECT_EQ(model.resultText(), "a\nB");
+}
+
+TEST(MergeConflictTest, TheLineEndASideLacksIsLeftOffWhereItsLastLineEndsTheResult) {
+    // git's copies of the sides' last lines inside the conflict, with the line end git gave them.
+    const auto ours = line("ours\r\n", Part::local);
+    const auto theirs = line("theirs\r\n", Part::remote);
+    const auto conflict = MergeConflict::ConflictChunk::make({theirs}, {ours}, "", "");
+    MergeConflict model;
+    model.chunks = {contextOf({"a\r\n"}), conflict};
+    model.localEndsWithoutLineFeed = true;
+    ours->select();
+    EXPECT_EQ(model.resultText(), "a\r\nours");
+    ours->customString = QStringLiteral("ours!\r\n");
+    EXPECT_EQ(model.resultText(), "a\r\nours!");
+    // The remote side has its line feed.
+    theirs->select();
+    EXPECT_EQ(model.resultText(), "a\r\nours!\r\ntheirs\r\n");
+    theirs->deselect();
+    // A line typed after the side's last line ends the result as typed.
+    const auto typed = std::make_shared<Line>(ContextType::none, QStringLiteral("k"));
+    typed->parentChunk = conflict;
+    conflict->resultLines.push_back(typed);
+    EXPECT_EQ(model.resultText(), "a\r\nours!\r\nk");
+}
+
+TEST(MergeConflictTest, TheFileLineEndIsTheFirstOneOfItsLines) {
+    const std::pair<std::vector<const char*>, const char*> cases[] = {
+        {{"a\n", "b\r\n"}, "\n"}, {{"a\r\n", "b\n"}, "\r\n"}, {{"a"}, "\n"}, {{"a\r"}, "\n"}};
+    for (const auto& [lines, lineEnd] : cases) {
+        MergeConflict model;
+        model.chunks = {contextOf(lines)};
+        EXPECT_EQ(model.lineEnd(), QString::fromUtf8(lineEnd));
+    }
 }
 
 } // namespace

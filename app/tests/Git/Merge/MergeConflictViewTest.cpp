@@ -178,6 +178,25 @@ TEST(MergeConflictViewTest, InsertingText) {
     EXPECT_EQ(model->resultText(), "axby\r\n");
 }
 
+TEST(MergeConflictViewTest, TextOverTheEndOfAChunksLastLineLeavesItItsLineEnd) {
+    const std::tuple<const char*, int64_t, int64_t, const char*, const char*> cases[] = {
+        {"  abc\n  def\n", 4, 8, "x", "abc\nx\n"},
+        {"  abc\n  def\n", 4, 8, "p\nq\n", "abc\np\nq\n"},
+        {"  abc\n  def\n", 6, 8, "x", "abc\ndex\n"},
+        {"  abc\n  def\n", 7, 8, "x", "abc\ndefx\n"},
+        {"  abc\r\n  def\r\n", 5, 10, "x", "abc\r\nx\r\n"},
+        {"  abc\r\n  def\r\n", 5, 10, "x\n", "abc\r\nx\r\n"},
+        // Inside the chunk the next line joins, as in any text; a removal alone takes the line.
+        {"  abc\n  def\n", 0, 4, "x", "xdef\n"},
+        {"  abc\n  def\n", 4, 8, "", "abc\n"},
+    };
+    for (const auto& [body, lower, upper, typed, expected] : cases) {
+        EXPECT_EQ(afterEdit(body, [&](const MergeConflictView& view) { view.replace(lower, upper, typed); }),
+                  expected)
+            << body << " " << lower << ".." << upper << " by " << typed;
+    }
+}
+
 TEST(MergeConflictViewTest, MeldingFillerRowsIsRefused) {
     tarn::test::LogCapture log;
     const auto model = parse(kTwoAgainstOne);

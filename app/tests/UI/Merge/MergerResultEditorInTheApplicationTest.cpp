@@ -1,8 +1,10 @@
 // The built-in merger's result pane as the user edits it in the composed application: the conflicted
 // file chosen in the local changes, "Merge in Tarn", the local side chosen, then keys typed at the very end
 // of the result, after its last line break, where they start a new last line, numbered in the gutter, and
-// the caret follows them; the items of the pane's context menu; and a file with CR LF line ends, whose
-// line ends the caret and the edits take as one. Resolve then stages what the pane shows.
+// the caret follows them; the items of the pane's context menu; a file with CR LF line ends, whose line
+// ends the caret and the edits take as one and Return types; text over a whole line that ends a conflict;
+// line break characters other than the line feed inside a line. Resolve then stages what the pane shows.
+// Last, a side chosen whole whose version ends without a line feed is written byte for byte.
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,14 +30,15 @@
 
 namespace {
 
+using tarn::test::ConflictSides;
 using tarn::test::waitUntil;
 
 class MergerResultEditorInTheApplicationTest
     : public tarn::test::ConflictMaking<tarn::test::ComposedApplicationTest> {
 protected:
     // The merge window of the tab's f.txt as the user opens it: the file chosen in the local changes,
-    // then "Merge in Tarn"; then the local side is taken whole. None when it did not open.
-    SideBySideMergeController* openMerger(Window& tab) {
+    // then "Merge in Tarn"; then side is taken whole with its checkbox. None when it did not open.
+    SideBySideMergeController* openMerger(Window& tab, MergeConflictPart side = MergeConflictPart::local) {
         if (!tarn::test::showWithFocus(&mainWindow(tab), tab.view()))
             return nullptr;
         RepositoryController& tabController = controller(tab);
@@ -67,7 +70,10 @@ protected:
                 return sheet && !sheet->isLoading() && sheet->mergerContentController()->mergeMode;
             }))
             return nullptr;
-        sheet->mergerContentController()->allLocalCheckbox()->checkbox()->click();
+        MergerContentController& merger = *sheet->mergerContentController();
+        (side == MergeConflictPart::local ? merger.allLocalCheckbox() : merger.allRemoteCheckbox())
+            ->checkbox()
+            ->click();
         return sheet;
     }
 
@@ -249,4 +255,167 @@ TEST_F(MergerResultEditorInTheApplicationTest, TheCaretStaysOffTheMiddleOfACrlfL
 
     ASSERT_TRUE(resolve(tab, *sheet));
     expectResolvedAs(repository, "f.txt", StageVersion{"az\r\nx!yw\r\nc\r\n", "100644"});
+}
+
+TEST_F(MergerResultEditorInTheApplicationTest, TextTypedOverAWholeLineThatEndsAConflictTakesItsPlace) {
+    // The caret at the start of the conflict's last chosen line, Shift+Down to select it with its line end,
+    // then keys typed or text pasted: the text stands where the line stood, with the line's own line end,
+    // the conflict stays resolved, and the rows stay level.
+    const ConflictSides simple{"f.txt", "a\nb\nc\n", "a\nours\nc\n", "a\ntheirs\nc\n"};
+    const struct {
+        const char* name;
+        ConflictSides sides;
+        int64_t lineStart;
+        const char* typed;
+        const char* pasted;
+        const char* written;
+    } cases[] = {
+        {"the only chosen line", simple, 2, "new", nullptr, "a\nnew\nc\n"},
+        {"in a CR LF file",
+         {"f.txt", "a\r\nb\r\nc\r\n", "a\r\nours\r\nc\r\n", "a\r\ntheirs\r\nc\r\n"},
+         3,
+         "new",
+         nullptr,
+         "a\r\nnew\r\nc\r\n"},
+        {"lines pasted over it", simple, 2, nullptr, "p\nq\n", "a\np\nq\nc\n"},
+        {"the last of two chosen lines",
+         {"f.txt", "a\nb\nc\n", "a\nx\ny\nc\n", "a\nt\nu\nc\n"},
+         4,
+         "z",
+         nullptr,
+         "a\nx\nz\nc\n"},
+    };
+    int index = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string name = "repo" + std::to_string(index++);
+        const std::string repository = makeConflict(name, test.sides);
+        Window& tab = open(name);
+        SideBySideMergeController* sheet = openMerger(tab);
+        ASSERT_TRUE(sheet);
+        MergerContentController& merger = *sheet->mergerContentController();
+        MergeTextView* result = merger.resultTextView();
+        ASSERT_EQ(result->codeText(), QString::fromStdString(*test.sides.ours));
+
+        result->setFocus();
+        result->setSelection(test.lineStart, test.lineStart);
+        QTest::keyClick(result, Qt::Key_Down, Qt::ShiftModifier);
+        const QString line = QString::fromStdString(*test.sides.ours).mid(test.lineStart);
+        ASSERT_EQ(result->textCursor().selectedText().size(), line.indexOf(QLatin1Char('\n')) + 1);
+        if (test.typed) {
+            QTest::keyClicks(result, test.typed);
+        } else {
+            QApplication::clipboard()->setText(QString::fromUtf8(test.pasted));
+            QTest::keyClick(result, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(result->codeText(), QString::fromUtf8(test.written));
+        const std::vector<int> rows = rowCounts(merger);
+        EXPECT_EQ(rows[0], rows[2]);
+        EXPECT_EQ(rows[1], rows[2]);
+
+        ASSERT_TRUE(resolve(tab, *sheet));
+        expectResolvedAs(repository, "f.txt", StageVersion{test.written, "100644"});
+    }
+}
+
+TEST_F(MergerResultEditorInTheApplicationTest, ReturnInACrlfFileTypesItsLineEnd) {
+    const std::string repository =
+        makeConflict("repo", {"f.txt", "a\r\nb\r\nc\r\n", "a\r\nours\r\nc\r\n", "a\r\ntheirs\r\nc\r\n"});
+    Window& tab = open("repo");
+    SideBySideMergeController* sheet = openMerger(tab);
+    ASSERT_TRUE(sheet);
+    MergerContentController& merger = *sheet->mergerContentController();
+    MergeTextView* result = merger.resultTextView();
+    ASSERT_EQ(result->codeText(), QStringLiteral("a\r\nours\r\nc\r\n"));
+    result->setFocus();
+
+    // Inside the line "ours", then at its end, before its line end.
+    result->setSelection(5, 5);
+    QTest::keyClick(result, Qt::Key_Return);
+    EXPECT_EQ(result->codeText(), QStringLiteral("a\r\nou\r\nrs\r\nc\r\n"));
+    EXPECT_EQ(result->textCursor().position(), 7);
+    QTest::keyClicks(result, "X");
+    QTest::keyClick(result, Qt::Key_End);
+    QTest::keyClick(result, Qt::Key_Return);
+    EXPECT_EQ(result->codeText(), QStringLiteral("a\r\nou\r\nXrs\r\n\r\nc\r\n"));
+    const std::vector<int> rows = rowCounts(merger);
+    EXPECT_EQ(rows[0], rows[2]);
+    EXPECT_EQ(rows[1], rows[2]);
+
+    ASSERT_TRUE(resolve(tab, *sheet));
+    expectResolvedAs(repository, "f.txt", StageVersion{"a\r\nou\r\nXrs\r\n\r\nc\r\n", "100644"});
+}
+
+TEST_F(MergerResultEditorInTheApplicationTest, OnlyALineFeedEndsALineOfTheResult) {
+    // Each of the other line break characters, pasted inside the line "ours", stays a character of that
+    // line: the result keeps one row for it, level with the sides, and the file gets it as it was pasted.
+    const std::string repository =
+        makeConflict("repo", {"f.txt", "a\nb\nc\n", "a\nours\nc\n", "a\ntheirs\nc\n"});
+    Window& tab = open("repo");
+    SideBySideMergeController* sheet = openMerger(tab);
+    ASSERT_TRUE(sheet);
+    MergerContentController& merger = *sheet->mergerContentController();
+    MergeTextView* result = merger.resultTextView();
+    ASSERT_EQ(result->codeText(), QStringLiteral("a\nours\nc\n"));
+    const std::vector<int> rows = rowCounts(merger);
+    result->setFocus();
+
+    QString line = QStringLiteral("ours");
+    const struct {
+        const char* name;
+        QChar character;
+    } breaks[] = {
+        {"carriage return", QChar(0x0D)},
+        {"line separator", QChar(0x2028)},
+        {"paragraph separator", QChar(0x2029)},
+        {"vertical tab", QChar(0x0B)},
+        {"form feed", QChar(0x0C)},
+        {"next line", QChar(0x85)},
+    };
+    for (const auto& test : breaks) {
+        SCOPED_TRACE(test.name);
+        const QString pasted = QStringLiteral("p") + test.character + QStringLiteral("q");
+        QApplication::clipboard()->setText(pasted);
+        // After the line's first character.
+        result->setSelection(3, 3);
+        QTest::keyClick(result, Qt::Key_V, Qt::ControlModifier);
+        line.insert(1, pasted);
+        EXPECT_EQ(result->codeText(), QStringLiteral("a\n") + line + QStringLiteral("\nc\n"));
+        EXPECT_EQ(rowCounts(merger), rows);
+        EXPECT_EQ(merger.mergeConflict->unresolvedConflictCount(), 0);
+    }
+
+    ASSERT_TRUE(resolve(tab, *sheet));
+    expectResolvedAs(repository, "f.txt", StageVersion{"a\n" + line.toStdString() + "\nc\n", "100644"});
+}
+
+TEST_F(MergerResultEditorInTheApplicationTest, ASideChosenWholeIsWrittenWithoutTheLineFeedItLacks) {
+    // git ends a side's last line with a line end inside the conflict even where the side has none: the
+    // side chosen with its checkbox is written byte for byte all the same.
+    const struct {
+        const char* name;
+        ConflictSides sides;
+    } cases[] = {
+        {"both sides", {"f.txt", "a\nb\nc", "a\nb\nours", "a\nb\ntheirs"}},
+        {"only the local side", {"f.txt", "a\nb\nc", "a\nb\nours", "a\nb\ntheirs\n"}},
+        {"two lines each", {"f.txt", "a\nb\nc\n", "a\nb\nours\nx", "a\nb\ntheirs\ny"}},
+        {"crlf", {"f.txt", "a\r\nb\r\nc", "a\r\nb\r\nours", "a\r\nb\r\ntheirs"}},
+        {"diff3 base", {"f.txt", "a\nb\nc", "a\nb\nours", "a\nb\ntheirs", true}},
+    };
+    int index = 0;
+    for (const auto& test : cases) {
+        for (const MergeConflictPart side : {MergeConflictPart::local, MergeConflictPart::remote}) {
+            const bool local = side == MergeConflictPart::local;
+            SCOPED_TRACE(std::string(test.name) + (local ? " (local)" : " (remote)"));
+            const std::string name = "repo" + std::to_string(index++);
+            const std::string repository = makeConflict(name, test.sides);
+            const std::optional<StageVersion> chosen = stage(repository, "f.txt", local ? 2 : 3);
+            ASSERT_TRUE(chosen);
+            Window& tab = open(name);
+            SideBySideMergeController* sheet = openMerger(tab, side);
+            ASSERT_TRUE(sheet);
+            ASSERT_TRUE(resolve(tab, *sheet));
+            expectResolvedAs(repository, "f.txt", chosen);
+        }
+    }
 }
