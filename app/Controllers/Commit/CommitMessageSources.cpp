@@ -104,19 +104,29 @@ void CommitMessageSources::runPrepareCommitMsgHook() {
         return;
     const auto module = controller->gitModule();
     const std::weak_ptr<int> alive = lifetime_;
-    controller->jobQueue()->schedule(Job::create(
-        QStringLiteral("Run prepare-commit-msg hook"), kMessageJobFlags, [=, this](JobMonitor& monitor) {
-            const GitResult<QString> message = PrepareCommitMsgHookGitCommand::execute(*module, monitor);
-            runOnMain([=, this] {
-                if (alive.expired())
-                    return;
-                if (!message) {
-                    hooks_.showError(message.error());
-                    return;
-                }
-                hooks_.produced(*message);
-            });
-        }));
+    // The hook is a program of the repository's own folder: one the user has not trusted is asked about
+    // first, as git itself runs none of its hooks until then.
+    RepositoryTrustConfirmation::runWhenTrusted(
+        hooks_.sheetHost(), module, QStringLiteral("its prepare-commit-msg hook"), [=, this] {
+            const auto trustedController = lockHost();
+            if (alive.expired() || !trustedController || !trustedController->jobQueue())
+                return;
+            trustedController->jobQueue()->schedule(
+                Job::create(QStringLiteral("Run prepare-commit-msg hook"), kMessageJobFlags,
+                            [=, this](JobMonitor& monitor) {
+                                const GitResult<QString> message =
+                                    PrepareCommitMsgHookGitCommand::execute(*module, monitor);
+                                runOnMain([=, this] {
+                                    if (alive.expired())
+                                        return;
+                                    if (!message) {
+                                        hooks_.showError(message.error());
+                                        return;
+                                    }
+                                    hooks_.produced(*message);
+                                });
+                            }));
+        });
 }
 
 void CommitMessageSources::generateCommitMessage(AiAgent agent, bool amend) {

@@ -24,8 +24,8 @@ QString messageText(const QString& what) {
 }
 
 QString informativeText(const QString& repositoryName) {
-    return QStringLiteral("The agent reads the files of \u201c%1\u201d and may run programs in it, and "
-                          "instructions planted in a folder could steer it. Trust the repository only "
+    return QStringLiteral("It reads the files of \u201c%1\u201d and may run programs in it, and files "
+                          "planted in a folder could steer it. Trust the repository only "
                           "when you know where it came from; trusting it also lets git run the programs "
                           "its own configuration names.")
         .arg(repositoryName);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The question before Tarn starts a program that works on a repository the user has not trusted: an AI
-// agent reads the working tree and runs programs there, so files planted in a folder could steer it.
+// agent reads the working tree and runs programs there, so files planted in a folder could steer it, and
+// a hook is a program the folder itself holds.
 // Until the user trusts the repository (RepositoryConfigTrust.h) the run waits for an alert sheet of the
 // tab: "Trust" keeps that answer and runs, "Cancel" runs nothing. Main thread.
 

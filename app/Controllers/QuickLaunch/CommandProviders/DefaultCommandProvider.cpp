@@ -7,6 +7,7 @@
 
 #include "Platform/NamedImage.h"
 #include "Utils/FuzzyMatch.h"
+#include "Utils/PathUtilities.h"
 
 namespace {
 
@@ -33,16 +34,7 @@ QList<CommandDescriptor> DefaultCommandProvider::sortedByName(QList<CommandDescr
 }
 
 QString DefaultCommandProvider::homeRelativePath(const QString& path, const QString& home) {
-    const QStringList pathParts = QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const QStringList homeParts = QDir::cleanPath(home).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    qsizetype common = 0;
-    while (common < pathParts.size() && common < homeParts.size() && pathParts[common] == homeParts[common])
-        ++common;
-    QStringList parts;
-    for (qsizetype index = common; index < homeParts.size(); ++index)
-        parts.append(QStringLiteral(".."));
-    parts.append(pathParts.mid(common));
-    return QStringLiteral("~/") + parts.join(QLatin1Char('/'));
+    return PathUtilities::relativePath(QDir::cleanPath(path), QDir::cleanPath(home), QStringLiteral("~/"));
 }
 
 CommandProviderItem DefaultCommandProvider::repositoryItem(const RepositoryManager::Repository& repository) {

@@ -485,6 +485,15 @@ TEST_F(CommitControllerTest, ThePrepareCommitMsgHookFillsTheMessage) {
                "#!/bin/sh\necho \"From the hook $#\"\necho\necho Its body\n");
     std::filesystem::permissions(path("repo/.git/hooks/prepare-commit-msg"),
                                  std::filesystem::perms::owner_all);
+    // In a repository the user has not trusted the hook does not run.
+    RepositoryConfigTrust::setAnswer(gitPreferences(), *controller_->gitModule(),
+                                     RepositoryConfigTrust::Answer::notTrusted);
+    commit().messageEditors().setMessage("Typed by hand");
+    commit().messageSources().runPrepareCommitMsgHook();
+    settle();
+    EXPECT_EQ(commit().messageEditors().commitMessage(), QString("Typed by hand"));
+    RepositoryConfigTrust::setAnswer(gitPreferences(), *controller_->gitModule(),
+                                     RepositoryConfigTrust::Answer::trusted);
     commit().popsUpRecentMessagesMenu = false;
     commit().messageSources().showRecentMessagesMenu();
     settle();

@@ -63,8 +63,11 @@ TEST(CommandProvidersTest, DefaultSectionsAndTheirOrder) {
     EXPECT_EQ(
         DefaultCommandProvider::homeRelativePath(QStringLiteral("/home/u/src/p"), QStringLiteral("/home/u")),
         QStringLiteral("~/src/p"));
-    EXPECT_EQ(DefaultCommandProvider::homeRelativePath(QStringLiteral("/srv/p"), QStringLiteral("/home/u")),
-              QStringLiteral("~/../../srv/p"));
+    EXPECT_EQ(DefaultCommandProvider::homeRelativePath(QStringLiteral("/srv/x/p"), QStringLiteral("/home/u")),
+              QStringLiteral("~/../../srv/x/p"));
+    // A folder nearer the root than the home folder is shown as it is.
+    EXPECT_EQ(DefaultCommandProvider::homeRelativePath(QStringLiteral("/work"), QStringLiteral("/home/u")),
+              QStringLiteral("/work"));
 }
 
 TEST(CommandProvidersTest, ReferencesWithPinsAndAPullRequestsRemote) {
