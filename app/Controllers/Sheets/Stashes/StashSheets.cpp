@@ -66,11 +66,7 @@ void CreateStashController::submit() {
                  .inProgressText = QStringLiteral("Stashing...")},
                 [module = gitModule_, message, stageNewFiles](JobMonitor& monitor,
                                                               const SheetJobStatus&) -> SheetJobOutcome {
-                    const GitResult<bool> stashed =
-                        StashOperations::createStash(*module, message, stageNewFiles, monitor);
-                    if (!stashed)
-                        return gitFailure(stashed.error());
-                    return GitResult<>{};
+                    return StashOperations::createStash(*module, message, stageNewFiles, monitor);
                 });
 }
 

@@ -139,7 +139,7 @@ TEST_F(StashSheetsTest, PartialStashHoldsExactlyTheTickedPaths) {
     EXPECT_EQ(stashMessages(), std::vector<std::string>{"two files"});
 }
 
-TEST_F(StashSheetsTest, CreateStashTakesNewFilesOnlyWhenAskedAndApplyingBringsThemBackUntracked) {
+TEST_F(StashSheetsTest, CreateStashStagesNewFilesOnlyWhenAskedAndApplyingBringsThemBackAdded) {
     for (const bool stage : {false, true}) {
         SCOPED_TRACE(stage);
         write_file("local/a.txt", "changed a\n");
@@ -148,26 +148,32 @@ TEST_F(StashSheetsTest, CreateStashTakesNewFilesOnlyWhenAskedAndApplyingBringsTh
         const auto sheet = showCreateStashSheet(*controller_, tab_.get(), defaults_.get());
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->submitButton().text(), "Save Stash");
+        EXPECT_EQ(sheet->stageNewFilesCheckbox->text(), "Stage new files");
         EXPECT_EQ(sheet->stageNewFilesCheckbox->isChecked(), !stage) << "remembered from the last run";
         sheet->stageNewFilesCheckbox->setChecked(stage);
         submitAndWait(*sheet);
         EXPECT_TRUE(sheet->result.isSuccess());
         EXPECT_EQ(byKey(*defaults_).boolForKey("saveStashSheetStageNewFiles"), stage);
         EXPECT_EQ(git("local", {"status", "--porcelain"}), stage ? "" : "?? new.txt\n");
-        EXPECT_EQ(git("local", {"stash", "show", "--include-untracked", "--name-only", "stash@{0}"}),
+        // Staged first, the new file is in the entry's index; there is no tree of untracked files.
+        EXPECT_EQ(git("local", {"diff", "--name-status", "stash@{0}^1", "stash@{0}^2"}),
+                  stage ? "A\tnew.txt\n" : "");
+        EXPECT_EQ(git("local", {"diff", "--name-only", "stash@{0}^1", "stash@{0}"}),
                   stage ? "a.txt\nnew.txt\n" : "a.txt\n");
+        EXPECT_NE(git_result("local", {"rev-parse", "--verify", "--quiet", "stash@{0}^3"}).exit_code, 0);
 
-        // Applied again, as git's own apply does: the new file is back untracked, never staged.
+        // Applied again: a staged new file is back as an added file, an unstaged one stayed where it was.
         reload();
         const auto apply = showApplyStashSheet(*controller_, tab_.get(), stash(0), defaults_.get());
         ASSERT_TRUE(apply);
         apply->deleteAfterApplyCheckbox->setChecked(true);
         submitAndWait(*apply);
         EXPECT_TRUE(apply->result.isSuccess());
-        EXPECT_EQ(git("local", {"status", "--porcelain"}), " M a.txt\n?? new.txt\n");
+        EXPECT_EQ(git("local", {"status", "--porcelain"}),
+                  stage ? " M a.txt\nA  new.txt\n" : " M a.txt\n?? new.txt\n");
         EXPECT_EQ(read_file("local/new.txt"), "new\n");
         EXPECT_EQ(git("local", {"stash", "list"}), "");
-        git("local", {"checkout", "--quiet", "--", "a.txt"});
+        git("local", {"reset", "--quiet", "--hard"});
         git("local", {"clean", "-fdq"});
     }
     // A clean tree: the sheet closes with success and makes no stash.
