@@ -144,10 +144,7 @@ void CreatePartialStashController::submit() {
          .flags = Job::Flags::logged,
          .inProgressText = QStringLiteral("Stashing\u2026")},
         [module = gitModule_, message, files](JobMonitor& monitor, const SheetJobStatus&) -> SheetJobOutcome {
-            if (GitResult<> stashed = StashOperations::partialStash(*module, message, files, monitor);
-                !stashed)
-                return gitFailure(stashed.error());
-            return GitResult<>{};
+            return StashOperations::partialStash(*module, message, files, monitor);
         });
 }
 

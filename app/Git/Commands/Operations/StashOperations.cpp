@@ -17,7 +17,7 @@ StepsResult createStash(const GitModule& gitModule, const std::optional<QString>
     return {};
 }
 
-GitResult<> partialStash(const GitModule& gitModule, const std::optional<QString>& message,
+StepsResult partialStash(const GitModule& gitModule, const std::optional<QString>& message,
                          const Files& files, JobMonitor& monitor) {
     return StashFilesGitCommand::execute(gitModule, message, files, &monitor);
 }

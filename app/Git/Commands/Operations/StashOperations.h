@@ -27,7 +27,7 @@ using Stashes = std::vector<std::shared_ptr<const StashRevision>>;
 StepsResult createStash(const GitModule& gitModule, const std::optional<QString>& message, bool stageNewFiles,
                         JobMonitor& monitor);
 // Only the given files; an empty list is refused and nothing is stashed.
-GitResult<> partialStash(const GitModule& gitModule, const std::optional<QString>& message,
+StepsResult partialStash(const GitModule& gitModule, const std::optional<QString>& message,
                          const Files& files, JobMonitor& monitor);
 // Applies the stash, or pops it when pop is set.
 GitResult<> applyStash(const GitModule& gitModule, const StashRevision& stash, bool pop, JobMonitor& monitor);
