@@ -89,14 +89,11 @@ std::shared_ptr<CreateStashController> showCreateStashSheet(TabContext& controll
 
 std::shared_ptr<Job> quickStash(TabContext& controller, UserDefaults* defaults) {
     const bool stage = stageNewFiles(defaults);
-    return scheduleQuickJob(controller, QStringLiteral("Stash local changes"),
-                            [stage](const GitModule& module, JobMonitor& monitor) -> GitResult<> {
-                                const GitResult<bool> stashed =
-                                    StashOperations::createStash(module, std::nullopt, stage, monitor);
-                                if (!stashed)
-                                    return gitFailure(stashed.error());
-                                return {};
-                            });
+    return scheduleQuickJob(
+        controller, QStringLiteral("Stash local changes"),
+        [stage](const GitModule& module, JobMonitor& monitor) -> GitResult<> {
+            return StashOperations::createStash(module, std::nullopt, stage, monitor).result;
+        });
 }
 
 std::shared_ptr<CreatePartialStashController>

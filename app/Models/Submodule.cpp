@@ -21,7 +21,7 @@ std::vector<Submodule> Submodule::declaredIn(const GitConfig& gitModules) {
                 isActive = false;
         }
         if (entryPath)
-            entries.emplace_back(std::move(*entryPath), isActive);
+            entries.emplace_back(std::move(*entryPath), isActive, section.subSection);
     }
     std::stable_sort(entries.begin(), entries.end(), [&](const Submodule& left, const Submodule& right) {
         return localizedNumericCompare(left.path(), right.path(), Qt::CaseInsensitive) < 0;

@@ -89,6 +89,7 @@
 #include "Models/DiffContent.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"
+#include "Models/StepsResult.h"
 #include "OperationTestSupport.h"
 #include "TestPaths.h"
 #include "Utils/FileNameBytes.h"
@@ -246,6 +247,7 @@ protected:
     template <typename T> static void expectSucceeded(const GitResult<T>& result) {
         EXPECT_TRUE(result.has_value()) << result.error().description().toStdString();
     }
+    static void expectSucceeded(const StepsResult& steps) { expectSucceeded(steps.result); }
 
     // No file that an option taken from a name would have written ("--output=x", "touch pwned").
     void expectNoStrayFiles() {
@@ -1313,7 +1315,7 @@ const std::vector<Row>& HostileNamesTest::rows() {
                  qs(t.path("wt")), qs(name), Sha::parsing(t.rev(repo, "HEAD")), false, {}};
              const auto made = WorktreeOperations::createWorktree(*t.monitor_, *t.module(repo), request,
                                                                   [](const QString&) {});
-             expectQuoted(made ? GitResult<>() : GitResult<>(std::unexpected(made.error())), name);
+             expectQuoted(made.result, name);
          }},
         {"CreateWorktreeFolder", &kFolders,
          [](T& t, const std::string& name) {
@@ -1323,7 +1325,7 @@ const std::vector<Row>& HostileNamesTest::rows() {
                  qs(folder), qs("wt"), Sha::parsing(t.rev(repo, "HEAD")), false, {}};
              const auto made = WorktreeOperations::createWorktree(*t.monitor_, *t.module(repo), request,
                                                                   [](const QString&) {});
-             ASSERT_TRUE(made) << made.error().description().toStdString();
+             ASSERT_TRUE(made) << made.result.error().description().toStdString();
              EXPECT_TRUE(std::filesystem::exists(folder + "/base.txt"));
          }},
         {"AddSubmodule", &kSubmodules,

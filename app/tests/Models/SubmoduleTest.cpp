@@ -71,11 +71,21 @@ TEST_F(SubmoduleTest, EntriesOfTheFile) {
                "[core]\n\tpath = not-a-submodule\n");
     const auto submodules = readSubmodules(qs(path(".gitmodules")));
     ASSERT_TRUE(submodules.has_value()) << submodules.error().description().toStdString();
+    // A section's name is the submodule's name, kept where it differs from the path.
     const std::vector<Submodule> expected = {
-        {"caps", false}, {"nameless", true},   {"new", true},     {"no", true},      {"off", false},
-        {"on", true},    {"stays-off", false}, {"twice-a", true}, {"twice-b", true},
+        {"caps", false},
+        {"nameless", true},
+        {"new", true, "moved"},
+        {"no", true},
+        {"off", false},
+        {"on", true},
+        {"stays-off", false},
+        {"twice-a", true, "twice"},
+        {"twice-b", true, "twice"},
     };
     EXPECT_EQ(*submodules, expected);
+    EXPECT_EQ((*submodules)[2].name(), "moved");
+    EXPECT_EQ((*submodules)[3].name(), "no");
 }
 
 TEST_F(SubmoduleTest, NoFileIsNoSubmoduleAndABrokenFileIsTheReadersFailure) {

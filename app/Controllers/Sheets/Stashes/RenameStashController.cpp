@@ -12,7 +12,7 @@
 namespace {
 
 // On the job's thread. The commit id, not the selector, names the stash to copy: it cannot move meanwhile.
-GitResult<> renameStash(const GitModule& gitModule, const StashRevision& stash, const QString& message,
+StepsResult renameStash(const GitModule& gitModule, const StashRevision& stash, const QString& message,
                         JobMonitor& monitor) {
     if (const GitResult<QString> found =
             StashEntryCheck::currentReflogName(gitModule, stash.sha(), stash.reflogName());

@@ -66,11 +66,7 @@ void CreateStashController::submit() {
                  .inProgressText = QStringLiteral("Stashing...")},
                 [module = gitModule_, message, stageNewFiles](JobMonitor& monitor,
                                                               const SheetJobStatus&) -> SheetJobOutcome {
-                    const GitResult<bool> stashed =
-                        StashOperations::createStash(*module, message, stageNewFiles, monitor);
-                    if (!stashed)
-                        return gitFailure(stashed.error());
-                    return GitResult<>{};
+                    return StashOperations::createStash(*module, message, stageNewFiles, monitor);
                 });
 }
 
@@ -148,10 +144,7 @@ void CreatePartialStashController::submit() {
          .flags = Job::Flags::logged,
          .inProgressText = QStringLiteral("Stashing\u2026")},
         [module = gitModule_, message, files](JobMonitor& monitor, const SheetJobStatus&) -> SheetJobOutcome {
-            if (GitResult<> stashed = StashOperations::partialStash(*module, message, files, monitor);
-                !stashed)
-                return gitFailure(stashed.error());
-            return GitResult<>{};
+            return StashOperations::partialStash(*module, message, files, monitor);
         });
 }
 

@@ -175,12 +175,11 @@ void CreateWorktreeController::submit() {
                  end();
              }},
         [module = gitModule_, request, openedPath](JobMonitor& monitor,
-                                                   const SheetJobStatus& status) -> GitResult<> {
-            const auto made = WorktreeOperations::createWorktree(monitor, *module, request, status);
-            if (!made)
-                return std::unexpected(made.error());
-            *openedPath = request.path;
-            return {};
+                                                   const SheetJobStatus& status) -> SheetJobOutcome {
+            StepsResult made = WorktreeOperations::createWorktree(monitor, *module, request, status);
+            if (made)
+                *openedPath = request.path;
+            return made;
         });
 }
 

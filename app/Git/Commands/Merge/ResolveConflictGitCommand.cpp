@@ -79,5 +79,7 @@ GitResult<> ResolveConflictGitCommand::execute(const GitModule& gitModule,
             CheckoutRevisionGitCommand::execute(**submodule, shaToResolve, false, *monitor);
         !checkedOut)
         return checkedOut;
-    return runConflictGitStep(gitModule, {QStringLiteral("add"), QStringLiteral("--"), folder});
+    // The submodule's path as itself: a "*" or ":" in it is no pattern that stages other paths.
+    return runConflictGitStep(gitModule,
+                              {QStringLiteral("add"), QStringLiteral("--"), literalPathspec(path)});
 }

@@ -8,12 +8,16 @@
 
 namespace StashOperations {
 
-GitResult<bool> createStash(const GitModule& gitModule, const std::optional<QString>& message,
-                            bool stageNewFiles, JobMonitor& monitor) {
-    return StashChangesGitCommand::execute(gitModule, message, stageNewFiles, &monitor);
+StepsResult createStash(const GitModule& gitModule, const std::optional<QString>& message, bool stageNewFiles,
+                        JobMonitor& monitor) {
+    const StashChangesGitCommand::Outcome outcome =
+        StashChangesGitCommand::stash(gitModule, message, stageNewFiles, &monitor);
+    if (!outcome.stashed)
+        return {gitFailure(outcome.stashed.error()), outcome.stagedNewFiles};
+    return {};
 }
 
-GitResult<> partialStash(const GitModule& gitModule, const std::optional<QString>& message,
+StepsResult partialStash(const GitModule& gitModule, const std::optional<QString>& message,
                          const Files& files, JobMonitor& monitor) {
     return StashFilesGitCommand::execute(gitModule, message, files, &monitor);
 }

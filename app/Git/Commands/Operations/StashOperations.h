@@ -15,17 +15,19 @@
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/Revision.h"
+#include "Models/StepsResult.h"
 
 namespace StashOperations {
 
 using Files = std::vector<std::shared_ptr<const ChangedFile>>;
 using Stashes = std::vector<std::shared_ptr<const StashRevision>>;
 
-// The create-stash sheet and the quick stash; true when a stash entry was made.
-GitResult<bool> createStash(const GitModule& gitModule, const std::optional<QString>& message,
-                            bool stageNewFiles, JobMonitor& monitor);
+// The create-stash sheet and the quick stash (nothing to stash is no failure). New files staged first stay
+// staged when the stash then fails: a failure after a change.
+StepsResult createStash(const GitModule& gitModule, const std::optional<QString>& message, bool stageNewFiles,
+                        JobMonitor& monitor);
 // Only the given files; an empty list is refused and nothing is stashed.
-GitResult<> partialStash(const GitModule& gitModule, const std::optional<QString>& message,
+StepsResult partialStash(const GitModule& gitModule, const std::optional<QString>& message,
                          const Files& files, JobMonitor& monitor);
 // Applies the stash, or pops it when pop is set.
 GitResult<> applyStash(const GitModule& gitModule, const StashRevision& stash, bool pop, JobMonitor& monitor);

@@ -9,9 +9,8 @@
 
 namespace WorktreeOperations {
 
-GitResult<std::shared_ptr<const GitModule>> createWorktree(JobMonitor& monitor, const GitModule& gitModule,
-                                                           const CreateWorktreeRequest& request,
-                                                           const StatusCallback& status) {
+StepsResult createWorktree(JobMonitor& monitor, const GitModule& gitModule,
+                           const CreateWorktreeRequest& request, const StatusCallback& status) {
     status(QStringLiteral("Creating worktree\u2026"));
     if (GitResult<> added = AddWorktreeGitCommand::newBranch(gitModule, request.path, request.branchName,
                                                              request.startPoint, monitor);
@@ -20,9 +19,11 @@ GitResult<std::shared_ptr<const GitModule>> createWorktree(JobMonitor& monitor, 
         return std::unexpected(added.error());
     }
     monitor.setSucceeded(QStringLiteral("Created '") + request.branchName + QStringLiteral("' worktree"));
+    // From here on the worktree and its branch exist: a failure is told as one after a change.
+    constexpr bool made = true;
     GitResult<std::shared_ptr<const GitModule>> opened = OpenRepositoryGitCommand::execute(request.path);
     if (!opened)
-        return opened;
+        return {std::unexpected(opened.error()), made};
     if (request.copySettings) {
         const WorktreeConfig::Loaded source = WorktreeConfig::loadFromDisk(gitModule);
         if (source.config) {
@@ -37,12 +38,12 @@ GitResult<std::shared_ptr<const GitModule>> createWorktree(JobMonitor& monitor, 
         if (GitResult<> updated = UpdateSubmodulesGitCommand::execute(**opened, request.submodules,
                                                                       gitModule.commonGitDir(), monitor);
             !updated)
-            return std::unexpected(updated.error());
+            return {std::move(updated), made};
     }
-    return opened;
+    return {};
 }
 
-GitResult<> addSubmodule(JobMonitor& monitor, const GitModule& gitModule, const QString& url,
+StepsResult addSubmodule(JobMonitor& monitor, const GitModule& gitModule, const QString& url,
                          const QString& folder, bool update, const StatusCallback& status) {
     const GitResult<> added = AddSubmoduleGitCommand::execute(gitModule, url, folder, monitor);
     if (monitor.state() == JobMonitorState::canceled)
@@ -51,9 +52,10 @@ GitResult<> addSubmodule(JobMonitor& monitor, const GitModule& gitModule, const 
         return added;
     if (update) {
         status(QStringLiteral("Updating submodules\u2026"));
+        // The submodule stays added when the update fails.
         if (GitResult<> updated = UpdateSubmodulesGitCommand::update(gitModule, std::nullopt, monitor);
             !updated)
-            return updated;
+            return {std::move(updated), true};
     }
     return {};
 }

@@ -13,6 +13,7 @@
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/Sha.h"
+#include "Models/StepsResult.h"
 
 namespace WorktreeOperations {
 
@@ -31,13 +32,14 @@ struct CreateWorktreeRequest {
 };
 
 // "worktree add -b <name> -- <path> <start>", then the new worktree's repository with copied settings and
-// updated submodules. The monitor says "Create worktree failed" when git fails.
-GitResult<std::shared_ptr<const GitModule>> createWorktree(JobMonitor& monitor, const GitModule& gitModule,
-                                                           const CreateWorktreeRequest& request,
-                                                           const StatusCallback& status);
+// updated submodules. The monitor says "Create worktree failed" when git fails. A failure to open the new
+// worktree or to update its submodules comes after the worktree and its branch were made.
+StepsResult createWorktree(JobMonitor& monitor, const GitModule& gitModule,
+                           const CreateWorktreeRequest& request, const StatusCallback& status);
 
-// "submodule add --force --progress -- <url> <folder>", then, with update, every submodule's update.
-GitResult<> addSubmodule(JobMonitor& monitor, const GitModule& gitModule, const QString& url,
+// "submodule add --force --progress -- <url> <folder>", then, with update, every submodule's update; a
+// failed update comes after the submodule was added.
+StepsResult addSubmodule(JobMonitor& monitor, const GitModule& gitModule, const QString& url,
                          const QString& folder, bool update, const StatusCallback& status);
 
 } // namespace WorktreeOperations

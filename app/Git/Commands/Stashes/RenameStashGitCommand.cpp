@@ -10,7 +10,7 @@ const QString kReflogSeparator = QStringLiteral("\u00b1");
 
 } // namespace
 
-GitResult<> RenameStashGitCommand::execute(const GitModule& gitModule, const QString& reflogName,
+StepsResult RenameStashGitCommand::execute(const GitModule& gitModule, const QString& reflogName,
                                            const QString& message, JobMonitor* monitor) {
     const GitResponse details =
         gitRequest(gitModule, {"show", "-s", "--pretty=format:%H\u00b1.%T\u00b1.%P", reflogName})
@@ -38,15 +38,17 @@ GitResult<> RenameStashGitCommand::execute(const GitModule& gitModule, const QSt
     if (!store)
         return store.error().toResult();
 
+    // The new entry is in the list from here on: a failure leaves both entries.
+    constexpr bool stored = true;
     const GitResult<QString> oldName = getStashReflogName(gitModule, stashId);
     if (!oldName) {
         if (oldName.error().is(ResultError::Kind::notFound))
-            return gitFailure(ResultError::generic("Cannot find reflog object for " + stashId));
-        return gitFailure(oldName.error());
+            return {gitFailure(ResultError::generic("Cannot find reflog object for " + stashId)), stored};
+        return {gitFailure(oldName.error()), stored};
     }
     const GitResponse drop = gitRequest(gitModule, {"stash", "drop", *oldName}).execute(false, monitor);
     if (!drop)
-        return drop.error().toResult();
+        return {drop.error().toResult(), stored};
     return {};
 }
 

@@ -8,11 +8,12 @@
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "Models/StepsResult.h"
 
 struct RenameStashGitCommand {
     // reflogName is the entry's selector ("stash@{2}"). A failure after the new entry was stored leaves
-    // both entries in place.
-    static GitResult<> execute(const GitModule& gitModule, const QString& reflogName, const QString& message,
+    // both entries in place, and is told as one after a change.
+    static StepsResult execute(const GitModule& gitModule, const QString& reflogName, const QString& message,
                                JobMonitor* monitor = nullptr);
     // The current selector of the stash entry whose commit is stashId; notFound when no entry has it.
     static GitResult<QString> getStashReflogName(const GitModule& gitModule, const QString& stashId);

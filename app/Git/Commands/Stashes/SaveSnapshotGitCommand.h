@@ -18,9 +18,6 @@ namespace SaveSnapshotGitCommand {
 // "Snapshot on '<branch>' " and the time in the medium date and short time style of the user's locale.
 QString defaultMessage(const QString& branchName, const QDateTime& now = QDateTime::currentDateTime());
 
-// The untracked files that stageNewFiles would stage (paths, in git's order).
-GitResult<QStringList> untrackedFiles(const GitModule& gitModule);
-
 // True when a snapshot was stored; false, with "No local changes to save" on the monitor, when the
 // working tree has nothing to record (git's store step would fail on the empty commit id).
 GitResult<bool> execute(const GitModule& gitModule, const std::optional<QString>& message, bool stageNewFiles,

@@ -38,7 +38,7 @@ GitResult<> indexFailure(const GitResponseError& error) {
 
 } // namespace
 
-GitResult<> StashFilesGitCommand::execute(const GitModule& gitModule, const std::optional<QString>& message,
+StepsResult StashFilesGitCommand::execute(const GitModule& gitModule, const std::optional<QString>& message,
                                           const Files& files, JobMonitor* monitor) {
     // git's stash push without paths would stash every change, the opposite of an empty choice.
     if (files.empty())
@@ -63,7 +63,9 @@ GitResult<> StashFilesGitCommand::execute(const GitModule& gitModule, const std:
             stashed.push_back(*file->oldPath());
     }
 
-    if (!removedSides.isEmpty()) {
+    // The reset may change the index (a staged deletion taken back) before the stash itself.
+    const bool resetFirst = !removedSides.isEmpty();
+    if (resetFirst) {
         const GitResponse reset = runWithPaths(
             gitModule,
             QStringList{QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh")} +
@@ -88,13 +90,14 @@ GitResult<> StashFilesGitCommand::execute(const GitModule& gitModule, const std:
         if (response.error().stdErr().trimmed().isEmpty()) {
             for (const QString& lock : GitLockFiles::present(gitModule.path()).paths()) {
                 if (lock.endsWith(QStringLiteral("/index.lock")))
-                    return gitFailure(ResultError::repositoryIsLocked(
-                        QStringLiteral("'%1' exists: another git process seems to be running in this "
-                                       "repository.")
-                            .arg(lock)));
+                    return {gitFailure(ResultError::repositoryIsLocked(
+                                QStringLiteral("'%1' exists: another git process seems to be running in this "
+                                               "repository.")
+                                    .arg(lock))),
+                            resetFirst};
             }
         }
-        return indexFailure(response.error());
+        return {indexFailure(response.error()), resetFirst};
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
@@ -43,22 +44,24 @@ GitResult<> runUpdate(const GitModule& gitModule, const QStringList& arguments, 
 
 std::vector<Submodule> UpdateSubmodulesGitCommand::selection(const SubmodulesToUpdate& submodules,
                                                              const std::vector<Submodule>& declared) {
-    const auto isDeclared = [&](const QString& path) {
-        return std::any_of(declared.begin(), declared.end(),
-                           [&](const Submodule& entry) { return entry.path() == path; });
+    const auto declaredAt = [&](const QString& path) {
+        return std::find_if(declared.begin(), declared.end(),
+                            [&](const Submodule& entry) { return entry.path() == path; });
     };
     const auto isGiven = [&](const QString& path) {
         return std::any_of(submodules.submodules.begin(), submodules.submodules.end(),
                            [&](const auto& pair) { return pair.first.path() == path; });
     };
+    // Each with the name that ".gitmodules" gives it, which names its clone in the git directory.
     std::vector<Submodule> result;
     for (const auto& [submodule, excluded] : submodules.submodules) {
-        if (!excluded && submodule.isActive() && isDeclared(submodule.path()))
-            result.emplace_back(submodule.path(), true);
+        const auto entry = declaredAt(submodule.path());
+        if (!excluded && submodule.isActive() && entry != declared.end())
+            result.emplace_back(entry->path(), true, entry->name());
     }
     for (const Submodule& entry : declared) {
         if (entry.isActive() && !isGiven(entry.path()))
-            result.emplace_back(entry.path(), true);
+            result.emplace_back(entry.path(), true, entry.name());
     }
     return result;
 }
@@ -95,10 +98,13 @@ GitResult<> UpdateSubmodulesGitCommand::update(const GitModule& gitModule,
                                                const std::vector<Submodule>& submodules,
                                                const QString& referenceGitDir, JobMonitor& monitor) {
     ProcessOutputHandler handler(monitor);
+    const QString modules = QDir::cleanPath(referenceGitDir + QStringLiteral("/modules"));
     for (const Submodule& submodule : submodules) {
         QStringList arguments = updateArguments();
-        const QString reference = referenceGitDir + QStringLiteral("/modules/") + submodule.path();
-        if (QFileInfo::exists(reference))
+        // git keeps a submodule's clone under its name, not its path; a name that would lead out of the
+        // folder (git refuses such names) borrows nothing.
+        const QString reference = QDir::cleanPath(modules + '/' + submodule.name());
+        if (reference.startsWith(modules + '/') && QFileInfo::exists(reference))
             arguments << QStringLiteral("--reference") << reference;
         arguments << QStringLiteral("--") << submodule.path();
         if (GitResult<> outcome = runUpdate(gitModule, arguments, handler, monitor); !outcome)

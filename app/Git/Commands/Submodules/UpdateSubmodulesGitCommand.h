@@ -22,7 +22,8 @@ public:
     static GitResult<> execute(const GitModule& gitModule, const SubmodulesToUpdate& submodules,
                                const std::optional<QString>& referenceGitDir, JobMonitor& monitor);
 
-    // The submodules of the list to update (as active ones), from the given pairs and the declared entries.
+    // The submodules of the list to update (as active ones, with their declared names), from the given pairs
+    // and the declared entries.
     static std::vector<Submodule> selection(const SubmodulesToUpdate& submodules,
                                             const std::vector<Submodule>& declared);
 
@@ -30,8 +31,8 @@ public:
     // one.
     static GitResult<> update(const GitModule& gitModule,
                               const std::optional<std::vector<Submodule>>& submodules, JobMonitor& monitor);
-    // One update per submodule, borrowing from referenceGitDir's clone of it where there is one; the
-    // first failure ends the command.
+    // One update per submodule, borrowing from referenceGitDir's clone of it ("modules/" and its name)
+    // where there is one; the first failure ends the command.
     static GitResult<> update(const GitModule& gitModule, const std::vector<Submodule>& submodules,
                               const QString& referenceGitDir, JobMonitor& monitor);
 

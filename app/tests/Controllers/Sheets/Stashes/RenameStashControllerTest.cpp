@@ -125,3 +125,25 @@ TEST_F(RenameStashControllerTest, AStashDroppedMeanwhileIsNotRenamed) {
     EXPECT_TRUE(waitUntil([&] { return sidebarStashes(tab) == "s2|s0|"; }))
         << sidebarStashes(tab).toStdString();
 }
+
+// The copy is stored, but the old entry cannot be dropped while another git holds the stash's log: the
+// sheet ends with the error that the tab shows, and the tab is read again, so that the sidebar lists both
+// entries as git's stash list has them.
+TEST_F(RenameStashControllerTest, ADropThatFailsAfterTheCopyWasStoredShowsBothEntries) {
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    const QPointer<RenameStashController> sheet = chooseRename(tab, QStringLiteral("s1"));
+    ASSERT_TRUE(sheet);
+    write_file("repo/.git/logs/refs/stash.lock", "");
+
+    renameTo(tab, sheet, QStringLiteral("renamed"));
+    EXPECT_EQ(stashMessages(), "renamed\nOn main: s2\nOn main: s1\nOn main: s0\n");
+    const auto* error = dynamic_cast<ErrorWindowController*>(tab.sheetPresenter().currentSheet());
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->error().description().contains(QStringLiteral("stash.lock")))
+        << error->error().description().toStdString();
+    tab.sheetPresenter().currentSheet()->cancelAction();
+    EXPECT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+    EXPECT_TRUE(waitUntil([&] { return sidebarStashes(tab) == "renamed|s2|s1|s0|"; }))
+        << sidebarStashes(tab).toStdString();
+}

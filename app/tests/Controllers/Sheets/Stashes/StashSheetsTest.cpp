@@ -1,6 +1,9 @@
 // The stash and snapshot sheets on a tab over a clone: what they did is checked with git (the stash list,
 // the stashed paths and trees, the working tree's status).
 
+#include <filesystem>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -139,7 +142,7 @@ TEST_F(StashSheetsTest, PartialStashHoldsExactlyTheTickedPaths) {
     EXPECT_EQ(stashMessages(), std::vector<std::string>{"two files"});
 }
 
-TEST_F(StashSheetsTest, CreateStashTakesNewFilesOnlyWhenAskedAndApplyingBringsThemBackUntracked) {
+TEST_F(StashSheetsTest, CreateStashStagesNewFilesOnlyWhenAskedAndApplyingBringsThemBackAdded) {
     for (const bool stage : {false, true}) {
         SCOPED_TRACE(stage);
         write_file("local/a.txt", "changed a\n");
@@ -148,26 +151,32 @@ TEST_F(StashSheetsTest, CreateStashTakesNewFilesOnlyWhenAskedAndApplyingBringsTh
         const auto sheet = showCreateStashSheet(*controller_, tab_.get(), defaults_.get());
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->submitButton().text(), "Save Stash");
+        EXPECT_EQ(sheet->stageNewFilesCheckbox->text(), "Stage new files");
         EXPECT_EQ(sheet->stageNewFilesCheckbox->isChecked(), !stage) << "remembered from the last run";
         sheet->stageNewFilesCheckbox->setChecked(stage);
         submitAndWait(*sheet);
         EXPECT_TRUE(sheet->result.isSuccess());
         EXPECT_EQ(byKey(*defaults_).boolForKey("saveStashSheetStageNewFiles"), stage);
         EXPECT_EQ(git("local", {"status", "--porcelain"}), stage ? "" : "?? new.txt\n");
-        EXPECT_EQ(git("local", {"stash", "show", "--include-untracked", "--name-only", "stash@{0}"}),
+        // Staged first, the new file is in the entry's index; there is no tree of untracked files.
+        EXPECT_EQ(git("local", {"diff", "--name-status", "stash@{0}^1", "stash@{0}^2"}),
+                  stage ? "A\tnew.txt\n" : "");
+        EXPECT_EQ(git("local", {"diff", "--name-only", "stash@{0}^1", "stash@{0}"}),
                   stage ? "a.txt\nnew.txt\n" : "a.txt\n");
+        EXPECT_NE(git_result("local", {"rev-parse", "--verify", "--quiet", "stash@{0}^3"}).exit_code, 0);
 
-        // Applied again, as git's own apply does: the new file is back untracked, never staged.
+        // Applied again: a staged new file is back as an added file, an unstaged one stayed where it was.
         reload();
         const auto apply = showApplyStashSheet(*controller_, tab_.get(), stash(0), defaults_.get());
         ASSERT_TRUE(apply);
         apply->deleteAfterApplyCheckbox->setChecked(true);
         submitAndWait(*apply);
         EXPECT_TRUE(apply->result.isSuccess());
-        EXPECT_EQ(git("local", {"status", "--porcelain"}), " M a.txt\n?? new.txt\n");
+        EXPECT_EQ(git("local", {"status", "--porcelain"}),
+                  stage ? " M a.txt\nA  new.txt\n" : " M a.txt\n?? new.txt\n");
         EXPECT_EQ(read_file("local/new.txt"), "new\n");
         EXPECT_EQ(git("local", {"stash", "list"}), "");
-        git("local", {"checkout", "--quiet", "--", "a.txt"});
+        git("local", {"reset", "--quiet", "--hard"});
         git("local", {"clean", "-fdq"});
     }
     // A clean tree: the sheet closes with success and makes no stash.
@@ -175,6 +184,60 @@ TEST_F(StashSheetsTest, CreateStashTakesNewFilesOnlyWhenAskedAndApplyingBringsTh
     submitAndWait(*sheet);
     EXPECT_TRUE(sheet->result.isSuccess());
     EXPECT_EQ(git("local", {"stash", "list"}), "");
+}
+
+// A stash that git cannot store (another git holds the stash reference) after the sheet's first step had
+// changed the index: the sheet ends with the error, and the tab is read again and shows the index as that
+// step left it, rather than the sheet staying up as if nothing had happened.
+TEST_F(StashSheetsTest, AStashThatFailsAfterTheIndexChangedEndsTheSheetAndRefreshes) {
+    // As in the application, an error window is there to keep up a sheet whose git run changed nothing.
+    const tarn::test::InstalledErrorProvider errorWindow;
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<TarnSheetController>()> show;
+        const char* status;
+    };
+    const Case cases[] = {
+        // New files staged first stay staged.
+        {"create with new files staged",
+         [&] {
+             write_file("local/new.txt", "new\n");
+             openLocal();
+             const auto sheet = showCreateStashSheet(*controller_, tab_.get(), defaults_.get());
+             sheet->stageNewFilesCheckbox->setChecked(true);
+             return sheet;
+         },
+         "A  new.txt\n"},
+        // The staged deletion was taken back into the working tree's change.
+        {"partial with a staged deletion",
+         [&] {
+             git("local", {"rm", "--quiet", "a.txt"});
+             openLocal();
+             return showPartialStashSheet(*controller_, tab_.get(), {changed("a.txt")});
+         },
+         " D a.txt\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<TarnSheetController> sheet = c.show();
+        ASSERT_TRUE(sheet);
+        write_file("local/.git/refs/stash.lock", "");
+        controller_->refreshes.clear();
+        submitAndWait(*sheet);
+        EXPECT_EQ(sheet->presentation(), TarnSheetController::Presentation::ended);
+        EXPECT_TRUE(sheet->result.isError());
+        EXPECT_EQ(controller_->errors.size(), 1u);
+        EXPECT_TRUE(errorWindow.provider->sheets.empty()) << "the tab shows the error, over no sheet";
+        EXPECT_FALSE(controller_->refreshes.empty());
+        EXPECT_EQ(git("local", {"stash", "list"}), "");
+        EXPECT_EQ(git("local", {"status", "--porcelain"}), c.status);
+        const auto& staged = controller_->repositoryStatus()->staged();
+        EXPECT_EQ(staged.size(), c.status[0] == 'A' ? 1u : 0u) << "the tab shows the index as it is";
+        std::filesystem::remove(path("local/.git/refs/stash.lock"));
+        git("local", {"reset", "--quiet", "--hard"});
+        git("local", {"clean", "-fdq"});
+        controller_->errors.clear();
+    }
 }
 
 TEST_F(StashSheetsTest, ApplyPopsWhenAskedAndChecksTheStashFirst) {

@@ -133,6 +133,73 @@ TEST_F(WorktreeSheetsTest, CreateChecksTheNameAndAddsTheWorktree) {
     EXPECT_EQ(revParse("local", "feature/login"), revParse("local", "develop"));
 }
 
+// Submodules whose source is gone cannot be updated in a new worktree, which git has made all the same
+// with its branch: the sheet ends with the update's error, and the tab is read again and lists the new
+// worktree, rather than the sheet staying up for a second Create that git would refuse.
+TEST_F(WorktreeSheetsTest, AWorktreeWhoseSubmodulesFailToUpdateEndsTheSheetAndIsListed) {
+    // As in the application, an error window is there to keep up a sheet whose git run changed nothing.
+    const tarn::test::InstalledErrorProvider errorWindow;
+    makeSubmoduleSource();
+    git("local",
+        {"-c", "protocol.file.allow=always", "submodule", "add", "--quiet", path("sub"), "libs/parser"});
+    git("local", {"commit", "--quiet", "-m", "Add the parser"});
+    fs::remove_all(path("sub"));
+    openLocal();
+    QString opened;
+    const auto sheet = showCreateWorktreeSheet(*controller_, tab_.get());
+    ASSERT_TRUE(sheet);
+    sheet->openWorktree = [&](const QString& path) { opened = path; };
+    sheet->branchNameTextField->setText("feature");
+    const QString folder = sheet->path();
+    controller_->refreshes.clear();
+    submitAndWait(*sheet);
+
+    EXPECT_EQ(sheet->presentation(), TarnSheetController::Presentation::ended);
+    EXPECT_TRUE(sheet->result.isError());
+    ASSERT_EQ(controller_->errors.size(), 1u);
+    EXPECT_TRUE(errorWindow.provider->sheets.empty()) << "the tab shows the error, over no sheet";
+    EXPECT_TRUE(controller_->errors.front().description().contains("libs/parser"))
+        << controller_->errors.front().description().toStdString();
+    EXPECT_TRUE(opened.isEmpty()) << "no tab for a worktree that failed";
+    ASSERT_FALSE(controller_->refreshes.empty());
+    EXPECT_EQ(controller_->refreshes.back().subdomains, Subdomain::all);
+    EXPECT_NE(
+        git("local", {"worktree", "list", "--porcelain"}).find("worktree " + folder.toStdString() + "\n"),
+        std::string::npos);
+    EXPECT_TRUE(controller_->repositoryData()->worktrees()->worktreesByFullReference().contains(
+        QStringLiteral("refs/heads/feature")));
+}
+
+// The same for a submodule that was added before the update of all submodules failed: the sheet ends and
+// the tab lists the new submodule.
+TEST_F(WorktreeSheetsTest, AnAddedSubmoduleWhoseUpdateFailsEndsTheSheet) {
+    const tarn::test::InstalledErrorProvider errorWindow;
+    makeSubmoduleSource();
+    git("local",
+        {"-c", "protocol.file.allow=always", "submodule", "add", "--quiet", path("sub"), "libs/parser"});
+    git("local", {"commit", "--quiet", "-m", "Add the parser"});
+    git("local", {"submodule", "deinit", "--quiet", "--force", "--", "libs/parser"});
+    fs::remove_all(path("local/.git/modules/libs/parser"));
+    init_repository("other");
+    commit_file("other", "o.txt", "o\n", "Other");
+    fs::remove_all(path("sub"));
+    openLocal();
+    const auto sheet = showAddSubmoduleSheet(*controller_, tab_.get(), QString::fromStdString(path("other")));
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->updateSubmoduleCheckbox->isChecked());
+    controller_->refreshes.clear();
+    submitAndWait(*sheet);
+
+    EXPECT_EQ(sheet->presentation(), TarnSheetController::Presentation::ended);
+    EXPECT_TRUE(sheet->result.isError());
+    EXPECT_EQ(controller_->errors.size(), 1u);
+    EXPECT_TRUE(errorWindow.provider->sheets.empty()) << "the tab shows the error, over no sheet";
+    ASSERT_FALSE(controller_->refreshes.empty());
+    EXPECT_EQ(controller_->refreshes.back().subdomains, Subdomain::all);
+    EXPECT_NE(read_file("local/.gitmodules").find("path = other"), std::string::npos);
+    EXPECT_TRUE(controller_->repositoryData()->submodules()->containsPath(QStringLiteral("other")));
+}
+
 TEST_F(WorktreeSheetsTest, RemoveDeletesTheWorktreeAndKeepsItsBranch) {
     git("local", {"worktree", "add", "--quiet", "-b", "topic", path("app-feature")});
     write_file("app-feature/dirty.txt", "local change\n");

@@ -145,33 +145,53 @@ TEST_F(ConflictCommandsTest, SidesAreCopiedForAMergeTool) {
               "readme.~REMOTE.md");
 }
 
-class SubmoduleConflictTest : public tarn::test::IndexOperationTest {};
+class SubmoduleConflictTest : public tarn::test::IndexOperationTest {
+protected:
+    // A merge that stops on a submodule at folder whose commit both sides moved; their commit.
+    std::string conflictedSubmodule(const std::string& folder) {
+        const std::string library = init_repository("library");
+        const std::string base = commit_file(library, "lib.txt", "base\n", "base");
+        git(repository(), {"-c", "protocol.file.allow=always", "submodule", "add", "-q", library, folder});
+        git(repository(), {"commit", "-q", "-m", "add submodule"});
+        const std::string sub = inRepository(folder);
+        git(sub, {"config", "user.name", "Ada Author"});
+        git(sub, {"config", "user.email", "ada@example.com"});
+
+        git(repository(), {"checkout", "-q", "-b", "theirs"});
+        const std::string theirs = commit_file(sub, "lib.txt", "theirs\n", "theirs");
+        git(repository(), {"commit", "-q", "-am", "theirs"});
+        git(repository(), {"checkout", "-q", "main"});
+        git(sub, {"checkout", "-q", base});
+        commit_file(sub, "lib.txt", "ours\n", "ours");
+        git(repository(), {"commit", "-q", "-am", "ours"});
+        EXPECT_NE(git_result(repository(), {"merge", "-q", "theirs"}).exit_code, 0);
+        EXPECT_EQ(status()[folder], "UU");
+        return theirs;
+    }
+
+    GitResult<> resolve(const std::string& folder, const std::string& commit) {
+        const ChangedFile conflict(std::nullopt, tarn::test::qs(folder), Status::unmerged, Status::unmerged,
+                                   true);
+        return ResolveConflictGitCommand::execute(*module(), conflict, Sha::parsing(commit));
+    }
+};
 
 TEST_F(SubmoduleConflictTest, ASubmoduleConflictTakesTheChosenCommit) {
-    const std::string library = init_repository("library");
-    const std::string base = commit_file(library, "lib.txt", "base\n", "base");
-    git(repository(), {"-c", "protocol.file.allow=always", "submodule", "add", "-q", library, "sub"});
-    git(repository(), {"commit", "-q", "-m", "add submodule"});
-    const std::string sub = inRepository("sub");
-    git(sub, {"config", "user.name", "Ada Author"});
-    git(sub, {"config", "user.email", "ada@example.com"});
-
-    git(repository(), {"checkout", "-q", "-b", "theirs"});
-    const std::string theirs = commit_file(sub, "lib.txt", "theirs\n", "theirs");
-    git(repository(), {"commit", "-q", "-am", "theirs"});
-    git(repository(), {"checkout", "-q", "main"});
-    git(sub, {"checkout", "-q", base});
-    const std::string ours = commit_file(sub, "lib.txt", "ours\n", "ours");
-    git(repository(), {"commit", "-q", "-am", "ours"});
-    EXPECT_NE(git_result(repository(), {"merge", "-q", "theirs"}).exit_code, 0);
-    EXPECT_EQ(status()["sub"], "UU");
-
-    const auto conflict =
-        std::make_shared<const ChangedFile>(std::nullopt, "sub", Status::unmerged, Status::unmerged, true);
-    ASSERT_TRUE(ResolveConflictGitCommand::execute(*module(), *conflict, Sha::parsing(theirs)));
-    EXPECT_EQ(git(sub, {"rev-parse", "HEAD"}), theirs + "\n");
+    const std::string theirs = conflictedSubmodule("sub");
+    ASSERT_TRUE(resolve("sub", theirs));
+    EXPECT_EQ(git(inRepository("sub"), {"rev-parse", "HEAD"}), theirs + "\n");
     EXPECT_EQ(git(repository(), {"rev-parse", ":sub"}), theirs + "\n");
     EXPECT_EQ(status()["sub"], "M.");
+}
+
+// A submodule whose path reads as a pattern: staging it stages that path alone, not the files the pattern
+// would match.
+TEST_F(SubmoduleConflictTest, ASubmoduleNamedLikeAPatternIsStagedAlone) {
+    const std::string theirs = conflictedSubmodule("lib*");
+    write_file(inRepository("library-notes.txt"), "notes\n");
+    ASSERT_TRUE(resolve("lib*", theirs));
+    EXPECT_EQ(git(repository(), {"rev-parse", ":lib*"}), theirs + "\n");
+    EXPECT_EQ(git(repository(), {"ls-files", "--others", "--exclude-standard"}), "library-notes.txt\n");
 }
 
 // Conflicted files whose names look like options: the sides still come from git as those files.

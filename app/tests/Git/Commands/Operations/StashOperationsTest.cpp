@@ -18,7 +18,8 @@ protected:
 TEST_F(StashOperationsTest, PartialStashOfNoFilesIsRefused) {
     write_file("local/a.txt", "changed a\n");
     JobMonitor monitor;
-    const GitResult<> result = StashOperations::partialStash(*module("local"), std::nullopt, {}, monitor);
+    const GitResult<> result =
+        StashOperations::partialStash(*module("local"), std::nullopt, {}, monitor).result;
     EXPECT_FALSE(result);
     EXPECT_EQ(git("local", {"stash", "list"}), "");
     EXPECT_EQ(git("local", {"status", "--porcelain"}), " M a.txt\n");

@@ -37,22 +37,28 @@ TEST_F(StashChangesGitCommandTest, StashesLocalChanges) {
     EXPECT_EQ(git(repository_, {"status", "--porcelain", "--untracked-files=all"}), "");
 }
 
-TEST_F(StashChangesGitCommandTest, NewFilesGoIntoTheUntrackedPartAndConflictsAreRefused) {
+TEST_F(StashChangesGitCommandTest, NewFilesAreStagedFirstAndConflictsAreRefused) {
     write_file("repo/a.txt", "changed\n");
     write_file("repo/new file.txt", "new\n");
+    write_file("repo/sub/nested.txt", "new too\n");
     JobMonitor monitor;
-    EXPECT_EQ(StashChangesGitCommand::execute(*gitModule_, QString("Tarn sync autostash"), true, &monitor),
-              true);
-    // The index and working tree of the entry hold the tracked change only; the new file is in the
-    // entry's untracked-files commit, so that applying it brings the file back untracked.
-    EXPECT_EQ(git(repository_, {"diff", "--name-status", "stash@{0}^1", "stash@{0}"}), "M\ta.txt\n");
-    EXPECT_EQ(git(repository_, {"ls-tree", "--name-only", "stash@{0}^3"}), "new file.txt\n");
+    const StashChangesGitCommand::Outcome outcome =
+        StashChangesGitCommand::stash(*gitModule_, QString("Tarn sync autostash"), true, &monitor);
+    EXPECT_EQ(outcome.stashed, true);
+    EXPECT_TRUE(outcome.stagedNewFiles);
+    // The new files were staged, those in new folders too, so the entry's index holds them and applying it
+    // brings them back as added files; there is no tree of untracked files.
+    EXPECT_TRUE(monitor.output().contains("$ git add --pathspec-from-file=-"))
+        << monitor.output().toStdString();
+    EXPECT_EQ(git(repository_, {"diff", "--name-status", "stash@{0}^1", "stash@{0}^2"}),
+              "A\tnew file.txt\nA\tsub/nested.txt\n");
+    EXPECT_NE(git_result(repository_, {"rev-parse", "--verify", "--quiet", "stash@{0}^3"}).exit_code, 0);
     EXPECT_EQ(git(repository_, {"status", "--porcelain", "--untracked-files=all"}), "");
     git(repository_, {"stash", "apply", "--quiet", "--index"});
     EXPECT_EQ(git(repository_, {"status", "--porcelain", "--untracked-files=all"}),
-              " M a.txt\n?? \"new file.txt\"\n");
-    git(repository_, {"checkout", "--quiet", "--", "a.txt"});
-    git(repository_, {"clean", "-fq"});
+              " M a.txt\nA  \"new file.txt\"\nA  sub/nested.txt\n");
+    git(repository_, {"reset", "--quiet", "--hard"});
+    git(repository_, {"clean", "-fdq"});
 
     // Both sides added c.txt: git refuses to stash, and nothing is staged on the way.
     git(repository_, {"checkout", "--quiet", "-b", "side"});
@@ -61,7 +67,10 @@ TEST_F(StashChangesGitCommandTest, NewFilesGoIntoTheUntrackedPartAndConflictsAre
     commit_file(repository_, "c.txt", "main\n", "main");
     EXPECT_NE(git_result(repository_, {"merge", "--quiet", "side"}).exit_code, 0);
     write_file("repo/u.txt", "untracked\n");
-    EXPECT_FALSE(StashChangesGitCommand::execute(*gitModule_, std::nullopt, true).has_value());
+    const StashChangesGitCommand::Outcome refused =
+        StashChangesGitCommand::stash(*gitModule_, std::nullopt, true);
+    EXPECT_FALSE(refused.stashed.has_value());
+    EXPECT_FALSE(refused.stagedNewFiles);
     EXPECT_EQ(git(repository_, {"ls-files", "--", "u.txt"}), "");
     EXPECT_NE(git(repository_, {"ls-files", "--unmerged", "--", "c.txt"}), "");
 }

@@ -40,13 +40,15 @@ TEST_F(StashFilesGitCommandTest, StashesExactlyTheSelectedFiles) {
     git(repository_, {"mv", "old name.txt", "new name.txt"});
 
     JobMonitor monitor;
-    const auto result = StashFilesGitCommand::execute(
-        *gitModule_, QString("my \"quoted\" message"),
-        {file("star*.txt", Status::none, Status::modified),
-         file("new file.txt", Status::untracked, Status::untracked),
-         file("gone.txt", Status::deleted, Status::none),
-         file("new name.txt", Status::renamed, Status::none, QString("old name.txt"))},
-        &monitor);
+    const GitResult<> result =
+        StashFilesGitCommand::execute(
+            *gitModule_, QString("my \"quoted\" message"),
+            {file("star*.txt", Status::none, Status::modified),
+             file("new file.txt", Status::untracked, Status::untracked),
+             file("gone.txt", Status::deleted, Status::none),
+             file("new name.txt", Status::renamed, Status::none, QString("old name.txt"))},
+            &monitor)
+            .result;
     ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
 
     // Only the unselected file is still changed; the glob-like name matched itself alone.
@@ -87,7 +89,7 @@ TEST_F(StashFilesGitCommandTest, NewAndIgnoredFilesComeBackAsTheyWere) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(git(repository_, status), everything);
-        const auto result = StashFilesGitCommand::execute(*gitModule_, std::nullopt, c.files);
+        const GitResult<> result = StashFilesGitCommand::execute(*gitModule_, std::nullopt, c.files).result;
         ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
         EXPECT_EQ(git(repository_, status), c.stashed);
         git(repository_, {"stash", "pop", "--quiet"});
@@ -100,15 +102,17 @@ TEST_F(StashFilesGitCommandTest, ModifiedFilesOnlyAndLockedIndex) {
     JobMonitor monitor;
     ASSERT_TRUE(StashFilesGitCommand::execute(*gitModule_, std::nullopt,
                                               {file("star*.txt", Status::none, Status::modified)}, &monitor)
-                    .has_value());
+                    .result.has_value());
     EXPECT_FALSE(monitor.output().contains("git add"));
     EXPECT_FALSE(monitor.output().contains("git reset"));
     EXPECT_EQ(git(repository_, {"status", "--porcelain"}), "");
 
     write_file("repo/new.txt", "new\n");
     write_file("repo/.git/index.lock", "");
-    const auto locked = StashFilesGitCommand::execute(
-        *gitModule_, std::nullopt, {file("new.txt", Status::untracked, Status::untracked)});
+    const GitResult<> locked =
+        StashFilesGitCommand::execute(*gitModule_, std::nullopt,
+                                      {file("new.txt", Status::untracked, Status::untracked)})
+            .result;
     ASSERT_FALSE(locked.has_value());
     EXPECT_TRUE(locked.error().is(ResultError::Kind::repositoryIsLocked))
         << locked.error().description().toStdString();

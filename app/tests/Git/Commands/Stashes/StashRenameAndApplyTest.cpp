@@ -42,8 +42,9 @@ TEST_F(StashRenameAndApplyTest, RenamedStashKeepsItsTreeParentsAndPlace) {
     const auto gitModule = open();
     const auto monitor = JobMonitor::create();
 
-    const auto result = RenameStashGitCommand::execute(*gitModule, "stash@{0}",
-                                                       QStringLiteral("a better name"), monitor.get());
+    const GitResult<> result = RenameStashGitCommand::execute(*gitModule, "stash@{0}",
+                                                              QStringLiteral("a better name"), monitor.get())
+                                   .result;
     ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
     EXPECT_EQ(treeAndParents(repo), before);
     EXPECT_EQ(git(repo, {"log", "-g", "--format=%gs", "refs/stash"}), "a better name\nOn main: older\n");
@@ -62,9 +63,10 @@ TEST_F(StashRenameAndApplyTest, AStashThatCannotBeReadIsAGitFailure) {
     const std::string repo = init_repository();
     commit_file(repo, "a.txt", "a\n", "base");
     const auto gitModule = open();
-    const auto result = RenameStashGitCommand::execute(*gitModule, "stash@{0}", QStringLiteral("x"));
-    ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error().kind(), ResultError::Kind::gitUnknownError);
+    const StepsResult result = RenameStashGitCommand::execute(*gitModule, "stash@{0}", QStringLiteral("x"));
+    ASSERT_FALSE(result.result.has_value());
+    EXPECT_EQ(result.result.error().kind(), ResultError::Kind::gitUnknownError);
+    EXPECT_FALSE(result.changedBeforeFailure);
 }
 
 TEST_F(StashRenameAndApplyTest, ApplyKeepsTheIndexAndPopDropsTheStash) {

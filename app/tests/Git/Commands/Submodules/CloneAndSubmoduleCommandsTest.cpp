@@ -123,12 +123,13 @@ TEST_F(CloneAndSubmoduleCommandsTest, UpdateChoosesDeclaredActiveSubmodulesThatA
     const SubmodulesToUpdate given{{{Submodule(QStringLiteral("a"), true), false},
                                     {Submodule(QStringLiteral("b"), true), true},
                                     {Submodule(QStringLiteral("c"), false), false}}};
+    // The chosen ones carry the names that ".gitmodules" gives them.
     const std::vector<Submodule> declared{
-        Submodule(QStringLiteral("a"), true), Submodule(QStringLiteral("b"), true),
-        Submodule(QStringLiteral("d"), true), Submodule(QStringLiteral("e"), false)};
-    EXPECT_EQ(
-        UpdateSubmodulesGitCommand::selection(given, declared),
-        (std::vector<Submodule>{Submodule(QStringLiteral("a"), true), Submodule(QStringLiteral("d"), true)}));
+        Submodule(QStringLiteral("a"), true, QStringLiteral("alpha")), Submodule(QStringLiteral("b"), true),
+        Submodule(QStringLiteral("d"), true, QStringLiteral("delta")), Submodule(QStringLiteral("e"), false)};
+    EXPECT_EQ(UpdateSubmodulesGitCommand::selection(given, declared),
+              (std::vector<Submodule>{Submodule(QStringLiteral("a"), true, QStringLiteral("alpha")),
+                                      Submodule(QStringLiteral("d"), true, QStringLiteral("delta"))}));
     const SubmodulesToUpdate gone{{{Submodule(QStringLiteral("x"), true), false}}};
     EXPECT_TRUE(UpdateSubmodulesGitCommand::selection(gone, {}).empty());
     EXPECT_EQ(UpdateSubmodulesGitCommand::selection({}, declared).size(), 3u);
@@ -175,6 +176,32 @@ TEST_F(CloneAndSubmoduleCommandsTest, UpdatesTellsStatusRemovesAndDiscardsSubmod
     EXPECT_EQ(git("copy", {"ls-files", "--", "lib"}), "");
     EXPECT_FALSE(fs::exists(path("copy/lib")));
     EXPECT_TRUE(fs::exists(path("copy/.git/modules/lib")));
+}
+
+// git keeps a submodule's clone under the submodule's name, which stays behind when the submodule is moved
+// and which "--name" sets apart from the path: the borrowing finds the clone by that name all the same.
+TEST_F(CloneAndSubmoduleCommandsTest, BorrowingFindsTheCloneByTheSubmodulesName) {
+    makeSuperproject();
+    fs::create_directories(path("app/vendor"));
+    git("app", {"mv", "lib", "vendor/lib"});
+    git("app", {"submodule", "--quiet", "add", "--name", "parser", "file://" + path("lib"), "libs/parser"});
+    git("app", {"commit", "--quiet", "-m", "Move lib, add the parser"});
+    git(root(), {"clone", "--quiet", path("app"), path("borrower")});
+
+    const auto monitor = JobMonitor::create();
+    ASSERT_TRUE(
+        UpdateSubmodulesGitCommand::execute(*module("borrower"), {}, qpath("app/.git"), *monitor).has_value())
+        << monitor->output().toStdString();
+    for (const auto& [name, folder] : {std::pair{"lib", "vendor/lib"}, std::pair{"parser", "libs/parser"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(monitor->output().contains(QStringLiteral("--reference ") +
+                                               qpath(std::string("app/.git/modules/") + name) +
+                                               QStringLiteral(" -- ") + folder))
+            << monitor->output().toStdString();
+        EXPECT_TRUE(
+            fs::exists(path(std::string("borrower/.git/modules/") + name + "/objects/info/alternates")));
+        EXPECT_EQ(read_file(std::string("borrower/") + folder + "/lib.txt"), "library\n");
+    }
 }
 
 } // namespace
