@@ -377,9 +377,9 @@ TEST_F(CustomCommandProcessTest, TheDialogsValuesMayBeOptionsAndAnEmptyOneIsNoAr
     const E fromTheRepository(gitModule, {E::RepositoryFileParameter{"-v", std::nullopt}}, "/usr/bin/git");
     const auto monitor = JobMonitor::create();
     EXPECT_FALSE(
-        ShCustomCommandAction{"/bin/bash", "printf '[%s]' ${file}"}.execute(fromTheRepository, *monitor));
+        (ShCustomCommandAction{"/bin/bash", "printf '[%s]' ${file}"}.execute(fromTheRepository, *monitor)));
     EXPECT_FALSE(
-        ProcessCustomCommandAction{"/usr/bin/printf", "[%s] ${file}"}.execute(fromTheRepository, *monitor));
+        (ProcessCustomCommandAction{"/usr/bin/printf", "[%s] ${file}"}.execute(fromTheRepository, *monitor)));
 }
 
 TEST_F(CustomCommandProcessTest, OutputIsCollectedUpToItsBound) {
