@@ -1,6 +1,5 @@
 #include "Controllers/Overview/RepositoryOverviewTabs.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "Controllers/Shared/MenuEntry.h"
 #include "Controls/AttributedLabel.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Extensions/Cocoa/ClickedOrSelectedRows.h"
@@ -166,25 +166,30 @@ std::unique_ptr<QMenu> RepositoryOverviewCommitsTabController::menuForRow(int cl
     const std::shared_ptr<const Revision> revision = revisions_[std::size_t(*rows.begin())];
     const QString path = filepath_;
     const Actions actions = actions_;
-    QObject::connect(menu->addAction(QStringLiteral("Open in Separate Window")), &QAction::triggered,
-                     menu.get(), [actions, revision, path] {
-                         if (actions.openInSeparateWindow)
-                             actions.openInSeparateWindow(*revision, path);
-                     });
-    QObject::connect(menu->addAction(QStringLiteral("Reveal in Tarn")), &QAction::triggered, menu.get(),
-                     [actions, revision, path] {
-                         if (actions.revealInMainWindow)
-                             actions.revealInMainWindow(*revision, path);
-                     });
-    menu->addSeparator();
-    // Holding Alt when the menu opens offers the commit's information in place of its id.
-    const bool alternate = QApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
-    QAction* copy =
-        menu->addAction(alternate ? QStringLiteral("Copy Commit Info") : QStringLiteral("Copy Commit SHA"));
-    QObject::connect(copy, &QAction::triggered, menu.get(), [actions, revision, alternate] {
-        const auto& run = alternate ? actions.copyInfo : actions.copySha;
-        if (run)
-            run(*revision);
+    MenuEntry info = MenuEntry::item(QStringLiteral("Copy Commit Info"), [actions, revision] {
+        if (actions.copyInfo)
+            actions.copyInfo(*revision);
     });
+    info.alternate = true;
+    // The commit's information shows in place of its id while Alt is held.
+    renderMenuFollowingAlt(*menu, {
+                                      MenuEntry::item(QStringLiteral("Open in Separate Window"),
+                                                      [actions, revision, path] {
+                                                          if (actions.openInSeparateWindow)
+                                                              actions.openInSeparateWindow(*revision, path);
+                                                      }),
+                                      MenuEntry::item(QStringLiteral("Reveal in Tarn"),
+                                                      [actions, revision, path] {
+                                                          if (actions.revealInMainWindow)
+                                                              actions.revealInMainWindow(*revision, path);
+                                                      }),
+                                      MenuEntry::separator(),
+                                      MenuEntry::item(QStringLiteral("Copy Commit SHA"),
+                                                      [actions, revision] {
+                                                          if (actions.copySha)
+                                                              actions.copySha(*revision);
+                                                      }),
+                                      std::move(info),
+                                  });
     return menu;
 }

@@ -80,6 +80,13 @@ TEST_F(RepositoryOverviewControllerTest, ReadsTheHistoryAndSelectsTheLargestFile
     actions.revealInMainWindow = [&](const Revision& revision, const QString& path) {
         revealed.emplace_back(revision.sha().hexString().toStdString(), path);
     };
+    std::vector<std::pair<QString, QString>> copied;
+    actions.copySha = [&](const Revision& revision) {
+        copied.emplace_back(QStringLiteral("sha"), revision.header().message);
+    };
+    actions.copyInfo = [&](const Revision& revision) {
+        copied.emplace_back(QStringLiteral("info"), revision.header().message);
+    };
     const auto window = openWindow(std::move(actions));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("repo - Repository Treemap"));
     EXPECT_EQ(window->placeholder()->title(), QStringLiteral("Loading"));
@@ -135,6 +142,18 @@ TEST_F(RepositoryOverviewControllerTest, ReadsTheHistoryAndSelectsTheLargestFile
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Reveal in Tarn"));
     EXPECT_TRUE(menu->actions()[2]->isSeparator());
     EXPECT_EQ(menu->actions()[3]->text(), QStringLiteral("Copy Commit SHA"));
+    // While the menu is open, holding Alt shows the commit's information in place of its id.
+    QTest::keyPress(menu.get(), Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_EQ(menu->actions().size(), 4);
+    EXPECT_EQ(menu->actions()[3]->text(), QStringLiteral("Copy Commit Info"));
+    menu->actions()[3]->trigger();
+    QTest::keyRelease(menu.get(), Qt::Key_Alt);
+    ASSERT_EQ(menu->actions().size(), 4);
+    EXPECT_EQ(menu->actions()[3]->text(), QStringLiteral("Copy Commit SHA"));
+    menu->actions()[3]->trigger();
+    EXPECT_EQ(copied,
+              (std::vector<std::pair<QString, QString>>{{QStringLiteral("info"), QStringLiteral("fourth")},
+                                                        {QStringLiteral("sha"), QStringLiteral("fourth")}}));
     EXPECT_TRUE(window->commitsTabController()->menuForRow(-1)->isEmpty());
 
     // Selecting the root shows the whole repository; a folder everything below it.
