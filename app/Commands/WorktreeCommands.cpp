@@ -232,16 +232,17 @@ std::shared_ptr<AlertSheetController> removeSubmodule(TabContext& controller, Sh
             owner->jobQueue()->schedule(
                 Job::create(QStringLiteral("Delete submodule '") + path + '\'', kQuickFlags,
                             [weak, module, path](JobMonitor&) {
-                                GitResult<> result = RemoveSubmoduleGitCommand::execute(*module, path);
+                                StepsResult result = RemoveSubmoduleGitCommand::execute(*module, path);
                                 runOnMain([weak, result = std::move(result)] {
                                     const auto again = weak.lock();
                                     if (!again)
                                         return;
-                                    if (!result) {
-                                        again->showErrorSheet(result.error());
-                                        return;
-                                    }
-                                    again->refresh(Subdomain::all, std::nullopt, true);
+                                    if (!result)
+                                        again->showErrorSheet(result.result.error());
+                                    // A refusal left the repository as it was; a failure after the
+                                    // submodule was unregistered did not, and the tab shows that.
+                                    if (result || result.changedBeforeFailure)
+                                        again->refresh(Subdomain::all, std::nullopt, true);
                                 });
                             }));
         }));

@@ -16,11 +16,9 @@
 #include "Controls/DateRange/DateRangeButton.h"
 #include "Controls/FileTypeIconService.h"
 #include "Extensions/Bt/CommitStore.h"
-#include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/Overview/ReadRepositoryOverviewGitCommand.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
@@ -314,24 +312,10 @@ void RepositoryOverviewController::selectionChanged() {
     const QString path = dataSource_->path(*selected);
     const DateRange range = expandToWholeDays(dateRangeButton_->dateRange());
 
-    const std::vector<Sha> shas = repositoryOverviewData_->commitShas(range, path);
-    if (input_.commitStore && input_.gitModule) {
-        std::vector<OidHandle> handles;
-        handles.reserve(shas.size());
-        for (const Sha& sha : shas)
-            handles.push_back(input_.commitStore->oidHandle(sha));
-        const auto headers = getRevisionHeaders(*input_.gitModule, handles, *input_.commitStore);
-        if (headers) {
-            std::vector<std::shared_ptr<const Revision>> revisions;
-            const std::size_t count = std::min({shas.size(), handles.size(), headers->size()});
-            for (std::size_t i = 0; i < count; ++i)
-                revisions.push_back(std::make_shared<const Revision>(shas[i], handles[i], (*headers)[i]));
-            commitsTab_->update(path, std::move(revisions));
-        } else {
-            TARN_LOG_ERROR("Cannot read the headers of the overview's commits: {}",
-                           headers.error().description());
-        }
-    }
+    // Only the ids here: the tab reads the headers of the rows it shows, off the main thread.
+    if (input_.commitStore && input_.gitModule)
+        commitsTab_->update(path, repositoryOverviewData_->commitShas(range, path), input_.gitModule,
+                            input_.commitStore);
 
     std::vector<RepositoryOverviewAuthorsTabController::Author> authors;
     for (const auto& entry : repositoryOverviewData_->authorStatistics(range, path)) {

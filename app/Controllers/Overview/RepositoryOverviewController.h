@@ -4,9 +4,9 @@
 // and folders weighted by the commits that touched them within a date range, with the commits and the
 // authors of the selected rectangle in two tabs below. The history is read once, as the job "Read
 // repository treemap" on the window's own queue (canceled when the window closes); every later change of
-// the range or of the selection is computed from that data, and only the headers of the selected commits
-// are read from the library. The window is also the treemap's delegate: it draws every cell and makes
-// the tooltips. Main thread.
+// the range or of the selection is computed from that data, and the commits tab reads from the library
+// only the headers of the rows it shows. The window is also the treemap's delegate: it draws every cell and
+// makes the tooltips. Main thread.
 
 #include <functional>
 #include <memory>

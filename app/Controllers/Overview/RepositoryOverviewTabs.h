@@ -3,7 +3,9 @@
 // The two tabs below the overview's treemap. The authors tab lists who committed to the selection in the
 // range (avatar, name, date of the newest such commit, a bar of the author's share, the count); the commits
 // tab lists those commits (avatar, subject, author date) and leads back into the repository window by a
-// double click or its context menu. Rows are never selected. Main thread.
+// double click or its context menu. Both are one flat model with a painting delegate; the commits tab
+// reads its headers only for the rows on screen, off the main thread, so that a selection of a whole
+// history opens at once. Rows are never selected. Main thread.
 
 #include <functional>
 #include <memory>
@@ -14,11 +16,15 @@
 #include <QString>
 #include <QWidget>
 
+#include "Models/GitModule.h"
 #include "Models/Revision.h"
+#include "Models/Sha.h"
 #include "Models/UserIdentity.h"
 
+class CommitStore;
+class OverviewCommitsModel;
+class QListView;
 class QMenu;
-class QTableWidget;
 
 class RepositoryOverviewAuthorsTabController : public QWidget {
 public:
@@ -28,15 +34,16 @@ public:
         QDateTime lastCommit;
     };
     explicit RepositoryOverviewAuthorsTabController(QWidget* parent = nullptr);
+    ~RepositoryOverviewAuthorsTabController() override;
     void update(std::vector<Author> authors);
-    const std::vector<Author>& authors() const { return authors_; }
-    int allCommitsCount() const { return allCommitsCount_; }
-    QTableWidget* tableView() const { return tableView_; }
+    const std::vector<Author>& authors() const;
+    int allCommitsCount() const;
+    QListView* tableView() const { return tableView_; }
 
 private:
-    QTableWidget* tableView_ = nullptr;
-    std::vector<Author> authors_;
-    int allCommitsCount_ = 0;
+    class Model;
+    QListView* tableView_ = nullptr;
+    Model* model_ = nullptr;
 };
 
 class RepositoryOverviewCommitsTabController : public QWidget {
@@ -49,17 +56,19 @@ public:
         std::function<void(const Revision& revision)> copyInfo;
     };
     explicit RepositoryOverviewCommitsTabController(Actions actions, QWidget* parent = nullptr);
-    void update(QString filepath, std::vector<std::shared_ptr<const Revision>> revisions);
+    // The commits (newest first) that touched the files under filepath, read from the repository's store.
+    void update(QString filepath, std::vector<Sha> shas, std::shared_ptr<const GitModule> gitModule,
+                std::shared_ptr<const CommitStore> commitStore);
     const QString& filepath() const { return filepath_; }
-    const std::vector<std::shared_ptr<const Revision>>& revisions() const { return revisions_; }
-    QTableWidget* tableView() const { return tableView_; }
+    OverviewCommitsModel* model() const { return model_; }
+    QListView* tableView() const { return tableView_; }
     // The context menu for a clicked row (-1: none): empty without a row.
     std::unique_ptr<QMenu> menuForRow(int clickedRow);
     void revealRow(int row);
 
 private:
     Actions actions_;
-    QTableWidget* tableView_ = nullptr;
+    QListView* tableView_ = nullptr;
+    OverviewCommitsModel* model_ = nullptr;
     QString filepath_;
-    std::vector<std::shared_ptr<const Revision>> revisions_;
 };

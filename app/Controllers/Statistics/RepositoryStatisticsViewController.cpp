@@ -167,7 +167,11 @@ void RepositoryStatisticsViewController::apply(const std::shared_ptr<const GitMo
         emit statisticsFailed(stats.error().description());
         return;
     }
-    showCoveredRange(stats->start, stats->end);
+    // The range the charts cover becomes the stored range, so that the popup opens on it and a date
+    // changed there keeps the other one; writing it asks for no computation of its own.
+    isDateRangeUpdatingInProgress_ = true;
+    updateDateRange(stats->start, stats->end);
+    isDateRangeUpdatingInProgress_ = false;
     const QString hover =
         StatisticsPageScript::rgbaHexString(Theme::shared().mergeConflictBorderColor.color());
     if (fallbackView_)
@@ -201,16 +205,14 @@ void RepositoryStatisticsViewController::webViewDidFinish() {
     }
 }
 
-void RepositoryStatisticsViewController::showCoveredRange(const QDateTime& start, const QDateTime& end) {
-    dateRangeTextField_->setText(mediumDateText(start) + QStringLiteral(" - ") + mediumDateText(end));
-}
-
 void RepositoryStatisticsViewController::updateDateRange(const QDateTime& start, const QDateTime& end) {
     // Never inverted, whoever asks.
     dateRangeStartDate_ = std::min(start, end);
     dateRangeEndDate_ = std::max(start, end);
-    showCoveredRange(*dateRangeStartDate_, *dateRangeEndDate_);
-    refreshStats_->schedule();
+    dateRangeTextField_->setText(mediumDateText(*dateRangeStartDate_) + QStringLiteral(" - ") +
+                                 mediumDateText(*dateRangeEndDate_));
+    if (!isDateRangeUpdatingInProgress_)
+        refreshStats_->schedule();
 }
 
 void RepositoryStatisticsViewController::dateRangeChanged(const QDateTime& start, const QDateTime& end) {

@@ -5,9 +5,9 @@
 // hour, under the range they cover and a button that changes the range in the date range popup. The page
 // is built once from the application's resources; every refresh (0.4 seconds after the last trigger)
 // computes the statistics in the background and hands the page only JSON data. Of overlapping
-// computations only the newest one requested is shown, and only for the repository still shown. The
-// bounds the user chose stay the bounds of later refreshes; the label shows the range the statistics
-// cover. Main thread.
+// computations only the newest one requested is shown, and only for the repository still shown. After each
+// computation the range it covers (the start of the oldest commit's month to the newest commit's date)
+// is the shown and stored range, which the popup opens on. Main thread.
 
 #include <memory>
 #include <optional>
@@ -45,7 +45,8 @@ public:
     void clearDateRange();
     void refresh();
     void evaluateWhenPageLoaded(const QString& script);
-    // The user's bounds: stored, shown, and a refresh scheduled.
+    // Stores and shows the bounds, and schedules a refresh unless the page itself writes the range it
+    // computed.
     void updateDateRange(const QDateTime& start, const QDateTime& end);
     void dateRangeChanged(const QDateTime& start, const QDateTime& end) override;
     void showStatisticsDateRangePopover();
@@ -81,7 +82,6 @@ signals:
 private:
     void apply(const std::shared_ptr<const GitModule>& module, quint64 request,
                GitResult<RepositoryStats> stats);
-    void showCoveredRange(const QDateTime& start, const QDateTime& end);
 
     QLabel* dateRangeTextField_ = nullptr;
     QPushButton* dateRangeButton_ = nullptr;
@@ -93,6 +93,7 @@ private:
     std::shared_ptr<DelayedAction<>> refreshStats_;
     std::optional<QDateTime> dateRangeStartDate_;
     std::optional<QDateTime> dateRangeEndDate_;
+    bool isDateRangeUpdatingInProgress_ = false;
     bool isPageLoaded_ = false;
     std::optional<QString> pendingScript_;
     QString lastScript_;

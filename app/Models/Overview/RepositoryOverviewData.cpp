@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <set>
 #include <unordered_map>
 
 namespace {
@@ -11,45 +10,62 @@ bool isHeaderStart(QChar c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
-// Calls visit for every commit index in range of every file under prefix.
-template <typename Visit>
-void forEachCommitInRange(const RepositoryOverviewData& data, const DateRange& range, const QString& prefix,
-                          Visit&& visit) {
+// The distinct commits in range of the files under prefix: per commit index whether it is one. The range
+// is tested once per commit, not once per file a commit touched, and the marks need no ordered set, so
+// that a selection of the whole history stays quick.
+std::vector<bool> commitsInRange(const RepositoryOverviewData& data, const DateRange& range,
+                                 const QString& prefix) {
+    const std::size_t count = data.authorDates.size();
+    std::vector<bool> seen(count, false);
+    std::vector<bool> marked(count, false);
     for (auto it = data.files.lower_bound(prefix); it != data.files.end(); ++it) {
         if (!it->first.startsWith(prefix))
             break;
         for (int index : it->second) {
-            if (index >= 0 && std::size_t(index) < data.authorDates.size() &&
-                range.contains(data.authorDates[std::size_t(index)]))
-                visit(index);
+            if (index < 0 || std::size_t(index) >= count || seen[std::size_t(index)])
+                continue;
+            seen[std::size_t(index)] = true;
+            marked[std::size_t(index)] = range.contains(data.authorDates[std::size_t(index)]);
         }
     }
+    return marked;
 }
 
 } // namespace
 
 std::vector<RepositoryOverviewData::AuthorCount>
 RepositoryOverviewData::authorStatistics(const DateRange& range, const QString& pathPrefix) const {
-    std::map<int, std::set<int>> perAuthor;
-    forEachCommitInRange(*this, range, pathPrefix,
-                         [&](int index) { perAuthor[authors[std::size_t(index)]].insert(index); });
+    const std::vector<bool> marked = commitsInRange(*this, range, pathPrefix);
+    // Per author: the count and the smallest (newest) index; by author index, as the tab's ties expect.
+    std::vector<std::pair<int, int>> perAuthor(userIdentities.size(), {0, -1});
+    for (std::size_t index = 0; index < marked.size(); ++index) {
+        if (!marked[index] || index >= authors.size())
+            continue;
+        const int author = authors[index];
+        if (author < 0)
+            continue;
+        if (std::size_t(author) >= perAuthor.size())
+            perAuthor.resize(std::size_t(author) + 1, {0, -1});
+        auto& [commits, newest] = perAuthor[std::size_t(author)];
+        if (commits++ == 0)
+            newest = int(index);
+    }
     std::vector<AuthorCount> result;
-    result.reserve(perAuthor.size());
-    for (const auto& [author, indexes] : perAuthor) {
-        const QDateTime newest =
-            indexes.empty() ? QDateTime::currentDateTime() : authorDates[std::size_t(*indexes.begin())];
-        result.push_back({author, int(indexes.size()), newest});
+    for (std::size_t author = 0; author < perAuthor.size(); ++author) {
+        const auto [commits, newest] = perAuthor[author];
+        if (commits > 0)
+            result.push_back({int(author), commits, authorDates[std::size_t(newest)]});
     }
     return result;
 }
 
 std::vector<Sha> RepositoryOverviewData::commitShas(const DateRange& range, const QString& pathPrefix) const {
-    std::set<int> indexes;
-    forEachCommitInRange(*this, range, pathPrefix, [&](int index) { indexes.insert(index); });
+    const std::vector<bool> marked = commitsInRange(*this, range, pathPrefix);
     std::vector<Sha> result;
-    result.reserve(indexes.size());
-    for (int index : indexes)
-        result.push_back(shas[std::size_t(index)]);
+    for (std::size_t index = 0; index < marked.size() && index < shas.size(); ++index) {
+        if (marked[index])
+            result.push_back(shas[index]);
+    }
     return result;
 }
 

@@ -720,7 +720,7 @@ const std::vector<Row>& HostileNamesTest::rows() {
          [](T& t, const std::string& name) {
              const std::string repo = t.repository();
              t.submodule(repo, name);
-             const GitResult<> removed = RemoveSubmoduleGitCommand::execute(*t.module(repo), qs(name));
+             const GitResult<> removed = RemoveSubmoduleGitCommand::execute(*t.module(repo), qs(name)).result;
              if (optionLike(name))
                  return expectQuoted(removed, name);
              expectSucceeded(removed);

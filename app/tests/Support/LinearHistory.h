@@ -1,8 +1,9 @@
 #pragma once
 
-// A long line of commits for git fast-import, made in one run: each commit has the empty tree, the message
-// "change N" and a committer time one minute after the one before. fast-import writes no commit-graph,
-// so a walk of such a history has to read every commit.
+// A long line of commits for git fast-import, made in one run: each commit has the empty tree (or, given a
+// changed file, a tree of that one file whose text each commit changes), the message "change N" and a
+// committer time one minute after the one before. fast-import writes no commit-graph, so a walk of such a
+// history has to read every commit.
 
 #include <string>
 
@@ -14,7 +15,8 @@ namespace tarn::test {
 // line continues from); marks :1 to :commits name them, oldest first. The import's result.
 inline ProcessOutput importLinearHistory(const std::string& path, int commits,
                                          const std::map<std::string, std::string>& environment,
-                                         const std::string& extraCommands = {}) {
+                                         const std::string& extraCommands = {},
+                                         const std::string& changedFile = {}) {
     std::string stream;
     for (int i = 0; i < commits; ++i) {
         const std::string message = "change " + std::to_string(i) + "\n";
@@ -23,6 +25,9 @@ inline ProcessOutput importLinearHistory(const std::string& path, int commits,
         stream += "data " + std::to_string(message.size()) + "\n" + message;
         if (i > 0)
             stream += "from :" + std::to_string(i) + "\n";
+        if (!changedFile.empty())
+            stream +=
+                "M 644 inline " + changedFile + "\ndata " + std::to_string(message.size()) + "\n" + message;
         stream += "\n";
     }
     stream += extraCommands;

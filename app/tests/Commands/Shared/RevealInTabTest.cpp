@@ -19,6 +19,7 @@
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "FakeRepositoryController.h"
+#include "UI/Overview/OverviewCommitsModel.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "WidgetTestSupport.h"
 
@@ -100,7 +101,7 @@ TEST_F(RevealInTabInTheApplicationTest, TheRevealedTabBecomesTheShownTabOfItsWin
         overview = tarn::test::shownWindow<RepositoryOverviewController>();
         return overview && overview->repositoryOverviewData().has_value();
     }));
-    ASSERT_EQ(overview->commitsTabController()->revisions().size(), 2u);
+    ASSERT_EQ(overview->commitsTabController()->model()->rowCount(), 2);
     host_->makeKeyAndOrderFront(second);
     ASSERT_EQ(mainWindow(first).currentTab(), &second);
 

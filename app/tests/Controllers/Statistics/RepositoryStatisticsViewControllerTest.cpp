@@ -1,5 +1,7 @@
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,7 +33,7 @@ protected:
     std::string repo_;
 };
 
-TEST_F(RepositoryStatisticsViewTest, ShowsTheNewestRequestOnlyAndKeepsTheChosenBounds) {
+TEST_F(RepositoryStatisticsViewTest, ShowsTheNewestRequestOnlyAndStoresTheRangeItCovers) {
     commitAs("Ann", 1704067200); // 1 January 2024
     commitAs("Bob", 1706745600); // 1 February 2024
     commitAs("Ann", 1709251200); // 1 March 2024
@@ -75,14 +77,62 @@ TEST_F(RepositoryStatisticsViewTest, ShowsTheNewestRequestOnlyAndKeepsTheChosenB
         page.lastScript().contains(QStringLiteral("updateTable([{\"count\":2,\"name\":\"Ann\"},{\"count\":1,"
                                                   "\"name\":\"Bob\"}])")))
         << page.lastScript().toStdString();
-    // The bounds stay as chosen (in order); the label shows what the statistics cover.
-    EXPECT_EQ(page.dateRangeStartDate(), chosenStart);
-    EXPECT_EQ(page.dateRangeEndDate(), chosenEnd);
+    // The bounds and the label become what the statistics cover: the start of the oldest commit's month
+    // to the newest commit, not the chosen dates; writing them asks for no computation.
     const QDateTime february =
         RepositoryStats::startOfMonth(QDateTime::fromSecsSinceEpoch(1706745600), QTimeZone::systemTimeZone());
+    EXPECT_EQ(page.dateRangeStartDate(), february);
+    EXPECT_EQ(page.dateRangeEndDate(), QDateTime::fromSecsSinceEpoch(1711929600));
+    EXPECT_FALSE(page.refreshStats()->isPending());
     EXPECT_EQ(page.dateRangeTextField()->text(),
               mediumDateText(february) + QStringLiteral(" - ") +
                   mediumDateText(QDateTime::fromSecsSinceEpoch(1711929600)));
+}
+
+// After the whole history was computed, "Date Range…" opens on the range the charts cover; a start picked
+// there keeps that end, and the charts then cover the commits from the new start on.
+TEST_F(RepositoryStatisticsViewTest, TheDateRangePopupOpensOnTheCoveredRange) {
+    commitAs("Ann", 1705320000); // 15 January 2024, 12:00
+    commitAs("Bob", 1707566400); // 10 February 2024
+    commitAs("Ann", 1709640000); // 5 March 2024
+    commitAs("Cid", 1713614400); // 20 April 2024
+    RepositoryStatisticsViewController page(nullptr, false);
+    page.resize(600, 400);
+    page.show();
+    QSignalSpy shown(&page, &RepositoryStatisticsViewController::statisticsShown);
+    QSignalSpy failed(&page, &RepositoryStatisticsViewController::statisticsFailed);
+    page.gitModule = open();
+    page.clearDateRange();
+    ASSERT_TRUE(page.refreshStats()->isPending());
+    page.refreshStats()->performNow();
+    ASSERT_TRUE(shown.wait(20000));
+    EXPECT_TRUE(page.lastScript().contains(QStringLiteral("{\"count\":2,\"name\":\"Ann\"}")));
+
+    QTest::mouseClick(page.dateRangeButton(), Qt::LeftButton);
+    const QPointer<StatisticsDateRangePopoverController> popover = page.popover();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->startDatePicker()->date(), QDate(2024, 1, 1));
+    EXPECT_EQ(popover->endDatePicker()->date(), QDate(2024, 4, 20));
+
+    // The user picks 1 February as the start: the popup closes and the refresh asks from then on.
+    popover->startDatePicker()->setDate(QDate(2024, 2, 1));
+    EXPECT_TRUE(!popover || !popover->isVisible());
+    EXPECT_EQ(page.dateRangeStartDate()->date(), QDate(2024, 2, 1));
+    EXPECT_EQ(page.dateRangeEndDate(), QDateTime::fromSecsSinceEpoch(1713614400));
+    ASSERT_TRUE(page.refreshStats()->isPending());
+    shown.clear();
+    page.refreshStats()->performNow();
+    ASSERT_TRUE(shown.wait(20000));
+    EXPECT_EQ(failed.size(), 0);
+    // Bob's, Ann's March and Cid's commits: everyone once.
+    EXPECT_TRUE(page.lastScript().contains(QStringLiteral("{\"count\":1,\"name\":\"Ann\"}")))
+        << page.lastScript().toStdString();
+    EXPECT_TRUE(page.lastScript().contains(QStringLiteral("{\"count\":1,\"name\":\"Bob\"}")));
+    EXPECT_TRUE(page.lastScript().contains(QStringLiteral("{\"count\":1,\"name\":\"Cid\"}")));
+    EXPECT_EQ(page.dateRangeTextField()->text(),
+              mediumDateText(QDateTime(QDate(2024, 2, 1), QTime(0, 0))) + QStringLiteral(" - ") +
+                  mediumDateText(QDateTime::fromSecsSinceEpoch(1713614400)));
 }
 
 TEST_F(RepositoryStatisticsViewTest, TwoCommitsEndTheSpinnerWithNoChanges) {

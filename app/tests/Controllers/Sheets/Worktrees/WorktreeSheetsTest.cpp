@@ -289,6 +289,42 @@ TEST_F(WorktreeSheetsTest, SubmodulesAreAddedUpdatedAndRemoved) {
     EXPECT_TRUE(controller_->errors.empty());
 }
 
+// A removal that fails: refused at once (no such submodule), the tab is left as it was; failing after the
+// submodule was unregistered (its index locked), the error shows and the tab is read again.
+TEST_F(WorktreeSheetsTest, ARemovalThatFailsAfterUnregisteringTheSubmoduleStillRefreshes) {
+    makeSubmoduleSource();
+    git("local",
+        {"-c", "protocol.file.allow=always", "submodule", "add", "--quiet", path("sub"), "libs/parser"});
+    git("local", {"commit", "--quiet", "-m", "Add the parser"});
+    openLocal();
+    struct Case {
+        const char* path;
+        bool lockIndex;
+        bool refreshes;
+    };
+    for (const Case& c : {Case{"libs/missing", false, false}, Case{"libs/parser", true, true}}) {
+        SCOPED_TRACE(c.path);
+        if (c.lockIndex)
+            write_file("local/.git/index.lock", "");
+        controller_->errors.clear();
+        controller_->refreshes.clear();
+        const auto alert =
+            removeSubmodule(*controller_, tab_.get(), Submodule(QString::fromLatin1(c.path), true));
+        ASSERT_TRUE(alert);
+        alert->chooseButton(0);
+        waitForJobs();
+        ASSERT_EQ(controller_->errors.size(), 1u);
+        EXPECT_EQ(controller_->refreshes.size(), c.refreshes ? 1u : 0u);
+        if (c.refreshes)
+            EXPECT_EQ(controller_->refreshes.front().subdomains, Subdomain::all);
+    }
+    EXPECT_TRUE(controller_->errors.front().stdErr().contains(QStringLiteral("index.lock")));
+    // The first step did happen: the submodule is no longer checked out, but still in the index.
+    fs::remove(path("local/.git/index.lock"));
+    EXPECT_EQ(git("local", {"submodule", "status"}).substr(0, 1), "-");
+    EXPECT_NE(git("local", {"ls-files", "--", "libs/parser"}), "");
+}
+
 // An add whose server never answers, canceled from the activity window: the sheet ends with no error
 // shown, and the tab is read again.
 TEST_F(WorktreeSheetsTest, AnAddCanceledFromTheActivityWindowShowsNoError) {

@@ -172,7 +172,7 @@ TEST_F(CloneAndSubmoduleCommandsTest, UpdatesTellsStatusRemovesAndDiscardsSubmod
     EXPECT_FALSE(DiscardSubmoduleChangesGitCommand::execute(*copy, QStringLiteral("plain")).has_value());
     EXPECT_EQ(read_file("copy/app.txt"), "edited\n");
 
-    ASSERT_TRUE(RemoveSubmoduleGitCommand::execute(*copy, QStringLiteral("lib")).has_value());
+    ASSERT_TRUE(RemoveSubmoduleGitCommand::execute(*copy, QStringLiteral("lib")));
     EXPECT_EQ(git("copy", {"ls-files", "--", "lib"}), "");
     EXPECT_FALSE(fs::exists(path("copy/lib")));
     EXPECT_TRUE(fs::exists(path("copy/.git/modules/lib")));
