@@ -188,6 +188,12 @@ void QuickLaunchWindowController::showWindow() {
         if (now && panel_ && !isInside(now, panel_))
             close();
     });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        // Tarn as a whole losing the focus (another application's window clicked, the desktop
+        // switched) reports no focus widget above: the palette closes then too.
+        if (state != Qt::ApplicationActive && panel_)
+            close();
+    });
     placePanel();
     panel->show();
     panel->raise();

@@ -7,6 +7,7 @@
 #include "Controls/FileListView/FolderRowTitles.h"
 #include "Controls/FileListView/PromisedFilesMimeData.h"
 #include "Controls/FileTypeIconService.h"
+#include "Extensions/Cocoa/DraggingInfoExtensions.h"
 #include "Models/ChangedFileNaming.h"
 #include "Platform/Log.h"
 #include "Utils/FileNameBytes.h"
@@ -369,6 +370,7 @@ QMimeData* ChangedFilesDataSource::mimeData(const QModelIndexList& indexes) cons
     auto data = std::make_unique<PromisedFilesMimeData>();
     if (!dragHooks.writeItems(items, *data))
         return nullptr;
+    data->setData(changedFileListDragType(), QByteArrayLiteral("1"));
     return data.release();
 }
 

@@ -10,8 +10,13 @@ std::optional<QStringList> droppedFolderPaths(const QDropEvent& event) {
     return droppedFolderPaths(event.mimeData());
 }
 
+QString changedFileListDragType() {
+    return QStringLiteral("application/x-tarn-changed-file-rows");
+}
+
 std::optional<QStringList> droppedFolderPaths(const QMimeData* data) {
-    if (!data || !data->hasUrls())
+    // The marker is asked for before the addresses: reading those makes the copies.
+    if (!data || data->hasFormat(changedFileListDragType()) || !data->hasUrls())
         return std::nullopt;
     const QList<QUrl> urls = data->urls();
     QStringList paths;

@@ -52,7 +52,8 @@ std::unique_ptr<Paged<GitServiceRepository>> GitHubService::repositoryPager(cons
         ApiRequest request(HTTPMethod::GET, slug);
         request.parameters = {{QStringLiteral("page"), QString::number(page)},
                               {QStringLiteral("per_page"), QString::number(pageSize)}};
-        return decodeArray<GitServiceRepository>(client->request(request), &GiteaService::decodeRepository);
+        return decodeArray<GitServiceRepository>(client->request(request), &GiteaService::decodeRepository,
+                                                 ListElements::anyValues);
     });
 }
 
@@ -126,8 +127,8 @@ std::unique_ptr<Paged<RemoteServiceNotification>> GitHubService::requestNotifica
     return std::make_unique<Paginator<RemoteServiceNotification>>([client, slug](int, int) {
         ApiRequest request(HTTPMethod::GET, slug);
         request.parameters = {{QStringLiteral("all"), QStringLiteral("true")}};
-        return decodeArray<RemoteServiceNotification>(client->request(request),
-                                                      &GitHubService::decodeNotification);
+        return decodeArray<RemoteServiceNotification>(
+            client->request(request), &GitHubService::decodeNotification, ListElements::anyValues);
     });
 }
 

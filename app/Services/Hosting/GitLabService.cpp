@@ -49,7 +49,8 @@ GitLabService::projectPager(std::map<QString, QString> filter) const {
         request.parameters = filter;
         request.parameters[QStringLiteral("page")] = QString::number(page);
         request.parameters[QStringLiteral("per_page")] = QString::number(pageSize);
-        return decodeArray<GitServiceRepository>(client->request(request), &GitLabService::decodeProject);
+        return decodeArray<GitServiceRepository>(client->request(request), &GitLabService::decodeProject,
+                                                 ListElements::anyValues);
     });
 }
 

@@ -118,7 +118,8 @@ std::unique_ptr<Paged<GitServiceRepository>> GiteaService::repositoryPager(const
         ApiRequest request(HTTPMethod::GET, path);
         request.parameters = {{QStringLiteral("page"), QString::number(page)},
                               {QStringLiteral("limit"), QString::number(pageSize)}};
-        return decodeArray<GitServiceRepository>(client->request(request), &GiteaService::decodeRepository);
+        return decodeArray<GitServiceRepository>(client->request(request), &GiteaService::decodeRepository,
+                                                 ListElements::objectsOnly);
     });
 }
 
@@ -135,7 +136,7 @@ std::unique_ptr<Paged<RemoteServiceNotification>> GiteaService::requestNotificat
     return std::make_unique<Paginator<RemoteServiceNotification>>([client](int, int) {
         ApiRequest request(HTTPMethod::GET, QStringLiteral("/api/v1/notifications"));
         request.parameters = {{QStringLiteral("all"), QStringLiteral("true")}};
-        return decodeArray<RemoteServiceNotification>(client->request(request),
-                                                      &GiteaService::decodeNotification);
+        return decodeArray<RemoteServiceNotification>(
+            client->request(request), &GiteaService::decodeNotification, ListElements::objectsOnly);
     });
 }

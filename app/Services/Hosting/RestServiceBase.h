@@ -67,18 +67,24 @@ public:
         return std::move(*value);
     }
 
-    // A page of a list of objects, each read by reader; elements it rejects are dropped, the order is kept,
+    // What a list answer must hold to be read at all: any values, each read on its own (one that is no
+    // object is dropped like any other the reader rejects), or objects alone (one value of another kind
+    // fails the whole page).
+    enum class ListElements { anyValues, objectsOnly };
+
+    // A page of a list, each element read by reader; elements it rejects are dropped, the order is kept,
     // and the page counts every element the server sent.
     template <typename T>
     static RestResult<RestPage<T>> decodeArray(const RestResult<RestTransport::JsonResponse>& answer,
-                                               const ObjectReader<T>& reader) {
+                                               const ObjectReader<T>& reader, ListElements elements) {
         if (!answer)
             return std::unexpected(answer.error());
         const nlohmann::json& list = answer->value;
-        const bool objects = list.is_array() && std::all_of(list.begin(), list.end(), [](const auto& item) {
-                                 return item.is_object();
-                             });
-        if (!objects)
+        const bool readable =
+            list.is_array() &&
+            (elements == ListElements::anyValues ||
+             std::all_of(list.begin(), list.end(), [](const auto& item) { return item.is_object(); }));
+        if (!readable)
             return std::unexpected(
                 RestServiceError::parseError(QStringLiteral("The result is not a json array")));
         RestPage<T> page;

@@ -103,8 +103,8 @@ TEST(DragOperationHostView, WithoutADelegateNothingCanBeDropped) {
     EXPECT_FALSE(result.enterAccepted || result.moveAccepted || result.dropAccepted);
 }
 
-// What a drag carries as file paths: local files in drag order; a drag without a file list, one whose
-// source allows no copy, or one of web addresses alone carries none.
+// What a drag carries as file paths: local files in drag order; a drag without a file list, one out of a
+// changed-file list, one whose source allows no copy, or one of web addresses alone carries none.
 TEST(DroppedFolderPaths, TakesTheLocalFilesOfACopyableFileDrag) {
     auto urls = [](const QList<QUrl>& list) {
         auto data = std::make_unique<QMimeData>();
@@ -124,6 +124,10 @@ TEST(DroppedFolderPaths, TakesTheLocalFilesOfACopyableFileDrag) {
     EXPECT_EQ(droppedFolderPaths(remote.get()), std::nullopt);
     EXPECT_EQ(droppedFolderPaths(&text), std::nullopt);
     EXPECT_EQ(droppedFolderPaths(static_cast<const QMimeData*>(nullptr)), std::nullopt);
+    // Rows of a changed-file list are no files from outside, whatever addresses they carry.
+    const std::unique_ptr<QMimeData> rows = files({"/home/user/a"});
+    rows->setData(changedFileListDragType(), "1");
+    EXPECT_EQ(droppedFolderPaths(rows.get()), std::nullopt);
 
     auto fromEvent = [&](Qt::DropActions allowed) {
         const QDropEvent drop(QPointF(1, 1), allowed, local.get(), Qt::LeftButton, Qt::NoModifier);

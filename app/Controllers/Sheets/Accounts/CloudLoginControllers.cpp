@@ -116,6 +116,10 @@ void CloudLoginController::runOAuth(RemoteType type, std::optional<QString> prop
             (void)done.release();
             if (result.kind == OAuthWebApplicationFlowController::Result::Kind::success && result.token) {
                 TARN_LOG_INFO("Received OAuth session");
+                // The browser is back: what follows is a request like any other sign-in's, which the
+                // sheet cannot cancel.
+                if (cancelButton)
+                    cancelButton->setEnabled(false);
                 onToken(*result.token);
                 return;
             }

@@ -124,4 +124,34 @@ TEST_F(QuickLaunchInTheApplicationTest, DeletingTheCheckedOutBranchOpensItsSheet
     EXPECT_TRUE(waitUntil([&] { return loaded(tab); }));
 }
 
+// Another application taking the focus closes the palette, its query with it; opening it again starts
+// from an empty query and the default list.
+TEST_F(QuickLaunchInTheApplicationTest, TarnLosingTheFocusToAnotherApplicationClosesThePalette) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "1\n", "first");
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    QAction* item = tarn::test::findItem(*mainWindow(tab).menuBar(), QStringLiteral("Command Palette…"));
+    ASSERT_TRUE(item);
+    item->trigger();
+    QPointer<QuickLaunchWindowController> palette = QuickLaunchCommands::currentQuickLaunch();
+    ASSERT_TRUE(palette && palette->isVisible());
+    QTest::keyClicks(palette->commandTextField()->queryTextField(), QStringLiteral("Delete"));
+
+    // The offscreen platform has no other application to switch to; the state change is what the window
+    // system reports when one takes the focus.
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(waitUntil([&] { return !palette || !palette->isVisible(); }));
+    EXPECT_FALSE(QuickLaunchCommands::currentQuickLaunch());
+
+    item->trigger();
+    QPointer<QuickLaunchWindowController> fresh = QuickLaunchCommands::currentQuickLaunch();
+    ASSERT_TRUE(fresh && fresh->isVisible());
+    EXPECT_TRUE(fresh->commandTextField()->queryTextField()->text().isEmpty());
+    EXPECT_FALSE(fresh->commandProvider().items().isEmpty());
+    QTest::keyClick(fresh->commandTextField()->queryTextField(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !fresh || !fresh->isVisible(); }));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // over the tab, which applies it to the working tree, and everything else is refused. Only the first path
 // of a drop counts.
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QPointer>
@@ -11,10 +12,15 @@
 
 #include "Commands/ApplyPatch.h"
 #include "Commands/RepositoryMenuCommands.h"
+#include "Controllers/Commit/CommitController.h"
+#include "Controllers/Commit/StageFileViewController.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controls/FileListView/FileListView.h"
+#include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "FileDrags.h"
+#include "Platform/PrivateTemporaryDirectory.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "RepositoryTabFixture.h"
 #include "Services/PreferencesStore.h"
@@ -225,6 +231,48 @@ TEST_F(RepositoryFileDropTest, PlainFilesAndDragsWithoutFilesAreRefused) {
     const std::unique_ptr<QMimeData> folder = files({qpath("repo")});
     QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, folder.get(), Qt::LeftButton, Qt::NoModifier);
     EXPECT_EQ(content.draggingUpdated(move), Qt::CopyAction);
+}
+
+// Rows dragged out of the local changes and let go over the tab are no files from outside: a patch among
+// them opens no apply-patch sheet, a repository among them no tab, and no copy of them is made.
+TEST_F(RepositoryFileDropTest, RowsDraggedOutOfTheLocalChangesAreNoDrop) {
+    write_file("repo/a.txt", "one\nsix\n");
+    write_file("repo/fix.patch", git(repo_, {"diff"}));
+    git(repo_, {"checkout", "--quiet", "--", "a.txt"});
+    const std::string nested = init_repository("repo/other");
+    commit_file(nested, "c.txt", "1", "first");
+    Window& tab = open(repo_);
+    RepositoryController& content = controller(tab);
+    content.showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return content.commitController() != nullptr; }));
+    FileListView& list = *content.commitController()->stageFileViewController().unstagedFileListView();
+    const std::optional<QString> temporary = privateTemporaryDirectory();
+    ASSERT_TRUE(temporary);
+
+    // The row titled title, or -1.
+    const auto rowOf = [&](const QString& title) {
+        for (int row = 0; row < list.numberOfRows(); ++row)
+            if (list.itemAtRow(row)->title() == title)
+                return row;
+        return -1;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] { return rowOf(QStringLiteral("fix.patch")) >= 0 && rowOf(QStringLiteral("other")) >= 0; }));
+
+    for (const QString title : {QStringLiteral("fix.patch"), QStringLiteral("other")}) {
+        SCOPED_TRACE(title.toStdString());
+        const int row = rowOf(title);
+        ASSERT_GE(row, 0);
+        const std::unique_ptr<QMimeData> data(
+            list.dataSource()->mimeData({itemAtRow(*list.outlineView(), row)}));
+        ASSERT_TRUE(data && data->hasUrls());
+        const DragResult result = dragAndDrop(*content.view(), *data);
+        EXPECT_FALSE(result.enterAccepted || result.moveAccepted || result.dropAccepted);
+        EXPECT_EQ(tab.visibleSheetController(), nullptr);
+    }
+    EXPECT_EQ(manager_->managedWindows().size(), 1u);
+    EXPECT_EQ(QDir(*temporary).entryList({QStringLiteral("drag-*")}, QDir::Dirs), QStringList());
+    EXPECT_EQ(status(), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <functional>
+#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -540,6 +541,71 @@ TEST(HostingClientsTest, ReadersDropWhatTheyCannotRead) {
     EXPECT_EQ((*giteaNotifications)[0].id, "12");
     EXPECT_EQ((*giteaNotifications)[0].targetType, GitServiceNotificationTargetType::pullRequest);
     EXPECT_EQ((*giteaNotifications)[0].targetUrl, QUrl("https://gitea.example/o/r/pulls/12"));
+}
+
+// Values in a list answer that are no objects (null, a number, a text, a list): GitHub and GitLab drop them
+// like any element they cannot read and keep the rest of the page; Gitea reads no page that holds one.
+TEST(HostingClientsTest, OnlyGiteaFailsAPageForAnElementThatIsNoObject) {
+    FakeHttpServer server;
+    QByteArray next;
+    server.respond([&](const HttpRequest&) { return HttpResponse::json(next); });
+    GitHubService gitHub(connectionTo(server.url(), nullptr), false);
+    GitLabService gitLab(connectionTo(server.url(), nullptr), false);
+    GiteaService gitea(connectionTo(server.url(), nullptr));
+    const QByteArray project =
+        R"({"name":"p","ssh_url_to_repo":"git@h:o/p.git","http_url_to_repo":"https://h/o/p.git","namespace":{"name":"o"}})";
+    const QByteArray gitHubNotification =
+        R"({"id":"1","unread":true,"updated_at":"2024-03-01T10:20:30Z","subject":{"title":"Fix","type":"Commit",)"
+        R"("url":"https://api.github.com/repos/o/r/commits/abc123"},"repository":{"full_name":"o/r","owner":{"avatar_url":"https://h/a"}}})";
+    const QByteArray giteaNotification =
+        R"({"id":12,"unread":true,"updated_at":"2024-03-01T10:20:30+01:00","subject":{"title":"PR","type":"Pull",)"
+        R"("url":"https://gitea.example/api/v1/repos/o/r/pulls/12"},"repository":{"full_name":"o/r","owner":{"avatar_url":"https://h/a"}}})";
+    // The number of elements of the first page read, or the failure's text.
+    using FirstPage = std::variant<size_t, QString>;
+    const auto repositories = [](const std::function<std::unique_ptr<Paged<GitServiceRepository>>()>& list) {
+        return [list]() -> FirstPage {
+            const auto page = list()->next();
+            if (!page)
+                return page.error().description();
+            return page->size();
+        };
+    };
+    const auto notifications = [](NotificationGitServiceProtocol& service) {
+        return [&service]() -> FirstPage {
+            const auto page = service.requestNotifications()->next();
+            if (!page)
+                return page.error().description();
+            return page->size();
+        };
+    };
+    const QString failure = QStringLiteral("Parse Error: The result is not a json array. Contact support");
+    const struct {
+        const char* name;
+        QByteArray element;
+        std::function<FirstPage()> firstPage;
+        bool strict;
+    } rows[] = {
+        {"GitHub repositories", repositoryJson("a"),
+         repositories([&] { return gitHub.requestRepositories(); }), false},
+        {"GitHub starred", repositoryJson("a"),
+         repositories([&] { return gitHub.requestStarredRepositories(); }), false},
+        {"GitHub notifications", gitHubNotification, notifications(gitHub), false},
+        {"GitLab projects", project, repositories([&] { return gitLab.requestRepositories(); }), false},
+        {"GitLab starred", project, repositories([&] { return gitLab.requestStarredRepositories(); }), false},
+        {"Gitea repositories", repositoryJson("a"), repositories([&] { return gitea.requestRepositories(); }),
+         true},
+        {"Gitea notifications", giteaNotification, notifications(gitea), true},
+    };
+    tarn::test::LogCapture log;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        next = "[" + row.element + "]";
+        EXPECT_EQ(row.firstPage(), FirstPage(size_t(1)));
+        next = "[null," + row.element + R"(,7,"text",[]])";
+        EXPECT_EQ(row.firstPage(), row.strict ? FirstPage(failure) : FirstPage(size_t(1)));
+    }
+    // The notification reader says of each value it drops that it could not read it.
+    EXPECT_EQ(log.linesContaining("Cannot parse RemoteServiceNotification").size(), 4u);
 }
 
 TEST(PaginatorTest, AShortPageEndsTheListAndAFailedPageIsAskedAgain) {

@@ -485,7 +485,22 @@ TEST_F(ServiceLoginTest, GitHubSignsInThroughTheBrowser) {
     back.setQuery(QStringLiteral("code=abc&state=") + sheet->flow()->oAuthState());
     QNetworkAccessManager browser;
     browser.setProxy(QNetworkProxy::NoProxy);
+    // The answers are held back one at a time: while the code is exchanged the sheet still waits for the
+    // browser's side, and Cancel may stop it; once the user is asked for, Cancel is out of use like every
+    // other control, until the answer comes.
+    service.hold();
     std::unique_ptr<QNetworkReply> reply(browser.get(QNetworkRequest(back)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().size() == 1; }, 15000));
+    EXPECT_TRUE(sheet->cancelButton->isEnabled());
+    service.release();
+    service.hold();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().size() == 2; }, 15000));
+    EXPECT_FALSE(sheet->cancelButton->isEnabled());
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    EXPECT_EQ(sheet->statusLabel->text(), "Signing in\u2026");
+    sheet->cancelButton->click();
+    EXPECT_FALSE(endedWith);
+    service.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return endedWith.has_value(); }, 15000));
     EXPECT_TRUE(endedWith->isSuccess());
     ASSERT_EQ(service.requests().size(), 2u);
