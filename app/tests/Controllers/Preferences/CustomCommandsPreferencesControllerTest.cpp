@@ -121,6 +121,31 @@ TEST_F(CustomCommandsPreferencesControllerTest,
     ASSERT_EQ(CustomCommandManager::load(file(), false).size(), 1u);
 }
 
+// Each text field of a command's dialog lists the variables of the target chosen, as the name field does;
+// the target is changed as the user does, with the target pop-up's keys.
+TEST_F(CustomCommandsPreferencesControllerTest, TheDialogsFieldsListTheTargetsVariables) {
+    using Target = CustomCommand::Target;
+    CustomCommandsPreferencesController pane(defaults());
+    own(pane);
+    pane.viewWillAppear();
+    pane.addCustomCommand(CustomCommandsPreferences::Template::reference);
+    pane.commandTypeUIRadioButton->click();
+    const auto hint = [](Target target) {
+        return QStringLiteral("Available Variables:\n\n") + CustomCommand::variablesHelp(target, false);
+    };
+    ASSERT_NE(hint(Target::revision), hint(Target::reference));
+    const auto expectHints = [&](Target target) {
+        for (QLineEdit* field :
+             {pane.uiTitleTextField.data(), pane.uiDescriptionTextField.data(),
+              pane.uiActionButtonTitleTextFields[0].data(), pane.uiActionButtonTitleTextFields[1].data()})
+            EXPECT_EQ(field->toolTip(), hint(target)) << field->text().toStdString();
+    };
+    expectHints(Target::reference);
+    QTest::keyClick(pane.targetPopUpButton, Qt::Key_Down);
+    ASSERT_EQ(pane.model().selectedCommand()->target(), Target::revision);
+    expectHints(Target::revision);
+}
+
 TEST_F(CustomCommandsPreferencesControllerTest, TheActionEditorsTextsAndDefaults) {
     EXPECT_EQ(EditCustomCommandActionWindowController::defaultScript(CustomCommand::Target::submodule),
               "echo ${submodule} status:\n\ngit submodule update --remote -- ${submodule}");
