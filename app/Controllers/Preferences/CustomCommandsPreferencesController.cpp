@@ -297,9 +297,13 @@ void CustomCommandsPreferencesController::showDetails(const CCP::Details& detail
     const auto has = [&details](CustomCommand::ReferenceTarget kind) {
         return std::ranges::find(details.referenceTargets, kind) != details.referenceTargets.end();
     };
-    localBranchReferenceTargetButton->setChecked(has(CustomCommand::ReferenceTarget::localBranch));
-    remoteBranchReferenceTargetButton->setChecked(has(CustomCommand::ReferenceTarget::remoteBranch));
-    tagReferenceTargetButton->setChecked(has(CustomCommand::ReferenceTarget::tag));
+    // Only a branch command has reference kinds: while another target is chosen the boxes keep what they
+    // held, so that switching back to Branch gives the command its kinds again.
+    if (details.targetIndex == 1) {
+        localBranchReferenceTargetButton->setChecked(has(CustomCommand::ReferenceTarget::localBranch));
+        remoteBranchReferenceTargetButton->setChecked(has(CustomCommand::ReferenceTarget::remoteBranch));
+        tagReferenceTargetButton->setChecked(has(CustomCommand::ReferenceTarget::tag));
+    }
     detailsReferenceContainer->setVisible(details.targetIndex == 1);
     commandTypeActionRadioButton->setChecked(!details.dialog);
     commandTypeUIRadioButton->setChecked(details.dialog);
