@@ -34,7 +34,9 @@ void finish(const CustomCommandActionRunner::ControllerLookup& lookup, const Cus
                                 false);
         }
     }
-    controller->refresh(Subdomain::all, std::nullopt, false);
+    // In the order the tab's visible content wants: the repository data first while the commit list
+    // shows, the status first while the local changes do.
+    controller->refresh(Subdomain::all);
 }
 
 } // namespace

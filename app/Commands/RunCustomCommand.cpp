@@ -90,8 +90,11 @@ void RunCustomCommand::execute(TabContext& controller, const CustomCommand& comm
                          command.name());
         return;
     }
-    if (RepositoryConfigTrust::sharedCommandTrusted(gitPreferences(), *module, command.sharedFileHash(),
-                                                    command.name())) {
+    const std::shared_ptr<const RepositoryData>& data = controller.repositoryData();
+    const CustomCommands none;
+    if (RepositoryConfigTrust::sharedCommandTrusted(gitPreferences(), *module, command,
+                                                    data && data->customCommands() ? *data->customCommands()
+                                                                                   : none)) {
         executeCustomCommand(controller, command, environment);
         return;
     }
@@ -116,8 +119,7 @@ void RunCustomCommand::execute(TabContext& controller, const CustomCommand& comm
                 return;
             }
             if (ended.trustThisRepository())
-                RepositoryConfigTrust::trustSharedCommand(gitPreferences(), *module, command.sharedFileHash(),
-                                                          command.name());
+                RepositoryConfigTrust::trustSharedCommand(gitPreferences(), *module, command);
             executeCustomCommand(*asked, command, environment);
         });
 }

@@ -17,6 +17,7 @@
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/RepositoryFilesCheck.h"
+#include "Models/CustomCommandManager.h"
 #include "Platform/Log.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
@@ -948,8 +949,9 @@ void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer ans
                   answer == Answer::trusted ? "trusted" : "not trusted");
 }
 
-// The shared commands that the user trusted in the module's repository, each named by commandKey; none for
-// no answer (or one kept as a single hash for the whole file, before trust was given per command).
+// The shared commands that the user trusted in the module's repository, each named by commandKey (or, for
+// trust given before, commandNameKey); none for no answer (or one kept as a single hash for the whole file,
+// before trust was given per command).
 QStringList trustedSharedCommands(const UserDefaults& preferences, const GitModule& gitModule) {
     const std::optional<QVariantMap> answers = preferences.value(Settings::sharedCustomCommandsTrust);
     if (!answers)
@@ -960,34 +962,50 @@ QStringList trustedSharedCommands(const UserDefaults& preferences, const GitModu
     return stored.toStringList();
 }
 
-// One command as it stands in one content of the shared file.
-QString commandKey(const QByteArray& fileHash, const QString& commandName) {
+// One command as it stands in one content of the shared file: the whole of it, as the file holds it.
+QString commandKey(const CustomCommand& command) {
+    const QByteArray written = QByteArray::fromStdString(CustomCommandManager::encode(command).dump());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(command.sharedFileHash() + '\n' + written, QCryptographicHash::Sha256)
+            .toHex());
+}
+
+// The key of a command by its name alone, which trust given before carries.
+QString commandNameKey(const QByteArray& fileHash, const QString& commandName) {
     return QString::fromLatin1(
         QCryptographicHash::hash(fileHash + '\n' + commandName.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 bool sharedCommandTrusted(const UserDefaults& preferences, const GitModule& gitModule,
-                          const QByteArray& fileHash, const QString& commandName) {
-    return !fileHash.isEmpty() &&
-           trustedSharedCommands(preferences, gitModule).contains(commandKey(fileHash, commandName));
+                          const CustomCommand& command, const CustomCommands& repositoryCommands) {
+    if (command.sharedFileHash().isEmpty())
+        return false;
+    const QStringList trusted = trustedSharedCommands(preferences, gitModule);
+    if (trusted.contains(commandKey(command)))
+        return true;
+    const auto sameName = std::ranges::count_if(repositoryCommands, [&command](const CustomCommand& other) {
+        return other.shared() && other.sharedFileHash() == command.sharedFileHash() &&
+               other.name() == command.name();
+    });
+    return sameName == 1 && trusted.contains(commandNameKey(command.sharedFileHash(), command.name()));
 }
 
 bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& gitModule) {
     return !trustedSharedCommands(preferences, gitModule).isEmpty();
 }
 
-void trustSharedCommand(UserDefaults& preferences, const GitModule& gitModule, const QByteArray& fileHash,
-                        const QString& commandName) {
-    if (fileHash.isEmpty())
+void trustSharedCommand(UserDefaults& preferences, const GitModule& gitModule, const CustomCommand& command) {
+    if (command.sharedFileHash().isEmpty())
         return;
     QStringList trusted = trustedSharedCommands(preferences, gitModule);
-    const QString key = commandKey(fileHash, commandName);
+    const QString key = commandKey(command);
     if (!trusted.contains(key))
         trusted.push_back(key);
     QVariantMap answers = preferences.value(Settings::sharedCustomCommandsTrust).value_or(QVariantMap());
     answers.insert(gitModule.commonGitDir(), trusted);
     preferences.set(Settings::sharedCustomCommandsTrust, answers);
-    TARN_LOG_INFO("The shared custom command '{}' of {} is trusted", commandName, gitModule.commonGitDir());
+    TARN_LOG_INFO("The shared custom command '{}' of {} is trusted", command.name(),
+                  gitModule.commonGitDir());
 }
 
 QStringList listingArguments(const QString& file) {

@@ -30,6 +30,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Models/CustomCommand.h"
 #include "Models/GitModule.h"
 
 class UserDefaults;
@@ -123,16 +124,19 @@ std::optional<Answer> answer(const UserDefaults& preferences, const GitModule& g
 
 // Whether the user trusts one custom command that came with the module's repository (its shared file in
 // the working tree), kept beside the answers above for the same reason: a folder could otherwise come
-// with its own commands already trusted. The trust is given to one command, by its name, as it stands in
-// one content of the file, named by its hash (CustomCommand::sharedFileHash): trusting one command trusts
-// no other command of the file, and once the file changes (a pull, a checkout) each is asked about again.
-// An empty hash is never trusted.
+// with its own commands already trusted. The trust is given to one command as the user was shown it (its
+// target, reference kinds, name, system, action and dialog), as it stands in one content of the file,
+// named by its hash (CustomCommand::sharedFileHash): trusting one command trusts no other command of the
+// file, not even one of the same name, and once the file changes (a pull, a checkout) each is asked about
+// again. An empty hash is never trusted.
+// Trust given to a command by its name alone (as it once was) still holds while the command is the only
+// one of that name in its file; repositoryCommands are the repository's commands, among which that is
+// judged (none known: it does not hold).
 bool sharedCommandTrusted(const UserDefaults& preferences, const GitModule& gitModule,
-                          const QByteArray& fileHash, const QString& commandName);
+                          const CustomCommand& command, const CustomCommands& repositoryCommands);
 // Whether some shared command of the repository was trusted.
 bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& gitModule);
-void trustSharedCommand(UserDefaults& preferences, const GitModule& gitModule, const QByteArray& fileHash,
-                        const QString& commandName);
+void trustSharedCommand(UserDefaults& preferences, const GitModule& gitModule, const CustomCommand& command);
 
 // The arguments of the listing: "config --list --show-scope --show-origin -z"; with a file, that file alone
 // ("--file <file> --no-includes" as well).

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "Extensions/Cocoa/MenuExtensions.h"
 #include "Extensions/Foundation/TextOrdering.h"
 
 void CustomCommandMenu::addMenuItem(std::vector<Item>& menu, size_t startIndex, const QStringList& path,
@@ -70,11 +71,11 @@ CustomCommandMenu::build(const CustomCommands& global, const CustomCommands* rep
 void CustomCommandMenu::addTo(QMenu& qtMenu, const std::vector<Item>& items, const Run& run) {
     for (const Item& item : items) {
         if (item.isSubmenu) {
-            QMenu* submenu = qtMenu.addMenu(item.title);
+            QMenu* submenu = qtMenu.addMenu(literalMenuTitle(item.title));
             addTo(*submenu, item.submenu, run);
             continue;
         }
-        QAction* action = qtMenu.addAction(item.title);
+        QAction* action = qtMenu.addAction(literalMenuTitle(item.title));
         action->setEnabled(item.enabled);
         if (item.enabled && item.command)
             QObject::connect(action, &QAction::triggered, &qtMenu, [run, command = *item.command] {

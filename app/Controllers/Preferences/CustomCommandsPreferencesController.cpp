@@ -283,8 +283,9 @@ void CustomCommandsPreferencesController::showSelection() {
 void CustomCommandsPreferencesController::showDetails(const CCP::Details& details) {
     filling_ = true;
     const CustomCommand::Target target = CCP::targetsByIndex()[static_cast<size_t>(details.targetIndex)];
-    descriptionTextView->setDescription(QStringLiteral("Available Variables:\n\n") +
-                                        CustomCommand::variablesHelp(target, false));
+    const QString variablesHint =
+        QStringLiteral("Available Variables:\n\n") + CustomCommand::variablesHelp(target, false);
+    descriptionTextView->setDescription(variablesHint);
     localRadioButton->setChecked(!details.shared);
     sharedRadioButton->setChecked(details.shared);
     osPopUpButton->setCurrentIndex(details.osIndex);
@@ -296,9 +297,13 @@ void CustomCommandsPreferencesController::showDetails(const CCP::Details& detail
     const auto has = [&details](CustomCommand::ReferenceTarget kind) {
         return std::ranges::find(details.referenceTargets, kind) != details.referenceTargets.end();
     };
-    localBranchReferenceTargetButton->setChecked(has(CustomCommand::ReferenceTarget::localBranch));
-    remoteBranchReferenceTargetButton->setChecked(has(CustomCommand::ReferenceTarget::remoteBranch));
-    tagReferenceTargetButton->setChecked(has(CustomCommand::ReferenceTarget::tag));
+    // Only a branch command has reference kinds: while another target is chosen the boxes keep what they
+    // held, so that switching back to Branch gives the command its kinds again.
+    if (details.targetIndex == 1) {
+        localBranchReferenceTargetButton->setChecked(has(CustomCommand::ReferenceTarget::localBranch));
+        remoteBranchReferenceTargetButton->setChecked(has(CustomCommand::ReferenceTarget::remoteBranch));
+        tagReferenceTargetButton->setChecked(has(CustomCommand::ReferenceTarget::tag));
+    }
     detailsReferenceContainer->setVisible(details.targetIndex == 1);
     commandTypeActionRadioButton->setChecked(!details.dialog);
     commandTypeUIRadioButton->setChecked(details.dialog);
@@ -308,6 +313,11 @@ void CustomCommandsPreferencesController::showDetails(const CCP::Details& detail
     setButtonAction(actionButton, action_);
     uiTitleTextField->setText(details.uiTitle);
     uiDescriptionTextField->setText(details.uiDescription);
+    // The dialog's texts are expanded as the command's own are: each field lists what it may use.
+    for (QLineEdit* field :
+         {uiTitleTextField.data(), uiDescriptionTextField.data(), uiActionButtonTitleTextFields[0].data(),
+          uiActionButtonTitleTextFields[1].data()})
+        field->setToolTip(variablesHint);
     controls_ = details.controls;
     uiControlsButton->setText(CCP::controlsSummary(controls_));
     for (size_t index = 0; index < 2; ++index) {

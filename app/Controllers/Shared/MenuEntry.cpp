@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QWidgetAction>
 
+#include "Extensions/Cocoa/MenuExtensions.h"
+
 namespace {
 
 void fill(QMenu& menu, const MenuModel& model, bool altHeld) {
@@ -28,7 +30,7 @@ void fill(QMenu& menu, const MenuModel& model, bool altHeld) {
             menu.addSeparator();
             break;
         case MenuEntry::Kind::submenu: {
-            QMenu* submenu = menu.addMenu(entry->title);
+            QMenu* submenu = menu.addMenu(literalMenuTitle(entry->title));
             fill(*submenu, entry->submenu, altHeld);
             submenu->menuAction()->setEnabled(entry->enabled && !entry->submenu.empty());
             break;
@@ -40,7 +42,7 @@ void fill(QMenu& menu, const MenuModel& model, bool altHeld) {
                 menu.addAction(row);
                 break;
             }
-            QAction* action = menu.addAction(entry->title);
+            QAction* action = menu.addAction(literalMenuTitle(entry->title));
             if (entry->checked) {
                 action->setCheckable(true);
                 action->setChecked(*entry->checked);

@@ -20,6 +20,7 @@ struct MenuEntry {
     enum class Kind : uint8_t { item, separator, submenu };
 
     Kind kind = Kind::item;
+    // Shown as it is: an "&" in it is no mnemonic mark.
     QString title;
     // Shown beside the title; the lists' own keys do the work.
     QKeySequence shortcut;

@@ -33,6 +33,10 @@ QLabel* headerLabel(QMenu* menu, const QString& title) {
 
 } // namespace
 
+QString literalMenuTitle(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QWidgetAction* addHeaderItem(QMenu* menu, const QString& title) {
     auto* item = new QWidgetAction(menu);
     QLabel* label = headerLabel(menu, title);

@@ -10,6 +10,10 @@ class QMenu;
 class QToolButton;
 class QWidgetAction;
 
+// text as the title of a menu item or submenu that shows it as it is: each "&" doubled, so that none is
+// taken for the mark of a keyboard mnemonic (and dropped from the title).
+QString literalMenuTitle(QString text);
+
 // Appends a header row: a plain label (system font of 12 points, regular, in the theme's tertiary label
 // colour, 200 by 20) that cannot be chosen. Returns the row's action, owned by menu.
 QWidgetAction* addHeaderItem(QMenu* menu, const QString& title);

@@ -93,6 +93,18 @@ TEST_F(CustomCommandActionRunnerTest, TheEndOfARunDecidesTheSheet) {
     }
 }
 
+// The refresh after a run reads first what the tab shows: the repository data under the commit list, the
+// status under the local changes.
+TEST_F(CustomCommandActionRunnerTest, TheRefreshAfterARunFollowsWhatTheTabShows) {
+    for (const bool localChanges : {false, true}) {
+        controller->showingLocalChanges = localChanges;
+        controller->refreshes.clear();
+        ASSERT_NE(run(Action::Sh{"/bin/sh", "true", false, true}), nullptr);
+        ASSERT_TRUE(refreshed());
+        EXPECT_EQ(controller->refreshes.front().dataFirst, !localChanges) << localChanges;
+    }
+}
+
 TEST_F(CustomCommandActionRunnerTest, CancelingEndsTheChildAndShowsNothing) {
     const std::string pidFile = path("sleeper.pid");
     const auto job = run(Action::Sh{

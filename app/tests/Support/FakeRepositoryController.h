@@ -98,7 +98,7 @@ public:
     NotificationCenter* notificationCenter() const override { return &NotificationCenter::defaultCenter(); }
     void refresh(Subdomain subdomains,
                  std::optional<RevisionSelectionRequest> select = std::nullopt) override {
-        refresh(subdomains, std::move(select), true);
+        refresh(subdomains, std::move(select), !showingLocalChanges);
     }
     void invalidate(Subdomain) override {}
     void setWorkingDirectoryDirty(bool) override {}
@@ -107,7 +107,7 @@ public:
     std::shared_ptr<JobQueue> jobQueue() const override { return nullptr; }
     void showErrorSheet(const ResultError&) override {}
     bool isSelectedTab() const override { return false; }
-    bool isShowingLocalChanges() const override { return false; }
+    bool isShowingLocalChanges() const override { return showingLocalChanges; }
     bool isRevisionDetailsCollapsed() const override { return false; }
     void selectHead(bool) override {}
     CommitController* commitController() const override { return nullptr; }
@@ -144,6 +144,8 @@ public:
     // What the fake's last loadStatus read of the references (through the library) left out.
     std::vector<SkippedReference> skipped;
     bool withStore = true;
+    // Whether the tab shows its local changes in place of the commit list.
+    bool showingLocalChanges = false;
     SheetHost* host = nullptr;
     std::vector<Refresh> refreshes;
     int localChangesShown = 0;

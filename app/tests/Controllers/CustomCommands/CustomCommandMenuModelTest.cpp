@@ -92,4 +92,28 @@ TEST(CustomCommandMenuModelTest, TheQtMenuRunsTheChosenCommand) {
     EXPECT_EQ(ran, QStringList({"Group/One"}));
 }
 
+// An "&" of a command's name, or of a branch name put into its title, is shown as it is, never taken for
+// the mark of a mnemonic. (An action's icon text is its title as a menu shows it, mnemonic marks taken out.)
+TEST(CustomCommandMenuModelTest, AnAmpersandInATitleIsShown) {
+    const auto module = std::make_shared<const GitModule>("/w/repo", "/w/repo/.git");
+    const auto branch = Reference::make("refs/heads/fix&test", OidHandle{}, QDateTime());
+    const CustomCommands commands = {command("Build & Test/Push ${ref}"), command("R&D")};
+    const auto menu =
+        CustomCommandMenu::build(commands, nullptr, CustomCommand::Target::reference, module,
+                                 E::ReferenceParameter{branch, Sha()}, "git", Kind::localBranch);
+    QMenu qtMenu;
+    QStringList ran;
+    CustomCommandMenu::addTo(qtMenu, menu.items,
+                             [&](const CustomCommand& chosen) { ran.push_back(chosen.name()); });
+    ASSERT_EQ(qtMenu.actions().size(), 2);
+    EXPECT_EQ(qtMenu.actions()[0]->iconText(), QStringLiteral("Build & Test"));
+    QMenu* group = qtMenu.actions()[0]->menu();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->actions().size(), 1);
+    EXPECT_EQ(group->actions()[0]->iconText(), QStringLiteral("Push fix&test"));
+    EXPECT_EQ(qtMenu.actions()[1]->iconText(), QStringLiteral("R&D"));
+    group->actions()[0]->trigger();
+    EXPECT_EQ(ran, QStringList({"Build & Test/Push ${ref}"}));
+}
+
 } // namespace

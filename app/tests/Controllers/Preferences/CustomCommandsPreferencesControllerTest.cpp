@@ -121,6 +121,63 @@ TEST_F(CustomCommandsPreferencesControllerTest,
     ASSERT_EQ(CustomCommandManager::load(file(), false).size(), 1u);
 }
 
+// Each text field of a command's dialog lists the variables of the target chosen, as the name field does;
+// the target is changed as the user does, with the target pop-up's keys.
+TEST_F(CustomCommandsPreferencesControllerTest, TheDialogsFieldsListTheTargetsVariables) {
+    using Target = CustomCommand::Target;
+    CustomCommandsPreferencesController pane(defaults());
+    own(pane);
+    pane.viewWillAppear();
+    pane.addCustomCommand(CustomCommandsPreferences::Template::reference);
+    pane.commandTypeUIRadioButton->click();
+    const auto hint = [](Target target) {
+        return QStringLiteral("Available Variables:\n\n") + CustomCommand::variablesHelp(target, false);
+    };
+    ASSERT_NE(hint(Target::revision), hint(Target::reference));
+    const auto expectHints = [&](Target target) {
+        for (QLineEdit* field :
+             {pane.uiTitleTextField.data(), pane.uiDescriptionTextField.data(),
+              pane.uiActionButtonTitleTextFields[0].data(), pane.uiActionButtonTitleTextFields[1].data()})
+            EXPECT_EQ(field->toolTip(), hint(target)) << field->text().toStdString();
+    };
+    expectHints(Target::reference);
+    QTest::keyClick(pane.targetPopUpButton, Qt::Key_Down);
+    ASSERT_EQ(pane.model().selectedCommand()->target(), Target::revision);
+    expectHints(Target::revision);
+}
+
+// Choosing another target for a branch command and then Branch again gives the command back its reference
+// kinds, so that it is in the reference menus as before.
+TEST_F(CustomCommandsPreferencesControllerTest, ABranchCommandKeepsItsKindsThroughAnotherTarget) {
+    using Kind = CustomCommand::ReferenceTarget;
+    CustomCommandsPreferencesController pane(defaults());
+    own(pane);
+    pane.viewWillAppear();
+    pane.addCustomCommand(CustomCommandsPreferences::Template::reference);
+    pane.tagReferenceTargetButton->click();
+    const std::vector<Kind> allKinds{Kind::localBranch, Kind::remoteBranch, Kind::tag};
+    ASSERT_EQ(pane.model().selectedCommand()->referenceTargets(), allKinds);
+
+    QTest::keyClick(pane.targetPopUpButton, Qt::Key_Down);
+    ASSERT_EQ(pane.targetPopUpButton->currentIndex(), 2);
+    EXPECT_EQ(pane.model().selectedCommand()->target(), CustomCommand::Target::revision);
+    EXPECT_EQ(pane.model().selectedCommand()->referenceTargets(), std::nullopt);
+    EXPECT_FALSE(pane.detailsReferenceContainer->isVisibleTo(&pane));
+
+    QTest::keyClick(pane.targetPopUpButton, Qt::Key_Up);
+    ASSERT_EQ(pane.targetPopUpButton->currentIndex(), 1);
+    EXPECT_EQ(pane.model().selectedCommand()->target(), CustomCommand::Target::reference);
+    EXPECT_EQ(pane.model().selectedCommand()->referenceTargets(), allKinds);
+    EXPECT_TRUE(pane.detailsReferenceContainer->isVisibleTo(&pane));
+    EXPECT_TRUE(pane.localBranchReferenceTargetButton->isChecked());
+    EXPECT_TRUE(pane.remoteBranchReferenceTargetButton->isChecked());
+    EXPECT_TRUE(pane.tagReferenceTargetButton->isChecked());
+    pane.viewWillDisappear();
+    const CustomCommands saved = CustomCommandManager::load(file(), false);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].referenceTargets(), allKinds);
+}
+
 TEST_F(CustomCommandsPreferencesControllerTest, TheActionEditorsTextsAndDefaults) {
     EXPECT_EQ(EditCustomCommandActionWindowController::defaultScript(CustomCommand::Target::submodule),
               "echo ${submodule} status:\n\ngit submodule update --remote -- ${submodule}");

@@ -63,6 +63,21 @@ TEST(MenuEntryTest, ChecksWidgetRowsAndAlternatesAreDrawn) {
     EXPECT_EQ(findMenuEntry(model, QStringLiteral("Copy Full Path"))->alternate, true);
 }
 
+// A title is shown as it is, a branch's or a command's name in it too: an "&" is no mnemonic mark. (An
+// action's icon text is its title as the menu shows it, mnemonic marks taken out.)
+TEST(MenuEntryTest, AnAmpersandInATitleIsShown) {
+    const MenuModel model{
+        MenuEntry::item(QStringLiteral("Push fix&test"), [] {}),
+        MenuEntry::off(QStringLiteral("Build & Test")),
+        MenuEntry::menu(QStringLiteral("R&D"), {MenuEntry::item(QStringLiteral("Run"), [] {})})};
+    QMenu menu;
+    renderMenu(menu, model, false);
+    QStringList shown;
+    for (QAction* action : menu.actions())
+        shown.push_back(action->iconText());
+    EXPECT_EQ(shown, (QStringList{"Push fix&test", "Build & Test", "R&D"}));
+}
+
 // Drawn to follow Alt, the menu shows the alternate exactly while the open menu sees Alt held, and a menu
 // drawn again follows its new model alone.
 TEST(MenuEntryTest, AMenuFollowingAltSwapsItsAlternatesWhileAltIsHeld) {
