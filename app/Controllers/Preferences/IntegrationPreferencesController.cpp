@@ -308,13 +308,15 @@ void IntegrationPreferencesController::showEditCustomToolWindow(bool isMerge, bo
 void IntegrationPreferencesController::fillEditorMenu(const QString& scheme, QComboBox* popUp) {
     const std::optional<QString> current = DesktopOpen::defaultSchemeHandler(scheme);
     popUp->clear();
+    // The menu names the default only when it lists it: a default application that does not declare the
+    // link type leaves the menu without a selection rather than seeming to be the first entry.
+    int selected = -1;
     for (const DesktopApplication& application : DesktopOpen::schemeHandlers(scheme)) {
         popUp->addItem(iconOf(application.icon), application.name, application.id);
-        if (current && *current == application.id)
-            popUp->setCurrentIndex(popUp->count() - 1);
+        if (current && *current == application.id && selected < 0)
+            selected = popUp->count() - 1;
     }
-    if (!current)
-        popUp->setCurrentIndex(-1);
+    popUp->setCurrentIndex(selected);
 }
 
 void IntegrationPreferencesController::updateAiRequestToolTips() {

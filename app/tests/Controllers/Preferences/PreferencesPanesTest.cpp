@@ -1,8 +1,10 @@
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -284,6 +286,61 @@ TEST_F(PreferencesPanesTest, IntegrationMenusAndCheckBoxes) {
                                                        "Claude: claude on PATH\n"
                                                        "Codex: codex on PATH\n"
                                                        "Cursor: cursor-agent, agent on PATH");
+}
+
+// GIO reads the desktop's folders once per process, so the link menus are checked in a child process of
+// this test program with a desktop of the test's own: three applications, two of them declared for both
+// link types; the GitHub links' default is the third, which declares neither.
+TEST_F(PreferencesPanesTest, TheCloneLinkMenusSelectOnlyADefaultTheyList) {
+    const QByteArray child = qgetenv("TARN_LINK_MENUS_CHILD");
+    if (child.isEmpty()) {
+        std::filesystem::create_directories(path("data/applications"));
+        std::filesystem::create_directories(path("config"));
+        std::filesystem::create_directories(path("share"));
+        std::filesystem::create_symlink("/usr/share/mime", path("share/mime"));
+        for (const std::string name : {"Alpha", "Beta", "Gamma"})
+            write_file("data/applications/tarn-test-" + name + ".desktop",
+                       "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true %u\n");
+        write_file("config/mimeapps.list",
+                   "[Default Applications]\n"
+                   "x-scheme-handler/x-github-client=tarn-test-Gamma.desktop\n"
+                   "x-scheme-handler/sourcetree=tarn-test-Beta.desktop\n"
+                   "[Added Associations]\n"
+                   "x-scheme-handler/x-github-client=tarn-test-Alpha.desktop;tarn-test-Beta.desktop;\n"
+                   "x-scheme-handler/sourcetree=tarn-test-Alpha.desktop;tarn-test-Beta.desktop;\n");
+        const auto output = tarn::test::run_process(
+            {QCoreApplication::applicationFilePath().toStdString(),
+             "--gtest_filter=PreferencesPanesTest.TheCloneLinkMenusSelectOnlyADefaultTheyList"},
+            root(), {{"TARN_LINK_MENUS_CHILD", root()}, {"QT_QPA_PLATFORM", "offscreen"}});
+        EXPECT_EQ(output.exit_code, 0) << output.out << output.err;
+        EXPECT_TRUE(std::filesystem::exists(path("child-finished"))) << output.out;
+        return;
+    }
+    // In the child: the desktop's folders are the parent's, set over those of this process's own fixture
+    // before GIO reads them.
+    const std::string top = child.toStdString();
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(top + "/data"));
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(top + "/share"));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(top + "/config"));
+    qputenv("XDG_CONFIG_DIRS", QByteArray::fromStdString(top + "/config-none"));
+    IntegrationPreferencesController pane(defaults());
+    const auto titles = [](const QComboBox* popUp) {
+        QStringList result;
+        for (int index = 0; index < popUp->count(); ++index)
+            result.append(popUp->itemText(index));
+        return result;
+    };
+    EXPECT_EQ(titles(pane.defaultGitHubEditorPopUpButton), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(pane.defaultGitHubEditorPopUpButton->currentIndex(), -1);
+    EXPECT_EQ(titles(pane.defaultBitbucketEditorPopUpButton), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(pane.defaultBitbucketEditorPopUpButton->currentText(), "Beta");
+    // Choosing an application makes it the default, which the menu then names.
+    pane.defaultGitHubEditorPopUpButton->setCurrentIndex(0);
+    emit pane.defaultGitHubEditorPopUpButton->activated(0);
+    pane.refresh();
+    EXPECT_EQ(pane.defaultGitHubEditorPopUpButton->currentText(), "Alpha");
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    std::ofstream(top + "/child-finished") << "done\n";
 }
 
 TEST_F(PreferencesPanesTest, InstallingTheCommandFromThePaneMakesItAnswerInTheUsersFolder) {
