@@ -434,6 +434,17 @@ TEST_F(PreferencesPanesTest, TheGitPaneTakesACopyOfTheSystemGitAndRefusesATextFi
     // Git children and the library now read the chosen git's system configuration.
     EXPECT_EQ(GitSystemConfig::lastGitPath(), qpath("bin/git"));
     EXPECT_TRUE(GitSystemConfig::isResolved());
+    // Choosing the system's git drops the custom path from the preferences.
+    int system = -1;
+    for (int index = 0; index < pane.gitPathPopUpButton->count(); ++index)
+        if (pane.gitPathPopUpButton->itemText(index).endsWith(" /usr/bin/git"))
+            system = index;
+    ASSERT_GE(system, 0);
+    pane.gitPathPopUpButton->setCurrentIndex(system);
+    emit pane.gitPathPopUpButton->activated(system);
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    EXPECT_EQ(byKey(defaults()).integerForKey("gitInstanceType"), 0);
+    EXPECT_FALSE(byKey(defaults()).hasValueForKey("customGitInstancePath"));
     GitSystemConfig::reset();
 }
 
