@@ -386,6 +386,47 @@ TEST_F(PreferencesPanesTest, ClearingTheNameFieldLeavesTheGlobalName) {
     EXPECT_EQ(git(root(), {"config", "--global", "user.name"}), "Grace\n");
 }
 
+// Typing in the Git pane does not keep it from showing git's global identity when it is opened again, as
+// after another program has changed it.
+TEST_F(PreferencesPanesTest, ReopeningTheGitPaneShowsTheGlobalIdentityAgainAfterTyping) {
+    git(root(), {"config", "--global", "user.name", "Mira Stone"});
+    git(root(), {"config", "--global", "user.email", "mira@example.com"});
+    PreferencesWindowController window(defaults(), *repositories_);
+    window.integrationPreferencesController->toolPath = [] {
+        return std::optional<QString>(QStringLiteral(TARN_CLI_PATH));
+    };
+    GitPreferencesController* pane = window.gitPreferencesController;
+    const auto openGitPane = [&] {
+        window.showPreferencesWindow();
+        window.toolbar()->findChild<QAction*>(QStringLiteral("git"))->trigger();
+        return waitUntil([&] {
+            return window.activeViewController() == pane && !window.isResizing() && !pane->isBusy() &&
+                   !window.integrationPreferencesController->isBusy();
+        });
+    };
+    const auto global = [this](const std::string& key) { return git(root(), {"config", "--global", key}); };
+    ASSERT_TRUE(openGitPane());
+    EXPECT_EQ(pane->gitFullNameTextField->text(), "Mira Stone");
+    pane->gitFullNameTextField->selectAll();
+    QTest::keyClicks(pane->gitFullNameTextField, "Tova Lind");
+    pane->gitEmailTextField->selectAll();
+    QTest::keyClicks(pane->gitEmailTextField, "tova@example.com");
+    ASSERT_TRUE(waitUntil([&] {
+        return !pane->isBusy() && global("user.name") == "Tova Lind\n" &&
+               global("user.email") == "tova@example.com\n";
+    }));
+    QTest::keyClick(window.window(), Qt::Key_Escape);
+    ASSERT_FALSE(window.window()->isVisible());
+
+    git(root(), {"config", "--global", "user.name", "Ines Vale"});
+    git(root(), {"config", "--global", "user.email", "ines@example.com"});
+    ASSERT_TRUE(openGitPane());
+    EXPECT_EQ(pane->gitFullNameTextField->text(), "Ines Vale");
+    EXPECT_EQ(pane->gitEmailTextField->text(), "ines@example.com");
+    EXPECT_EQ(pane->userAvatarImageView->user(),
+              UserIdentity(QStringLiteral("Ines Vale"), QStringLiteral("ines@example.com")));
+}
+
 // The pane shows the identity's avatar and draws it anew as the name is edited, although the picture cached
 // for the address shows the initials the name had before.
 TEST_F(PreferencesPanesTest, TheGitPanesAvatarFollowsTheEditedName) {
