@@ -365,6 +365,33 @@ TEST_F(PreferencesPanesTest, InstallingTheCommandFromThePaneMakesItAnswerInTheUs
     EXPECT_FALSE(QFileInfo(qpath("home/.local/bin/tarn")).isSymLink());
 }
 
+// A pane made after a restart finds the command in whichever folder an earlier run installed it, here the
+// second of the folders offered, and acts on that folder.
+TEST_F(PreferencesPanesTest, ThePaneShowsTheCommandInstalledInTheOtherFolder) {
+    std::filesystem::create_directories(path("system bin"));
+    write_file("system bin/tarn", "#!/bin/sh\nprintf ' 12\\n'\n");
+    std::filesystem::permissions(path("system bin/tarn"), std::filesystem::perms::owner_all);
+    IntegrationPreferencesController pane(defaults());
+    pane.setCliFolders({qpath("home/.local/bin"), qpath("system bin")});
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    EXPECT_EQ(pane.cliFolder(), qpath("system bin"));
+    EXPECT_TRUE(pane.tarnCliInstalledLabel->isVisibleTo(&pane));
+    EXPECT_EQ(pane.tarnCliInstalledLabel->text(), "Tarn CLI v12 installed.");
+    EXPECT_FALSE(pane.installTarnCliButton->isVisibleTo(&pane));
+    EXPECT_TRUE(pane.uninstallTarnCliButton->isVisibleTo(&pane));
+    EXPECT_EQ(pane.tarnCliDescriptionLabel->text(),
+              IntegrationPreferencesModel::cliDescription(true, qpath("system bin")));
+
+    // Picking the user's folder shows it as it is, without the command.
+    pane.cliFolderPopUpButton->setCurrentIndex(0);
+    emit pane.cliFolderPopUpButton->activated(0);
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    EXPECT_EQ(pane.cliFolder(), qpath("home/.local/bin"));
+    EXPECT_FALSE(pane.tarnCliInstalledLabel->isVisibleTo(&pane));
+    EXPECT_TRUE(pane.installTarnCliButton->isVisibleTo(&pane));
+    EXPECT_FALSE(pane.uninstallTarnCliButton->isVisibleTo(&pane));
+}
+
 TEST_F(PreferencesPanesTest, ClearingTheNameFieldLeavesTheGlobalName) {
     git(root(), {"config", "--global", "user.name", "Ada Lovelace"});
     GitPreferencesController pane(defaults());
