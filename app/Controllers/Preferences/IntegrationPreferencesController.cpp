@@ -279,7 +279,8 @@ void IntegrationPreferencesController::buildTerminalMenu() {
                                                                 isTerminalInstalled);
     terminalClientPopUpButton->clear();
     for (const auto& item : menu.items) {
-        terminalClientPopUpButton->addItem(item.title, item.tag);
+        terminalClientPopUpButton->addItem(
+            item.enabled ? iconOf(TerminalClients::iconName(item.tag)) : QIcon(), item.title, item.tag);
         setItemEnabled(terminalClientPopUpButton, terminalClientPopUpButton->count() - 1, item.enabled);
     }
     terminalClientPopUpButton->setCurrentIndex(static_cast<int>(menu.selectedTag));

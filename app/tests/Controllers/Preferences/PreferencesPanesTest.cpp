@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -34,6 +35,7 @@
 #include "Services/Updater.h"
 #include "TestPaths.h"
 #include "TextPrinting.h"
+#include "ToolEnvironment.h"
 #include "WidgetEvents.h"
 
 namespace {
@@ -286,6 +288,31 @@ TEST_F(PreferencesPanesTest, IntegrationMenusAndCheckBoxes) {
                                                        "Claude: claude on PATH\n"
                                                        "Codex: codex on PATH\n"
                                                        "Cursor: cursor-agent, agent on PATH");
+}
+
+// The terminal items show the icons of their applications' desktop entries; a missing terminal shows none.
+TEST_F(PreferencesPanesTest, TheTerminalMenuShowsTheIconsOfTheInstalledTerminals) {
+    tarn::test::ToolEnvironment tools(root());
+    const auto terminal = [&](const std::string& program, const std::string& desktopId,
+                              Qt::GlobalColor color) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(color);
+        const QString icon = qpath(program + ".png");
+        EXPECT_TRUE(image.save(icon));
+        tools.desktopEntry(desktopId, tools.onPath(program, "exit 0\n"), icon.toStdString());
+    };
+    terminal("konsole", "org.kde.konsole.desktop", Qt::red);
+    terminal("kitty", "kitty.desktop", Qt::blue);
+    IntegrationPreferencesController pane(defaults());
+    const auto colour = [&pane](int index) {
+        const QIcon icon = pane.terminalClientPopUpButton->itemIcon(index);
+        return icon.isNull() ? QColor() : QColor(icon.pixmap(16, 16).toImage().pixel(8, 8));
+    };
+    EXPECT_EQ(colour(0), QColor(Qt::red));
+    EXPECT_EQ(colour(3), QColor(Qt::blue));
+    for (const int missing : {1, 2, 4, 5})
+        EXPECT_FALSE(colour(missing).isValid()) << missing;
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
 }
 
 // GIO reads the desktop's folders once per process, so the link menus are checked in a child process of
