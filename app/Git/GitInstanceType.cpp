@@ -108,33 +108,45 @@ bool GitInstanceType::isUsable() const {
 }
 
 GitInstanceType gitInstance(UserDefaults& defaults) {
-    const qint64 stored = defaults.value(Settings::gitInstanceType);
-    std::optional<GitInstanceType> missing;
-    switch (stored) {
+    switch (defaults.value(Settings::gitInstanceType)) {
     case 0:
         return GitInstanceType::system();
     case 2: {
         const QString path = defaults.value(Settings::customGitInstancePath).value_or(QString());
         if (!path.isEmpty() && QFileInfo::exists(path))
             return GitInstanceType::custom(path);
-        missing = GitInstanceType::custom(path);
+        TARN_LOG_WARNING("Can't find custom git instance. Fall back to internal git");
         break;
     }
     case 3:
         if (QFileInfo::exists(Consts::Git::brewGitPath()))
             return GitInstanceType::brew();
-        missing = GitInstanceType::brew();
+        TARN_LOG_WARNING("Can't find brew instance at '{}'. Fall back to internal git instance",
+                         Consts::Git::brewGitPath());
         break;
     default:
         return GitInstanceType::local();
     }
-    TARN_LOG_WARNING("Git at '{}' does not exist; using Tarn's git", missing->gitPath());
+    // The correction is stored, so that later reads find the internal git without the warning.
     setGitInstance(defaults, GitInstanceType::local());
-    defaults.reset(Settings::customGitInstancePath);
     return GitInstanceType::local();
 }
 
 void setGitInstance(UserDefaults& defaults, const GitInstanceType& instance) {
+    const auto name = [&instance] {
+        switch (instance.kind()) {
+        case GitInstanceType::Kind::local:
+            return QStringLiteral("internal");
+        case GitInstanceType::Kind::system:
+            return QStringLiteral("system");
+        case GitInstanceType::Kind::brew:
+            return QStringLiteral("brew");
+        case GitInstanceType::Kind::custom:
+            break;
+        }
+        return instance.path();
+    };
+    TARN_LOG_INFO("Git instance changed to {} '{}'", name(), instance.gitPath());
     switch (instance.kind()) {
     case GitInstanceType::Kind::local:
         defaults.set(Settings::gitInstanceType, 1);
@@ -148,6 +160,9 @@ void setGitInstance(UserDefaults& defaults, const GitInstanceType& instance) {
     case GitInstanceType::Kind::custom:
         defaults.set(Settings::gitInstanceType, 2);
         defaults.set(Settings::customGitInstancePath, instance.path());
-        break;
+        return;
     }
+    // Only a custom choice keeps a path: one left behind would come back if the user picked a custom git
+    // again without choosing a file.
+    defaults.reset(Settings::customGitInstancePath);
 }

@@ -53,6 +53,7 @@ private:
 
 // The instance in the preferences: "gitInstanceType" 0 system, 1 local, 2 custom (the path in
 // "customGitInstancePath"), 3 brew, anything else local. A brew or custom executable that is missing gives
-// local, with a warning, and the preferences are rewritten to say so.
+// local, with a warning, and the preferences are rewritten to say so. Setting an instance logs the change;
+// only a custom instance keeps "customGitInstancePath".
 GitInstanceType gitInstance(UserDefaults& defaults);
 void setGitInstance(UserDefaults& defaults, const GitInstanceType& instance);

@@ -285,14 +285,16 @@ struct TerminalRow {
     const char* executable;
     FolderForm form;
     const char* option;
+    // The terminal's desktop entry, which names its icon.
+    const char* desktopId;
 };
 
 // The desktop's terminals, tried in order for the default choice and for a choice that is not installed.
 constexpr TerminalRow kDesktopTerminals[] = {
-    {"gnome-terminal", FolderForm::equalsOption, "--working-directory="},
-    {"konsole", FolderForm::option, "--workdir"},
-    {"xfce4-terminal", FolderForm::equalsOption, "--working-directory="},
-    {"x-terminal-emulator", FolderForm::workingDirectory, nullptr},
+    {"gnome-terminal", FolderForm::equalsOption, "--working-directory=", "org.gnome.Terminal.desktop"},
+    {"konsole", FolderForm::option, "--workdir", "org.kde.konsole.desktop"},
+    {"xfce4-terminal", FolderForm::equalsOption, "--working-directory=", "xfce4-terminal.desktop"},
+    {"x-terminal-emulator", FolderForm::workingDirectory, nullptr, nullptr},
 };
 
 struct ClientRow {
@@ -304,10 +306,13 @@ struct ClientRow {
 const ClientRow kClients[] = {
     {0, "com.apple.terminal", std::nullopt},
     {1, "com.googlecode.iterm2", std::nullopt},
-    {2, "co.zeit.hyper", TerminalRow{"hyper", FolderForm::workingDirectory, nullptr}},
-    {3, "net.kovidgoyal.kitty", TerminalRow{"kitty", FolderForm::option, "--directory"}},
-    {4, "dev.warp.Warp-Stable", TerminalRow{"warp-terminal", FolderForm::workingDirectory, nullptr}},
-    {5, "com.mitchellh.ghostty", TerminalRow{"ghostty", FolderForm::equalsOption, "--working-directory="}},
+    {2, "co.zeit.hyper", TerminalRow{"hyper", FolderForm::workingDirectory, nullptr, "hyper.desktop"}},
+    {3, "net.kovidgoyal.kitty", TerminalRow{"kitty", FolderForm::option, "--directory", "kitty.desktop"}},
+    {4, "dev.warp.Warp-Stable",
+     TerminalRow{"warp-terminal", FolderForm::workingDirectory, nullptr, "dev.warp.Warp.desktop"}},
+    {5, "com.mitchellh.ghostty",
+     TerminalRow{"ghostty", FolderForm::equalsOption,
+                 "--working-directory=", "com.mitchellh.ghostty.desktop"}},
 };
 
 const ClientRow& client(qint64 code) {
@@ -345,6 +350,17 @@ bool isInstalled(qint64 terminalClient) {
     const ClientRow& entry = client(terminalClient);
     return entry.code == terminalClient && entry.terminal &&
            DesktopApplications::findExecutable(QString::fromLatin1(entry.terminal->executable)).has_value();
+}
+
+std::optional<QString> iconName(qint64 terminalClient) {
+    const ClientRow& entry = client(terminalClient);
+    std::optional<TerminalRow> terminal = entry.code == terminalClient ? entry.terminal : std::nullopt;
+    if (terminalClient == 0)
+        if (const auto found = findTerminal(0))
+            terminal = found->first;
+    if (!terminal || !terminal->desktopId)
+        return std::nullopt;
+    return DesktopApplications::desktopEntryIcon(QString::fromLatin1(terminal->desktopId));
 }
 
 TerminalLaunch launch(qint64 terminalClient, const QString& folder) {

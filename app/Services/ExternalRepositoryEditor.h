@@ -82,6 +82,9 @@ QString bundleIdentifier(qint64 terminalClient);
 // Whether the choice's own terminal is installed: for 0 a terminal of the desktop, for the others the
 // terminal's own program; 1 has no form on this platform and is never installed.
 bool isInstalled(qint64 terminalClient);
+// The icon of the choice's terminal (for 0 the desktop terminal found first), as its desktop entry names it:
+// a theme icon name or an image path; none without an entry.
+std::optional<QString> iconName(qint64 terminalClient);
 // How the chosen terminal opens folder.
 TerminalLaunch launch(qint64 terminalClient, const QString& folder);
 // The executable of the chosen terminal, or "x-terminal-emulator" when none is found.

@@ -122,12 +122,18 @@ QIcon GitPreferencesController::preferencesIcon() const {
 }
 
 void GitPreferencesController::viewWillAppear() {
+    // Each appearance shows git's identity anew: text typed at an earlier visit no longer counts as being
+    // typed, unless its write is still waiting for the user to pause.
+    if (!setUsernameAction_->isPending())
+        gitFullNameTextField->setModified(false);
+    if (!setUserEmailAction_->isPending())
+        gitEmailTextField->setModified(false);
     ++pendingLoads_;
     runInBackground<GitPreferencesModel::GlobalIdentity>(
         this, [] { return GitPreferencesModel::readGlobalIdentity(); },
         [this](GitPreferencesModel::GlobalIdentity identity) {
             --pendingLoads_;
-            // A field the user is already typing into keeps the text.
+            // A field the user has typed into since the pane appeared keeps the text.
             if (identity.name && !gitFullNameTextField->isModified())
                 gitFullNameTextField->setText(*identity.name);
             if (identity.email && !gitEmailTextField->isModified())

@@ -75,8 +75,7 @@ IntegrationPreferencesController::IntegrationPreferencesController(UserDefaults&
     auto* cliColumn = new QVBoxLayout(cli);
     auto* cliRow = new QHBoxLayout;
     cliFolderPopUpButton = new QComboBox(cli);
-    cliFolderPopUpButton->addItem(CliInstallation::userBinFolder());
-    cliFolderPopUpButton->addItem(CliInstallation::systemBinFolder());
+    cliFolderPopUpButton->addItems({CliInstallation::userBinFolder(), CliInstallation::systemBinFolder()});
     installTarnCliButton = new QPushButton(QStringLiteral("Install"), cli);
     uninstallTarnCliButton = new QPushButton(QStringLiteral("Uninstall"), cli);
     cliRow->addWidget(cliFolderPopUpButton, 1);
@@ -148,7 +147,10 @@ IntegrationPreferencesController::IntegrationPreferencesController(UserDefaults&
             [this] { showEditCustomToolWindow(false, false); });
     connect(editCustomMergeToolButton, &QPushButton::clicked, this,
             [this] { showEditCustomToolWindow(true, false); });
-    connect(cliFolderPopUpButton, &QComboBox::activated, this, [this] { refreshCli(); });
+    connect(cliFolderPopUpButton, &QComboBox::activated, this, [this] {
+        cliFolderChosen_ = true;
+        refreshCli();
+    });
     connect(installTarnCliButton, &QPushButton::clicked, this, [this] { installTarnCli(); });
     connect(uninstallTarnCliButton, &QPushButton::clicked, this, [this] { uninstallTarnCli(); });
     connect(showBugtrackerHyperlinksCheckbox, &QCheckBox::clicked, this, [this](bool on) {
@@ -192,16 +194,45 @@ QString IntegrationPreferencesController::cliFolder() const {
     return cliFolderPopUpButton->currentText();
 }
 
+void IntegrationPreferencesController::setCliFolders(const QStringList& folders) {
+    cliFolderPopUpButton->clear();
+    cliFolderPopUpButton->addItems(folders);
+    cliFolderChosen_ = false;
+    refreshCli();
+}
+
 void IntegrationPreferencesController::refreshCli() {
-    const QString folder = cliFolder();
-    const QString command = CliInstallation::commandPath(folder);
+    // Until the user picks a folder, every folder offered is asked in turn and the first that holds the
+    // command is shown: nothing else knows where an earlier run installed it.
+    QStringList folders;
+    if (cliFolderChosen_)
+        folders.append(cliFolder());
+    else
+        for (int index = 0; index < cliFolderPopUpButton->count(); ++index)
+            folders.append(cliFolderPopUpButton->itemText(index));
+    struct Found {
+        qsizetype index = 0;
+        std::optional<qint64> version;
+    };
+    const int generation = ++cliGeneration_;
     ++pendingWork_;
-    runInBackground<std::optional<qint64>>(
-        this, [command] { return CliInstallation::installedCliVersion(command); },
-        [this, folder](std::optional<qint64> version) {
+    runInBackground<Found>(
+        this,
+        [folders] {
+            for (qsizetype index = 0; index < folders.size(); ++index)
+                if (const auto version =
+                        CliInstallation::installedCliVersion(CliInstallation::commandPath(folders[index])))
+                    return Found{index, version};
+            return Found{};
+        },
+        [this, folders, generation](Found found) {
             --pendingWork_;
-            if (folder != cliFolder())
+            if (generation != cliGeneration_ || folders.isEmpty())
                 return;
+            const QString folder = folders[found.index];
+            if (!cliFolderChosen_)
+                cliFolderPopUpButton->setCurrentIndex(static_cast<int>(found.index));
+            const std::optional<qint64> version = found.version;
             tarnCliInstalledLabel->setVisible(version.has_value());
             if (version)
                 tarnCliInstalledLabel->setText(IntegrationPreferencesModel::cliInstalledText(*version));
@@ -248,7 +279,8 @@ void IntegrationPreferencesController::buildTerminalMenu() {
                                                                 isTerminalInstalled);
     terminalClientPopUpButton->clear();
     for (const auto& item : menu.items) {
-        terminalClientPopUpButton->addItem(item.title, item.tag);
+        terminalClientPopUpButton->addItem(
+            item.enabled ? iconOf(TerminalClients::iconName(item.tag)) : QIcon(), item.title, item.tag);
         setItemEnabled(terminalClientPopUpButton, terminalClientPopUpButton->count() - 1, item.enabled);
     }
     terminalClientPopUpButton->setCurrentIndex(static_cast<int>(menu.selectedTag));
@@ -308,13 +340,15 @@ void IntegrationPreferencesController::showEditCustomToolWindow(bool isMerge, bo
 void IntegrationPreferencesController::fillEditorMenu(const QString& scheme, QComboBox* popUp) {
     const std::optional<QString> current = DesktopOpen::defaultSchemeHandler(scheme);
     popUp->clear();
+    // The menu names the default only when it lists it: a default application that does not declare the
+    // link type leaves the menu without a selection rather than seeming to be the first entry.
+    int selected = -1;
     for (const DesktopApplication& application : DesktopOpen::schemeHandlers(scheme)) {
         popUp->addItem(iconOf(application.icon), application.name, application.id);
-        if (current && *current == application.id)
-            popUp->setCurrentIndex(popUp->count() - 1);
+        if (current && *current == application.id && selected < 0)
+            selected = popUp->count() - 1;
     }
-    if (!current)
-        popUp->setCurrentIndex(-1);
+    popUp->setCurrentIndex(selected);
 }
 
 void IntegrationPreferencesController::updateAiRequestToolTips() {

@@ -40,6 +40,9 @@ public:
     void refresh();
     // The folder chosen for the command.
     QString cliFolder() const;
+    // The folders offered for the command (the user's own and the system's unless a test names others).
+    // Until the user picks one, the pane shows the first that holds the command.
+    void setCliFolders(const QStringList& folders);
     void installTarnCli();
     void uninstallTarnCli();
     // Whether a version query or an install is still running.
@@ -77,4 +80,7 @@ private:
     void updateAiRequestToolTips();
 
     int pendingWork_ = 0;
+    // Whether the user has picked the command's folder; the latest version query (older ones are dropped).
+    bool cliFolderChosen_ = false;
+    int cliGeneration_ = 0;
 };

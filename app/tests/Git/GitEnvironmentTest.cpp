@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 
 #include "AppTestSupport.h"
+#include "Git/GitConsts.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
@@ -205,12 +206,42 @@ TEST_F(GitEnvironmentTest, InstanceComesFromThePreferences) {
     EXPECT_EQ(gitInstance(defaults()), GitInstanceType::local());
     EXPECT_EQ(byKey(defaults()).integerForKey("gitInstanceType"), 1);
     EXPECT_FALSE(byKey(defaults()).stringForKey("customGitInstancePath"));
-    EXPECT_EQ(log.linesContaining("does not exist").size(), 1u);
+    EXPECT_EQ(log.linesContaining("Can't find custom git instance. Fall back to internal git").size(), 1u);
+    EXPECT_EQ(log.linesContaining("Git instance changed to internal '" +
+                                  GitInstanceType::internalGitPath().toStdString() + "'")
+                  .size(),
+              1u);
     EXPECT_EQ(envPathModeFromDefaults(defaults()), EnvPathMode::brewAndParent);
     byKey(defaults()).set("envPathMode", 0);
     EXPECT_EQ(envPathModeFromDefaults(defaults()), EnvPathMode::parent);
     byKey(defaults()).set("envPathMode", 5);
     EXPECT_EQ(envPathModeFromDefaults(defaults()), EnvPathMode::brewAndParent);
+}
+
+// Every choice is logged by its name and executable; only a custom git keeps a path in the preferences.
+TEST_F(GitEnvironmentTest, SettingAnInstanceLogsItAndKeepsAPathOnlyForACustomGit) {
+    struct Case {
+        GitInstanceType instance;
+        qint64 code;
+        std::string logged;
+    };
+    const QString custom = qpath("tools/git");
+    for (const Case& test : {
+             Case{GitInstanceType::local(), 1,
+                  "internal '" + GitInstanceType::internalGitPath().toStdString()},
+             Case{GitInstanceType::system(), 0, "system '/usr/bin/git"},
+             Case{GitInstanceType::brew(), 3, "brew '" + Consts::Git::brewGitPath().toStdString()},
+             Case{GitInstanceType::custom(custom), 2, custom.toStdString() + " '" + custom.toStdString()},
+         }) {
+        SCOPED_TRACE(test.logged);
+        byKey(defaults()).set("customGitInstancePath", QStringLiteral("/opt/earlier/bin/git"));
+        tarn::test::LogCapture log;
+        setGitInstance(defaults(), test.instance);
+        EXPECT_EQ(byKey(defaults()).integerForKey("gitInstanceType"), test.code);
+        EXPECT_EQ(byKey(defaults()).stringForKey("customGitInstancePath"),
+                  test.code == 2 ? std::optional<QString>(custom) : std::nullopt);
+        EXPECT_EQ(log.linesContaining("Git instance changed to " + test.logged + "'").size(), 1u);
+    }
 }
 
 TEST_F(GitEnvironmentTest, LoginShellPath) {

@@ -718,8 +718,6 @@ void ErrorWindowController::firstButtonClicked() {
     case Fix::switchToTarnGit: {
         UserDefaults& defaults = gitPreferences();
         setGitInstance(defaults, GitInstanceType::local());
-        defaults.reset(Settings::customGitInstancePath);
-        TARN_LOG_INFO("Git instance changed to internal '{}'", GitInstanceType::internalGitPath());
         GitSystemConfig::refresh();
         endSheet(TarnSheetResult::success());
         if (main)

@@ -1,10 +1,13 @@
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -32,6 +35,7 @@
 #include "Services/Updater.h"
 #include "TestPaths.h"
 #include "TextPrinting.h"
+#include "ToolEnvironment.h"
 #include "WidgetEvents.h"
 
 namespace {
@@ -286,6 +290,86 @@ TEST_F(PreferencesPanesTest, IntegrationMenusAndCheckBoxes) {
                                                        "Cursor: cursor-agent, agent on PATH");
 }
 
+// The terminal items show the icons of their applications' desktop entries; a missing terminal shows none.
+TEST_F(PreferencesPanesTest, TheTerminalMenuShowsTheIconsOfTheInstalledTerminals) {
+    tarn::test::ToolEnvironment tools(root());
+    const auto terminal = [&](const std::string& program, const std::string& desktopId,
+                              Qt::GlobalColor color) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(color);
+        const QString icon = qpath(program + ".png");
+        EXPECT_TRUE(image.save(icon));
+        tools.desktopEntry(desktopId, tools.onPath(program, "exit 0\n"), icon.toStdString());
+    };
+    terminal("konsole", "org.kde.konsole.desktop", Qt::red);
+    terminal("kitty", "kitty.desktop", Qt::blue);
+    IntegrationPreferencesController pane(defaults());
+    const auto colour = [&pane](int index) {
+        const QIcon icon = pane.terminalClientPopUpButton->itemIcon(index);
+        return icon.isNull() ? QColor() : QColor(icon.pixmap(16, 16).toImage().pixel(8, 8));
+    };
+    EXPECT_EQ(colour(0), QColor(Qt::red));
+    EXPECT_EQ(colour(3), QColor(Qt::blue));
+    for (const int missing : {1, 2, 4, 5})
+        EXPECT_FALSE(colour(missing).isValid()) << missing;
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+}
+
+// GIO reads the desktop's folders once per process, so the link menus are checked in a child process of
+// this test program with a desktop of the test's own: three applications, two of them declared for both
+// link types; the GitHub links' default is the third, which declares neither.
+TEST_F(PreferencesPanesTest, TheCloneLinkMenusSelectOnlyADefaultTheyList) {
+    const QByteArray child = qgetenv("TARN_LINK_MENUS_CHILD");
+    if (child.isEmpty()) {
+        std::filesystem::create_directories(path("data/applications"));
+        std::filesystem::create_directories(path("config"));
+        std::filesystem::create_directories(path("share"));
+        std::filesystem::create_symlink("/usr/share/mime", path("share/mime"));
+        for (const std::string name : {"Alpha", "Beta", "Gamma"})
+            write_file("data/applications/tarn-test-" + name + ".desktop",
+                       "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true %u\n");
+        write_file("config/mimeapps.list",
+                   "[Default Applications]\n"
+                   "x-scheme-handler/x-github-client=tarn-test-Gamma.desktop\n"
+                   "x-scheme-handler/sourcetree=tarn-test-Beta.desktop\n"
+                   "[Added Associations]\n"
+                   "x-scheme-handler/x-github-client=tarn-test-Alpha.desktop;tarn-test-Beta.desktop;\n"
+                   "x-scheme-handler/sourcetree=tarn-test-Alpha.desktop;tarn-test-Beta.desktop;\n");
+        const auto output = tarn::test::run_process(
+            {QCoreApplication::applicationFilePath().toStdString(),
+             "--gtest_filter=PreferencesPanesTest.TheCloneLinkMenusSelectOnlyADefaultTheyList"},
+            root(), {{"TARN_LINK_MENUS_CHILD", root()}, {"QT_QPA_PLATFORM", "offscreen"}});
+        EXPECT_EQ(output.exit_code, 0) << output.out << output.err;
+        EXPECT_TRUE(std::filesystem::exists(path("child-finished"))) << output.out;
+        return;
+    }
+    // In the child: the desktop's folders are the parent's, set over those of this process's own fixture
+    // before GIO reads them.
+    const std::string top = child.toStdString();
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(top + "/data"));
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(top + "/share"));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(top + "/config"));
+    qputenv("XDG_CONFIG_DIRS", QByteArray::fromStdString(top + "/config-none"));
+    IntegrationPreferencesController pane(defaults());
+    const auto titles = [](const QComboBox* popUp) {
+        QStringList result;
+        for (int index = 0; index < popUp->count(); ++index)
+            result.append(popUp->itemText(index));
+        return result;
+    };
+    EXPECT_EQ(titles(pane.defaultGitHubEditorPopUpButton), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(pane.defaultGitHubEditorPopUpButton->currentIndex(), -1);
+    EXPECT_EQ(titles(pane.defaultBitbucketEditorPopUpButton), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(pane.defaultBitbucketEditorPopUpButton->currentText(), "Beta");
+    // Choosing an application makes it the default, which the menu then names.
+    pane.defaultGitHubEditorPopUpButton->setCurrentIndex(0);
+    emit pane.defaultGitHubEditorPopUpButton->activated(0);
+    pane.refresh();
+    EXPECT_EQ(pane.defaultGitHubEditorPopUpButton->currentText(), "Alpha");
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    std::ofstream(top + "/child-finished") << "done\n";
+}
+
 TEST_F(PreferencesPanesTest, InstallingTheCommandFromThePaneMakesItAnswerInTheUsersFolder) {
     IntegrationPreferencesController pane(defaults());
     pane.toolPath = [] { return std::optional<QString>(QStringLiteral(TARN_CLI_PATH)); };
@@ -308,6 +392,33 @@ TEST_F(PreferencesPanesTest, InstallingTheCommandFromThePaneMakesItAnswerInTheUs
     EXPECT_FALSE(QFileInfo(qpath("home/.local/bin/tarn")).isSymLink());
 }
 
+// A pane made after a restart finds the command in whichever folder an earlier run installed it, here the
+// second of the folders offered, and acts on that folder.
+TEST_F(PreferencesPanesTest, ThePaneShowsTheCommandInstalledInTheOtherFolder) {
+    std::filesystem::create_directories(path("system bin"));
+    write_file("system bin/tarn", "#!/bin/sh\nprintf ' 12\\n'\n");
+    std::filesystem::permissions(path("system bin/tarn"), std::filesystem::perms::owner_all);
+    IntegrationPreferencesController pane(defaults());
+    pane.setCliFolders({qpath("home/.local/bin"), qpath("system bin")});
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    EXPECT_EQ(pane.cliFolder(), qpath("system bin"));
+    EXPECT_TRUE(pane.tarnCliInstalledLabel->isVisibleTo(&pane));
+    EXPECT_EQ(pane.tarnCliInstalledLabel->text(), "Tarn CLI v12 installed.");
+    EXPECT_FALSE(pane.installTarnCliButton->isVisibleTo(&pane));
+    EXPECT_TRUE(pane.uninstallTarnCliButton->isVisibleTo(&pane));
+    EXPECT_EQ(pane.tarnCliDescriptionLabel->text(),
+              IntegrationPreferencesModel::cliDescription(true, qpath("system bin")));
+
+    // Picking the user's folder shows it as it is, without the command.
+    pane.cliFolderPopUpButton->setCurrentIndex(0);
+    emit pane.cliFolderPopUpButton->activated(0);
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    EXPECT_EQ(pane.cliFolder(), qpath("home/.local/bin"));
+    EXPECT_FALSE(pane.tarnCliInstalledLabel->isVisibleTo(&pane));
+    EXPECT_TRUE(pane.installTarnCliButton->isVisibleTo(&pane));
+    EXPECT_FALSE(pane.uninstallTarnCliButton->isVisibleTo(&pane));
+}
+
 TEST_F(PreferencesPanesTest, ClearingTheNameFieldLeavesTheGlobalName) {
     git(root(), {"config", "--global", "user.name", "Ada Lovelace"});
     GitPreferencesController pane(defaults());
@@ -327,6 +438,47 @@ TEST_F(PreferencesPanesTest, ClearingTheNameFieldLeavesTheGlobalName) {
     ASSERT_TRUE(waitUntil([&] { return pane.isBusy(); }, std::chrono::seconds(5)));
     ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
     EXPECT_EQ(git(root(), {"config", "--global", "user.name"}), "Grace\n");
+}
+
+// Typing in the Git pane does not keep it from showing git's global identity when it is opened again, as
+// after another program has changed it.
+TEST_F(PreferencesPanesTest, ReopeningTheGitPaneShowsTheGlobalIdentityAgainAfterTyping) {
+    git(root(), {"config", "--global", "user.name", "Mira Stone"});
+    git(root(), {"config", "--global", "user.email", "mira@example.com"});
+    PreferencesWindowController window(defaults(), *repositories_);
+    window.integrationPreferencesController->toolPath = [] {
+        return std::optional<QString>(QStringLiteral(TARN_CLI_PATH));
+    };
+    GitPreferencesController* pane = window.gitPreferencesController;
+    const auto openGitPane = [&] {
+        window.showPreferencesWindow();
+        window.toolbar()->findChild<QAction*>(QStringLiteral("git"))->trigger();
+        return waitUntil([&] {
+            return window.activeViewController() == pane && !window.isResizing() && !pane->isBusy() &&
+                   !window.integrationPreferencesController->isBusy();
+        });
+    };
+    const auto global = [this](const std::string& key) { return git(root(), {"config", "--global", key}); };
+    ASSERT_TRUE(openGitPane());
+    EXPECT_EQ(pane->gitFullNameTextField->text(), "Mira Stone");
+    pane->gitFullNameTextField->selectAll();
+    QTest::keyClicks(pane->gitFullNameTextField, "Tova Lind");
+    pane->gitEmailTextField->selectAll();
+    QTest::keyClicks(pane->gitEmailTextField, "tova@example.com");
+    ASSERT_TRUE(waitUntil([&] {
+        return !pane->isBusy() && global("user.name") == "Tova Lind\n" &&
+               global("user.email") == "tova@example.com\n";
+    }));
+    QTest::keyClick(window.window(), Qt::Key_Escape);
+    ASSERT_FALSE(window.window()->isVisible());
+
+    git(root(), {"config", "--global", "user.name", "Ines Vale"});
+    git(root(), {"config", "--global", "user.email", "ines@example.com"});
+    ASSERT_TRUE(openGitPane());
+    EXPECT_EQ(pane->gitFullNameTextField->text(), "Ines Vale");
+    EXPECT_EQ(pane->gitEmailTextField->text(), "ines@example.com");
+    EXPECT_EQ(pane->userAvatarImageView->user(),
+              UserIdentity(QStringLiteral("Ines Vale"), QStringLiteral("ines@example.com")));
 }
 
 // The pane shows the identity's avatar and draws it anew as the name is edited, although the picture cached
@@ -377,6 +529,17 @@ TEST_F(PreferencesPanesTest, TheGitPaneTakesACopyOfTheSystemGitAndRefusesATextFi
     // Git children and the library now read the chosen git's system configuration.
     EXPECT_EQ(GitSystemConfig::lastGitPath(), qpath("bin/git"));
     EXPECT_TRUE(GitSystemConfig::isResolved());
+    // Choosing the system's git drops the custom path from the preferences.
+    int system = -1;
+    for (int index = 0; index < pane.gitPathPopUpButton->count(); ++index)
+        if (pane.gitPathPopUpButton->itemText(index).endsWith(" /usr/bin/git"))
+            system = index;
+    ASSERT_GE(system, 0);
+    pane.gitPathPopUpButton->setCurrentIndex(system);
+    emit pane.gitPathPopUpButton->activated(system);
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    EXPECT_EQ(byKey(defaults()).integerForKey("gitInstanceType"), 0);
+    EXPECT_FALSE(byKey(defaults()).hasValueForKey("customGitInstancePath"));
     GitSystemConfig::reset();
 }
 
