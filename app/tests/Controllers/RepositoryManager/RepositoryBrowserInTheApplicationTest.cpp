@@ -17,6 +17,7 @@
 #include "Controllers/RepositoryManager/RepositoryDetailsController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "UI/FileContent/FallbackView.h"
 
 namespace {
@@ -73,10 +74,11 @@ TEST_F(RepositoryBrowserInTheApplicationTest, TheFirstCommitOfAHistoryWithTwoRoo
         return pane->nameField()->text() == "repo" && pane->firstCommitField()->text() != "--" &&
                pane->lastCommitField()->text() != "--";
     }));
-    const int64_t oldest = QDateTime::fromString("2005-04-07T22:13:13Z", Qt::ISODate).toSecsSinceEpoch();
-    const int64_t merged = QDateTime::fromString("2010-01-01T00:00:00Z", Qt::ISODate).toSecsSinceEpoch();
-    EXPECT_EQ(pane->firstCommitField()->text(), RepositoryDetailsController::dateText(oldest));
-    EXPECT_EQ(pane->lastCommitField()->text(), RepositoryDetailsController::dateText(merged));
+    // Both are written as every other date of Tarn: medium date, short time, in the user's time zone.
+    EXPECT_EQ(pane->firstCommitField()->text(),
+              mediumDateShortTimeText(QDateTime::fromString("2005-04-07T22:13:13Z", Qt::ISODate)));
+    EXPECT_EQ(pane->lastCommitField()->text(),
+              mediumDateShortTimeText(QDateTime::fromString("2010-01-01T00:00:00Z", Qt::ISODate)));
     tarn::test::endRescans();
 }
 

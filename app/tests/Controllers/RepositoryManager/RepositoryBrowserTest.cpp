@@ -30,6 +30,7 @@
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/FileListView/ChangedFileOutlineView.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "GitRunSupport.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
@@ -183,8 +184,9 @@ TEST_F(RepositoryBrowserTest, DetailsPaneShowsWhatGitSays) {
     EXPECT_EQ(pane.nameField()->text(), "app");
     EXPECT_EQ(pane.commitNumberField()->text().toStdString(),
               git(repository, {"rev-list", "--all", "--count"}).substr(0, 1));
-    EXPECT_EQ(pane.lastCommitField()->text(), RepositoryDetailsController::dateText(std::stoll(
-                                                  git(repository, {"log", "-1", "--format=%at"}))));
+    EXPECT_EQ(pane.lastCommitField()->text(),
+              mediumDateShortTimeText(
+                  QDateTime::fromSecsSinceEpoch(std::stoll(git(repository, {"log", "-1", "--format=%at"})))));
     EXPECT_EQ(pane.statusField()->text(), "1");
     EXPECT_EQ(pane.remotesTable()->topLevelItem(0)->text(0).toStdString() + "\n",
               git(repository, {"remote"}));
