@@ -12,6 +12,7 @@
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Services/RepositoryManager.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ void findRecursive(const QString& folder, const QStringList& ignore, QStringList
     if (level == 0 || isIgnored(folder, ignore))
         return;
     std::error_code error;
-    std::filesystem::directory_iterator entries(folder.toStdString(), error);
+    // Folder names are bytes: one that is not UTF-8 is still walked, and what it holds is still found.
+    std::filesystem::directory_iterator entries(
+        std::filesystem::path(FileNameBytes::encode(folder).toStdString()), error);
     if (error) {
         TARN_LOG_WARNING("Cannot list '{}': {}", folder, error.message());
         return;
@@ -47,7 +50,7 @@ void findRecursive(const QString& folder, const QStringList& ignore, QStringList
     const std::filesystem::directory_iterator end;
     for (; entries != end; entries.increment(error)) {
         const std::filesystem::directory_entry& entry = *entries;
-        const QString path = QString::fromStdString(entry.path().string());
+        const QString path = FileNameBytes::decode(entry.path().native());
         if (isIgnored(path, ignore))
             continue;
         std::error_code statusError;

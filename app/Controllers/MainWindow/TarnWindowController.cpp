@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -354,6 +355,16 @@ void TarnWindowController::showRepositoryBrowser() {
     repositoryManagerController_ = browser;
     setContent(sidebar, browser);
     sidebar->load();
+    focusRepositoryBrowserList();
+}
+
+void TarnWindowController::focusRepositoryBrowserList() {
+    // A browser made while its tab is not on show takes the keys when the tab shows.
+    focusBrowserListWhenShown_ = !view_ || !view_->isVisible();
+    if (focusBrowserListWhenShown_ || !repositoryManagerController_)
+        return;
+    if (RepositoryManagerSidebarController* sidebar = repositoryManagerController_->sidebar())
+        sidebar->outlineView()->setFocus(Qt::OtherFocusReason);
 }
 
 void TarnWindowController::closeRepositoryController() {
@@ -368,6 +379,13 @@ void TarnWindowController::closeRepositoryController() {
 }
 
 bool TarnWindowController::eventFilter(QObject* watched, QEvent* event) {
+    // A new browser's list has the keys from the moment its tab shows, so that arrows, Return and Delete
+    // work without a click first. Once the window has shown the page, it keeps the page's own focus.
+    if (watched == view_ && event->type() == QEvent::Show && focusBrowserListWhenShown_)
+        QTimer::singleShot(0, this, [this] {
+            if (focusBrowserListWhenShown_)
+                focusRepositoryBrowserList();
+        });
     if (watched == view_ && tabRepositoryController_) {
         if (event->type() == QEvent::Show) {
             // The window takes the tab as its current one only after the page showed.

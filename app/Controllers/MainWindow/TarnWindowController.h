@@ -224,6 +224,8 @@ private:
     void closeRepositoryController();
     // Shows the repository browser (its sidebar and content) on the page.
     void showRepositoryBrowser();
+    // Gives the browser's list the keys, now or when the page next shows.
+    void focusRepositoryBrowserList();
     void setContent(QWidget* sidebar, QWidget* content);
     void arrangeSplit(bool tabListVisible);
     void updateView() const;
@@ -249,6 +251,7 @@ private:
     mutable QPointer<ThemedSplitView> splitView_;
     mutable QPointer<QLabel> caption_;
     QPointer<RepositoryManagerController> repositoryManagerController_;
+    bool focusBrowserListWhenShown_ = false;
     QPointer<QWidget> currentSidebar_;
     QPointer<QWidget> currentContent_;
     QPointer<QWidget> paddedSidebar_;

@@ -6,7 +6,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -14,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Repository/ReadmeLoader.h"
 #include "Git/Commands/Repository/RepositoryCountersGitCommand.h"
@@ -249,9 +249,9 @@ void RepositoryDetailsController::startJobs(const std::shared_ptr<const GitModul
             if (count)
                 self->commits_->setText(QString::number(*count));
             if (first)
-                self->firstCommit_->setText(dateText(*first));
+                self->firstCommit_->setText(mediumDateShortTimeText(QDateTime::fromSecsSinceEpoch(*first)));
             if (last)
-                self->lastCommit_->setText(dateText(*last));
+                self->lastCommit_->setText(mediumDateShortTimeText(QDateTime::fromSecsSinceEpoch(*last)));
             if (remotes)
                 self->showRemotes(*remotes);
         });
@@ -374,8 +374,4 @@ QString RepositoryDetailsController::displayPath(const QString& path, const QStr
     for (qsizetype up = shared; up < homeParts.size(); ++up)
         shown += QStringLiteral("../");
     return shown + pathParts.mid(shared).join(QLatin1Char('/'));
-}
-
-QString RepositoryDetailsController::dateText(int64_t seconds) {
-    return QLocale().toString(QDateTime::fromSecsSinceEpoch(seconds), QLocale::ShortFormat);
 }

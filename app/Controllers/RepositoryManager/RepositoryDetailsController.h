@@ -86,8 +86,6 @@ public:
     // path as shown: relative to home with the prefix "~/", or path itself when it has fewer components
     // than home.
     static QString displayPath(const QString& path, const QString& home);
-    // Seconds since 1970 in the user's locale, date and time.
-    static QString dateText(int64_t seconds);
 
     QLabel* nameField() const { return name_; }
     QLabel* pathField() const { return path_; }

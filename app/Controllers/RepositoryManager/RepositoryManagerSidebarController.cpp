@@ -1,9 +1,12 @@
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -45,6 +48,21 @@ QString withoutTrailingSlash(QString path) {
         path.chop(1);
     return path;
 }
+
+// The outline of the two sections. A click or key on a section header leaves the selection as it is: the
+// header is no row to select, and choosing it must not take the repository away from the details pane.
+class RepositoryOutline : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        if (index.isValid() && !index.parent().isValid())
+            return QItemSelectionModel::NoUpdate;
+        return QTreeWidget::selectionCommand(index, event);
+    }
+};
 
 QList<ExpandedOutlineViewItem> expandedOf(const QTreeWidgetItem& row) {
     QList<ExpandedOutlineViewItem> result;
@@ -117,7 +135,7 @@ RepositoryManagerSidebarController::RepositoryManagerSidebarController(Repositor
     setObjectName(QStringLiteral("RepositoryManagerSidebar"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    tree_ = new QTreeWidget(this);
+    tree_ = new RepositoryOutline(this);
     tree_->setObjectName(QStringLiteral("RepositoryManagerOutline"));
     // Its name and its one column's, for screen readers, which read the hidden header's cell too.
     tree_->setAccessibleName(QStringLiteral("Repositories"));
@@ -135,6 +153,17 @@ RepositoryManagerSidebarController::RepositoryManagerSidebarController(Repositor
     connect(tree_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { keepScrollPosition(); });
 
     connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (keepingSelection_)
+            return;
+        // Two or more rows are a selection only when each is a folder or a repository: a source folder
+        // joins no other row. Such a change is taken back before anyone hears of it.
+        if (!selectionAllowed()) {
+            keepingSelection_ = true;
+            tree_->selectionModel()->select(allowedSelection_, QItemSelectionModel::ClearAndSelect);
+            keepingSelection_ = false;
+            return;
+        }
+        allowedSelection_ = tree_->selectionModel()->selection();
         if (!rebuilding_)
             notifySelection();
     });
@@ -413,6 +442,13 @@ std::vector<const RepositoryManagerItem*> RepositoryManagerSidebarController::se
     return result;
 }
 
+bool RepositoryManagerSidebarController::selectionAllowed() const {
+    const std::vector<const Item*> selected = selectedItems();
+    return selected.size() < 2 || std::all_of(selected.begin(), selected.end(), [](const Item* item) {
+               return item->kind == Item::Kind::folder || item->kind == Item::Kind::repository;
+           });
+}
+
 void RepositoryManagerSidebarController::notifySelection() {
     const std::vector<const Item*> selected = selectedItems();
     if (selectionChanged)
@@ -600,11 +636,13 @@ void RepositoryManagerSidebarController::buildMenu(QMenu& menu, const std::vecto
                 menu.addAction(move);
             }
             menu.addSeparator();
-            add(QStringLiteral("Rename"), [entry](RepositoryManagerSidebarController& sidebar) {
-                QTreeWidgetItem* shown = sidebar.rowOf(entry.path);
+            // The row chosen is the one edited: in "Recent" when the menu came from there.
+            const auto& recent = items_.recent().children;
+            const bool inRecent = std::any_of(recent.begin(), recent.end(),
+                                              [row](const auto& child) { return child.get() == row; });
+            add(QStringLiteral("Rename"), [entry, inRecent](RepositoryManagerSidebarController& sidebar) {
+                QTreeWidgetItem* shown = sidebar.rowOf(entry.path, inRecent);
                 if (!shown || !shownInTree(shown))
-                    shown = sidebar.rowOf(entry.path, true);
-                if (!shown)
                     return;
                 sidebar.tree_->clearSelection();
                 sidebar.tree_->setCurrentItem(shown);

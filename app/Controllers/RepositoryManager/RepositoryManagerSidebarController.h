@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include <QItemSelection>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -116,6 +117,8 @@ private:
     void saveExpandedState() const;
     void restoreExpandedState();
     void notifySelection();
+    // Whether the selected rows make a selection: any one row, or folders and repositories together.
+    bool selectionAllowed() const;
     void showAlert(const QString& message, const QString& informative, const QStringList& buttons,
                    std::function<void()> confirmed);
     void startAutomaticRescan();
@@ -129,6 +132,9 @@ private:
     RepositoryManagerItems items_;
     QTreeWidget* tree_ = nullptr;
     bool rebuilding_ = false;
+    // The last selection the rules allowed, and whether it is being put back.
+    QItemSelection allowedSelection_;
+    bool keepingSelection_ = false;
     ScrollPin scrollPin_;
     ObserverToken dataObserver_;
     ObserverToken infoObserver_;

@@ -98,7 +98,8 @@ bool isReadableFile(const QString& path) {
     return regular;
 }
 
-std::optional<QByteArray> readRegularFile(const QString& path, QString* errorText, Links links) {
+std::optional<QByteArray> readRegularFile(const QString& path, QString* errorText, Links links,
+                                          std::optional<qint64> byteLimit) {
     auto fail = [&](const QString& why) -> std::optional<QByteArray> {
         if (errorText)
             *errorText = why;
@@ -118,7 +119,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, QString* errorTex
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return fail(QStringLiteral("not a regular file"));
-    return file.readAll();
+    return byteLimit ? file.read(*byteLimit) : file.readAll();
 }
 
 bool entryExists(const QString& path) {

@@ -61,9 +61,11 @@ std::optional<FileTime> modificationDate(const QString& path);
 // says why.
 // A file that Tarn extends in a working tree is read with links refused: the repository's own file, never
 // the file a link in its place points to (a committed link could name any file of the user's).
+// With byteLimit, only the file's first byteLimit bytes are read, however large it is.
 enum class Links { follow, refuse };
 std::optional<QByteArray> readRegularFile(const QString& path, QString* errorText = nullptr,
-                                          Links links = Links::follow);
+                                          Links links = Links::follow,
+                                          std::optional<qint64> byteLimit = std::nullopt);
 // Whether anything lies at path, a link whose target is gone included.
 bool entryExists(const QString& path);
 

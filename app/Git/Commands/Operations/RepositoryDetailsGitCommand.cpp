@@ -3,20 +3,9 @@
 #include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
 #include "Git/Commands/Repository/GetRootCommitDateGitCommand.h"
 #include "Git/Commands/Repository/RepositoryCountersGitCommand.h"
-#include "Git/GitRequestFactory.h"
+#include "Git/GitConfigFile.h"
 
 namespace RepositoryDetailsGitCommand {
-
-namespace {
-
-std::optional<QString> run(const GitModule& gitModule, const QStringList& arguments) {
-    const GitResponse response = gitRequest(gitModule, withoutFsMonitor(arguments)).execute(true);
-    if (!response)
-        return std::nullopt;
-    return response->stdOut;
-}
-
-} // namespace
 
 std::optional<int64_t> firstCommitTime(const GitModule& gitModule) {
     const std::optional<QDateTime> date = GetRootCommitDateGitCommand::execute(gitModule);
@@ -29,15 +18,14 @@ std::optional<int64_t> lastCommitTime(const GitModule& gitModule) {
 }
 
 std::optional<std::vector<RemoteEntry>> remotes(const GitModule& gitModule) {
-    const std::optional<QString> names = run(gitModule, {QStringLiteral("remote")});
-    if (!names)
+    // The repository's own "config", as the user wrote it: no address rewritten by an insteadOf rule and
+    // no remote that only the user's or the system's configuration adds.
+    const GitResult<std::shared_ptr<const RepositoryRemotes>> read = readRepositoryRemotes(gitModule);
+    if (!read)
         return std::nullopt;
     std::vector<RemoteEntry> entries;
-    for (const QString& name : names->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const std::optional<QString> url =
-            run(gitModule, {QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("--"), name});
-        entries.push_back({name, url.value_or(QString()).trimmed()});
-    }
+    for (const Remote& remote : (*read)->items())
+        entries.push_back({remote.name(), remote.repositoryUrl().rawUrlString()});
     return entries;
 }
 

@@ -31,7 +31,8 @@ struct Details {
     // Seconds since 1970: the author time of the oldest root commit of HEAD, and of HEAD itself.
     std::optional<int64_t> firstCommitTime;
     std::optional<int64_t> lastCommitTime;
-    // The remotes in git's order, with their fetch URLs; none when git failed.
+    // The remotes of the repository's own "config" (readRepositoryRemotes), by name, with their URLs
+    // as written there; none when the file cannot be read.
     std::optional<std::vector<RemoteEntry>> remotes;
     // From "count-objects -v".
     std::optional<GetCountObjectsGitCommand::RepositorySize> size;

@@ -15,11 +15,14 @@
 #include "Git/RepositoryFilesCheck.h"
 #include "Models/Submodule.h"
 #include "Platform/Log.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
+// A folder (links followed), by the bytes of its name.
 bool isDirectory(const QString& path) {
-    return QFileInfo(path).isDir();
+    struct stat info {};
+    return ::stat(FileNameBytes::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Whether git takes the folder for a bare repository (reading that runs no program of the folder's).
@@ -131,7 +134,7 @@ std::optional<QString> ownershipRefusal(const GitModule& module) {
 
 bool entryExists(const QString& path) {
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::lstat(FileNameBytes::encode(path).constData(), &info) == 0;
 }
 
 } // namespace

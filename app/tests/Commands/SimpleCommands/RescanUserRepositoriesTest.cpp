@@ -9,6 +9,7 @@
 #include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
 #include "GitRunSupport.h"
 #include "Services/RepositoryManager.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -72,6 +73,15 @@ TEST_F(RescanUserRepositoriesTest, WalkFindsOrdinaryRepositoriesDownToTheDepth) 
     }
     EXPECT_EQ(RescanUserRepositoriesCommand::findGitRepositories(src + "/top", {}, 1),
               QStringList{src + "/top"});
+}
+
+// A folder whose name is not UTF-8 (Latin-1 "café") is walked like any other: the repository in it is
+// found, named so that its path gives back the folder's very bytes.
+TEST_F(RescanUserRepositoriesTest, AFolderNamedInAnotherEncodingIsWalked) {
+    const std::string folder = path("home/src/caf\xe9");
+    init_repository(folder + "/repo");
+    const QString repository = FileNameBytes::decode(QByteArray::fromStdString(folder + "/repo"));
+    EXPECT_TRUE(RescanUserRepositoriesCommand::findGitRepositories(source(), {}, 3).contains(repository));
 }
 
 TEST_F(RescanUserRepositoriesTest, RescanFillsTheListAndSavesIt) {

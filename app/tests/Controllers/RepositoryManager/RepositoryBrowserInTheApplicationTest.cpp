@@ -2,6 +2,7 @@
 // its sidebar fills the details pane from git; Refresh shows again which folders hold a repository.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStyle>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include "Controllers/RepositoryManager/RepositoryDetailsController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "UI/FileContent/FallbackView.h"
 
 namespace {
@@ -73,10 +77,11 @@ TEST_F(RepositoryBrowserInTheApplicationTest, TheFirstCommitOfAHistoryWithTwoRoo
         return pane->nameField()->text() == "repo" && pane->firstCommitField()->text() != "--" &&
                pane->lastCommitField()->text() != "--";
     }));
-    const int64_t oldest = QDateTime::fromString("2005-04-07T22:13:13Z", Qt::ISODate).toSecsSinceEpoch();
-    const int64_t merged = QDateTime::fromString("2010-01-01T00:00:00Z", Qt::ISODate).toSecsSinceEpoch();
-    EXPECT_EQ(pane->firstCommitField()->text(), RepositoryDetailsController::dateText(oldest));
-    EXPECT_EQ(pane->lastCommitField()->text(), RepositoryDetailsController::dateText(merged));
+    // Both are written as every other date of Tarn: medium date, short time, in the user's time zone.
+    EXPECT_EQ(pane->firstCommitField()->text(),
+              mediumDateShortTimeText(QDateTime::fromString("2005-04-07T22:13:13Z", Qt::ISODate)));
+    EXPECT_EQ(pane->lastCommitField()->text(),
+              mediumDateShortTimeText(QDateTime::fromString("2010-01-01T00:00:00Z", Qt::ISODate)));
     tarn::test::endRescans();
 }
 
@@ -132,6 +137,62 @@ TEST_F(RepositoryBrowserInTheApplicationTest, RefreshShowsWhichRowsStillHoldARep
     chooseRefresh();
     EXPECT_TRUE(waitUntil([&] { return !warns(); }));
     tarn::test::endRescans();
+}
+
+// A browser opened as the user opens one, in a new tab with the tab bar's "+" or in a new window with File ▸
+// New Window, has its list holding the keys: the arrows go to a repository and Return opens it, with no
+// click on the list first.
+TEST_F(RepositoryBrowserInTheApplicationTest, TheListOfANewBrowserHasTheKeys) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    init_repository("zeta");
+    commit_file("zeta", "a.txt", "a\n", "first");
+    Window& tab = open("repo");
+    const auto plus = [&] {
+        for (QToolButton* button : mainWindow(tab).findChildren<QToolButton*>())
+            if (button->accessibleName() == QStringLiteral("New Tab"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+    const auto newWindow = [&] {
+        if (QAction* item = tarn::test::findItem(*mainWindow(tab).menuBar(), QStringLiteral("New Window")))
+            item->trigger();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> openBrowser;
+    } ways[] = {{"the tab bar's +", plus}, {"File > New Window", newWindow}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        mainWindow(tab).activateWindow();
+        QApplication::setActiveWindow(&mainWindow(tab));
+        way.openBrowser();
+        TarnWindowController* browser = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            browser = manager_->currentWindowController();
+            return browser && browser != &tab && browser->repositoryManagerController();
+        }));
+        RepositoryManagerSidebarController* sidebar = browser->repositoryManagerController()->sidebar();
+        ASSERT_TRUE(sidebar);
+        // The browser's rescan has found the repository not opened yet and rebuilt the list.
+        tarn::test::endRescans();
+        ASSERT_TRUE(waitUntil([&] { return sidebar->rowOf(qpath("zeta")) != nullptr; }));
+        TabbedMainWindow& window = *host_->windowOf(*browser);
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+
+        QWidget* keys = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (keys = window.focusWidget()) == sidebar->outlineView(); }));
+        // The first key goes to the first row, the "Recent" header; the next to the repository below it.
+        QTest::keyClick(keys, Qt::Key_Down);
+        QTest::keyClick(keys, Qt::Key_Down);
+        ASSERT_EQ(sidebar->selectedItems().size(), 1u);
+        ASSERT_TRUE(sidebar->selectedItems().front()->entry);
+        EXPECT_EQ(sidebar->selectedItems().front()->entry->path, qpath("repo"));
+        QTest::keyClick(keys, Qt::Key_Return);
+        // Return opens it: the repository's own tab comes to the front.
+        EXPECT_TRUE(waitUntil([&] { return manager_->currentWindowController() == &tab; }));
+        tarn::test::endRescans();
+    }
 }
 
 } // namespace

@@ -1,16 +1,19 @@
 #include <atomic>
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTest>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QWidgetAction>
@@ -30,6 +33,7 @@
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/FileListView/ChangedFileOutlineView.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "GitRunSupport.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
@@ -183,8 +187,9 @@ TEST_F(RepositoryBrowserTest, DetailsPaneShowsWhatGitSays) {
     EXPECT_EQ(pane.nameField()->text(), "app");
     EXPECT_EQ(pane.commitNumberField()->text().toStdString(),
               git(repository, {"rev-list", "--all", "--count"}).substr(0, 1));
-    EXPECT_EQ(pane.lastCommitField()->text(), RepositoryDetailsController::dateText(std::stoll(
-                                                  git(repository, {"log", "-1", "--format=%at"}))));
+    EXPECT_EQ(pane.lastCommitField()->text(),
+              mediumDateShortTimeText(
+                  QDateTime::fromSecsSinceEpoch(std::stoll(git(repository, {"log", "-1", "--format=%at"})))));
     EXPECT_EQ(pane.statusField()->text(), "1");
     EXPECT_EQ(pane.remotesTable()->topLevelItem(0)->text(0).toStdString() + "\n",
               git(repository, {"remote"}));
@@ -455,6 +460,100 @@ TEST_F(RepositoryBrowserTest, ASelectionThatGoesPassesToTheRowShownInItsPlace) {
     sidebar.reloadItems(true);
     ASSERT_TRUE(tree.currentItem());
     EXPECT_EQ(tree.currentItem()->text(0).toStdString(), "beta");
+}
+
+// Clicks keep the selection to its rules: a section header is never chosen (the repository stays selected
+// and in the details pane), a source folder is a selection only alone, and folders and repositories mix.
+TEST_F(RepositoryBrowserTest, ClicksKeepTheSelectionToItsRules) {
+    RepositoryManager list(std::nullopt);
+    list.sourceDirs = {"/s/", "/t/"};
+    list.repositories = {Repository{"/s/one", std::nullopt, 10},
+                         Repository{"/s/sub/two", std::nullopt, std::nullopt},
+                         Repository{"/t/three", std::nullopt, std::nullopt}};
+    RepositoryManagerSidebarController sidebar(list, {}, nullptr);
+    std::vector<std::optional<Repository>> selections;
+    sidebar.selectionChanged = [&selections](const std::optional<Repository>& entry) {
+        selections.push_back(entry);
+    };
+    sidebar.resize(300, 600);
+    sidebar.show();
+    sidebar.load();
+    QTreeWidget& tree = *sidebar.outlineView();
+    QTreeWidgetItem* repositories = tree.topLevelItem(1);
+    ASSERT_EQ(titles(*repositories), (QStringList{"/s/", "/t/"}));
+    QTreeWidgetItem* source = repositories->child(0);
+    source->setExpanded(true);
+    ASSERT_EQ(titles(*source), (QStringList{"sub", "one"}));
+    QTreeWidgetItem* folder = source->child(0);
+    const auto click = [&](QTreeWidgetItem* row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, modifiers, tree.visualItemRect(row).center());
+    };
+    const auto selected = [&] {
+        QStringList result;
+        for (const RepositoryManagerItem* item : sidebar.selectedItems())
+            result.push_back(item->title);
+        return result;
+    };
+    const struct {
+        const char* name;
+        QTreeWidgetItem* row;
+        Qt::KeyboardModifiers modifiers;
+        QStringList selectedAfter;
+    } cases[] = {
+        {"the Repositories header", repositories, Qt::NoModifier, {"one"}},
+        {"the Recent header", tree.topLevelItem(0), Qt::NoModifier, {"one"}},
+        {"a source folder added", source, Qt::ControlModifier, {"one"}},
+        {"a folder added", folder, Qt::ControlModifier, {"sub", "one"}},
+        {"a source folder alone", source, Qt::NoModifier, {"/s/"}},
+    };
+    click(sidebar.rowOf("/s/one"), Qt::NoModifier);
+    ASSERT_EQ(selected(), QStringList{"one"});
+    for (const auto& c : cases) {
+        const std::vector<std::optional<Repository>> before = selections;
+        click(c.row, c.modifiers);
+        EXPECT_EQ(selected(), c.selectedAfter) << c.name;
+        if (c.selectedAfter == QStringList{"one"})
+            EXPECT_EQ(selections, before) << c.name << ": the details pane keeps its repository";
+    }
+}
+
+// "Rename" chosen on a row of "Recent" edits that row, not the repository's row in the tree below.
+TEST_F(RepositoryBrowserTest, RenameEditsTheRowItWasChosenOn) {
+    RepositoryManager list(std::nullopt);
+    list.sourceDirs = {"/s/"};
+    list.repositories = {Repository{"/s/one", std::nullopt, 10}, Repository{"/s/two", std::nullopt, 20}};
+    RepositoryManagerSidebarController sidebar(list, {}, nullptr);
+    sidebar.resize(300, 600);
+    sidebar.show();
+    sidebar.load();
+    QTreeWidget& tree = *sidebar.outlineView();
+    for (const bool inRecent : {true, false}) {
+        QTreeWidgetItem* row = sidebar.rowOf("/s/one", inRecent);
+        ASSERT_TRUE(row);
+        const QPoint point = tree.visualItemRect(row).center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, point, tree.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(tree.viewport(), &request);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu) << inRecent;
+        QAction* rename = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Rename"))
+                rename = action;
+        ASSERT_TRUE(rename) << inRecent;
+        // The menu goes before its item acts, as with a click on it. The editor is looked at at once: on the
+        // offscreen platform no window keeps the keys, and an editor without them closes.
+        menu->close();
+        rename->trigger();
+        EXPECT_EQ(tree.currentItem(), row) << inRecent;
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* open : tree.viewport()->findChildren<QLineEdit*>())
+            if (open->isVisible())
+                editor = open;
+        ASSERT_TRUE(editor) << inRecent;
+        EXPECT_TRUE(tree.visualItemRect(row).contains(editor->geometry().center())) << inRecent;
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
 }
 
 // Several rows are removed together from the menu only when they share their folder; the Delete key

@@ -52,6 +52,24 @@ TEST_F(RepositoryDetailsGitCommandTest, FiguresEqualWhatGitSays) {
     EXPECT_EQ(details.uncommittedChanges, 1);
 }
 
+// The remotes are the repository's own, with their addresses as its "config" holds them: the user's
+// insteadOf rule and a remote of the user's own configuration change nothing, though git applies both.
+TEST_F(RepositoryDetailsGitCommandTest, RemotesAreThoseOfTheRepositorysOwnConfiguration) {
+    git(repository(), {"remote", "add", "origin", "https://example.invalid/team/app.git"});
+    write_file(path("home/.gitconfig"), "[url \"ssh://git@mirror.invalid/\"]\n"
+                                        "\tinsteadOf = https://example.invalid/\n"
+                                        "[remote \"everywhere\"]\n"
+                                        "\turl = https://example.invalid/user/everywhere.git\n");
+    // git itself rewrites the address and adds the user's remote.
+    ASSERT_EQ(git(repository(), {"remote", "get-url", "origin"}), "ssh://git@mirror.invalid/team/app.git\n");
+    ASSERT_EQ(git(repository(), {"remote"}), "everywhere\norigin\n");
+
+    const auto remotes = RepositoryDetailsGitCommand::remotes(*module());
+    ASSERT_TRUE(remotes);
+    EXPECT_EQ(*remotes, (std::vector<RepositoryDetailsGitCommand::RemoteEntry>{
+                            {"origin", "https://example.invalid/team/app.git"}}));
+}
+
 TEST_F(RepositoryDetailsGitCommandTest, AnEmptyHistoryHasNoDatesAndEveryRunLeavesTheMonitorOff) {
     const RepositoryDetailsGitCommand::Details details = RepositoryDetailsGitCommand::read(*module());
     EXPECT_EQ(details.commitCount, 0);

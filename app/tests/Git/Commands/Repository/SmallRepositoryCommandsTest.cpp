@@ -1,6 +1,8 @@
 // The small repository commands: LFS tracking, the tag message file, the README, the root commit date,
 // the automatic-fetch setting, the patch check, fast-forwards and upstream tracking.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 
@@ -91,6 +93,41 @@ TEST_F(SmallRepositoryCommandsTest, ReadmeIsRenderedWithRawHtmlEscapedAndCutWhen
     ASSERT_TRUE(cut.has_value());
     EXPECT_EQ(*cut, QStringLiteral("<pre>") + QString::fromStdString(exact).toHtmlEscaped() +
                         QStringLiteral("</pre>"));
+}
+
+// The README is read as the repository's own regular file, and never more of it than can be shown: a FIFO
+// there neither blocks nor fails loudly, a huge file shows its beginning, and a link is followed only to a
+// file of the working tree.
+TEST_F(SmallRepositoryCommandsTest, ReadmeIsReadOnlyAsABoundedFileOfTheWorkingTree) {
+    init_repository();
+    const auto repo = module("repo");
+    ASSERT_EQ(::mkfifo(path("repo/README.md").c_str(), 0600), 0);
+    EXPECT_EQ(loadReadme(*repo).error().kind(), ResultError::Kind::notFound);
+    std::filesystem::remove(path("repo/README.md"));
+
+    // Eight gibibytes, nearly all of them a hole: only the beginning is read.
+    write_file("repo/README.md", "# Big\n");
+    std::filesystem::resize_file(path("repo/README.md"), std::uintmax_t(8) << 30);
+    const GitResult<QString> huge = loadReadme(*repo);
+    ASSERT_TRUE(huge.has_value());
+    EXPECT_TRUE(huge->startsWith(QStringLiteral("<pre># Big\n")));
+    EXPECT_LE(huge->size(), kReadmeCharacterLimit + 11);
+    std::filesystem::remove(path("repo/README.md"));
+
+    write_file("secret.md", "# Secret\n");
+    write_file("repo/docs/README.md", "# Docs\n");
+    const struct {
+        const char* target;
+        bool shown;
+    } links[] = {{"docs/README.md", true}, {"../secret.md", false}};
+    for (const auto& link : links) {
+        std::filesystem::remove(path("repo/README.md"));
+        std::filesystem::create_symlink(link.target, path("repo/README.md"));
+        const GitResult<QString> html = loadReadme(*repo);
+        EXPECT_EQ(html.has_value(), link.shown) << link.target;
+        if (link.shown && html)
+            EXPECT_TRUE(html->contains(QStringLiteral("<h1>Docs</h1>"))) << link.target;
+    }
 }
 
 // The first commit of a history that merged an unrelated one is its oldest root, whichever root git lists
