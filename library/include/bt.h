@@ -294,8 +294,10 @@ void bt_identities_free(BtCommitHeaders *headers);
 
 /* For each pair, the number of commits reachable from left but not from right (behind) and from right but
  * not from left (ahead). out receives pair_count elements of two uint32_t each, behind then ahead, in the
- * order of pairs; release it with bt_buffer_free. A pair whose handles name no commits gives (0, 0). out
- * is written on success only. */
+ * order of pairs; release it with bt_buffer_free. A pair of equal handles, or one whose handles name no
+ * commits, gives (0, 0). A pair whose count depends on a commit that cannot be read (missing or damaged,
+ * a side or a commit on the way) fails the call with that commit named: no count is better than a wrong
+ * one. out is written on success only. */
 BtResult bt_behind_ahead_calculate(const BtRepoPath *repository, const BtOidHandlePair *pairs,
                                    uint64_t pair_count, const BtCommitStore *store, BtBuffer *out);
 

@@ -1,5 +1,9 @@
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -128,6 +132,136 @@ TEST_F(BehindAhead, ShallowCloneMatchesGit) {
     import_history(repo, tarn::test::random_history(60, 41, 3));
     git(root(), {"clone", "--quiet", "--depth", "3", "--no-single-branch", "file://" + repo, "shallow"});
     expect_pairs_match_git(tips(path("shallow")), path("shallow"));
+}
+
+// History whose commit at lost cannot be read, the objects loose so that one can go; the commits up to
+// below_graph (when not -1) in a commit-graph.
+struct LostHistoryCase {
+    const char* name;
+    std::vector<tarn::test::FakeCommit> history;
+    int lost;
+    int below_graph;
+    // left, right, and whether the count can be known without the lost commit.
+    std::vector<std::tuple<int, int, bool>> pairs;
+};
+
+// A lost or damaged commit leaves each pair what can be known: the count of the whole history when what
+// lies below the lost commit is in both sides' histories and each side's own commits lie above it, and
+// otherwise a failure that names the lost commit. Never a count that the lost commit made wrong.
+TEST_F(BehindAhead, LostHistoryGivesTheCountOrAFailureNeverAWrongCount) {
+    const std::vector<LostHistoryCase> cases = {
+        {"lost below where the sides meet",
+         {{{}, 1000, "main", true},
+          {{0}, 1100, "main"},
+          {{1}, 1200, "main"},
+          {{2}, 1300, "left"},
+          {{2}, 1400, "right"}},
+         1,
+         -1,
+         {{3, 4, true}, {4, 3, true}, {2, 3, true}, {3, 2, true}}},
+        {"lost right where the sides meet",
+         {{{}, 1000, "main", true}, {{0}, 1100, "main"}, {{1}, 1200, "left"}, {{1}, 1300, "right"}},
+         1,
+         -1,
+         {{2, 3, true}}},
+        {"lost on one side's own line",
+         {{{}, 1000, "main", true}, {{0}, 1100, "left"}, {{1}, 1200, "left"}, {{0}, 1300, "right"}},
+         1,
+         -1,
+         {{2, 3, false}, {3, 2, false}, {2, 0, false}, {3, 0, true}}},
+        {"a side lost",
+         {{{}, 1000, "main", true}, {{0}, 1100, "left"}, {{0}, 1200, "right"}},
+         1,
+         -1,
+         {{1, 2, false}, {2, 1, false}, {2, 0, true}}},
+        // Below the lost commit a commit that the left side also reaches by another way: the walk, which
+        // knows nothing below the lost commit, could take it for the left side's own.
+        {"lost above a commit reached another way",
+         {{{}, 1000, "main", true},
+          {{0}, 1100, "main"},
+          {{1}, 1200, "main"},
+          {{2}, 1300, "main"},
+          {{3, 1}, 1400, "left"},
+          {{3}, 1500, "right"}},
+         2,
+         -1,
+         {{4, 5, false}, {5, 4, false}}},
+        {"lost above the commit-graph",
+         {{{}, 1000, "main", true},
+          {{0}, 1100, "main"},
+          {{1}, 1200, "main"},
+          {{2}, 1300, "main"},
+          {{3}, 1400, "left"},
+          {{3}, 1500, "right"},
+          {{1}, 1600, "old"}},
+         3,
+         2,
+         {{4, 5, true}, {4, 2, false}, {4, 6, false}, {2, 6, true}}},
+    };
+    for (size_t number = 0; number < cases.size(); ++number) {
+        const LostHistoryCase& c = cases[number];
+        for (const bool removed : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (removed ? ", object removed" : ", object overwritten"));
+            const std::string work = init_repository(fmt::format("lost-{}-{}", number, removed));
+            const std::vector<std::string> ids = import_history(work, c.history);
+            if (c.below_graph >= 0) {
+                const tarn::test::ProcessOutput written = tarn::test::run_process(
+                    {"git", "commit-graph", "write", "--stdin-commits", "--no-progress"}, work,
+                    git_environment(), ids[c.below_graph] + "\n");
+                ASSERT_EQ(written.exit_code, 0) << written.err;
+            }
+            // git fast-import writes a pack: its objects are made loose, so that one can be taken away.
+            for (const auto& entry : std::filesystem::directory_iterator(work + "/.git/objects/pack")) {
+                if (entry.path().extension() != ".pack")
+                    continue;
+                const std::string moved = path(entry.path().filename().string());
+                std::filesystem::rename(entry.path(), moved);
+                std::filesystem::remove(std::filesystem::path(entry.path()).replace_extension(".idx"));
+                const tarn::test::ProcessOutput unpacked = tarn::test::run_process(
+                    {"git", "unpack-objects", "-q"}, work, git_environment(), read_file(moved));
+                ASSERT_EQ(unpacked.exit_code, 0) << unpacked.err;
+            }
+            std::vector<Counts> expected;
+            for (const auto& [left, right, known] : c.pairs)
+                expected.push_back(git_counts(ids[left], ids[right], work));
+            const std::string& lost = ids[c.lost];
+            const std::string object = work + "/.git/objects/" + lost.substr(0, 2) + "/" + lost.substr(2);
+            if (removed) {
+                std::filesystem::remove(object);
+            } else {
+                std::filesystem::permissions(object, std::filesystem::perms::owner_write,
+                                             std::filesystem::perm_options::add);
+                write_file(object, "garbage");
+            }
+            ffi::commit_store_release_bt(&store);
+            store = ffi::commit_store_to_bt(std::make_shared<object_db::CommitStore>(work + "/.git"));
+            bool all_known = true;
+            std::vector<BtOidHandlePair> pairs;
+            for (size_t index = 0; index < c.pairs.size(); ++index) {
+                const auto& [left, right, known] = c.pairs[index];
+                SCOPED_TRACE(fmt::format("{}...{}", left, right));
+                pairs.push_back({handle(ids[left]), handle(ids[right])});
+                all_known = all_known && known;
+                std::vector<Counts> got;
+                const BtResult code = calculate({pairs.back()}, got, work);
+                if (known) {
+                    ASSERT_EQ(code, BT_RESULT_SUCCESS) << last_error();
+                    EXPECT_EQ(got, std::vector<Counts>{expected[index]});
+                } else {
+                    EXPECT_EQ(code, BT_RESULT_FAILURE)
+                        << "a count where there is none: " << (got.empty() ? 0 : got[0].left) << "/"
+                        << (got.empty() ? 0 : got[0].right);
+                    EXPECT_THAT(last_error(), testing::HasSubstr(lost));
+                }
+            }
+            // All pairs in one call: one that cannot be counted fails it.
+            std::vector<Counts> got;
+            EXPECT_EQ(calculate(pairs, got, work), all_known ? BT_RESULT_SUCCESS : BT_RESULT_FAILURE);
+            if (all_known) {
+                EXPECT_EQ(got, expected);
+            }
+        }
+    }
 }
 
 TEST_F(BehindAhead, EmptyListsNonCommitsAndFailures) {

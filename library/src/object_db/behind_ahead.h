@@ -46,7 +46,9 @@ struct PairCounter {
 bool step(PairCounter& counter, OidHandle commit, std::span<const OidHandle> parents,
           std::vector<Counts>& result);
 
-// One entry per pair, in input order; (0, 0) for a pair that never settles.
+// One entry per pair, in input order; (0, 0) for a pair of equal handles or one that names an object that is
+// no commit. A pair whose count depends on history that cannot be read (a commit on the way, or a side,
+// whose object is missing or damaged) fails the whole call, naming that commit: the count would be wrong.
 Result<std::vector<Counts>> calculate(std::shared_ptr<const ObjectDb> db, std::shared_ptr<CommitStore> store,
                                       std::span<const BtOidHandlePair> pairs);
 

@@ -1,6 +1,8 @@
 #include "Git/Commands/RepositoryStatus/UpstreamStatusComputation.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Foundation/TextOrdering.h"
@@ -56,17 +58,34 @@ getUpstreamStatus(const GitModule& gitModule, const RepositoryReferences& refere
         }
     }
 
-    const GitResult<std::vector<BehindAheadCounts>> counts = readBehindAhead(gitModule, pairs, commitStore);
-    if (!counts) {
+    std::vector<std::optional<BehindAheadCounts>> counted(pairs.size());
+    GitResult<std::vector<BehindAheadCounts>> counts = readBehindAhead(gitModule, pairs, commitStore);
+    if (counts) {
+        std::copy_n(counts->begin(), std::min(counts->size(), counted.size()), counted.begin());
+    } else if (!counts.error().is(ResultError::Kind::btError)) {
         stopwatch.traceElapsedTime();
         return gitFailure(counts.error());
+    } else if (pairs.size() > 1) {
+        // A pair whose history the library cannot read (a lost or damaged commit) fails the call for all,
+        // its failure logged: each pair is counted alone, so that only the branches whose counts cannot be
+        // known go without them.
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            counts = readBehindAhead(gitModule, std::span(&pairs[i], 1), commitStore);
+            if (counts && !counts->empty()) {
+                counted[i] = counts->front();
+            } else if (!counts && !counts.error().is(ResultError::Kind::btError)) {
+                stopwatch.traceElapsedTime();
+                return gitFailure(counts.error());
+            }
+        }
     }
-    // Per pair: the commits only the local branch has (ahead), then those only the upstream has (behind).
-    const size_t count = std::min<size_t>(counts->size(), static_cast<size_t>(names.size()));
-    for (size_t i = 0; i < count; ++i) {
-        statuses.insert(names[static_cast<qsizetype>(i)],
-                        UpstreamStatus{static_cast<int64_t>((*counts)[i].rightOnly),
-                                       static_cast<int64_t>((*counts)[i].leftOnly)});
+    // Per pair: the commits only the local branch has (ahead), then those only the upstream has (behind). A
+    // pair that could not be counted has no entry, as a branch without an upstream: no counts are shown.
+    for (size_t i = 0; i < counted.size(); ++i) {
+        if (counted[i])
+            statuses.insert(names[static_cast<qsizetype>(i)],
+                            UpstreamStatus{static_cast<int64_t>(counted[i]->rightOnly),
+                                           static_cast<int64_t>(counted[i]->leftOnly)});
     }
     stopwatch.traceElapsedTime();
     return std::make_shared<const UpstreamStatusCache>(std::move(statuses));

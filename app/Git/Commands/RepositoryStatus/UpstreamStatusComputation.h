@@ -29,7 +29,8 @@ UpstreamBranchMatches matchUpstreamBranches(const RepositoryReferences& referenc
 
 // Keyed by local branch full name: 0/0 where the branch and its upstream are the same commit (no library
 // call for it), -1/-1 where the upstream is missing, the library's counts otherwise. Branches without an
-// upstream have no entry. Timed as "getUpstreamStatus".
+// upstream have no entry, nor have those whose counts cannot be known (a commit of their history is lost
+// or damaged; the library's failure is logged). Timed as "getUpstreamStatus".
 GitResult<std::shared_ptr<const UpstreamStatusCache>>
 getUpstreamStatus(const GitModule& gitModule, const RepositoryReferences& references,
                   const CommitStore& commitStore);

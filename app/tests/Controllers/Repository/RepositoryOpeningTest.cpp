@@ -1,13 +1,15 @@
 // Opening and reloading a repository in the composed application, as a user meets them: a history with a
-// commit whose object is lost lists what can be read and names that commit once; a folder whose .git file
-// names no git directory is refused with the reason; a repository renamed or deleted while its tab is open
-// is said to be gone, is read no more, and gets no folder back, also when a draft is typed afterwards; and
-// a repository that a tab showed is in File ▸ Open Recent.
+// commit whose object is lost lists what can be read and names that commit once, and a branch whose count
+// against its upstream that commit would make wrong shows none; a folder whose .git file names no git
+// directory is refused with the reason; a repository renamed or deleted while its tab is open is said to be
+// gone, is read no more, and gets no folder back, also when a draft is typed afterwards; and a repository
+// that a tab showed is in File ▸ Open Recent.
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <QDir>
@@ -30,6 +32,7 @@
 #include "Models/GitModule.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
+#include "UI/Sidebar/SidebarCellState.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarItems.h"
 #include "WidgetTestSupport.h"
@@ -134,6 +137,46 @@ TEST_F(RepositoryOpeningTest, ACommitThatCannotBeReadEndsTheListThereAndIsNamedO
     EXPECT_FALSE(tab.sheetPresenter().hasSheets());
     controller(tab).notificationBarController()->button2Clicked();
     EXPECT_FALSE(controller(tab).notificationBarController()->showingUnreadableCommits());
+}
+
+// A branch whose upstream's own commits include one whose object is lost cannot be counted against it: its
+// row in the sidebar shows no counts (no badge, no tracked branch that it would seem level with), while the
+// tab opens without an error window and the other branch keeps its count.
+TEST_F(RepositoryOpeningTest, ABranchWhoseUpstreamCannotBeReadShowsNoCountsAndTheTabStillOpens) {
+    const std::string repo = init_repository("repo");
+    const std::string one = commit_file("repo", "a.txt", "1\n", "one");
+    git(repo, {"config", "remote.origin.url", "."});
+    git(repo, {"config", "remote.origin.fetch", "+refs/heads/*:refs/remotes/origin/*"});
+    git(repo, {"update-ref", "refs/remotes/origin/main", one});
+    commit_file("repo", "a.txt", "2\n", "two");
+    git(repo, {"checkout", "-q", "-b", "upstream-line", one});
+    const std::string lost = commit_file("repo", "b.txt", "1\n", "lost");
+    const std::string above = commit_file("repo", "b.txt", "2\n", "above");
+    git(repo, {"update-ref", "refs/remotes/origin/feature", above});
+    git(repo, {"checkout", "-q", "-b", "feature", one});
+    git(repo, {"branch", "-q", "-D", "upstream-line"});
+    git(repo, {"checkout", "-q", "main"});
+    for (const char* branch : {"main", "feature"}) {
+        git(repo, {"config", std::string("branch.") + branch + ".remote", "origin"});
+        git(repo,
+            {"config", std::string("branch.") + branch + ".merge", std::string("refs/heads/") + branch});
+    }
+    fs::remove(path("repo/.git/objects/" + lost.substr(0, 2) + "/" + lost.substr(2)));
+
+    Window& tab = open("repo");
+    ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
+    EXPECT_FALSE(tab.sheetPresenter().hasSheets()) << "no error window";
+    std::map<QString, SidebarCellState> rows;
+    for (const SidebarItemPtr& item :
+         controller(tab).sidebarController()->groupItem(SidebarGroup::branches)->children())
+        rows.emplace(item->title().trimmed(), sidebarCellState(*item, nullptr));
+    ASSERT_TRUE(rows.contains(QStringLiteral("main")) && rows.contains(QStringLiteral("feature")));
+    EXPECT_EQ(rows.at(QStringLiteral("main")).badge, QString::fromUtf8("1\u2191"));
+    const SidebarCellState& feature = rows.at(QStringLiteral("feature"));
+    EXPECT_TRUE(feature.badge.isEmpty()) << feature.badge.toStdString();
+    ASSERT_TRUE(feature.toolTip);
+    EXPECT_FALSE(feature.toolTip->contains(QStringLiteral("Tracked branch")))
+        << feature.toolTip->toStdString();
 }
 
 // Branches whose tips are broken: one names an object that is gone, one a commit that does not parse, one
