@@ -593,12 +593,21 @@ std::vector<Sha> NotificationBarController::unreadableCommits() const {
 
 bool NotificationBarController::showUnreadableCommitsIfAny() {
     const std::vector<Sha> unreadable = unreadableCommits();
-    if (unreadable.empty() || unreadable == closedUnreadableCommits_)
+    if (unreadable.empty())
         return false;
-    showingUnreadableCommits_ = true;
     QStringList ids;
     for (const Sha& sha : unreadable)
         ids.push_back(sha.hexString());
+    // Logged once for each set of such commits, as the notice is shown once: damage to the repository,
+    // which support reads about in the log.
+    if (unreadable != loggedUnreadableCommits_) {
+        loggedUnreadableCommits_ = unreadable;
+        TARN_LOG_ERROR("{}: the history stops at commits that cannot be read: {}",
+                       repositoryController_.tabName(), ids.join(QStringLiteral(", ")));
+    }
+    if (unreadable == closedUnreadableCommits_)
+        return false;
+    showingUnreadableCommits_ = true;
     showClosableNotice(unreadableCommitsNotice(unreadable), ids);
     return true;
 }

@@ -168,6 +168,8 @@ private:
     bool showingRepositoryGone_ = false;
     // The same for the unreadable commits.
     std::vector<Sha> closedUnreadableCommits_;
+    // The unreadable commits last logged.
+    std::vector<Sha> loggedUnreadableCommits_;
     ObserverToken statusObserver_;
     ObserverToken dataObserver_;
 };

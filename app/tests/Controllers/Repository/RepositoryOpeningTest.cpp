@@ -109,6 +109,7 @@ TEST_F(RepositoryOpeningTest, ACommitThatCannotBeReadEndsTheListThereAndIsNamedO
     ASSERT_NE(log.exit_code, 0) << "git stops at the lost commit";
     EXPECT_EQ(log.out.substr(0, 40), four);
 
+    const tarn::test::LogCapture captured;
     Window& tab = open("repo");
     ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
     EXPECT_EQ(sidebarBranches(tab), (std::set<QString>{QStringLiteral("main"), QStringLiteral("side")}));
@@ -137,6 +138,11 @@ TEST_F(RepositoryOpeningTest, ACommitThatCannotBeReadEndsTheListThereAndIsNamedO
     EXPECT_FALSE(tab.sheetPresenter().hasSheets());
     controller(tab).notificationBarController()->button2Clicked();
     EXPECT_FALSE(controller(tab).notificationBarController()->showingUnreadableCommits());
+    // The damage is in the log too, once, at error level.
+    const std::vector<tarn::test::LogLine> logged =
+        captured.linesContaining("the history stops at commits that cannot be read: " + damaged);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged.front().level, spdlog::level::err);
 }
 
 // A branch whose upstream's own commits include one whose object is lost cannot be counted against it: its
