@@ -362,6 +362,32 @@ TEST_F(CommitIteratorEntries, ReflogsAddCommitsThatNoReferenceReaches) {
     EXPECT_EQ(with.front(), dropped);
 }
 
+// A shallow clone's history ends at its shallow commits, as git's own log ends there: each is listed
+// without parents, although its object names them. A parent listed would never come as a commit of its
+// own, and the history would seem to stop at commits that cannot be read.
+TEST_F(CommitIteratorEntries, AShallowCloneListsItsShallowCommitsWithoutParents) {
+    import_history(repo, tarn::test::random_history(80, 21, 3));
+    git(root(), {"clone", "--quiet", "--depth", "3", "--no-single-branch", "file://" + repo, "shallow"});
+    repo = path("shallow");
+    record = std::make_unique<RepoRecord>(repo);
+    bt_commit_store_free(&store);
+    store = bt_commit_store_new(record->git_dir.c_str());
+    const std::vector<std::string> cut = tarn::test::split_words(read_file("shallow/.git/shallow"));
+    ASSERT_FALSE(cut.empty());
+    const std::map<std::string, std::vector<std::string>> parents = git_parents(repo, {"--all"});
+    size_t named = 0;
+    for (const std::string& id : cut) {
+        ASSERT_TRUE(parents.contains(id)) << id;
+        EXPECT_TRUE(parents.at(id).empty()) << id << ": git lists it without parents";
+        named += git(repo, {"cat-file", "-p", id}).find("\nparent ") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GT(named, 0u) << "the objects of shallow commits name their parents";
+    for (const bool date_order : {false, true}) {
+        SCOPED_TRACE(date_order ? "date order" : "graph order");
+        expect_as_git_sees_it(fetch(create(all_tips(), false, date_order), 0), parents);
+    }
+}
+
 // A commit of the history whose object is lost or damaged (not a tip: a parent of commits on two
 // branches) ends the history there, as git's own log ends there: every commit above it is listed, the lost
 // one only as a parent, along every way of fetching.

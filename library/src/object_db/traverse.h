@@ -97,8 +97,9 @@ struct TopoWalk {
     // The commits met as parents whose objects could not be read (missing, damaged or no commit), in the
     // order met. The walk goes on as if they were no parents, as git's own log lists the history down to
     // them, so that one lost object does not hide every commit above it; each has the UNREADABLE flag. A
-    // batch still lists them among the parents that the store holds for their children (as it does for a
-    // shallow commit's), so that a reader tells where the history stops: at a parent that never comes.
+    // batch still lists them among the parents that the store holds for their children, so that a reader
+    // tells where the history stops: at a parent that never comes. A shallow commit is no such stop: its
+    // history ends by design, and a batch lists it without parents, as git's log does.
     std::vector<OidHandle> unreadable;
 
     std::shared_ptr<const ObjectDb> db;
