@@ -372,6 +372,53 @@ TEST_F(IgnoreFilterSubmoduleTest, SubmoduleWithoutGitDirectoryCountsAsChangedAsA
     EXPECT_EQ(recorded(work_dir, {"lib/.git"}), std::vector<std::string>{"lib"});
 }
 
+// The submodule watched too (open in a tab of its own): a change inside it concerns both, each by its own
+// rules, the parent seeing it as a change of the submodule; the parent's own files concern the parent
+// alone, the submodule's git directory (inside the parent's) the submodule, and its index also the
+// parent's view of what the submodule tracks.
+TEST_F(IgnoreFilterSubmoduleTest, AWatchedSubmoduleAndItsParentBothReceiveItsChanges) {
+    watch("lib", work_dir + "/lib", work_dir + "/.git/modules/lib");
+    struct Case {
+        std::string changed;
+        std::vector<Batch> expected; // in id order
+    } cases[] = {
+        {"lib/src/new.c",
+         {{"lib", filter_ns::WORKTREE, {"src/new.c"}}, {"repo", filter_ns::WORKTREE, {"lib"}}}},
+        {"lib/tracked.c",
+         {{"lib", filter_ns::WORKTREE, {"tracked.c"}}, {"repo", filter_ns::WORKTREE, {"lib"}}}},
+        {"lib/x.o", {}},
+        {"README", {{"repo", filter_ns::WORKTREE, {"README"}}}},
+        {".git/modules/lib/HEAD", {{"lib", filter_ns::HEAD, {}}}},
+        {".git/HEAD", {{"repo", filter_ns::HEAD, {}}}},
+    };
+    for (const auto& [changed, expected] : cases) {
+        SCOPED_TRACE(changed);
+        event(work_dir + "/" + changed);
+        const std::vector<Batch> got = settle();
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].id, expected[i].id);
+            EXPECT_EQ(got[i].kinds, expected[i].kinds);
+            EXPECT_EQ(got[i].paths, expected[i].paths);
+        }
+    }
+
+    // Tracking the ignored file inside the submodule changes its index: both then report the file.
+    write_file("repo/lib/x.o", "object\n");
+    git(work_dir + "/lib", {"add", "-f", "x.o"});
+    event(work_dir + "/.git/modules/lib/index");
+    const std::vector<Batch> indexed = settle();
+    ASSERT_EQ(indexed.size(), 1u);
+    EXPECT_EQ(indexed[0].id, "lib");
+    EXPECT_EQ(indexed[0].kinds, filter_ns::INDEX);
+    event(work_dir + "/lib/x.o");
+    const std::vector<Batch> got = settle();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].paths, std::vector<std::string>{"x.o"});
+    EXPECT_EQ(got[1].id, "repo");
+    EXPECT_EQ(got[1].paths, std::vector<std::string>{"lib"});
+}
+
 TEST_F(IgnoreFilterTest, LinkedWorktreeAndMainRepositoryKeepTheirChangesApart) {
     const std::string main_dir = init_repository("main");
     commit_file(main_dir, "a.txt", "a\n", "first");

@@ -219,8 +219,37 @@ std::string join_components(std::string_view path) {
     return joined;
 }
 
+// The submodule (normalized) at or above rel_path: one registered for the repository, or a gitlink of its
+// index.
+std::optional<std::string> submodule_holding(WatchedRepository& repository, std::string_view rel_path) {
+    for (const std::string& registered : repository.submodule_paths) {
+        std::string submodule = join_components(registered);
+        if (submodule.empty())
+            continue;
+        if (rel_path == submodule || (rel_path.starts_with(submodule) && rel_path.size() > submodule.size() &&
+                                      rel_path[submodule.size()] == '/'))
+            return submodule;
+    }
+    RepoFilterState& state = repository.state;
+    load_index_sets(state);
+    if (const auto* ready = std::get_if<index_sets::Ready>(&state.index_sets);
+        ready && !ready->gitlinks.empty()) {
+        for (size_t slash = rel_path.find('/');; slash = rel_path.find('/', slash + 1)) {
+            std::string prefix(rel_path.substr(0, slash));
+            if (ready->gitlinks.contains(prefix))
+                return prefix;
+            if (slash == std::string_view::npos)
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
+// A working-tree change of repository. A path inside another watched repository nested in this one's
+// working tree (around_nested) concerns this one only where that repository is its submodule: git shows
+// what changes in a submodule in the status around it, and nothing of another nested repository.
 void work_tree_event(WatchedRepository& repository, std::string_view rel_path, std::string_view abs_path,
-                     TimePoint now) {
+                     bool around_nested, TimePoint now) {
     RepoFilterState& state = repository.state;
     const bool rel_is_gitignore = is_gitignore(rel_path);
     if (rel_is_gitignore)
@@ -228,30 +257,12 @@ void work_tree_event(WatchedRepository& repository, std::string_view rel_path, s
     if (is_suppressed(repository, now))
         return;
 
-    for (const std::string& registered : repository.submodule_paths) {
-        const std::string submodule = join_components(registered);
-        if (submodule.empty())
-            continue;
-        if (rel_path == submodule || (rel_path.starts_with(submodule) && rel_path.size() > submodule.size() &&
-                                      rel_path[submodule.size()] == '/')) {
-            submodule_event(repository, submodule, rel_path, abs_path, now);
-            return;
-        }
+    if (const std::optional<std::string> submodule = submodule_holding(repository, rel_path)) {
+        submodule_event(repository, *submodule, rel_path, abs_path, now);
+        return;
     }
-
-    load_index_sets(state);
-    if (const auto* ready = std::get_if<index_sets::Ready>(&state.index_sets);
-        ready && !ready->gitlinks.empty()) {
-        for (size_t slash = rel_path.find('/');; slash = rel_path.find('/', slash + 1)) {
-            const std::string prefix(rel_path.substr(0, slash));
-            if (ready->gitlinks.contains(prefix)) {
-                submodule_event(repository, prefix, rel_path, abs_path, now);
-                return;
-            }
-            if (slash == std::string_view::npos)
-                break;
-        }
-    }
+    if (around_nested)
+        return;
 
     if (is_relevant(state, rel_path, rel_is_gitignore ? std::nullopt : std::optional(abs_path)))
         record_change(repository, WORKTREE, rel_path, now);
@@ -446,6 +457,9 @@ void reset_submodule_index_sets(RepoFilterState& state) {
 void handle_event(IgnoreFilter& filter, std::string_view path) {
     const TimePoint now = filter.now();
 
+    // Each git directory that holds the path judges it by its own layout: that of a submodule or a linked
+    // worktree lies inside the main one's, where only the main one's own files count for it (a
+    // submodule's index, say).
     for (auto entry = filter.git_dirs.rbegin(); entry != filter.git_dirs.rend(); ++entry) {
         const auto relative = paths::relative_to(path, entry->first);
         if (!relative)
@@ -458,19 +472,23 @@ void handle_event(IgnoreFilter& filter, std::string_view path) {
             if (found != filter.repositories.end())
                 git_dir_change(found->second, *classification, entry->first, now);
         }
-        break;
     }
 
+    bool nested = false;
     for (auto entry = filter.work_dirs.rbegin(); entry != filter.work_dirs.rend(); ++entry) {
         const auto relative = paths::relative_to(path, entry->first);
-        if (!relative || relative->empty() || *relative == ".git" || relative->starts_with(".git/"))
+        if (!relative || relative->empty() || *relative == ".git" || relative->starts_with(".git/")) {
+            // The git directory of the deepest working tree is its own: those around it see the path as in
+            // that working tree.
+            nested = nested || (relative && !relative->empty());
             continue;
+        }
         for (const std::string& id : entry->second) {
             auto found = filter.repositories.find(id);
             if (found != filter.repositories.end())
-                work_tree_event(found->second, *relative, path, now);
+                work_tree_event(found->second, *relative, path, nested, now);
         }
-        break;
+        nested = true;
     }
 }
 

@@ -130,8 +130,9 @@ struct WatchedRepository {
 };
 
 struct IgnoreFilter {
-    // Both maps are consulted from the deepest directory up, so that a repository nested in another's
-    // working tree (a linked worktree inside the main one, say) receives its own paths.
+    // Both maps are consulted from the deepest directory up, and every repository whose directory holds a
+    // changed path is given it: a repository nested in another's working tree (a linked worktree inside
+    // the main one, say) receives its own paths, and the one around it only those of its submodules.
     std::map<std::string, std::vector<std::string>> git_dirs;
     std::map<std::string, std::vector<std::string>> work_dirs;
     std::map<std::string, WatchedRepository> repositories;
