@@ -45,7 +45,8 @@ inline bool isOpenedThroughLibrary(const GitModule& gitModule) {
     return gitModule.libraryRepository() != nullptr;
 }
 
-// The repository that holds path (the folder or one of its parents), as the library opens it.
+// The repository that holds path (the folder or one of its parents), as the library opens it. The library
+// takes UTF-8 paths: one whose bytes (FileNameBytes) are not fails, never opens a repository around it.
 std::expected<std::shared_ptr<const LibraryRepository>, LibraryFailure>
 openLibraryRepository(const QString& path);
 

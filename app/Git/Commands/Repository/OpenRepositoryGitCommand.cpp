@@ -64,10 +64,16 @@ std::optional<std::pair<QString, QString>> firstGitFile(const QString& path) {
     }
 }
 
-// The library's failure to open path, worded for the user where the reason is a common one: the folder
-// is missing, its ".git" file names no git directory, or it is no repository or a bare one (which has no
-// working tree to show).
+// The library's failure to open path, worded for the user where the reason is a common one: the path is
+// not UTF-8 (which the library takes alone), the folder is missing, its ".git" file names no git directory,
+// or it is no repository or a bare one (which has no working tree to show).
 ResultError openingFailure(const QString& path, const LibraryFailure& failure) {
+    if (FileNameBytes::displayed(path) != path)
+        return ResultError::btError(
+            QStringLiteral(
+                "Cannot open \"%1\": the name of a folder on that path is not UTF-8, and Tarn opens "
+                "repositories only at paths that are. Rename that folder to open the repository.")
+                .arg(QDir::toNativeSeparators(FileNameBytes::displayed(path))));
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (!info.exists())

@@ -9,6 +9,7 @@
 #include "FifoTestSupport.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitFixture.h"
+#include "Utils/FileNameBytes.h"
 
 namespace {
 
@@ -109,6 +110,26 @@ TEST_F(OpenRepositoryGitCommandTest, AFolderThatCannotBeOpenedSaysWhy) {
                                        QStringLiteral("\": ") + c.reason))
             << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("contact Tarn support"))) << message.toStdString();
+    }
+}
+
+// A folder whose name is not UTF-8 (Latin-1 "caf\u00e9"), inside another repository: the library takes UTF-8
+// paths only, so the opening is refused with that reason, whether the folder is a repository of its own or
+// a plain folder below one, and never opens the repository around it.
+TEST_F(OpenRepositoryGitCommandTest, AFolderNamedInAnotherEncodingIsRefusedAndOpensNoRepositoryAroundIt) {
+    init_repository("outer");
+    commit_file("outer", "a.txt", "a\n", "first");
+    init_repository("outer/caf\xe9");
+    std::filesystem::create_directories(path("outer/plain\xe9/deeper"));
+    for (const std::string folder : {"outer/caf\xe9", "outer/plain\xe9/deeper"}) {
+        SCOPED_TRACE(folder);
+        const QString name = FileNameBytes::decode(QByteArray::fromStdString(path(folder)));
+        const auto opened = OpenRepositoryGitCommand::execute(name);
+        ASSERT_FALSE(opened.has_value()) << "opened " << (*opened)->path().toStdString();
+        const QString message = opened.error().message();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot open \"") + FileNameBytes::displayed(name) +
+                                       QStringLiteral("\": the name of a folder on that path is not UTF-8")))
+            << message.toStdString();
     }
 }
 
