@@ -387,6 +387,20 @@ TEST_F(WindowManagerTest, AWindowWhoseTabsClosedTogetherReopensWhole) {
     EXPECT_TRUE(manager_->closedWindows().empty());
 }
 
+// Closing the last window quits: a window of one tab comes back at the next start as one of several does.
+TEST_F(WindowManagerTest, QuittingByClosingTheLastWindowOfOneTabKeepsIt) {
+    window({"a"});
+    settle();
+    host_.userCloseWindow(tab("a"));
+    manager_->saveSession();
+    const auto saved = Session::read(sessionFile_);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->windows.size(), 1u);
+    const auto shown = workspaceIndex(saved->windows[0].workspaceId, saved->workspaces);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(tabNames(saved->workspaces[*shown]), (QStringList{"a"}));
+}
+
 TEST_F(WindowManagerTest, ReopeningWalksBackThroughTheClosingHistory) {
     QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     manager_->setClock([&now] { return now; });
