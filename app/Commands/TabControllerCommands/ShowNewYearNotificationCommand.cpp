@@ -30,12 +30,13 @@ void ShowNewYearNotificationCommand::play(JobMonitor& monitor, int year) {
     if (const auto name = readGlobalUserName())
         userName = *name;
     // Waits in short slices, so that a cancel (the user's, or the queue's at quit) ends the greeting at once.
-    show(monitor, steps(year, QDate::currentDate().year(), userName), [&monitor](std::chrono::milliseconds wait) {
-        const auto end = std::chrono::steady_clock::now() + wait;
-        while (monitor.state() != JobMonitorState::canceled && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                50ms, end - std::chrono::steady_clock::now()));
-    });
+    show(monitor, steps(year, QDate::currentDate().year(), userName),
+         [&monitor](std::chrono::milliseconds wait) {
+             const auto end = std::chrono::steady_clock::now() + wait;
+             while (monitor.state() != JobMonitorState::canceled && std::chrono::steady_clock::now() < end)
+                 std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                     50ms, end - std::chrono::steady_clock::now()));
+         });
 }
 
 std::vector<ShowNewYearNotificationCommand::Step>

@@ -4,8 +4,8 @@
 
 #include "Git/Commands/GitLfs/LfsUnlockGitCommand.h"
 #include "Git/Commands/Operations/RemoteOperations.h"
-#include "Git/Commands/Repository/CommitGitCommand.h"
 #include "Git/Commands/Remotes/FetchTarget.h"
+#include "Git/Commands/Repository/CommitGitCommand.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 
@@ -37,8 +37,7 @@ GitResult<> runCommit(const ErrorWindowOperations::Commit& commit, JobMonitor& m
 } // namespace
 
 ErrorWindowOperations& ErrorWindowOperations::shared() {
-    static ErrorWindowOperations operations{runFetch, runLfsUnlock, runCommit,
-                                            [](const QUrl& url) {
+    static ErrorWindowOperations operations{runFetch, runLfsUnlock, runCommit, [](const QUrl& url) {
                                                 if (url.isValid())
                                                     QDesktopServices::openUrl(url);
                                             }};

@@ -11,9 +11,12 @@ using Status = ChangedFile::Status;
 // A side of a conflict: git stashes nothing while one is in the index.
 bool isConflict(const ChangedFile& file) {
     const std::pair sides{file.indexStatus(), file.worktreeStatus()};
-    for (const auto& conflict : {std::pair{Status::deleted, Status::deleted}, {Status::added, Status::unmerged},
-                                 {Status::unmerged, Status::added}, {Status::unmerged, Status::deleted},
-                                 {Status::unmerged, Status::unmerged}, {Status::deleted, Status::unmerged},
+    for (const auto& conflict : {std::pair{Status::deleted, Status::deleted},
+                                 {Status::added, Status::unmerged},
+                                 {Status::unmerged, Status::added},
+                                 {Status::unmerged, Status::deleted},
+                                 {Status::unmerged, Status::unmerged},
+                                 {Status::deleted, Status::unmerged},
                                  {Status::added, Status::added}})
         if (sides == conflict)
             return true;
@@ -88,7 +91,8 @@ GitResult<qsizetype> stageNewFiles(const GitModule& gitModule, JobMonitor* monit
     if (files->hasConflict || files->newFiles.empty())
         return 0;
     const std::shared_ptr<JobMonitor> standalone = monitor ? nullptr : JobMonitor::standalone();
-    if (GitResult<> staged = StageFilesGitCommand::execute(gitModule, files->newFiles, monitor ? *monitor : *standalone);
+    if (GitResult<> staged =
+            StageFilesGitCommand::execute(gitModule, files->newFiles, monitor ? *monitor : *standalone);
         !staged)
         return gitFailure(staged.error());
     return qsizetype(files->newFiles.size());

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QCursor>
 #include <QTest>
 #include <QToolBar>
 #include <QWidgetAction>

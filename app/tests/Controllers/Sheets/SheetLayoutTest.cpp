@@ -1145,7 +1145,8 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
          [&] {
              auto about = std::make_shared<AboutController>();
              about->show();
-             QTest::mouseClick(about->legalReferenceLabel, Qt::LeftButton, {}, about->legalReferenceLabel->textRect().center());
+             QTest::mouseClick(about->legalReferenceLabel, Qt::LeftButton, {},
+                               about->legalReferenceLabel->textRect().center());
              QWidget* legal = about->legalInfoController();
              return Opened{about, legal, {}, {}};
          }},

@@ -15,7 +15,8 @@ TEST(ProcessSpawnTest, AFailedStartKeepsItsReason) {
     const QStringList env;
     const std::optional<QByteArray> input;
     const ProcessKillToken kill(std::chrono::milliseconds(100));
-    const SpawnEnd end = ProcessSpawn::run({path, folder, arguments, env, input}, nullptr, ignoreOutput, kill);
+    const SpawnEnd end =
+        ProcessSpawn::run({path, folder, arguments, env, input}, nullptr, ignoreOutput, kill);
     ASSERT_EQ(end.kind, SpawnEnd::Kind::failed);
     EXPECT_FALSE(end.signal);
     EXPECT_FALSE(end.failure.trimmed().isEmpty());

@@ -31,7 +31,8 @@ TEST(AboutWindowTest, LegalLabelOpensTheLegalSheetUntilItEnds) {
     about.referenceTextFieldClicked(about.copyrightLabel);
     EXPECT_EQ(about.legalInfoController(), nullptr);
 
-    QTest::mouseClick(about.legalReferenceLabel, Qt::LeftButton, {}, about.legalReferenceLabel->textRect().center());
+    QTest::mouseClick(about.legalReferenceLabel, Qt::LeftButton, {},
+                      about.legalReferenceLabel->textRect().center());
     LegalInfoController* legal = about.legalInfoController();
     ASSERT_NE(legal, nullptr);
     EXPECT_EQ(legal->parentWidget(), &about);

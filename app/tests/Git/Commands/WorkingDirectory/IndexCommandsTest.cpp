@@ -66,8 +66,8 @@ TEST_F(IndexCommandsTest, StageUnstageAndDiscardAgreeWithGit) {
                                {"dir/x y.txt", "A."},
                                {"[ab].txt", "A."},
                                {"a.txt", "?"}}));
-    EXPECT_TRUE(
-        stageMonitor.output().startsWith("$ git update-index --add --remove --replace --verbose -z --stdin\n\n"));
+    EXPECT_TRUE(stageMonitor.output().startsWith(
+        "$ git update-index --add --remove --replace --verbose -z --stdin\n\n"));
     EXPECT_TRUE(stageMonitor.output().contains("add 'dir/x y.txt'\n"));
     EXPECT_EQ(stageMonitor.progress(), 100);
     EXPECT_EQ(stageMonitor.progressMessage(), "staged");
