@@ -119,7 +119,8 @@ void RepositorySettings::saveDraftMessage(const QString& draftMessage) {
     // in git's own file instead, which is read first when the view is shown again and which git drops
     // when the merge ends; an emptied message leaves git's text in place.
     // Read only as a regular file: a FIFO in its place would stop the window at the first pause in typing.
-    if (const std::optional<QByteArray> message = FileManager::readRegularFile(gitModule->mergeMessageUrl())) {
+    if (const std::optional<QByteArray> message =
+            FileManager::readRegularFile(gitModule->mergeMessageUrl())) {
         const QByteArray& held = *message;
         if (!held.isEmpty()) {
             const QByteArray edited = draftMessage.toUtf8();
