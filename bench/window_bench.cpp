@@ -229,6 +229,7 @@ void timeFirstPaintedRows(benchmark::State& state, const std::string& path) {
     double complete = 0;
     int64_t rows = 0;
     for (auto _ : state) {
+        const tarn::bench::BusyCores busy;
         Windows windows;
         const Clock::time_point start = Clock::now();
         RepositoryController* opened = windows.openShown(path);
@@ -262,6 +263,7 @@ void timeFirstPaintedRows(benchmark::State& state, const std::string& path) {
     state.counters["first_rows_s"] = firstRows;
     state.counters["complete_s"] = complete;
     state.counters["rows"] = static_cast<double>(rows);
+    tarn::bench::note_machine(state);
 }
 
 void BM_FirstPaintedRows(benchmark::State& state) {
@@ -319,6 +321,7 @@ void BM_FirstLoadMemory(benchmark::State& state) {
     tarn::bench::ResidentMemory idle;
     int64_t rows = 0;
     for (auto _ : state) {
+        const tarn::bench::BusyCores busy;
         Windows windows;
         before = tarn::bench::ResidentMemory::now();
         const Clock::time_point start = Clock::now();
@@ -352,6 +355,7 @@ void BM_FirstLoadMemory(benchmark::State& state) {
     state.counters["idle_anon_mb"] = static_cast<double>(idle.anonymous) / megabyte;
     state.counters["idle_file_mb"] = static_cast<double>(idle.files) / megabyte;
     state.counters["rows"] = static_cast<double>(rows);
+    tarn::bench::note_machine(state);
 }
 BENCHMARK(BM_FirstLoadMemory)->Apply(onceWithoutAndWithGraph);
 
