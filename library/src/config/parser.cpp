@@ -242,18 +242,17 @@ private:
             StoredEntry entry;
             entry.key_offset = static_cast<uint32_t>(name_start);
             entry.key_size = static_cast<uint32_t>(cursor_.position - name_start);
-            if (!at_end()) {
-                skip_blanks();
-                if (at_end() || peek() != '=') {
+            skip_blanks();
+            if (at_end() || peek() != '=') {
+                entry.value_size = StoredEntry::kNoValue;
+                skip_to_next_line();
+            } else {
+                advance(); // "="
+                if (!at_end()) {
+                    BT_ASSIGN_OR_RETURN(const std::string_view value, read_value());
+                    entry.value_offset = static_cast<uint32_t>(value.data() - file_.text.data());
+                    entry.value_size = static_cast<uint32_t>(value.size());
                     skip_to_next_line();
-                } else {
-                    advance(); // "="
-                    if (!at_end()) {
-                        BT_ASSIGN_OR_RETURN(const std::string_view value, read_value());
-                        entry.value_offset = static_cast<uint32_t>(value.data() - file_.text.data());
-                        entry.value_size = static_cast<uint32_t>(value.size());
-                        skip_to_next_line();
-                    }
                 }
             }
             file_.entries.push_back(entry);
