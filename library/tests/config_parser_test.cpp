@@ -139,6 +139,9 @@ TEST(ParseConfig, ErrorsCarryTheMessageAndTheCaretLine) {
         {"[core\n", "find section end:\n[core\n     ^"},
         {"[core", "find section end:\n[core\n     ^"},
         {"[core \"x\" y]\n", "find section end:\n[core \"x\" y]\n          ^"},
+        // The header is shown as written, not with its subsection decoded over it.
+        {"[core \"x\\\"y\" z]\n", "find section end:\n[core \"x\\\"y\" z]\n             ^"},
+        {"[core \"a\\\\b\\c\"\n", "find section end:\n[core \"a\\\\b\\c\"\n              ^"},
         {"[core \"x\n\"]", "Unterminated subsection in line:\n[core \"x\n        ^"},
         {"[core \"x", "Unterminated subsection in file:\n[core \"x\n        ^"},
         {"[core \"x\\", "Unterminated subsection in file:\n[core \"x\\\n         ^"},
