@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <string_view>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,7 +59,86 @@ double cpu_seconds_of(const struct rusage& usage) {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The environment variable that makes this program a spinner of BusyCores, naming the process that made it.
+constexpr const char* kSpinnerVariable = "TARN_BENCH_SPINNER";
+
+// A spinner does nothing else, from before main: it stops itself until its maker lets it run, and ends with
+// its maker.
+[[maybe_unused]] const bool spinner = [] {
+    const char* maker = std::getenv(kSpinnerVariable);
+    if (!maker || !*maker)
+        return false;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != static_cast<pid_t>(std::atoll(maker)))
+        ::_exit(0);
+    ::raise(SIGSTOP);
+    for (;;)
+        asm volatile("" ::: "memory");
+}();
+
+// The spinners made so far, stopped while no BusyCores lives.
+std::vector<pid_t>& spinners() {
+    static std::vector<pid_t> made;
+    return made;
+}
+
+pid_t start_spinner() {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (!std::string_view(*entry).starts_with(kSpinnerVariable))
+            environment.emplace_back(*entry);
+    environment.push_back(fmt::format("{}={}", kSpinnerVariable, ::getpid()));
+    std::vector<char*> entries;
+    for (std::string& entry : environment)
+        entries.push_back(entry.data());
+    entries.push_back(nullptr);
+    char name[] = "tarn_bench_spinner";
+    char* argv[] = {name, nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, entries.data()) != 0) {
+        fmt::print(stderr, "cannot start a process to keep a core busy\n");
+        std::abort();
+    }
+    // Once it has stopped itself it is ready, its start-up no part of any round.
+    int status = 0;
+    while (::waitpid(pid, &status, WUNTRACED) < 0) {
+    }
+    if (!WIFSTOPPED(status)) {
+        fmt::print(stderr, "the process to keep a core busy ended\n");
+        std::abort();
+    }
+    return pid;
+}
+
 } // namespace
+
+int BusyCores::count() {
+    static const int cores = [] {
+        const char* given = std::getenv("TARN_BENCH_BUSY_CORES");
+        return given && *given ? std::max(0, std::atoi(given)) : 0;
+    }();
+    return cores;
+}
+
+BusyCores::BusyCores() {
+    std::vector<pid_t>& made = spinners();
+    while (made.size() < static_cast<size_t>(count()))
+        made.push_back(start_spinner());
+    for (const pid_t pid : made)
+        ::kill(pid, SIGCONT);
+}
+
+BusyCores::~BusyCores() {
+    for (const pid_t pid : spinners())
+        ::kill(pid, SIGSTOP);
+}
+
+void note_machine(benchmark::State& state) {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    state.counters["busy_cores"] = BusyCores::count();
+    state.counters["load"] = load;
+}
 
 std::string synthetic_repository(int commits, int files, double merge_rate) {
     if (const char* given = std::getenv("TARN_BENCH_REPO"); given && *given)
@@ -116,6 +198,7 @@ void rounds_beside_git(benchmark::State& state, const char* name, const std::vec
     std::vector<double> git_times;
     std::vector<double> our_times;
     for (auto _ : state) {
+        const BusyCores busy;
         git_times.push_back(time_command(git, directory));
         const std::optional<double> seconds = timed_ours();
         if (!seconds) {
@@ -138,8 +221,10 @@ void rounds_beside_git(benchmark::State& state, const char* name, const std::vec
     state.counters["ratio"] = our_median / git_median;
     state.counters["git_best_ms"] = *std::min_element(git_times.begin(), git_times.end()) * 1000;
     state.counters["ours_best_ms"] = *std::min_element(our_times.begin(), our_times.end()) * 1000;
-    fmt::print(stderr, "{}: ours {:.1f} ms, git {:.1f} ms (medians of {}), ratio {:.2f}\n", name,
-               our_median * 1000, git_median * 1000, git_times.size(), our_median / git_median);
+    note_machine(state);
+    fmt::print(stderr, "{}: ours {:.1f} ms, git {:.1f} ms (medians of {}, {} cores busy), ratio {:.2f}\n",
+               name, our_median * 1000, git_median * 1000, git_times.size(), BusyCores::count(),
+               our_median / git_median);
 }
 
 CommandRun measure_command(const std::vector<std::string>& argv, const std::string& directory) {

@@ -33,8 +33,28 @@ void register_on_git_repository(const char* name,
                                 std::function<void(benchmark::State&, const std::string&)> run,
                                 int rounds = 7);
 
+// Other programs on the machine, as a shared desktop or CI runner has them: TARN_BENCH_BUSY_CORES=N keeps N
+// processes spinning on the processor while a BusyCores lives (one round of a benchmark: git's run and ours,
+// or one opening of a window), and stops them between rounds. The processes are this program again, made on
+// first use and ended with it; without the variable, or with 0, nothing spins.
+class BusyCores {
+public:
+    BusyCores();
+    ~BusyCores();
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+    // How many processes spin while one lives: TARN_BENCH_BUSY_CORES.
+    static int count();
+};
+
+// What the machine was doing: the processes kept spinning ("busy_cores") and the load average of the last
+// minute ("load"), as counters of state.
+void note_machine(benchmark::State& state);
+
 // One round per iteration of state: git's command in directory, then ours, so that in every round both see
-// the same machine, after one untimed run of each to warm the caches. Ours answers false when the library
+// the same machine (with BusyCores kept busy through the round), after one untimed run of each to warm the
+// caches. Ours answers false when the library
 // call failed, which ends the benchmark with an error. Reports the medians of the rounds as git_ms and
 // ours_ms, ours divided by git's as ratio (below 1 is faster), and the best of each.
 void rounds_beside_git(benchmark::State& state, const char* name, const std::vector<std::string>& git,

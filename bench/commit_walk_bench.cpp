@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,8 +61,10 @@ std::vector<ObjectId> reference_tips(const std::string& path) {
 
 Repository describe(const std::string& path) {
     Repository repository{path, reference_tips(path), 0, {}};
-    repository.git_seconds =
-        tarn::bench::best_time_of(3, {"git", "rev-list", "--topo-order", "--all"}, repository.path);
+    repository.git_seconds = [&] {
+        const tarn::bench::BusyCores busy;
+        return tarn::bench::best_time_of(3, {"git", "rev-list", "--topo-order", "--all"}, repository.path);
+    }();
     std::istringstream lines(capture("git -C '" + path + "' rev-list --topo-order --all"));
     std::string line;
     while (std::getline(lines, line))
@@ -151,9 +154,12 @@ void BM_FullWalk(benchmark::State& state) {
     for (auto _ : state) {
         auto store = std::make_shared<object_db::CommitStore>(repo.path);
         std::vector<OidHandle> order;
+        std::optional<tarn::bench::BusyCores> busy;
+        busy.emplace();
         const auto start = std::chrono::steady_clock::now();
         commits = walk(repo, *store, store, SIZE_MAX, state, checked ? nullptr : &order);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        busy.reset();
         state.PauseTiming();
         if (!checked) {
             checked = true;
@@ -173,6 +179,7 @@ void BM_FullWalk(benchmark::State& state) {
     state.counters["commits"] = static_cast<double>(commits);
     state.counters["git_ms"] = repo.git_seconds * 1000;
     state.counters["vs_git"] = per_walk / repo.git_seconds;
+    tarn::bench::note_machine(state);
     state.counters["bytes_per_commit"] =
         commits ? static_cast<double>(bytes) / static_cast<double>(commits) : 0;
 }

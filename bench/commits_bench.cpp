@@ -60,7 +60,10 @@ const Repository& repository() {
         while (std::getline(lines, line))
             if (auto id = ObjectId::from_hex(line))
                 made.commits.push_back(*id);
-        made.git_search_seconds = tarn::bench::best_time_of(3, git_search_command(), made.path);
+        made.git_search_seconds = [&] {
+            const tarn::bench::BusyCores busy;
+            return tarn::bench::best_time_of(3, git_search_command(), made.path);
+        }();
         return made;
     }();
     return repo;
@@ -109,6 +112,7 @@ void BM_SearchAllCommits(benchmark::State& state) {
     double seconds = 0;
     uint64_t found = 0;
     for (auto _ : state) {
+        const tarn::bench::BusyCores busy;
         const auto start = std::chrono::steady_clock::now();
         BtBuffer out{};
         const BtResult code = bt_search_commits(&path, handles.data(), handles.size(), kWord, nullptr, 0,
@@ -129,6 +133,7 @@ void BM_SearchAllCommits(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(found);
     state.counters["git_ms"] = repo.git_search_seconds * 1000;
     state.counters["vs_git"] = per_search / repo.git_search_seconds;
+    tarn::bench::note_machine(state);
 }
 BENCHMARK(BM_SearchAllCommits)->Unit(benchmark::kMillisecond)->UseRealTime();
 

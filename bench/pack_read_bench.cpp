@@ -48,8 +48,11 @@ Corpus& corpus() {
         Inflater inflater;
         for (const ObjectId& id : corpus->ids)
             corpus->bytes += (*object_db::find_object(corpus->db, id, inflater))->data.size();
-        corpus->git_seconds = tarn::bench::best_time_of(
-            3, {"git", "cat-file", "--batch-all-objects", "--batch"}, corpus->repository);
+        corpus->git_seconds = [&] {
+            const tarn::bench::BusyCores busy;
+            return tarn::bench::best_time_of(3, {"git", "cat-file", "--batch-all-objects", "--batch"},
+                                             corpus->repository);
+        }();
         std::fprintf(stderr, "%zu objects, %llu bytes; git cat-file --batch-all-objects --batch: %.3f s\n",
                      corpus->ids.size(), static_cast<unsigned long long>(corpus->bytes), corpus->git_seconds);
         return corpus;
@@ -64,11 +67,13 @@ void report(benchmark::State& state, double seconds_per_iteration) {
     state.counters["ours_ms"] = seconds_per_iteration * 1000;
     state.counters["git_ms"] = c.git_seconds * 1000;
     state.counters["ratio"] = seconds_per_iteration / c.git_seconds;
+    tarn::bench::note_machine(state);
 }
 
 void BM_ReadAllPackedObjects(benchmark::State& state) {
     const Corpus& c = corpus();
     Inflater inflater;
+    const tarn::bench::BusyCores busy;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         uint64_t bytes = 0;
@@ -92,6 +97,7 @@ BENCHMARK(BM_ReadAllPackedObjects)->Unit(benchmark::kMillisecond)->Iterations(3)
 void BM_ReadAllPackedObjectsParallel(benchmark::State& state) {
     const Corpus& c = corpus();
     object_db::ReaderSlots readers;
+    const tarn::bench::BusyCores busy;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::atomic<uint64_t> bytes{0};

@@ -69,8 +69,11 @@ Corpus& corpus() {
         auto* corpus = new Corpus;
         const std::string directory = make_repository();
         corpus->paths = RepoPath{directory, directory + "/.git", std::nullopt};
-        corpus->git_seconds = tarn::bench::best_time_of(
-            5, {"git", "for-each-ref", "--format=%(objectname) %(refname)"}, directory);
+        corpus->git_seconds = [&] {
+            const tarn::bench::BusyCores busy;
+            return tarn::bench::best_time_of(5, {"git", "for-each-ref", "--format=%(objectname) %(refname)"},
+                                             directory);
+        }();
         std::fprintf(stderr, "git for-each-ref: %.4f s\n", corpus->git_seconds);
         return corpus;
     }();
@@ -79,6 +82,7 @@ Corpus& corpus() {
 
 void BM_ReadReferences10000(benchmark::State& state) {
     Corpus& c = corpus();
+    const tarn::bench::BusyCores busy;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         auto db = object_db::open_object_db(c.paths);
@@ -100,6 +104,7 @@ void BM_ReadReferences10000(benchmark::State& state) {
     state.counters["ours_ms"] = ours * 1000;
     state.counters["git_ms"] = c.git_seconds * 1000;
     state.counters["ratio"] = ours / c.git_seconds;
+    tarn::bench::note_machine(state);
 }
 BENCHMARK(BM_ReadReferences10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -81,6 +81,7 @@ std::string checkout(bool modified) {
 // git's status, settling the index first so that neither side hashes racily clean files.
 double git_status_seconds(const std::string& directory) {
     run_shell(fmt::format("sleep 1; git -C '{}' status -uall >/dev/null", directory));
+    const tarn::bench::BusyCores busy;
     return tarn::bench::best_time_of(5, {"git", "status", "--porcelain=v2", "-uall"}, directory);
 }
 
@@ -141,6 +142,7 @@ template <bool (*Run)(const std::string&)> void compare_with_git(benchmark::Stat
     double total = 0;
     int64_t runs = 0;
     for (auto _ : state) {
+        const tarn::bench::BusyCores busy;
         const auto start = std::chrono::steady_clock::now();
         if (!Run(directory)) {
             state.SkipWithError("the library call failed");
@@ -153,6 +155,7 @@ template <bool (*Run)(const std::string&)> void compare_with_git(benchmark::Stat
     state.counters["git_ms"] = git_seconds * 1000;
     state.counters["ours_ms"] = ours * 1000;
     state.counters["ratio"] = ours / git_seconds;
+    tarn::bench::note_machine(state);
     fmt::print(stderr, "{} ({}): ours {:.1f} ms, git status {:.1f} ms, ratio {:.2f}\n", name,
                state.range(0) ? "100 files modified" : "untouched", ours * 1000, git_seconds * 1000,
                ours / git_seconds);
@@ -242,6 +245,7 @@ void BM_DirtyCheckPhases(benchmark::State& state) {
     }
     PhaseTimes timed;
     for (auto _ : state) {
+        const tarn::bench::BusyCores busy;
         BtRepoPath path{};
         if (timed("discover", [&] { return bt_repository_open(directory.c_str(), &path); }) !=
             BT_RESULT_SUCCESS) {
@@ -279,6 +283,7 @@ void BM_DirtyCheckPhases(benchmark::State& state) {
         timed("library_dirty", [&] { return library_dirty(directory); });
     }
     timed.report(state);
+    tarn::bench::note_machine(state);
 }
 BENCHMARK(BM_DirtyCheckPhases)
     ->ArgNames({"tree", "after_checkout"})
@@ -298,6 +303,7 @@ void BM_StatusPhases(benchmark::State& state) {
     }
     PhaseTimes timed;
     for (auto _ : state) {
+        const tarn::bench::BusyCores busy;
         const std::optional<RepoPath> opened = open_repository_paths(directory);
         if (!opened) {
             state.SkipWithError("open failed");
@@ -392,6 +398,7 @@ void BM_StatusPhases(benchmark::State& state) {
         timed("library_dirty", [&] { return library_dirty(directory); });
     }
     timed.report(state);
+    tarn::bench::note_machine(state);
 }
 BENCHMARK(BM_StatusPhases)
     ->ArgNames({"tree", "after_checkout"})
@@ -424,12 +431,15 @@ std::string deep_folder(int levels) {
 // the peak of its whole process.
 void BM_DeepFolderStatusBesideGit(benchmark::State& state) {
     const std::string directory = deep_folder(static_cast<int>(state.range(0)));
-    const tarn::bench::CommandRun git =
-        tarn::bench::measure_command({"git", "status", "--porcelain=v2", "-uall"}, directory);
+    const tarn::bench::CommandRun git = [&] {
+        const tarn::bench::BusyCores busy;
+        return tarn::bench::measure_command({"git", "status", "--porcelain=v2", "-uall"}, directory);
+    }();
     double total = 0;
     int64_t runs = 0;
     int64_t peak = 0;
     for (auto _ : state) {
+        const tarn::bench::BusyCores busy;
         const int64_t before = tarn::bench::ResidentMemory::now().resident;
         tarn::bench::ResidentMemory::resetPeak();
         const auto start = std::chrono::steady_clock::now();
@@ -448,6 +458,7 @@ void BM_DeepFolderStatusBesideGit(benchmark::State& state) {
     state.counters["ratio"] = ours / git.seconds;
     state.counters["git_mb"] = static_cast<double>(git.peak_bytes) / kMegabyte;
     state.counters["ours_mb"] = static_cast<double>(peak) / kMegabyte;
+    tarn::bench::note_machine(state);
     fmt::print(stderr,
                "status, {} folders deep: ours {:.1f} ms and {:.1f} MB, git status {:.1f} ms and {:.1f} MB\n",
                state.range(0), ours * 1000, static_cast<double>(peak) / kMegabyte, git.seconds * 1000,
@@ -484,6 +495,7 @@ void BM_TreeStatusBesideGit(benchmark::State& state) {
     double git_cpu = 0;
     double ours_cpu = 0;
     for (auto _ : state) {
+        const tarn::bench::BusyCores busy;
         const tarn::bench::CommandRun run = tarn::bench::measure_command(git, directory);
         git_best = std::min(git_best, run.seconds);
         git_cpu += run.cpu_seconds;
@@ -507,6 +519,7 @@ void BM_TreeStatusBesideGit(benchmark::State& state) {
     // (ours counts the pool's workers while they wait for more work too).
     state.counters["git_cpu_ms"] = git_cpu * 1000 / runs;
     state.counters["ours_cpu_ms"] = ours_cpu * 1000 / runs;
+    tarn::bench::note_machine(state);
     fmt::print(stderr,
                "{} of {} ({}): ours {:.1f} ms (mean {:.1f}, processor {:.1f}), git status {:.1f} ms "
                "(processor {:.1f}), ratio {:.2f}\n",
@@ -549,6 +562,7 @@ void BM_RepositoryStatusBesideGit(benchmark::State& state) {
     std::vector<double> our_times;
     int64_t peak = 0;
     for (auto _ : state) {
+        const tarn::bench::BusyCores busy;
         git_times.push_back(tarn::bench::measure_command(git, directory).seconds);
         const int64_t before = tarn::bench::ResidentMemory::now().resident;
         tarn::bench::ResidentMemory::resetPeak();
@@ -572,6 +586,7 @@ void BM_RepositoryStatusBesideGit(benchmark::State& state) {
     state.counters["ours_median_ms"] = median(our_times) * 1000;
     state.counters["ratio"] = ours_best / git_best;
     state.counters["ours_mb"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+    tarn::bench::note_machine(state);
     fmt::print(stderr,
                "{} of {}: ours {:.1f} ms (median {:.1f}, {:.1f} MB), git status {:.1f} ms (median {:.1f}), "
                "ratio {:.2f}\n",

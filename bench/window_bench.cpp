@@ -220,6 +220,36 @@ void onceWithoutAndWithGraph(benchmark::internal::Benchmark* benchmark) {
         ->Unit(benchmark::kMillisecond);
 }
 
+// With TARN_BENCH_JOB_TIMES=1, the jobs of a tab's queue seen running while it loads, printed with their
+// start and end in seconds from the request, to tell what the first load's time goes to.
+class JobTimes {
+public:
+    explicit JobTimes(std::chrono::system_clock::time_point requested)
+        : requested_(requested)
+        , wanted_(qEnvironmentVariableIntValue("TARN_BENCH_JOB_TIMES") != 0) {}
+
+    void look(const JobQueue& queue) {
+        if (!wanted_)
+            return;
+        for (const std::shared_ptr<Job>& job : queue.runningJobs())
+            if (std::find(seen_.begin(), seen_.end(), job) == seen_.end())
+                seen_.push_back(job);
+    }
+    void print() const {
+        const auto since = [this](const std::optional<Job::Time>& time) {
+            return time ? std::chrono::duration<double>(*time - requested_).count() : -1.0;
+        };
+        for (const std::shared_ptr<Job>& job : seen_)
+            std::fprintf(stderr, "job %6.3f s to %6.3f s: %s\n", since(job->startTime()),
+                         since(job->finishTime()), job->name().toUtf8().constData());
+    }
+
+private:
+    std::chrono::system_clock::time_point requested_;
+    bool wanted_;
+    std::vector<std::shared_ptr<Job>> seen_;
+};
+
 // Opens the repository at path in a new tab once per iteration and reports when its first snapshot was
 // shown, when the commit list first painted rows (the iteration's time) and when the first load ended.
 void timeFirstPaintedRows(benchmark::State& state, const std::string& path) {
@@ -229,8 +259,10 @@ void timeFirstPaintedRows(benchmark::State& state, const std::string& path) {
     double complete = 0;
     int64_t rows = 0;
     for (auto _ : state) {
+        const tarn::bench::BusyCores busy;
         Windows windows;
         const Clock::time_point start = Clock::now();
+        JobTimes jobs(std::chrono::system_clock::now());
         RepositoryController* opened = windows.openShown(path);
         if (!opened) {
             state.SkipWithError("the repository did not open");
@@ -241,6 +273,7 @@ void timeFirstPaintedRows(benchmark::State& state, const std::string& path) {
         std::optional<FirstRowsPaint> paint;
         std::optional<Clock::time_point> shown;
         Windows::spin([&] {
+            jobs.look(*controller.jobQueue());
             if (!paint && controller.tableView())
                 paint.emplace(controller.tableView());
             if (!shown && controller.repositoryData())
@@ -248,10 +281,12 @@ void timeFirstPaintedRows(benchmark::State& state, const std::string& path) {
             return paint && paint->painted.has_value();
         });
         Windows::spin([&] {
+            jobs.look(*controller.jobQueue());
             const auto& data = controller.repositoryData();
             return data && !data->historyLoading() && !controller.jobQueue()->hasRunningJobs();
         });
         const Clock::time_point end = Clock::now();
+        jobs.print();
         loadingShown = std::chrono::duration<double>(*shown - start).count();
         firstRows = std::chrono::duration<double>(*paint->painted - start).count();
         complete = std::chrono::duration<double>(end - start).count();
@@ -262,6 +297,7 @@ void timeFirstPaintedRows(benchmark::State& state, const std::string& path) {
     state.counters["first_rows_s"] = firstRows;
     state.counters["complete_s"] = complete;
     state.counters["rows"] = static_cast<double>(rows);
+    tarn::bench::note_machine(state);
 }
 
 void BM_FirstPaintedRows(benchmark::State& state) {
@@ -319,6 +355,7 @@ void BM_FirstLoadMemory(benchmark::State& state) {
     tarn::bench::ResidentMemory idle;
     int64_t rows = 0;
     for (auto _ : state) {
+        const tarn::bench::BusyCores busy;
         Windows windows;
         before = tarn::bench::ResidentMemory::now();
         const Clock::time_point start = Clock::now();
@@ -352,6 +389,7 @@ void BM_FirstLoadMemory(benchmark::State& state) {
     state.counters["idle_anon_mb"] = static_cast<double>(idle.anonymous) / megabyte;
     state.counters["idle_file_mb"] = static_cast<double>(idle.files) / megabyte;
     state.counters["rows"] = static_cast<double>(rows);
+    tarn::bench::note_machine(state);
 }
 BENCHMARK(BM_FirstLoadMemory)->Apply(onceWithoutAndWithGraph);
 

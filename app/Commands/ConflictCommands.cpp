@@ -183,11 +183,13 @@ SkipRebaseCommit::Question SkipRebaseCommit::question(bool nothingToCommit, cons
     const QString named = commit.isEmpty() ? QStringLiteral("the commit") : commit;
     const QStringList buttons{QStringLiteral("Skip Commit"), QStringLiteral("Cancel")};
     if (nothingToCommit)
-        return {QStringLiteral("Nothing to commit for ") + named,
-                QStringLiteral("Nothing is staged for this commit: with the conflicts resolved this way it "
-                               "would change nothing. Skip it to go on with the rebase without it, or change "
-                               "and stage the files, then continue."),
-                buttons};
+        return {
+            QStringLiteral("Nothing to commit for ") + named,
+            QStringLiteral("Nothing is staged for this commit: with the conflicts resolved this way it "
+                           "would change nothing. Skip it to go on with the rebase without it (uncommitted "
+                           "changes to tracked files are lost), or change and stage the files, then "
+                           "continue."),
+            buttons};
     return {QStringLiteral("Do you want to skip ") + named + QLatin1Char('?'),
             QStringLiteral("The rebase goes on without it: the commit is left out of the rebased branch, and "
                            "uncommitted changes to tracked files are lost."),

@@ -10,10 +10,13 @@
 #include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/WorkingDirectory/ResetFilesAtRevisionGitCommand.h"
+#include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
+#include "Platform/MainThread.h"
 
 // Blame
 
@@ -149,17 +152,37 @@ ResetFileToStateAtRevision::execute(TabContext& controller,
     return shown ? alert : nullptr;
 }
 
-GitResult<> ResetFileToStateAtRevision::reset(TabContext& controller,
-                                              const std::vector<std::shared_ptr<const ChangedFile>>& files,
-                                              const QString& target) const {
+std::shared_ptr<Job>
+ResetFileToStateAtRevision::reset(TabContext& controller,
+                                  const std::vector<std::shared_ptr<const ChangedFile>>& files,
+                                  const QString& target) const {
     const auto module = controller.gitModule();
-    if (!module)
-        return {};
-    GitResult<> result = ResetFilesAtRevisionGitCommand::execute(*module, files, target);
-    if (!result)
-        controller.showErrorSheet(result.error());
-    controller.refresh(Subdomain::all);
-    return result;
+    const auto queue = controller.jobQueue();
+    if (!module || !queue)
+        return nullptr;
+    const std::weak_ptr<TabContext> weak = controller.weakHandle();
+    const QString name = files.size() < 2 ? QStringLiteral("Reset File") : QStringLiteral("Reset Files");
+    const Job::Flags flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
+    auto job = Job::create(name, flags, [weak, module, files, target](JobMonitor& monitor) {
+        GitResult<> result;
+        {
+            // Everything is read again below.
+            const auto pause = FsMonitor::PauseGuard::pauseShared(module);
+            result = ResetFilesAtRevisionGitCommand::execute(*module, files, target, monitor);
+        }
+        const bool canceled = monitor.state() == JobMonitorState::canceled ||
+                              (!result && result.error().is(ResultError::Kind::canceled));
+        runOnMain([weak, result = std::move(result), canceled] {
+            const auto owner = weak.lock();
+            if (!owner)
+                return;
+            if (!result && !canceled)
+                owner->showErrorSheet(result.error());
+            owner->refresh(Subdomain::all);
+        });
+    });
+    queue->schedule(job);
+    return job;
 }
 
 QAction* ResetFileToStateAtRevision::addMenuItem(QMenu& menu, TabContext& controller, const Sha& sha,

@@ -7,9 +7,9 @@
 // point at the tip whose history holds the commit (HEAD's first, then the local and the remote
 // branches' tips), the checked-out branch, else the first in the reference list. The window itself is
 // the blame feature's; it installs its opener (Blame::setWindowOpener), and until then Blame cannot run.
-// ResetFileToStateAtRevision asks first, then puts the files back at once (git runs while the main thread
-// waits); a failure goes to the repository's error window, and everything is read again also after it.
-// Main thread.
+// ResetFileToStateAtRevision asks first, then puts the files back in a job of the tab, while the window
+// goes on; a failure goes to the repository's error window, and everything is read again also after it
+// (and after a cancel). Main thread.
 
 #include <functional>
 #include <memory>
@@ -24,6 +24,7 @@
 #include "Models/Sha.h"
 
 class AlertSheetController;
+class Job;
 class QAction;
 class QMenu;
 class TabContext;
@@ -76,9 +77,11 @@ public:
     std::shared_ptr<AlertSheetController>
     execute(TabContext& controller, const std::vector<std::shared_ptr<const ChangedFile>>& files,
             const QString& target, SheetHost* window = nullptr) const;
-    // The reset after the answer, then the refresh; the git result (its failure has been shown).
-    GitResult<> reset(TabContext& controller, const std::vector<std::shared_ptr<const ChangedFile>>& files,
-                      const QString& target) const;
+    // The reset after the answer, as a job of the tab's queue; back on the main thread, its failure is
+    // shown and the tab is read again. The job, none when the tab has no repository or queue.
+    std::shared_ptr<Job> reset(TabContext& controller,
+                               const std::vector<std::shared_ptr<const ChangedFile>>& files,
+                               const QString& target) const;
 
     // Appends "Reset File To" with "State At Commit…" and "State Before Commit…"; the item with the
     // submenu.

@@ -6,13 +6,15 @@
 #include "Commands/ShowRevisionInSeparateWindow.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
-#include "Controllers/Sheets/Remotes/PullJobs.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/Sheets/Remotes/PullJobs.h"
 #include "Git/Commands/Repository/CheckoutGitCommand.h"
 #include "Git/RepositoryConfig.h"
 #include "Jobs/JobMonitor.h"
+#include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/Subdomain.h"
+#include "Platform/MainThread.h"
 
 namespace RebaseInteractiveCommands {
 
@@ -87,25 +89,16 @@ void addMenuItems(QMenu& menu, bool allReachable, bool linearChain, const Chosen
     menu.addSeparator();
 }
 
-std::shared_ptr<RebaseInteractiveController>
-showInteractiveRebase(TabContext& repositoryController, SheetHost* host,
-                      const LocalBranch& source, std::shared_ptr<const GitPoint> destination,
-                      RebaseInteractiveAction::Value action) {
+namespace {
+
+std::shared_ptr<RebaseInteractiveController> presentSheet(TabContext& repositoryController, SheetHost& host,
+                                                          const LocalBranch& source,
+                                                          std::shared_ptr<const GitPoint> destination,
+                                                          RebaseInteractiveAction::Value action) {
     const std::shared_ptr<const GitModule>& module = repositoryController.gitModule();
     const std::shared_ptr<const RepositoryData>& data = repositoryController.repositoryData();
-    if (!module || !data || !host)
+    if (!module || !data)
         return nullptr;
-    // git rebases the checked-out branch: another one is checked out first, and a refusal (local changes
-    // that the checkout would overwrite) ends here.
-    if (!source.isActive()) {
-        if (const GitResult<> checkedOut =
-                CheckoutGitCommand::execute(*module, source, false, *JobMonitor::standalone());
-            !checkedOut) {
-            repositoryController.showErrorSheet(checkedOut.error());
-            repositoryController.refresh(Subdomain::all, std::nullopt, true);
-            return nullptr;
-        }
-    }
     std::optional<QString> signingKey;
     if (const auto& config = repositoryController.repositoryConfig())
         signingKey = config->signingKey();
@@ -116,7 +109,51 @@ showInteractiveRebase(TabContext& repositoryController, SheetHost* host,
         std::make_shared<const LocalBranch>(source));
     if (const std::shared_ptr<TabContext> shared = repositoryController.weakHandle().lock())
         sheet->revisionDetailsHost = detachedRevisionDetailsHost(shared);
-    return presentRefreshingSheet(repositoryController, *host, std::move(sheet));
+    return presentRefreshingSheet(repositoryController, host, std::move(sheet));
+}
+
+} // namespace
+
+std::shared_ptr<RebaseInteractiveController>
+showInteractiveRebase(TabContext& repositoryController, SheetHost* host, const LocalBranch& source,
+                      std::shared_ptr<const GitPoint> destination, RebaseInteractiveAction::Value action) {
+    const std::shared_ptr<const GitModule>& module = repositoryController.gitModule();
+    if (!module || !repositoryController.repositoryData() || !host)
+        return nullptr;
+    if (source.isActive())
+        return presentSheet(repositoryController, *host, source, std::move(destination), std::move(action));
+    // git rebases the checked-out branch: another one is checked out first, as a job of the tab, so that
+    // the window goes on meanwhile and the checkout can be canceled. A refusal (local changes that the
+    // checkout would overwrite) ends there with its error, a cancel without one; either is read again.
+    const std::shared_ptr<JobQueue> queue = repositoryController.jobQueue();
+    if (!queue)
+        return nullptr;
+    auto branch = std::make_shared<const LocalBranch>(source);
+    queue->schedule(Job::create(
+        QStringLiteral("Checkout '") + source.name() + '\'',
+        Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
+        [weak = repositoryController.weakHandle(), module, branch, destination = std::move(destination),
+         action = std::move(action)](JobMonitor& monitor) mutable {
+            GitResult<> checkedOut = CheckoutGitCommand::execute(*module, *branch, false, monitor);
+            const bool canceled = monitor.state() == JobMonitorState::canceled ||
+                                  (!checkedOut && checkedOut.error().is(ResultError::Kind::canceled));
+            runOnMain([weak, branch, destination = std::move(destination), action = std::move(action),
+                       checkedOut = std::move(checkedOut), canceled]() mutable {
+                const auto owner = weak.lock();
+                if (!owner)
+                    return;
+                if (!checkedOut || canceled) {
+                    if (!canceled)
+                        owner->showErrorSheet(checkedOut.error());
+                    owner->refresh(Subdomain::all, std::nullopt, true);
+                    return;
+                }
+                // The sheet goes on the tab's window, as it would have without the checkout.
+                if (SheetHost* tabHost = owner->windowSheetHost())
+                    presentSheet(*owner, *tabHost, *branch, std::move(destination), std::move(action));
+            });
+        }));
+    return nullptr;
 }
 
 std::shared_ptr<RebaseInteractiveController>

@@ -48,7 +48,9 @@ void addMenuItems(QMenu& menu, const OneCommit& commit, const Chosen& chosen);
 void addMenuItems(QMenu& menu, bool allReachable, bool linearChain, const Chosen& chosen);
 
 // Opens the rebase sheet of source onto destination (none: from the root) with the opening action on
-// host; the tab refreshes afterwards and shows an error the rebase ended with.
+// host; the tab refreshes afterwards and shows an error the rebase ended with. A source that is not
+// checked out is checked out first by a job of the tab: the sheet opens on the tab's window once that
+// has gone through (none is returned then), and a checkout that fails shows its error instead.
 std::shared_ptr<RebaseInteractiveController>
 showInteractiveRebase(TabContext& repositoryController, SheetHost* host, const LocalBranch& source,
                       std::shared_ptr<const GitPoint> destination, RebaseInteractiveAction::Value action);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include <QFile>
+#include "Extensions/Foundation/FileManagerExtensions.h"
 
 namespace LegacySettings {
 
@@ -22,10 +22,11 @@ const nlohmann::json* member(const nlohmann::json& object, const char* key) {
 } // namespace
 
 std::optional<nlohmann::json> readJson(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: a FIFO in the git directory would hold the opening tab for ever.
+    const std::optional<QByteArray> content = FileManager::readRegularFile(path);
+    if (!content)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = *content;
     nlohmann::json parsed =
         nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
                               /*allow_exceptions=*/false);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/FolderConsts.h"
 #include "Platform/Log.h"
@@ -117,10 +118,10 @@ void RepositorySettings::saveDraftMessage(const QString& draftMessage) {
     // writes the message in the repository's commit encoding. The user's edit of that message is kept
     // in git's own file instead, which is read first when the view is shown again and which git drops
     // when the merge ends; an emptied message leaves git's text in place.
-    QFile mergeMessage(gitModule->mergeMessageUrl());
-    if (mergeMessage.open(QIODevice::ReadOnly)) {
-        const QByteArray held = mergeMessage.readAll();
-        mergeMessage.close();
+    // Read only as a regular file: a FIFO in its place would stop the window at the first pause in typing.
+    if (const std::optional<QByteArray> message =
+            FileManager::readRegularFile(gitModule->mergeMessageUrl())) {
+        const QByteArray& held = *message;
         if (!held.isEmpty()) {
             const QByteArray edited = draftMessage.toUtf8();
             if (!draftMessage.trimmed().isEmpty() && edited != held) {

@@ -49,6 +49,9 @@ public:
         std::shared_ptr<const CollapseState> collapseState;
         std::shared_ptr<const UpstreamStatusCache> upstreamStatus;
         std::shared_ptr<const RepositoryRemotes> remotes;
+        // The remotes were read from an older configuration than gitConfig: a refresh took the changed
+        // configuration without being asked for them, and the next refresh asked for them reads them.
+        bool remotesBehindConfig = false;
         std::shared_ptr<const BugtrackerCollection> bugtrackers;
         std::shared_ptr<const CustomCommands> customCommands;
         std::shared_ptr<const RepositoryStashes> stashes;
@@ -57,6 +60,8 @@ public:
         std::shared_ptr<const RepositoryWorktrees> worktrees;
         // None when git-flow is not set up.
         std::optional<GitFlowSettings> gitFlowSettings;
+        // The git-flow settings were read from an older configuration than gitConfig, as the remotes can be.
+        bool gitFlowSettingsBehindConfig = false;
         // Modification time of the pre-push hook when gitLfsInitialized was judged.
         std::optional<FileTime> gitLfsUpdateTime;
         bool gitLfsInitialized = false;
@@ -97,6 +102,7 @@ public:
         return fields_.upstreamStatus;
     }
     const std::shared_ptr<const RepositoryRemotes>& remotes() const { return fields_.remotes; }
+    bool remotesBehindConfig() const { return fields_.remotesBehindConfig; }
     const std::shared_ptr<const BugtrackerCollection>& bugtrackers() const { return fields_.bugtrackers; }
     const std::shared_ptr<const CustomCommands>& customCommands() const { return fields_.customCommands; }
     const std::shared_ptr<const RepositoryStashes>& stashes() const { return fields_.stashes; }
@@ -104,6 +110,7 @@ public:
     const std::shared_ptr<const SubmoduleStorage>& submodules() const { return fields_.submodules; }
     const std::shared_ptr<const RepositoryWorktrees>& worktrees() const { return fields_.worktrees; }
     const std::optional<GitFlowSettings>& gitFlowSettings() const { return fields_.gitFlowSettings; }
+    bool gitFlowSettingsBehindConfig() const { return fields_.gitFlowSettingsBehindConfig; }
     const std::optional<FileTime>& gitLfsUpdateTime() const { return fields_.gitLfsUpdateTime; }
     bool gitLfsInitialized() const { return fields_.gitLfsInitialized; }
     const std::optional<QString>& rebasedBranchName() const { return fields_.rebasedBranchName; }

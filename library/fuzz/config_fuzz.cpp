@@ -17,7 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return sections.error().to_string().empty() ? 1 : 0;
     const bool value = config::get_bool(*sections, "core", "filemode").value_or(false);
     const auto name = config::get_submodule_value(*sections, "lib", "path");
-    return value && name && name->size() == SIZE_MAX ? 1 : 0;
+    // Every entry's texts and its reading as a boolean, a key without a value among them.
+    size_t seen = 0;
+    for (const config::ConfigSection& section : *sections)
+        for (const config::ConfigEntry& entry : section.entries)
+            seen += entry.key.size() + entry.value.size() + config::bool_value(entry).value_or(false);
+    return value && name && name->size() == SIZE_MAX - seen ? 1 : 0;
 }
 
 std::vector<std::string> fuzz::seeds() {

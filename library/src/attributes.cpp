@@ -167,8 +167,8 @@ std::optional<AttrRule> parse_line(std::string_view line) {
     return rule;
 }
 
-AttrRuleList read_rules(const std::string& path) {
-    auto bytes = utils::read_file(path);
+AttrRuleList read_rules(const std::string& path, bool follow_last_link) {
+    auto bytes = utils::read_file(path, nullptr, follow_last_link);
     if (!bytes)
         return nullptr;
     auto rules = parse_attributes(*bytes);
@@ -215,14 +215,15 @@ AttrRuleList AttributeCache::dir_rules(const std::string& prefix) {
             return found->second;
     }
     // Read without the lock; a worker that raced us on the same prefix read the same file.
-    AttrRuleList rules = read_rules(work_dir_ + "/" + prefix + ".gitattributes");
+    // A working tree's attributes file that is a symbolic link is left out, as git leaves it out.
+    AttrRuleList rules = read_rules(work_dir_ + "/" + prefix + ".gitattributes", false);
     std::lock_guard lock(mutex_);
     dir_rules_[prefix] = rules;
     return rules;
 }
 
 AttributeCache new_attribute_cache(std::string work_dir, const std::string& git_dir, bool ignore_case) {
-    return AttributeCache(std::move(work_dir), read_rules(git_dir + "/info/attributes"), ignore_case);
+    return AttributeCache(std::move(work_dir), read_rules(git_dir + "/info/attributes", true), ignore_case);
 }
 
 std::vector<AttrRule> parse_attributes(std::string_view bytes) {

@@ -119,6 +119,33 @@ TEST_F(AttributesTest, NoFilesGiveAllZero) {
     EXPECT_EQ(lookup("a/b/c.txt"), AttrValues{}) << "a directory in the way counts as absent";
 }
 
+// A ".gitattributes" of the working tree that is a symbolic link is left out, untracked or committed;
+// "info/attributes" is followed.
+TEST_F(AttributesTest, SymbolicLinksInTheWorkingTreeAreLeftOut) {
+    write_file(repo_ + "/shared.attrs", "*.txt text eol=crlf\n*.bin filter=lfs\n");
+    write_file(repo_ + "/info.attrs", "*.info -text\n");
+    write_file(repo_ + "/real/.gitattributes", "*.c ident\n");
+    std::filesystem::create_directories(repo_ + "/sub");
+    std::filesystem::create_symlink("shared.attrs", repo_ + "/.gitattributes");
+    std::filesystem::create_symlink("../shared.attrs", repo_ + "/sub/.gitattributes");
+    std::filesystem::create_symlink("../../info.attrs", repo_ + "/.git/info/attributes");
+
+    const std::vector<std::string> paths = {"a.txt",    "x.bin",      "sub/b.txt",
+                                            "real/m.c", "real/n.txt", "x.info"};
+    for (const bool committed : {false, true}) {
+        if (committed) {
+            git(repo_, {"add", "-A"});
+            git(repo_, {"commit", "-q", "-m", "links"});
+        }
+        const auto expected = git_values(paths);
+        EXPECT_EQ(show(expected.at("real/m.c")), show(values(0, 1, 0, 0, 0))) << "the regular file is read";
+        EXPECT_EQ(show(expected.at("x.info")), show(values(0, 0, 0, 0, 2))) << "info/attributes is followed";
+        for (const auto& p : paths)
+            EXPECT_EQ(show(lookup(p)), show(expected.at(p)))
+                << p << (committed ? " committed" : " untracked");
+    }
+}
+
 TEST_F(AttributesTest, CacheKeepsWhatItReadFirstAndSharesAcrossThreads) {
     write_file(repo_ + "/d/.gitattributes", "*.txt text\n");
     auto cache = attributes::new_attribute_cache(repo_, repo_ + "/.git", false);

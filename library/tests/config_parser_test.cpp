@@ -86,6 +86,22 @@ TEST(ParseConfig, ValueForms) {
         EXPECT_EQ(only_value(text), expected) << text;
 }
 
+TEST(ParseConfig, OnlyAKeyWithoutEqualsHasNoValue) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"[a]\nk\n", false},      {"[a]\nk", false},         {"[a]\nk \t\r\n", false},
+        {"[a]\nk junk\n", false}, {"[a]\nk =\n", true},      {"[a]\nk =", true},
+        {"[a]\nk = \n", true},    {"[a]\nk = \"\"\n", true}, {"[a]\nk\t=\t# note\n", true},
+    };
+    for (const auto& [text, has_value] : cases) {
+        const auto sections = parse_ok(text);
+        ASSERT_EQ(sections.size(), 1u) << text;
+        ASSERT_EQ(sections[0].entries.size(), 1u) << text;
+        EXPECT_EQ(sections[0].entries[0].has_value, has_value) << text;
+        EXPECT_EQ(sections[0].entries[0].value, "") << text;
+    }
+    EXPECT_TRUE(parse_ok("[a]\nk = v\n")[0].entries[0].has_value);
+}
+
 TEST(ParseConfig, CrlfFileParsesLikeLfFile) {
     const auto lf = parse_ok("[core]\n\tbare = false\n# c\n[user \"x\"]\n\tname = A B\n");
     const auto crlf = parse_ok("[core]\r\n\tbare = false\r\n# c\r\n[user \"x\"]\r\n\tname = A B\r\n");
@@ -123,6 +139,9 @@ TEST(ParseConfig, ErrorsCarryTheMessageAndTheCaretLine) {
         {"[core\n", "find section end:\n[core\n     ^"},
         {"[core", "find section end:\n[core\n     ^"},
         {"[core \"x\" y]\n", "find section end:\n[core \"x\" y]\n          ^"},
+        // The header is shown as written, not with its subsection decoded over it.
+        {"[core \"x\\\"y\" z]\n", "find section end:\n[core \"x\\\"y\" z]\n             ^"},
+        {"[core \"a\\\\b\\c\"\n", "find section end:\n[core \"a\\\\b\\c\"\n              ^"},
         {"[core \"x\n\"]", "Unterminated subsection in line:\n[core \"x\n        ^"},
         {"[core \"x", "Unterminated subsection in file:\n[core \"x\n        ^"},
         {"[core \"x\\", "Unterminated subsection in file:\n[core \"x\\\n         ^"},

@@ -8,6 +8,7 @@
 
 namespace {
 
+using config::ConfigEntry;
 using config::ConfigSection;
 using config::ConfigSections;
 using tarn::test::ScopedEnv;
@@ -276,15 +277,38 @@ TEST(ConfigLookups, BooleansAndLastValueWins) {
     EXPECT_EQ(config::get_bool(*sections, "core", "filemode"), false) << "subsections are not consulted";
 
     sections = config::parser::parse_config("[core]\n\tfilemode\n\tsymlinks =\n");
-    EXPECT_EQ(config::get_bool(*sections, "core", "filemode"), true);
-    EXPECT_EQ(config::get_bool(*sections, "core", "symlinks"), true);
+    EXPECT_EQ(config::get_bool(*sections, "core", "filemode"), true) << "no value is true";
+    EXPECT_EQ(config::get_bool(*sections, "core", "symlinks"), false) << "an empty value is false";
+}
 
-    for (const char* yes : {"", "1", "on", "YES", "True"})
-        EXPECT_EQ(config::parse_bool(yes), true) << yes;
-    for (const char* no : {"0", "No", "OFF", "false"})
-        EXPECT_EQ(config::parse_bool(no), false) << no;
-    for (const char* neither : {"2", "maybe", " true", "-1"})
-        EXPECT_EQ(config::parse_bool(neither), std::nullopt) << neither;
+// Each value as git config --bool reads it: true, false, or refused ("bad boolean config value").
+TEST_F(GitConfigTest, BooleanValuesAgreeWithGit) {
+    const char* values[] = {
+        "1",          "on",         "YES",         "True",        "0",
+        "No",         "OFF",        "false",       "\"\"",        "2",
+        "-1",         "+0",         "-0",          "010",         "0x10",
+        "0X0",        "08",         "0x",          "1k",          "0K",
+        "1m",         "1g",         "2g",          "2097151k",    "2097152k",
+        "1kb",        "k",          "-",           "1.0",         "1x",
+        "\" 1\"",     "\"1 \"",     "\"  \"",      "\" true\"",   "maybe",
+        "2147483647", "2147483648", "-2147483647", "-2147483648", "99999999999999999999",
+    };
+    const std::string config = git_dir_ + "/config";
+    const std::string original = read_file(config);
+    for (const char* value : values) {
+        write_file(config, original + "[tarn]\n\tflag = " + value + "\n");
+        const tarn::test::ProcessOutput git_says = git_result(repo_, {"config", "--bool", "tarn.flag"});
+        std::optional<bool> expected;
+        if (git_says.exit_code == 0)
+            expected = git_says.out == "true\n";
+        else
+            ASSERT_NE(git_says.err.find("bad boolean config value"), std::string::npos) << git_says.err;
+        const ConfigSections sections = load();
+        const std::optional<ConfigEntry> entry = config::get_entry(sections, "tarn", "flag");
+        ASSERT_TRUE(entry) << value;
+        EXPECT_EQ(config::parse_bool(entry->value), expected) << value;
+        EXPECT_EQ(config::get_bool(sections, "tarn", "flag"), expected) << value;
+    }
 }
 
 TEST(ConfigLookups, SubmoduleValuesCompareTheNameExactly) {

@@ -176,8 +176,11 @@ TEST_F(RepositoryOpen, SingleRelativeComponentThatIsNoDirectory) {
     auto result = object_db::discover_repository("no-such-entry-here");
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().to_string(), "cannot make '' absolute: cannot make an empty path absolute");
+    // From the root the walk has nowhere further to go: without a repository there, it ends with none.
+    if (fs::exists("/.git"))
+        GTEST_SKIP() << "this machine's root holds a repository";
     auto root_parent = object_db::discover_repository("/");
-    EXPECT_TRUE(!root_parent || !root_parent->work_dir.empty());
+    EXPECT_FALSE(root_parent) << root_parent->work_dir;
 }
 
 TEST(MakeAbsolute, NormalisesLexically) {

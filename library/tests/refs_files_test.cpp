@@ -716,20 +716,15 @@ TEST_F(Refs, TagsInAPackArePeeledAsGitPeelsThem) {
     for (const std::string& name : names)
         EXPECT_EQ(loose_tags.at(name), expected(name)) << "loose file refs/tags/" << name;
 
-    // The same tags as packed-refs records without peel lines, which the objects peel; the broken ones are
-    // left out of this file, whose every tag must peel.
+    // The same tags as packed-refs records without peel lines, which the objects peel; the broken ones
+    // name their tag objects there too, and hide no other reference.
     std::string packed = "# pack-refs with: sorted \n";
-    std::vector<std::string> sorted;
-    for (const std::string& name : names)
-        if (!broken.contains(name))
-            sorted.push_back(name);
+    std::vector<std::string> sorted = names;
     std::sort(sorted.begin(), sorted.end());
     for (const std::string& name : sorted) {
         packed += trim(read_file(repo + "/.git/refs/tags/" + name)) + " refs/tags/" + name + "\n";
         fs::remove(repo + "/.git/refs/tags/" + name);
     }
-    for (const auto& [name, id] : broken)
-        fs::remove(repo + "/.git/refs/tags/" + name);
     write_file(repo + "/.git/packed-refs", packed);
     const auto packed_tags = tags_read();
     ASSERT_EQ(packed_tags.size(), sorted.size());

@@ -367,6 +367,10 @@ const Scenario kScenarios[] = {
     {"ExecutableBitRemoved", "chmod -x exec.sh"},
     {"ExecutableBitStaged", "chmod +x a.txt; git add a.txt"},
     {"ExecutableBitWithoutFilemode", "git config core.filemode false; chmod +x a.txt; chmod -x exec.sh"},
+    // "filemode =" is false to git, "filemode" without "=" is true.
+    {"ExecutableBitWithEmptyFilemode", "printf '[core]\\n\\tfilemode =\\n' >> .git/config; chmod +x a.txt"},
+    {"ExecutableBitWithValuelessFilemode",
+     "git config core.filemode false; printf '[core]\\n\\tfilemode\\n' >> .git/config; chmod +x a.txt"},
     {"ConflictBothDeleted", stages("a.txt", {"1:base"})},
     {"ConflictAddedByUs", stages("n1.txt", {"2:ours"})},
     {"ConflictDeletedByThem", stages("a.txt", {"1:base", "2:ours"})},

@@ -87,6 +87,31 @@ TEST_F(StatusOptionsTest, AutocrlfReadsEveryBooleanAndInput) {
     }
 }
 
+// The boolean settings status reads, in the forms they are written in, read as git reads them: a key
+// without "=" is true, one with nothing after the "=" false, an integer true unless it is 0.
+TEST_F(StatusOptionsTest, BooleanFormsReadAsGitReadsThem) {
+    using Read = bool (*)(const st::StatusOptions&);
+    const std::pair<const char*, Read> keys[] = {
+        {"filemode", [](const st::StatusOptions& o) { return o.filemode; }},
+        {"symlinks", [](const st::StatusOptions& o) { return o.symlinks; }},
+        {"trustctime", [](const st::StatusOptions& o) { return o.trustctime; }},
+        {"ignorecase", [](const st::StatusOptions& o) { return o.ignore_stack.ignore_case; }},
+        {"autocrlf", [](const st::StatusOptions& o) { return o.autocrlf == st::AutoCrlf::True; }},
+    };
+    const char* forms[] = {"",      " =",   " = ",   "=true",  " = false", " = yes",     " = 0",
+                           " = on", " = 2", " = 1k", " = 0x0", " = \"\"",  "\t=\t# note"};
+    const std::string config = repo_ + "/.git/config";
+    const std::string original = read_file(config);
+    for (const auto& [key, read] : keys) {
+        for (const char* form : forms) {
+            write_file(config, original + "[core]\n\t" + key + form + "\n");
+            const std::string git_says = git(repo_, {"config", "--bool", std::string("core.") + key});
+            ASSERT_TRUE(git_says == "true\n" || git_says == "false\n") << key << form << ": " << git_says;
+            EXPECT_EQ(read(options()), git_says == "true\n") << key << form;
+        }
+    }
+}
+
 TEST_F(StatusOptionsTest, SubmoduleIgnoreSettings) {
     write_file(repo_ + "/.gitmodules", "\xEF\xBB\xBF"
                                        "[submodule \"lib\"]\n\tpath = vendor/lib\n"

@@ -20,7 +20,8 @@ void ShowNewYearNotificationCommand::execute(RepositoryTabHost& tab, int year) {
     const std::shared_ptr<JobQueue>& queue = tab.jobQueue();
     if (!queue)
         return;
-    queue->schedule(Job::create(jobName(), Job::Flags::showInStatus,
+    // Logged too: the status bar shows only a logged job as the running one.
+    queue->schedule(Job::create(jobName(), Job::Flags::logged | Job::Flags::showInStatus,
                                 [year](JobMonitor& monitor) { play(monitor, year); }));
 }
 
@@ -28,8 +29,14 @@ void ShowNewYearNotificationCommand::play(JobMonitor& monitor, int year) {
     std::optional<QString> userName;
     if (const auto name = readGlobalUserName())
         userName = *name;
+    // Waits in short slices, so that a cancel (the user's, or the queue's at quit) ends the greeting at once.
     show(monitor, steps(year, QDate::currentDate().year(), userName),
-         [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); });
+         [&monitor](std::chrono::milliseconds wait) {
+             const auto end = std::chrono::steady_clock::now() + wait;
+             while (monitor.state() != JobMonitorState::canceled && std::chrono::steady_clock::now() < end)
+                 std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                     50ms, end - std::chrono::steady_clock::now()));
+         });
 }
 
 std::vector<ShowNewYearNotificationCommand::Step>
@@ -75,6 +82,8 @@ ShowNewYearNotificationCommand::steps(int year, int currentYear, const std::opti
 void ShowNewYearNotificationCommand::show(JobMonitor& monitor, const std::vector<Step>& steps,
                                           const std::function<void(std::chrono::milliseconds)>& sleep) {
     for (const Step& step : steps) {
+        if (monitor.state() == JobMonitorState::canceled)
+            return;
         monitor.update(0, step.message, JobMonitorState::inProgress);
         sleep(step.wait);
     }

@@ -27,7 +27,7 @@ public:
     static void play(JobMonitor& monitor, int year);
     // The messages in order; userName is none when it could not be read.
     static std::vector<Step> steps(int year, int currentYear, const std::optional<QString>& userName);
-    // Shows steps on monitor, waiting with sleep after each.
+    // Shows steps on monitor, waiting with sleep after each, until the monitor is canceled.
     static void show(JobMonitor& monitor, const std::vector<Step>& steps,
                      const std::function<void(std::chrono::milliseconds)>& sleep);
 };

@@ -605,6 +605,9 @@ void CommitController::clearCommittedMessage() {
     if (amendCheckBox_)
         amendCheckBox_->setChecked(false);
     amendStagedFiles_.reset();
+    // The button and the lists follow the switch at once, not only at the next refresh.
+    updateCommitButtons();
+    reloadFileLists();
 }
 // Messages from elsewhere
 

@@ -112,6 +112,8 @@ public:
     void amendCheckBoxToggled();
     // The amend switch is on.
     bool amending() const;
+    // After a commit: an empty message and draft, the amend switch off.
+    void clearCommittedMessage();
 
     // Reloads both lists from the tab's status (with amend on, the staged list shows what the amended
     // commit would hold, read in a job).
@@ -153,8 +155,6 @@ private:
     CommitRun::Hooks runHooks();
     CommitMessageSources::Hooks messageSourceHooks();
     CommitMessageEditors::Hooks editorHooks();
-    // After a commit: an empty message and draft, the amend switch off.
-    void clearCommittedMessage();
     // After a commit that another tab started: the draft it left in the worktree's settings.
     void showDraftLeft();
     void loadLastCommitMessage();

@@ -2,8 +2,10 @@
 
 #include <charconv>
 
+#include <QCursor>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -133,6 +135,12 @@ TabListCellView::TabListCellView(QWidget* parent)
     });
 }
 
+void TabListCellView::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    if (onEnter)
+        onEnter();
+}
+
 void TabListCellView::setHovered(bool hovered) {
     hovered_ = hovered;
     closeButton_->setVisible(hovered);
@@ -245,6 +253,7 @@ void TabListSidebarController::reloadOutline(TarnWindowController* selecting) {
     endResetModel();
     outlineView_->expandAll();
     makeCells();
+    updateHoverFromMouse();
     if (selecting) {
         if (const TabListNode* found = node(selecting)) {
             const int row = rowOf(found);
@@ -274,6 +283,7 @@ void TabListSidebarController::makeCells() {
                 if (guarded)
                     guarded->closeTabFromContextMenu();
             };
+            cell->onEnter = [this, tab] { setHoveredRow(rowOf(tab)); };
             outlineView_->setIndexWidget(tabIndex, cell);
         }
     }
@@ -325,6 +335,14 @@ void TabListSidebarController::setHoveredRow(int row) {
     hoveredRow_ = row;
     if (TabListCellView* cell = cellView(row))
         cell->setHovered(true);
+}
+
+void TabListSidebarController::updateHoverFromMouse() {
+    if (!outlineView_ || !outlineView_->isVisible())
+        return;
+    QWidget* viewport = outlineView_->viewport();
+    const QPoint position = viewport->mapFromGlobal(QCursor::pos());
+    setHoveredRow(viewport->rect().contains(position) ? outlineView_->rowAt(position) : -1);
 }
 
 void TabListSidebarController::activateRow(int row) {

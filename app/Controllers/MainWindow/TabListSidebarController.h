@@ -70,6 +70,11 @@ public:
     bool hovered() const { return hovered_; }
     void setHovered(bool hovered);
     std::function<void()> onClose;
+    // The pointer came onto the row: the cell, not the list, gets the moves over it.
+    std::function<void()> onEnter;
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
 
 private:
     ColorLabelView* colorLabel_;
@@ -101,6 +106,8 @@ public:
     // The cell of a tab row; null for the header, a gone tab, or a row without one.
     TabListCellView* cellView(int row) const;
     void setHoveredRow(int row);
+    // The row under the pointer, where it stands now: after a reload nothing moved it onto its row.
+    void updateHoverFromMouse();
     void activateRow(int row);
     void updateTabColor(TarnWindowController& controller);
     // The menu of a row's tab; none for the header and the repository manager.

@@ -261,9 +261,9 @@ void TarnWindowController::showRepository(std::shared_ptr<const GitModule> modul
         delete repositoryManagerController_.data();
     }
     if (tabRepositoryController_ && gitModule_) {
+        // A tab shown without the focus reads its repository when it comes to the front (its first
+        // refreshContent()), so that a restored session does not read every hidden tab at once.
         tabRepositoryController_->openRepository(gitModule_);
-        if (!focus)
-            tabRepositoryController_->refresh(Subdomain::all, std::nullopt, true);
         // A repository with the same folder name as another tab's changes how both are named.
         if (windowManager_)
             for (TarnWindowController* other : windowManager_->managedWindows())

@@ -881,7 +881,7 @@ void RepositoryController::selectRevision(const Sha& sha) {
 
 void RepositoryController::resetCommitView() {
     if (commitController_)
-        commitController_->messageEditors().setMessage(QString());
+        commitController_->clearCommittedMessage();
 }
 
 // The neighbours

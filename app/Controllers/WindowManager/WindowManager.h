@@ -195,6 +195,14 @@ private:
     using Arrangement = std::vector<std::pair<QString, QStringList>>;
 
     void runTabListReload();
+    // A new tab above anchor in its window that shows the repository manager, in anchor's workspace (a
+    // new one when that is gone).
+    Window& addRepositoryManagerTab(Window& anchor);
+    // The tabs that the manager is about to close by itself (a tab moved to a workspace no window shows,
+    // those of a deleted workspace, that of a worktree whose folder has gone): when they are all that the
+    // windows show, the repository manager comes forward in their window first, so that the last window
+    // stays and the application goes on, as it does when the user opens nothing.
+    void keepLastWindowWithout(const std::vector<Window*>& closing);
     void removeManagedWindow(const Window& window);
     void postWorkspaceDidChange();
     // The windows tabbed with window (itself included); none while no window shows it.

@@ -118,8 +118,9 @@ std::optional<Session> WindowManager::sessionFromRecentlyClosedWindows() {
     if (closedTabs_.isEmpty())
         return std::nullopt;
     const std::optional<std::vector<ClosedWindow>> wholeWindow = closedTabs_.lastWindowGroup();
+    // Closing the last window quits the application, so a window of a single tab is kept as well.
     const std::vector<ClosedWindow> collected = closedTabs_.takeRecentlyClosed();
-    if (collected.size() < 2)
+    if (collected.empty())
         return std::nullopt;
     const ClosedWindow& last = collected.front();
 

@@ -1,6 +1,8 @@
 // Repository tabs: turning a repository path into a tab, the new-tab button, the views of a window's
 // tabs, the tab-order check and the tab of a linked worktree whose folder has gone.
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -103,12 +105,27 @@ void WindowManager::openRepositoryManagerTab(Window& window) {
             }
         }
     }
+    host_.makeKeyAndOrderFront(addRepositoryManagerTab(window));
+}
+
+WindowManager::Window& WindowManager::addRepositoryManagerTab(Window& anchor) {
     Window& tab = createWindowController();
-    host_.addTabbedWindow(window, tab, WindowHost::Ordering::above);
-    if (const auto id = tabWorkspaceId(window))
-        setWorkspace(*id, tab);
+    host_.addTabbedWindow(anchor, tab, WindowHost::Ordering::above);
+    // The anchor's workspace, unless it is gone (the dialog deleted it): then one of its own.
+    const auto id = tabWorkspaceId(anchor);
+    setWorkspace(id && indexOfWorkspace(*id) ? *id : createWorkspace().id, tab);
     tab.showRepositoryManager();
-    host_.makeKeyAndOrderFront(tab);
+    return tab;
+}
+
+void WindowManager::keepLastWindowWithout(const std::vector<Window*>& closing) {
+    const std::vector<Window*> shown = host_.orderedWindows();
+    const auto closes = [&closing](const Window* tab) {
+        return std::find(closing.begin(), closing.end(), tab) != closing.end();
+    };
+    if (closing.empty() || shown.empty() || !std::all_of(shown.begin(), shown.end(), closes))
+        return;
+    host_.makeKeyAndOrderFront(addRepositoryManagerTab(*closing.front()));
 }
 
 void WindowManager::openTab(const std::shared_ptr<const GitModule>& module, Window& window) {
@@ -223,7 +240,9 @@ bool WindowManager::closeTabsIfRepositoryMissing(const GitModule& module) {
             }
         }
     }
-    if (tab)
+    if (tab) {
+        keepLastWindowWithout({tab});
         host_.close(*tab);
+    }
     return true;
 }

@@ -213,14 +213,8 @@ void WindowManager::openWorkspace(const Workspace& workspace, const std::vector<
         opened.push_back(&tab);
         previous = &tab;
     }
-    if (opened.empty()) {
-        Window& tab = createWindowController();
-        host_.addTabbedWindow(*anchor, tab, WindowHost::Ordering::above);
-        if (const auto id = tabWorkspaceId(*anchor))
-            setWorkspace(*id, tab);
-        tab.showRepositoryManager();
-        opened.push_back(&tab);
-    }
+    if (opened.empty())
+        opened.push_back(&addRepositoryManagerTab(*anchor));
     for (Window* tab : opened)
         setWorkspace(workspace.id, *tab);
 
@@ -250,6 +244,7 @@ void WindowManager::moveTab(Window& tab, const QString& workspaceId) {
     else
         addTabPath(module->path(), *index);
     removeTabPath(module->path(), tab);
+    keepLastWindowWithout({&tab});
     closingWindows_.insert(&tab);
     notifyTabListObservers(nullptr);
     // The tab may be gone after this.
@@ -324,7 +319,9 @@ void WindowManager::updateWorkspaces(const std::vector<Workspace>& edited,
         Window* shown = tabOfWorkspace(workspace.id);
         if (!shown)
             continue;
-        for (Window* tab : tabWindows(*shown)) {
+        const std::vector<Window*> tabs = tabWindows(*shown);
+        keepLastWindowWithout(tabs);
+        for (Window* tab : tabs) {
             closingWindows_.insert(tab);
             notifyTabListObservers(nullptr);
             host_.close(*tab);

@@ -14,9 +14,8 @@ static_assert(std::is_same_v<ProcessOutputCallback, BtProcessOutputCallback>);
 namespace {
 
 // "signal 9 (SIGKILL)" when the library's failure tells of a child that a signal ended.
-std::optional<QString> endingSignal(BtResult result) {
+std::optional<QString> endingSignal(const ResultError& error) {
     static const QRegularExpression ended(QStringLiteral("ended by (signal \\d+ \\([^)]*\\))"));
-    const ResultError error = toResult(result);
     const QRegularExpressionMatch match = ended.match(error.message());
     if (!match.hasMatch())
         return std::nullopt;
@@ -66,11 +65,11 @@ SpawnEnd ProcessSpawn::run(const ProcessStart& start, void* context, ProcessOutp
         return SpawnEnd{SpawnEnd::Kind::exited, status, QString(), std::nullopt};
     if (result == BT_RESULT_CANCELED)
         return SpawnEnd{SpawnEnd::Kind::canceled, 0, QString(), std::nullopt};
-    // The signal is looked for first, as the failure's own text; the message is read after it.
-    std::optional<QString> signal = endingSignal(result);
-    if (signal)
+    // The library's text is read once, right after the call: a second read finds it taken.
+    const ResultError error = toResult(result);
+    if (std::optional<QString> signal = endingSignal(error))
         return SpawnEnd{SpawnEnd::Kind::failed, 0, QString(), std::move(signal)};
-    return SpawnEnd{SpawnEnd::Kind::failed, 0, failureMessage(toResult(result)), std::nullopt};
+    return SpawnEnd{SpawnEnd::Kind::failed, 0, failureMessage(error), std::nullopt};
 }
 
 ResultError CollectedOutput::failure() const {

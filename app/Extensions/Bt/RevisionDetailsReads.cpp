@@ -40,7 +40,11 @@ loadRevisionDetails(const GitModule& gitModule, const std::vector<OidHandle>& ha
         }
         const OidHandle handle = handles[index];
         const Sha sha = commitStore.sha(handle);
-        const auto author = RevisionDetails::identityFromSignature(text(record.author));
+        // A commit without an author line (git shows none) comes from the library with an empty author:
+        // it shows with an empty one too, rather than failing the read.
+        const QString authorLine = text(record.author);
+        const auto author = authorLine.isEmpty() ? std::optional(UserIdentity(QString(), QString()))
+                                                 : RevisionDetails::identityFromSignature(authorLine);
         const auto committer = RevisionDetails::identityFromSignature(text(record.committer));
         if (!author || !committer)
             return gitFailure(ResultError::parseError(QStringLiteral("Cannot parse commit signatures for ") +

@@ -13,8 +13,9 @@
 #include "bt.h"
 
 // One entry per handle, in the order of handles: none where the library found no commit. A library
-// failure comes back as its ResultError; an author or committer line that does not parse fails the whole
-// read with parseError "Cannot parse commit signatures for " and the commit's id.
+// failure comes back as its ResultError; a commit without an author line has an empty author (name and
+// e-mail), with the library's time; an author or committer line that does not parse fails the whole read
+// with parseError "Cannot parse commit signatures for " and the commit's id.
 GitResult<std::vector<std::shared_ptr<const RevisionDetails>>>
 loadRevisionDetails(const GitModule& gitModule, const std::vector<OidHandle>& handles,
                     const CommitStore& commitStore);

@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "Controls/ControlFonts.h"
+#include "Services/Theme.h"
 #include "UI/Consts.h"
 
 QString legalInfoText(const QString& filePath) {
@@ -61,14 +63,15 @@ AboutController::AboutController(QWidget* parent)
         QStringLiteral("Copyright © %1 The Tarn developers").arg(QDate::currentDate().year()), this);
     copyrightLabel->setAlignment(Qt::AlignCenter);
 
-    legalReferenceLabel = new QLabel(this);
-    legalReferenceLabel->setAlignment(Qt::AlignCenter);
-    legalReferenceLabel->setTextFormat(Qt::RichText);
-    legalReferenceLabel->setText(QStringLiteral("<a href=\"legal\" style=\"text-decoration:none\">"
-                                                "<span style=\"font-size:10pt\">Legal Notices</span></a>"));
-    legalReferenceLabel->setCursor(Qt::PointingHandCursor);
-    connect(legalReferenceLabel, &QLabel::linkActivated, this,
-            [this] { referenceTextFieldClicked(legalReferenceLabel); });
+    // A quiet grey line that turns into a link under the pointer.
+    legalReferenceLabel = new ReferenceTextField(this);
+    legalReferenceLabel->setStringValue(QStringLiteral("Legal Notices"));
+    legalReferenceLabel->referenceDelegate.set(this);
+    const QFont legalFont = systemFontOfSize(10);
+    QFont hoveredLegalFont = legalFont;
+    hoveredLegalFont.setUnderline(true);
+    legalReferenceLabel->setNormalFontAttributes({legalFont, Theme::shared().filehistoryReferenceTextColor});
+    legalReferenceLabel->setHoveredFontAttributes({hoveredLegalFont, Theme::shared().hyperlinkTextColor});
 
     closeButton = new QPushButton(QStringLiteral("Close"), this);
     connect(closeButton, &QPushButton::clicked, this, [this] { closeButtonClicked(); });
@@ -78,7 +81,7 @@ AboutController::AboutController(QWidget* parent)
     layout->addWidget(versionTextField);
     layout->addWidget(websiteTextField);
     layout->addWidget(copyrightLabel);
-    layout->addWidget(legalReferenceLabel);
+    layout->addWidget(legalReferenceLabel, 0, Qt::AlignHCenter);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(closeButton);
@@ -89,7 +92,9 @@ AboutController::AboutController(QWidget* parent)
     resize(340, 220);
 }
 
-AboutController::~AboutController() = default;
+AboutController::~AboutController() {
+    legalReferenceLabel->referenceDelegate.set(nullptr);
+}
 
 void AboutController::setVersion(const QString& version) {
     versionTextField->setText(QStringLiteral("Version ") + version);

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "Controls/HyperlinkTextField.h"
+#include "Controls/ReferenceTextField.h"
 
 // The legal notices, shown as a sheet (a window-modal dialog) on its parent window.
 class LegalInfoController : public QDialog {
@@ -25,7 +26,7 @@ public:
     QPlainTextEdit* legalInfoTextView = nullptr;
 };
 
-class AboutController : public QWidget {
+class AboutController : public QWidget, public ReferenceTextFieldDelegate {
 public:
     explicit AboutController(QWidget* parent = nullptr);
     ~AboutController() override;
@@ -35,10 +36,11 @@ public:
     void closeButtonClicked();
     // Opens the legal sheet when sender is the legal label; other senders are ignored.
     void referenceTextFieldClicked(QObject* sender);
+    void referenceTextFieldClicked(ReferenceTextField& field) override { referenceTextFieldClicked(&field); }
 
     LegalInfoController* legalInfoController() const { return legalInfoController_; }
 
-    QLabel* legalReferenceLabel = nullptr;
+    ReferenceTextField* legalReferenceLabel = nullptr;
     QLabel* copyrightLabel = nullptr;
     QLabel* versionTextField = nullptr;
     HyperlinkTextField* websiteTextField = nullptr;

@@ -161,6 +161,10 @@ TEST_F(ConflictStopsTest, ContinueWithNothingStagedKeepsTheCommitAndSkipAsksFirs
     EXPECT_EQ(nothing->messageText().toStdString(),
               "Nothing to commit for 'topic edit' (" + topicEdit_.substr(0, 7) + ")");
     EXPECT_EQ(nothing->buttonTitles(), QStringList({"Skip Commit", "Cancel"}));
+    // Skipping resets the work tree: the question says so, unstaged edits or not.
+    EXPECT_TRUE(
+        nothing->informativeText().contains(QStringLiteral("uncommitted changes to tracked files are lost")))
+        << nothing->informativeText().toStdString();
     EXPECT_TRUE(rebasing());
     nothing->chooseButton(1);
     settle(tab);

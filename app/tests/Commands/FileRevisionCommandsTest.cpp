@@ -10,6 +10,9 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Git/GitEnvironment.h"
+#include "Git/RepositoryConfigTrust.h"
+#include "HeldSmudge.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryData.h"
 #include "SheetTestSupport.h"
@@ -165,13 +168,14 @@ TEST_F(FileRevisionCommandsTest, ResetPutsTheFileBackAtTheCommitOrBeforeIt) {
     }
     EXPECT_TRUE(controller_->errors.empty());
 
-    EXPECT_FALSE(
+    // A refused target: the error once the job has ended, and everything is read again after it.
+    const size_t refreshes = controller_->refreshes.size();
+    EXPECT_TRUE(
         ResetFileToStateAtRevision::shared().reset(*controller_, {file("a.txt")}, QStringLiteral("-x")));
-    // The refresh is asked for at once, before its job has run.
-    EXPECT_TRUE(controller_->invalidatedSubdomains.contains(Subdomain::all));
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return controller_->errors.size() == 1u; }));
+    ASSERT_GT(controller_->refreshes.size(), refreshes);
+    EXPECT_EQ(controller_->refreshes[refreshes].subdomains, Subdomain::all);
     waitForIdle();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(controller_->errors.size(), 1u);
 
     QMenu menu;
     QAction* item =
@@ -183,4 +187,32 @@ TEST_F(FileRevisionCommandsTest, ResetPutsTheFileBackAtTheCommitOrBeforeIt) {
         titles.push_back(action->text());
     EXPECT_EQ(titles, (QStringList{QStringLiteral("State At Commit\u2026"),
                                    QStringLiteral("State Before Commit\u2026")}));
+}
+
+// git puts the file back in a job of the tab: the answer returns at once, the window takes its events
+// while git runs (held here by a smudge filter of the trusted repository), and the file is back once the
+// job has ended, the repository read again.
+TEST_F(FileRevisionCommandsTest, TheResetRunsInAJobWhileTheWindowGoesOn) {
+    write_file("repo/a.txt", "local\n");
+    open(repo_);
+    const tarn::test::HeldSmudge held(repo_, "a.txt", root());
+    RepositoryConfigTrust::setAnswer(gitPreferences(), *controller_->gitModule(),
+                                     RepositoryConfigTrust::Answer::trusted);
+    const size_t refreshes = controller_->refreshes.size();
+    const auto alert = ResetFileToStateAtRevision::shared().execute(
+        *controller_, {file("a.txt")}, ResetFileToStateAtRevision::targetText(sha("HEAD"), true), tab_.get());
+    ASSERT_TRUE(alert);
+    alert->window();
+    alert->chooseButton(0);
+
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return held.started(); }));
+    EXPECT_FALSE(held.gaveUp());
+    EXPECT_TRUE(controller_->jobQueue()->runningJob(QStringLiteral("Reset File")));
+    EXPECT_EQ(controller_->refreshes.size(), refreshes);
+    held.release();
+    waitForIdle();
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return controller_->refreshes.size() > refreshes; }));
+    EXPECT_EQ(read_file("repo/a.txt"), "one\n");
+    EXPECT_EQ(controller_->refreshes[refreshes].subdomains, Subdomain::all);
+    EXPECT_TRUE(controller_->errors.empty());
 }

@@ -9,8 +9,12 @@
 #include "Commands/RebaseInteractiveCommands.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/AttributedLabel.h"
 #include "Controls/GitPointView.h"
+#include "Git/GitEnvironment.h"
+#include "Git/RepositoryConfigTrust.h"
+#include "HeldSmudge.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "RepositoryTabFixture.h"
@@ -100,6 +104,9 @@ protected:
     QByteArray savedRuntime_;
 };
 
+// The checkout runs as a job of the tab: the call returns at once, the error or the sheet comes once git
+// has finished. The second checkout is held by a smudge filter of the (trusted) repository until the test
+// lets it go, so that the window is seen taking its events while git runs.
 TEST_F(RebaseInteractiveCheckoutTest, ABranchThatIsNotCheckedOutIsCheckedOutFirst) {
     const std::string repo = init_repository("app");
     const std::string base = commit_file(repo, "a.txt", "a\n", "A");
@@ -122,21 +129,33 @@ TEST_F(RebaseInteractiveCheckoutTest, ABranchThatIsNotCheckedOutIsCheckedOutFirs
     EXPECT_FALSE(RebaseInteractiveCommands::showInteractiveRebase(
         tabController, tabController.windowSheetHost(), *topic, destination,
         RebaseInteractiveAction::SelectFirst{}));
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return errors.provider->sheets.size() == 1u; }));
     EXPECT_EQ(git(repo, {"symbolic-ref", "--short", "HEAD"}), "main\n");
-    ASSERT_EQ(errors.provider->sheets.size(), 1u);
     EXPECT_TRUE(
         errors.provider->sheets[0]->error.is(ResultError::Kind::checkoutLocalChangesWouldBeOverwritten));
     EXPECT_EQ(tab.visibleSheetController(), errors.provider->sheets[0].get());
     errors.provider->sheets[0]->cancel();
     ASSERT_TRUE(tarn::test::waitUntil([&] { return !tab.visibleSheetController() && loaded(tab); }));
 
-    // Without it, the branch is checked out and the sheet shows its commits beside their details.
+    // Without it, the branch is checked out while the window goes on, and the sheet then shows its
+    // commits beside their details.
     git(repo, {"checkout", "--", "a.txt"});
-    const std::shared_ptr<RebaseInteractiveController> sheet =
-        RebaseInteractiveCommands::showInteractiveRebase(tabController, tabController.windowSheetHost(),
-                                                         *topic, destination,
-                                                         RebaseInteractiveAction::SelectFirst{});
-    ASSERT_TRUE(sheet);
+    const tarn::test::HeldSmudge held(repo, "a.txt", root());
+    RepositoryConfigTrust::setAnswer(gitPreferences(), *tabController.gitModule(),
+                                     RepositoryConfigTrust::Answer::trusted);
+    EXPECT_FALSE(RebaseInteractiveCommands::showInteractiveRebase(
+        tabController, tabController.windowSheetHost(), *topic, destination,
+        RebaseInteractiveAction::SelectFirst{}));
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return held.started(); }));
+    EXPECT_FALSE(held.gaveUp());
+    EXPECT_TRUE(tabController.jobQueue()->runningJob(QStringLiteral("Checkout 'topic'")));
+    EXPECT_FALSE(tab.visibleSheetController());
+    held.release();
+    RebaseInteractiveController* sheet = nullptr;
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        sheet = dynamic_cast<RebaseInteractiveController*>(tab.visibleSheetController());
+        return sheet != nullptr;
+    }));
     EXPECT_EQ(git(repo, {"symbolic-ref", "--short", "HEAD"}), "topic\n");
     // The badges of the rebased branch and of its destination.
     ASSERT_TRUE(sheet->sourceGitPointView && sheet->destinationGitPointView);
@@ -153,10 +172,12 @@ TEST_F(RebaseInteractiveCheckoutTest, ABranchThatIsNotCheckedOutIsCheckedOutFirs
     QTest::keyClick(sheet->todoTableView, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(sheet->revisionDetailsController()->activeTabIndex(),
               RevisionDetailsController::commitTabIndex);
+    // The sheet ends once the rebase it ran has ended.
     sheet->cancel();
     ASSERT_TRUE(
-        tarn::test::waitUntil([&] { return sheet->run().result().has_value(); }, std::chrono::minutes(2)));
+        tarn::test::waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }, std::chrono::minutes(2)));
     EXPECT_FALSE(std::filesystem::exists(repo + "/.git/rebase-merge"));
+    EXPECT_EQ(git(repo, {"symbolic-ref", "--short", "HEAD"}), "topic\n");
 }
 
 } // namespace

@@ -347,7 +347,8 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const std::string first = t.commit_file(repo, name, "one\n", "one");
              t.commit_file(repo, name, "two\n", "two");
              expectSucceeded(ResetFilesAtRevisionGitCommand::execute(
-                 *t.module(repo), {changed(name, Status::none, Status::modified)}, qs(first)));
+                 *t.module(repo), {changed(name, Status::none, Status::modified)}, qs(first),
+                 *JobMonitor::standalone()));
              EXPECT_EQ(t.read_file(repo + "/" + name), "one\n");
              EXPECT_EQ(t.rev(repo, ":" + name), t.rev(repo, first + ":" + name));
          }},
@@ -866,10 +867,10 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const std::string repo = t.repository();
              t.git(repo, {"update-ref", "refs/heads/" + name, "HEAD"});
              t.write_file(repo + "/base.txt", "changed\n");
-             expectQuoted(
-                 ResetFilesAtRevisionGitCommand::execute(
-                     *t.module(repo), {changed("base.txt", Status::none, Status::modified)}, qs(name)),
-                 name);
+             expectQuoted(ResetFilesAtRevisionGitCommand::execute(
+                              *t.module(repo), {changed("base.txt", Status::none, Status::modified)},
+                              qs(name), *JobMonitor::standalone()),
+                          name);
              EXPECT_EQ(t.read_file(repo + "/base.txt"), "changed\n");
          }},
         {"InteractiveRebaseOntoBranch", &kReferences,

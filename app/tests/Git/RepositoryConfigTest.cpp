@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "AppTestSupport.h"
@@ -126,6 +128,11 @@ TEST_F(RepositoryConfigTest, LegacyValuesOfTheWrongTypeTakeTheirDefaults) {
     // Strings are taken as they are, also when empty; the file then stores them as absent.
     EXPECT_EQ(config->signingKey(), QString(""));
     EXPECT_TRUE(config->recentRevisionSearchQueries().empty());
+
+    // A FIFO in the file's place is no file, and nothing waits for a writer.
+    std::filesystem::remove(legacyFile());
+    ASSERT_EQ(::mkfifo(legacyFile().c_str(), 0600), 0);
+    EXPECT_EQ(RepositoryConfig::loadLegacy(*module_)->tabWidth(), 4);
 }
 
 TEST_F(RepositoryConfigTest, DamagedFileIsSetAsideAndReplaced) {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -136,6 +138,12 @@ TEST_F(RepositorySettingsDraftTest, DraftIsKeptOutOfTheFileWhileGitHoldsAMergeMe
     std::filesystem::remove(mergeMessage);
     tab.saveDraftMessage(QString());
     EXPECT_EQ(WorktreeConfig::loadFromDisk(*main_).config->draftMessage(), QString());
+
+    // A FIFO where git keeps its merge message is no message, and nothing waits for a writer.
+    ASSERT_EQ(::mkfifo(mergeMessage.c_str(), 0600), 0);
+    tab.saveDraftMessage("beside a FIFO");
+    EXPECT_EQ(WorktreeConfig::loadFromDisk(*main_).config->draftMessage(), QString("beside a FIFO"));
+    std::filesystem::remove(mergeMessage);
 
     // A linked worktree keeps a draft of its own; without a module nothing happens.
     RepositorySettings linkedTab(linked_);

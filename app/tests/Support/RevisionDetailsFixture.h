@@ -44,6 +44,21 @@ protected:
         this->git(repository, {"branch", "release"});
         this->git(repository, {"update-ref", "refs/remotes/origin/main", ids["merge"]});
     }
+
+    // A commit on parent whose object has no author line (git makes one only when told to take the
+    // object as it stands), its committer "Committer <committer@example.com>"; branch points at it. Its id.
+    std::string commitWithoutAuthor(const std::string& repository, const std::string& parent,
+                                    const std::string& branch) {
+        const std::string tree = trimmedLine(this->git(repository, {"rev-parse", parent + "^{tree}"}));
+        this->write_file("no-author-commit",
+                         "tree " + tree + "\nparent " + parent +
+                             "\ncommitter Committer <committer@example.com> 1700000000 +0100\n\nNo author\n");
+        const std::string id =
+            trimmedLine(this->git(repository, {"hash-object", "-t", "commit", "-w", "--literally",
+                                               this->path("no-author-commit")}));
+        this->git(repository, {"update-ref", "refs/heads/" + branch, id});
+        return id;
+    }
 };
 
 class LoadedRevisionDetailsTest : public RevisionDetailsRepository<LoadedRepositoryTest> {

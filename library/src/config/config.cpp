@@ -1,6 +1,7 @@
 #include "config/config.h"
 
 #include <cerrno>
+#include <cinttypes>
 #include <climits>
 #include <cstdlib>
 #include <pwd.h>
@@ -294,17 +295,34 @@ Result<ConfigSections> load_git_config(const std::string& git_dir,
     return sections;
 }
 
-std::optional<bool> parse_bool(std::string_view text) {
-    for (std::string_view word : {"", "1", "on", "yes", "true"})
-        if (utils::equals_ignore_ascii_case(text, word))
-            return true;
-    for (std::string_view word : {"0", "no", "off", "false"})
-        if (utils::equals_ignore_ascii_case(text, word))
-            return false;
-    return std::nullopt;
-}
-
 namespace {
+
+// An integer as git reads one for a boolean: what strtoimax reads in base 0 (leading whitespace, a sign,
+// "0x" for hex, "0" for octal), at least one digit, then nothing or one unit "k", "m" or "g" (either
+// case), the whole within int.
+std::optional<intmax_t> parse_int(std::string_view text) {
+    const std::string value(text); // strtoimax wants a terminated string
+    char* end = nullptr;
+    errno = 0;
+    const intmax_t number = std::strtoimax(value.c_str(), &end, 0);
+    if (errno == ERANGE || end == value.c_str())
+        return std::nullopt;
+    const std::string_view unit(end, value.c_str() + value.size() - end);
+    uintmax_t factor = 1;
+    if (unit.size() == 1 && (unit[0] == 'k' || unit[0] == 'K'))
+        factor = 1024;
+    else if (unit.size() == 1 && (unit[0] == 'm' || unit[0] == 'M'))
+        factor = 1024 * 1024;
+    else if (unit.size() == 1 && (unit[0] == 'g' || unit[0] == 'G'))
+        factor = 1024 * 1024 * 1024;
+    else if (!unit.empty())
+        return std::nullopt;
+    const uintmax_t magnitude =
+        number < 0 ? uintmax_t(0) - static_cast<uintmax_t>(number) : static_cast<uintmax_t>(number);
+    if (magnitude > static_cast<uintmax_t>(INT_MAX) / factor)
+        return std::nullopt;
+    return number * static_cast<intmax_t>(factor);
+}
 
 std::optional<ConfigEntry> find_last(const ConfigSections& sections, std::string_view section,
                                      std::optional<std::string_view> subsection, std::string_view key) {
@@ -322,11 +340,36 @@ std::optional<ConfigEntry> find_last(const ConfigSections& sections, std::string
 
 } // namespace
 
+std::optional<bool> parse_bool(std::string_view text) {
+    if (text.empty())
+        return false;
+    for (std::string_view word : {"on", "yes", "true"})
+        if (utils::equals_ignore_ascii_case(text, word))
+            return true;
+    for (std::string_view word : {"no", "off", "false"})
+        if (utils::equals_ignore_ascii_case(text, word))
+            return false;
+    if (const std::optional<intmax_t> number = parse_int(text))
+        return *number != 0;
+    return std::nullopt;
+}
+
+std::optional<bool> bool_value(const ConfigEntry& entry) {
+    if (!entry.has_value)
+        return true;
+    return parse_bool(entry.value);
+}
+
+std::optional<ConfigEntry> get_entry(const ConfigSections& sections, std::string_view section,
+                                     std::string_view key) {
+    return find_last(sections, section, std::nullopt, key);
+}
+
 std::optional<bool> get_bool(const ConfigSections& sections, std::string_view section, std::string_view key) {
     const std::optional<ConfigEntry> entry = find_last(sections, section, std::nullopt, key);
     if (!entry)
         return std::nullopt;
-    return parse_bool(entry->value);
+    return bool_value(*entry);
 }
 
 std::optional<std::string> get_string(const ConfigSections& sections, std::string_view section,

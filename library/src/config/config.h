@@ -38,12 +38,19 @@ inline Result<ConfigSections> read_config_file(const std::string& path) {
 // "$XDG_CONFIG_HOME/git/<file_name>", else "$HOME/.config/git/<file_name>", else nothing.
 std::optional<std::string> xdg_config_path(std::string_view file_name);
 
-// true for "", "1", "on", "yes", "true"; false for "0", "no", "off", "false" (ASCII case-insensitive);
-// nothing for anything else.
+// A written value as git reads a boolean: true for "on", "yes", "true" (ASCII case-insensitive) and for
+// an integer other than 0 ("2", "0x10", "1k"); false for "no", "off", "false", an integer 0 and the empty
+// value ("key =" with nothing after it); nothing for anything else.
 std::optional<bool> parse_bool(std::string_view text);
 
-// The value written last for section.key among sections without a subsection (names and keys compare
-// ASCII case-insensitively). A malformed last value does not fall back to an earlier one.
+// The entry as a boolean: a key written without "=" is true, a value reads as parse_bool reads it.
+std::optional<bool> bool_value(const ConfigEntry& entry);
+
+// The entry written last for section.key among sections without a subsection (names and keys compare
+// ASCII case-insensitively; the entry's texts live as long as the sections), and its value as a boolean or
+// a string. A malformed last value does not fall back to an earlier one.
+std::optional<ConfigEntry> get_entry(const ConfigSections& sections, std::string_view section,
+                                     std::string_view key);
 std::optional<bool> get_bool(const ConfigSections& sections, std::string_view section, std::string_view key);
 std::optional<std::string> get_string(const ConfigSections& sections, std::string_view section,
                                       std::string_view key);

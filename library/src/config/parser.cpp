@@ -182,18 +182,24 @@ private:
         if (at_end())
             return std::unexpected(parse_error("find section end", cursor_));
         skip_blanks();
+        std::optional<size_t> subsection_start;
         if (!at_end() && peek() == '"') {
-            BT_ASSIGN_OR_RETURN(section.subsection, read_subsection());
+            BT_ASSIGN_OR_RETURN(subsection_start, read_subsection());
         }
         skip_blanks();
         if (at_end() || peek() != ']')
             return std::unexpected(parse_error("find section end", cursor_));
+        // The decoded subsection goes over the file's bytes only once the header is whole, so that an
+        // error above shows the line as the file writes it.
+        if (subsection_start)
+            section.subsection = in_place(*subsection_start, decoded_);
         skip_to_next_line();
         skip_whitespace_and_comments();
         return HeaderOutcome{false, std::move(section)};
     }
 
-    Result<std::string_view> read_subsection() {
+    // Decodes the quoted subsection into decoded_; gives where its bytes start.
+    Result<size_t> read_subsection() {
         advance(); // opening quote
         const size_t start = cursor_.position;
         std::string& text = decoded_;
@@ -219,7 +225,7 @@ private:
             advance();
         }
         BT_TRY(check_text(text));
-        return in_place(start, text);
+        return start;
     }
 
     // The decoded text over the bytes it was decoded from, which start at start and are at least as many:
@@ -242,18 +248,17 @@ private:
             StoredEntry entry;
             entry.key_offset = static_cast<uint32_t>(name_start);
             entry.key_size = static_cast<uint32_t>(cursor_.position - name_start);
-            if (!at_end()) {
-                skip_blanks();
-                if (at_end() || peek() != '=') {
+            skip_blanks();
+            if (at_end() || peek() != '=') {
+                entry.value_size = StoredEntry::kNoValue;
+                skip_to_next_line();
+            } else {
+                advance(); // "="
+                if (!at_end()) {
+                    BT_ASSIGN_OR_RETURN(const std::string_view value, read_value());
+                    entry.value_offset = static_cast<uint32_t>(value.data() - file_.text.data());
+                    entry.value_size = static_cast<uint32_t>(value.size());
                     skip_to_next_line();
-                } else {
-                    advance(); // "="
-                    if (!at_end()) {
-                        BT_ASSIGN_OR_RETURN(const std::string_view value, read_value());
-                        entry.value_offset = static_cast<uint32_t>(value.data() - file_.text.data());
-                        entry.value_size = static_cast<uint32_t>(value.size());
-                        skip_to_next_line();
-                    }
                 }
             }
             file_.entries.push_back(entry);

@@ -25,12 +25,18 @@ namespace config {
 
 struct ConfigEntry {
     std::string_view key;   // as written
-    std::string_view value; // empty for a key written without "="
+    std::string_view value; // empty for a key written without "=", and for "key =" with nothing after it
+    // false for a key written without "=": git reads that as a true boolean, "key =" as a false one.
+    bool has_value = true;
 };
 
 // Where a file keeps an entry: the places of its key and its value in the file's text, which is why a
 // file is at most 4 GiB.
 struct StoredEntry {
+    // The value size of a key written without "=". No value is that long: the text holds at least the
+    // section header and the key besides.
+    static constexpr uint32_t kNoValue = UINT32_MAX;
+
     uint32_t key_offset = 0;
     uint32_t key_size = 0;
     uint32_t value_offset = 0;
@@ -90,8 +96,10 @@ public:
 
 private:
     static ConfigEntry entry(const char* text, const StoredEntry& stored) {
-        return {std::string_view(text + stored.key_offset, stored.key_size),
-                std::string_view(text + stored.value_offset, stored.value_size)};
+        const std::string_view key(text + stored.key_offset, stored.key_size);
+        if (stored.value_size == StoredEntry::kNoValue)
+            return {key, {}, false};
+        return {key, std::string_view(text + stored.value_offset, stored.value_size)};
     }
 
     const char* text_ = nullptr;

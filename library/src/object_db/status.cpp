@@ -51,7 +51,7 @@ std::vector<std::string> read_filter_drivers(const config::ConfigSections& secti
                 utils::equals_ignore_ascii_case(entry.key, "process"))
                 driver.command = true;
             else if (utils::equals_ignore_ascii_case(entry.key, "required"))
-                driver.required = config::parse_bool(entry.value).value_or(false);
+                driver.required = config::bool_value(entry).value_or(false);
         }
     }
     std::vector<std::string> names;
@@ -144,10 +144,10 @@ StatusOptions read_status_options(const RepoPath& repo_paths, const config::Conf
         options.check_stat = CheckStat::Minimal;
 
     // "input", or any boolean git accepts; anything else leaves the conversion off.
-    if (auto autocrlf = last_core_value(sections, "autocrlf")) {
-        if (utils::equals_ignore_ascii_case(*autocrlf, "input"))
+    if (auto autocrlf = config::get_entry(sections, "core", "autocrlf")) {
+        if (autocrlf->has_value && utils::equals_ignore_ascii_case(autocrlf->value, "input"))
             options.autocrlf = AutoCrlf::Input;
-        else if (config::parse_bool(*autocrlf) == true)
+        else if (config::bool_value(*autocrlf) == true)
             options.autocrlf = AutoCrlf::True;
     }
 

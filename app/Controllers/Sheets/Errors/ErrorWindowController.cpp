@@ -42,6 +42,7 @@
 #include "Platform/MainThread.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Hosting/HostingEndpoints.h"
 #include "Services/KeychainManager.h"
 #include "Services/OutputColoring.h"
 #include "Services/Theme.h"
@@ -61,11 +62,6 @@ QString supportEmailAddress() {
 }
 // The fix jobs are logged, shown in the status bar and prominent.
 const Job::Flags kFixJobFlags(7);
-
-QString& clientIdStorage() {
-    static QString clientId;
-    return clientId;
-}
 
 int gitHubAccountCount() {
     int count = 0;
@@ -395,7 +391,7 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
             content.text +=
                 QStringLiteral("\ntarn: * ensure Tarn has access to your organization:\ntarn:   ") +
                 Consts::Services::gitHubWebUrl().toString() +
-                QStringLiteral("/settings/connections/applications/") + gitHubOAuthClientId();
+                QStringLiteral("/settings/connections/applications/") + HostingEndpoints::gitHubClientId();
             if (gitHubAccounts >= 2)
                 content.text +=
                     QStringLiteral("\ntarn: * ensure Tarn uses correct account for the remote\n"
@@ -455,14 +451,6 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
         content.fixTitle = QStringLiteral("Remove .git/index.lock");
     }
     return content;
-}
-
-void ErrorWindowController::setGitHubOAuthClientId(QString clientId) {
-    clientIdStorage() = std::move(clientId);
-}
-
-QString ErrorWindowController::gitHubOAuthClientId() {
-    return clientIdStorage();
 }
 
 void ErrorWindowController::install() {
@@ -795,9 +783,11 @@ void ErrorWindowController::removeIndexLockOnceGitEnds(const std::shared_ptr<con
         fixStatusLabel_->setVisible(true);
         return;
     }
-    if (RepositoryTabHost* main = repositoryTab())
-        main->refreshContent();
+    // The sheet goes first: a tab refreshes what a visible sheet shows instead of its own content.
+    RepositoryTabHost* main = repositoryTab();
     endSheet(TarnSheetResult::success());
+    if (main)
+        main->refreshContent();
 }
 
 GitResult<> ErrorWindowController::removeIndexLock(const GitModule& gitModule) {

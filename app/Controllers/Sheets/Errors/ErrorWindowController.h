@@ -110,11 +110,6 @@ public:
     static constexpr std::chrono::milliseconds kGitEndWait{3000};
     static constexpr std::chrono::milliseconds kGitEndPoll{100};
 
-    // The application's GitHub OAuth client id, part of the organisation-access hint. Set by the GitHub
-    // client at start-up; empty until then.
-    static void setGitHubOAuthClientId(QString clientId);
-    static QString gitHubOAuthClientId();
-
     // Makes the error window the one through which SheetHost::showErrorSheet() shows errors.
     static void install();
 

@@ -5,6 +5,7 @@
 #include "Git/Commands/GitLfs/LfsUnlockGitCommand.h"
 #include "Git/Commands/Operations/RemoteOperations.h"
 #include "Git/Commands/Remotes/FetchTarget.h"
+#include "Git/Commands/Repository/CommitGitCommand.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 
@@ -28,11 +29,15 @@ GitResult<> runLfsUnlock(const std::shared_ptr<const GitModule>& gitModule, cons
     return result;
 }
 
+GitResult<> runCommit(const ErrorWindowOperations::Commit& commit, JobMonitor& monitor) {
+    return CommitGitCommand::execute(commit.gitModule, commit.message, commit.signingKey, commit.signOff,
+                                     commit.amend, commit.commitAndPush, commit.noVerify, monitor);
+}
+
 } // namespace
 
 ErrorWindowOperations& ErrorWindowOperations::shared() {
-    static ErrorWindowOperations operations{runFetch, runLfsUnlock, CommitFromInputGitCommand::execute,
-                                            [](const QUrl& url) {
+    static ErrorWindowOperations operations{runFetch, runLfsUnlock, runCommit, [](const QUrl& url) {
                                                 if (url.isValid())
                                                     QDesktopServices::openUrl(url);
                                             }};

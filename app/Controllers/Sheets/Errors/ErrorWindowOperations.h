@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "Git/Commands/Repository/CommitFromInputGitCommand.h"
 #include "Models/GitResult.h"
 #include "Models/Remote.h"
 
@@ -21,7 +20,17 @@ class JobMonitor;
 class TabContext;
 
 struct ErrorWindowOperations {
-    using Commit = CommitFromInputGitCommand::Commit;
+    // What a commit that git refused needs to run again.
+    struct Commit {
+        std::shared_ptr<const GitModule> gitModule;
+        QString message;
+        std::optional<QString> signingKey;
+        bool signOff = false;
+        bool amend = false;
+        bool commitAndPush = false;
+        // Skips the pre-commit and commit-msg hooks.
+        bool noVerify = false;
+    };
 
     // Fetches one remote with "--tags" and "--force" as the Fetch sheet's fetch does (its summary of the
     // references that changed, a rejected login as connectionError, an unknown host named in the job); a
@@ -33,8 +42,9 @@ struct ErrorWindowOperations {
     std::function<GitResult<>(const std::shared_ptr<const GitModule>&, const QStringList& paths, bool force,
                               JobMonitor&)>
         lfsUnlock;
-    // A commit of the staged changes; a refusal fails as gitCommitFailed (repositoryIsLocked when the index
-    // stayed locked), carrying what a repeat needs.
+    // A commit of the staged changes as the commit view makes it (its signing, a prepared merge message's
+    // comments stripped, the summary as the job's closing message); a refusal fails as gitCommitFailed
+    // (repositoryIsLocked when the index stayed locked), carrying what a repeat needs.
     std::function<GitResult<>(const Commit&, JobMonitor&)> commit;
     // Opens a web page in the browser.
     std::function<void(const QUrl&)> openUrl;

@@ -147,7 +147,10 @@ GitResult<std::pair<Reader::History, QStringList>> Reader::parseWithHeaders(cons
         if (afterEnd < 0)
             break;
         const QString header = output.mid(position, headerEnd - position);
-        const QStringList headerLines = header.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // One line an entry, an empty one too (an empty subject or e-mail); the last ends before the end
+        // line.
+        const QStringList headerLines =
+            (header.endsWith(QLatin1Char('\n')) ? header.chopped(1) : header).split(QLatin1Char('\n'));
         qsizetype index = 0;
         std::shared_ptr<const Revision> revision =
             RevisionParser::parseRevision(headerLines, index, commitStore);

@@ -71,7 +71,8 @@ GitResult<> ResolveConflictGitCommand::execute(const GitModule& gitModule,
     const QString& path = submoduleChangedFile.path();
     TARN_LOG_INFO("Resolve '{}' submodule conflict with {} version", path, shaToResolve.hexString());
     const QString folder = QDir(gitWorkTree(gitModule)).filePath(path);
-    const GitResult<std::shared_ptr<const GitModule>> submodule = OpenRepositoryGitCommand::execute(folder);
+    const GitResult<std::shared_ptr<const GitModule>> submodule =
+        OpenRepositoryGitCommand::executeCheckoutIn(folder);
     if (!submodule)
         return gitFailure(submodule.error());
     const std::shared_ptr<JobMonitor> monitor = JobMonitor::standalone();

@@ -120,16 +120,21 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
             gitConfig = previous->gitConfig();
     }
 
-    // Parts read from the configuration that this refresh was not asked for keep their old values; the
-    // snapshot then keeps the old configuration and its time as well, so that the next refresh asked for
-    // them finds the configuration changed and reads them (a remote added from a terminal).
-    bool keptPartsOfAnOlderConfig = false;
+    // Parts read from the configuration that this refresh was not asked for keep their old values while the
+    // snapshot takes the configuration and its time; the snapshot marks them as behind it, so that the next
+    // refresh asked for them reads them (a remote added from a terminal), and a refresh after that one
+    // finds nothing changed.
+    const bool gitConfigChanged = previous && gitConfig != previous->gitConfig();
+    const auto readsFromConfig = [&](Subdomain part, bool behindConfig) {
+        return !previous || (subdomains.contains(part) && (!gitConfigUnchanged || behindConfig));
+    };
 
     // Remotes.
     std::shared_ptr<const RepositoryRemotes> remotes;
-    if (previous && (!subdomains.contains(Subdomain::remotes) || gitConfigUnchanged)) {
+    bool remotesBehindConfig = false;
+    if (!readsFromConfig(Subdomain::remotes, previous && previous->remotesBehindConfig())) {
         remotes = previous->remotes();
-        keptPartsOfAnOlderConfig = keptPartsOfAnOlderConfig || gitConfig != previous->gitConfig();
+        remotesBehindConfig = previous->remotesBehindConfig() || gitConfigChanged;
     } else {
         remotes = std::make_shared<const RepositoryRemotes>(*gitConfig);
         if (previous && remotes->items() == previous->remotes()->items())
@@ -212,9 +217,10 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
 
     // Git-flow settings.
     std::optional<GitFlowSettings> gitFlowSettings;
-    if (previous && (!subdomains.contains(Subdomain::gitFlowSettings) || gitConfigUnchanged)) {
+    bool gitFlowSettingsBehindConfig = false;
+    if (!readsFromConfig(Subdomain::gitFlowSettings, previous && previous->gitFlowSettingsBehindConfig())) {
         gitFlowSettings = previous->gitFlowSettings();
-        keptPartsOfAnOlderConfig = keptPartsOfAnOlderConfig || gitConfig != previous->gitConfig();
+        gitFlowSettingsBehindConfig = previous->gitFlowSettingsBehindConfig() || gitConfigChanged;
     } else {
         auto read = GitFlowSettings::read(*gitConfig);
         if (read)
@@ -236,7 +242,9 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
     const bool topoOrder = defaults.value(Settings::useTopologicalCommitOrder);
     const QDateTime now = QDateTime::currentDateTime();
 
-    // A snapshot handed out while its history was loading is never the last word.
+    // A snapshot handed out while its history was loading is never the last word. A part that was behind
+    // the configuration and read again the same does not count as a change: the previous snapshot still
+    // says it is behind, and the next refresh asked for it reads it once more from memory.
     const bool previousComplete = previous && !previous->historyLoading();
     if (previousComplete && now.date() == previous->lastUpdateTime().toLocalTime().date() &&
         *gitConfig == *previous->gitConfig() && topoOrder == previous->topoOrder() &&
@@ -286,8 +294,8 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
 
     RepositoryData::Fields fields{
         .lastUpdateTime = now,
-        .gitConfig = keptPartsOfAnOlderConfig ? previous->gitConfig() : std::move(gitConfig),
-        .gitConfigUpdateTime = keptPartsOfAnOlderConfig ? previous->gitConfigUpdateTime() : gitConfigDate,
+        .gitConfig = std::move(gitConfig),
+        .gitConfigUpdateTime = gitConfigDate,
         .references = std::move(*references),
         .commitIterator = previous ? previous->commitIterator() : nullptr,
         .revisionStorage = previous ? previous->revisionStorage() : RevisionStorage::empty(),
@@ -296,6 +304,7 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         .collapseState = std::move(collapseState),
         .upstreamStatus = std::move(*upstreamStatus),
         .remotes = std::move(remotes),
+        .remotesBehindConfig = remotesBehindConfig,
         .bugtrackers = std::move(bugtrackers),
         .customCommands = std::move(customCommands),
         .stashes = std::move(stashes),
@@ -303,6 +312,7 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         .submodules = std::move(submodules),
         .worktrees = std::move(worktrees),
         .gitFlowSettings = std::move(gitFlowSettings),
+        .gitFlowSettingsBehindConfig = gitFlowSettingsBehindConfig,
         .gitLfsUpdateTime = hookDate,
         .gitLfsInitialized = gitLfsInitialized,
         .rebasedBranchName = rebasedBranchName,

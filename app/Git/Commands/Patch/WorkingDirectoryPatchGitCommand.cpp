@@ -48,9 +48,11 @@ GitResult<QByteArray> run(const GitModule& gitModule, QStringList arguments,
 
 GitResult<QByteArray> unstagedPatch(const GitModule& gitModule,
                                     const WorkingDirectoryPatchGitCommand::Files& files) {
+    // New files: untracked ones, and ignored ones the list shows.
     QStringList untracked;
     for (const auto& file : files)
-        if (file->worktreeStatus() == ChangedFile::Status::untracked)
+        if (file->worktreeStatus() == ChangedFile::Status::untracked ||
+            file->worktreeStatus() == ChangedFile::Status::ignored)
             untracked.push_back(file->path());
     std::optional<EnvPairs> env;
     std::optional<QString> folder;
@@ -72,7 +74,8 @@ GitResult<QByteArray> unstagedPatch(const GitModule& gitModule,
             return gitFailure(ResultError::generic(QStringLiteral("Cannot copy the index.")));
         }
         env = EnvPairs{{QStringLiteral("GIT_INDEX_FILE"), copy}};
-        QStringList add{QStringLiteral("add"), QStringLiteral("--intent-to-add"), QStringLiteral("--")};
+        QStringList add{QStringLiteral("add"), QStringLiteral("--intent-to-add"), QStringLiteral("--force"),
+                        QStringLiteral("--")};
         add << literalPathspecs(untracked);
         if (const auto added = run(gitModule, add, env); !added) {
             QDir(*folder).removeRecursively();

@@ -173,6 +173,16 @@ GitResult<std::shared_ptr<const GitModule>> OpenRepositoryGitCommand::execute(co
     return module;
 }
 
+GitResult<std::shared_ptr<const GitModule>>
+OpenRepositoryGitCommand::executeCheckoutIn(const QString& folder) {
+    GitResult<std::shared_ptr<const GitModule>> opened = execute(folder);
+    // A folder that is no checkout (a submodule not initialised) opens as the repository around it, whose
+    // changes a command meant for the folder's own repository would touch.
+    if (opened && QDir((*opened)->path()).canonicalPath() != QDir(folder).canonicalPath())
+        return gitFailure(ResultError::notFound());
+    return opened;
+}
+
 std::shared_ptr<const GitModule>
 OpenRepositoryGitCommand::gitModule(std::shared_ptr<const LibraryRepository> library) {
     const QString path = library->workDir();

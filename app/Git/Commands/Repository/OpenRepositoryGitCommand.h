@@ -26,6 +26,10 @@ public:
     // is final. Timed as "bt OpenRepositoryGitCommand". Any thread.
     static GitResult<std::shared_ptr<const GitModule>> execute(const QString& path);
 
+    // The repository checked out in folder itself, such as a submodule's: notFound when the folder holds
+    // none, where the library would answer with the repository that contains it. Any thread.
+    static GitResult<std::shared_ptr<const GitModule>> executeCheckoutIn(const QString& folder);
+
     // The module for a record that the library filled (shareLibraryRepository); the module keeps the
     // record. Never fails.
     static std::shared_ptr<const GitModule> gitModule(std::shared_ptr<const LibraryRepository> library);

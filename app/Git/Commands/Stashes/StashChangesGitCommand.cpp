@@ -1,13 +1,38 @@
 #include "Git/Commands/Stashes/StashChangesGitCommand.h"
 
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
 #include "Git/GitRequestFactory.h"
-#include "Models/GitArguments.h"
-#include "Utils/FileNameBytes.h"
 
 namespace {
 
+using Status = ChangedFile::Status;
+
+// A side of a conflict: git stashes nothing while one is in the index.
+bool isConflict(const ChangedFile& file) {
+    const std::pair sides{file.indexStatus(), file.worktreeStatus()};
+    for (const auto& conflict : {std::pair{Status::deleted, Status::deleted},
+                                 {Status::added, Status::unmerged},
+                                 {Status::unmerged, Status::added},
+                                 {Status::unmerged, Status::deleted},
+                                 {Status::unmerged, Status::unmerged},
+                                 {Status::deleted, Status::unmerged},
+                                 {Status::added, Status::added}})
+        if (sides == conflict)
+            return true;
+    return false;
+}
+
+// A file that git's stash would leave behind: new to the index, or ignored.
+bool isNew(const ChangedFile& file) {
+    const Status index = file.indexStatus();
+    const Status worktree = file.worktreeStatus();
+    return index == Status::ignored || worktree == Status::ignored || worktree == Status::untracked ||
+           index == Status::added || index == Status::copied || index == Status::renamed;
+}
+
 struct WorkingTreeFiles {
-    QStringList untracked;
+    std::vector<std::shared_ptr<const ChangedFile>> newFiles;
     bool hasConflict = false;
 };
 
@@ -18,20 +43,16 @@ GitResult<WorkingTreeFiles> workingTreeFiles(const GitModule& gitModule) {
             .execute(false);
     if (!status)
         return status.error().toResult<WorkingTreeFiles>();
+    // Read as the changed-files lists are: a rename's old path is its record's, in the index or in the work
+    // tree.
+    const auto [staged, unstaged] =
+        GetChangedFilesGitCommand().parseLines(status->stdOut.split(QChar(u'\0'), Qt::SkipEmptyParts), {});
     WorkingTreeFiles files;
-    const QStringList records = status->stdOut.split(QChar(u'\0'), Qt::SkipEmptyParts);
-    for (qsizetype index = 0; index < records.size(); ++index) {
-        const QString& record = records[index];
-        if (record.size() < 4)
-            continue;
-        const QStringView code = QStringView(record).left(2);
-        // A rename or copy carries its old path in the next record.
-        if (record[0] == u'R' || record[0] == u'C')
-            ++index;
-        else if (code == u"??")
-            files.untracked.push_back(record.mid(3));
-        else if (code.contains(u'U') || code == u"AA" || code == u"DD")
+    for (const std::shared_ptr<const ChangedFile>& file : unstaged) {
+        if (isConflict(*file))
             files.hasConflict = true;
+        else if (isNew(*file))
+            files.newFiles.push_back(file);
     }
     return files;
 }
@@ -66,22 +87,15 @@ GitResult<qsizetype> stageNewFiles(const GitModule& gitModule, JobMonitor* monit
     const GitResult<WorkingTreeFiles> files = workingTreeFiles(gitModule);
     if (!files)
         return gitFailure(files.error());
-    if (files->hasConflict || files->untracked.isEmpty())
+    // With a conflict git refuses the stash: nothing is staged on the way.
+    if (files->hasConflict || files->newFiles.empty())
         return 0;
-    if (monitor)
-        monitor->update(0,
-                        QStringLiteral("Staging ") + QString::number(files->untracked.size()) +
-                            QStringLiteral(" files\u2026"),
-                        JobMonitorState::inProgress);
-    QByteArray input;
-    for (const QString& path : files->untracked)
-        input += FileNameBytes::encode(literalPathspec(path)) + '\0';
-    const GitResponse added =
-        gitRequest(gitModule, {"add", "--pathspec-from-file=-", "--pathspec-file-nul"}, {.stdIn = input})
-            .execute(false, monitor);
-    if (!added)
-        return added.error().toResult<qsizetype>();
-    return files->untracked.size();
+    const std::shared_ptr<JobMonitor> standalone = monitor ? nullptr : JobMonitor::standalone();
+    if (GitResult<> staged =
+            StageFilesGitCommand::execute(gitModule, files->newFiles, monitor ? *monitor : *standalone);
+        !staged)
+        return gitFailure(staged.error());
+    return qsizetype(files->newFiles.size());
 }
 
 Outcome stash(const GitModule& gitModule, const std::optional<QString>& message, bool addNewFiles,

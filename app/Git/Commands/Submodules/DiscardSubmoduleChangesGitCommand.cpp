@@ -8,13 +8,10 @@
 
 GitResult<> DiscardSubmoduleChangesGitCommand::execute(const GitModule& gitModule, const QString& path) {
     const QString folder = QDir(gitModule.path()).filePath(path);
-    const GitResult<std::shared_ptr<const GitModule>> submodule = OpenRepositoryGitCommand::execute(folder);
+    const GitResult<std::shared_ptr<const GitModule>> submodule =
+        OpenRepositoryGitCommand::executeCheckoutIn(folder);
     if (!submodule)
         return gitFailure(submodule.error());
-    // The library finds the repository that holds the folder: when that is the containing one, the folder
-    // is no submodule checkout, and resetting it would throw away the containing repository's changes.
-    if (QDir((*submodule)->path()).canonicalPath() != QDir(folder).canonicalPath())
-        return gitFailure(ResultError::notFound());
     const QList<std::pair<const GitModule*, QStringList>> runs{
         {submodule->get(), {QStringLiteral("reset"), QStringLiteral("--hard"), QStringLiteral("HEAD")}},
         {submodule->get(), {QStringLiteral("clean"), QStringLiteral("-f")}},

@@ -9,15 +9,16 @@
 
 #include "Git/GitRequestFactory.h"
 #include "Git/GitWorkTree.h"
+#include "Jobs/JobMonitor.h"
 #include "Models/GitArguments.h"
 #include "Platform/Log.h"
 #include "Utils/FileNameBytes.h"
 
 namespace {
 
-GitResponse run(const GitModule& gitModule, QStringList arguments) {
+GitResponse run(const GitModule& gitModule, QStringList arguments, JobMonitor& monitor) {
     const GitRequest request = gitRequest(gitModule, std::move(arguments));
-    return request.execute(false);
+    return request.execute(false, &monitor);
 }
 
 } // namespace
@@ -25,20 +26,24 @@ GitResponse run(const GitModule& gitModule, QStringList arguments) {
 GitResult<>
 ResetFilesAtRevisionGitCommand::execute(const GitModule& gitModule,
                                         const std::vector<std::shared_ptr<const ChangedFile>>& changedFiles,
-                                        const QString& targetString) {
+                                        const QString& targetString, JobMonitor& monitor) {
     if (changedFiles.empty())
         return {};
     if (GitResult<> refused = refuseOptionLike(targetString, QStringLiteral("revision")); !refused)
         return refused;
     for (const std::shared_ptr<const ChangedFile>& file : changedFiles) {
+        if (monitor.state() == JobMonitorState::canceled)
+            return gitFailure(ResultError::canceled());
         const QString pathspec = literalPathspec(file->path());
         const GitResponse reset =
-            run(gitModule, {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh"),
-                            targetString, QStringLiteral("--"), pathspec});
+            run(gitModule,
+                {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh"), targetString,
+                 QStringLiteral("--"), pathspec},
+                monitor);
         if (!reset)
             return reset.error().toResult();
-        const GitResponse checkout =
-            run(gitModule, {QStringLiteral("checkout"), targetString, QStringLiteral("--"), pathspec});
+        const GitResponse checkout = run(
+            gitModule, {QStringLiteral("checkout"), targetString, QStringLiteral("--"), pathspec}, monitor);
         if (checkout)
             continue;
         const GitResponseError& error = checkout.error();

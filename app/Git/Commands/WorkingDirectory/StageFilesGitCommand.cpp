@@ -23,10 +23,12 @@ GitResult<> StageFilesGitCommand::execute(const GitModule& gitModule,
 
     // The paths themselves, not pathspecs: git matches every path it walks against every pathspec, which
     // for thousands of files takes far longer than staging them. A new file is added, a missing one
-    // removed, an ignored one added like any other, each through git's own filters.
+    // removed, an ignored one added like any other, each through git's own filters. A file that takes the
+    // place of a folder, or a file in a folder that took a file's place, replaces the entries in its way.
     const QStringList arguments{QStringLiteral("update-index"), QStringLiteral("--add"),
-                                QStringLiteral("--remove"),     QStringLiteral("--verbose"),
-                                QStringLiteral("-z"),           QStringLiteral("--stdin")};
+                                QStringLiteral("--remove"),     QStringLiteral("--replace"),
+                                QStringLiteral("--verbose"),    QStringLiteral("-z"),
+                                QStringLiteral("--stdin")};
     const GitRequest request = gitRequest(gitModule, arguments, {.stdIn = nulSeparated(paths)});
     const ExecuteWithCallbackResponse response = executeIndexCommand(
         request, monitor, [&](const QString& line) { handler.stdoutLine(line); },

@@ -44,13 +44,14 @@ std::optional<QString> GetWorktreesGitCommand::readWorktreeGitdirFile(const QStr
         TARN_LOG_WARNING("Can't find 'gitdir' in '{}'", FileManager::fileUrlText(worktreeGitDirectory));
         return std::nullopt;
     }
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        TARN_LOG_WARNING("Can't read gitdir in '{}': '{}'", FileManager::fileUrlText(filePath),
-                         file.errorString());
+    // Only a regular file: a FIFO in its place would hold the refresh for ever.
+    QString errorText;
+    const std::optional<QByteArray> content = FileManager::readRegularFile(filePath, &errorText);
+    if (!content) {
+        TARN_LOG_WARNING("Can't read gitdir in '{}': '{}'", FileManager::fileUrlText(filePath), errorText);
         return std::nullopt;
     }
-    const QString text = QString::fromUtf8(file.readAll()).trimmed();
+    const QString text = QString::fromUtf8(*content).trimmed();
     if (text.startsWith(QLatin1Char('/')))
         return QDir::cleanPath(text);
     return QDir::cleanPath(worktreeGitDirectory + QLatin1Char('/') + text);

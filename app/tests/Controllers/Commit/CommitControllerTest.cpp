@@ -219,6 +219,19 @@ TEST_F(CommitControllerTest, CommitAmendAndSignOffRoundTrip) {
     EXPECT_FALSE(commit().amendCheckBox()->isChecked());
 }
 
+// A commit made outside the view (the error window's commit without hooks) leaves the view as its own
+// commit does: no message, no draft, amend off, so that the next commit is a new one.
+TEST_F(CommitControllerTest, ACommitMadeElsewhereResetsTheViewAndTheAmendSwitch) {
+    commit().amendCheckBox()->click();
+    settle();
+    ASSERT_TRUE(commit().amendCheckBox()->isChecked());
+    controller_->resetCommitView();
+    settle();
+    EXPECT_FALSE(commit().amendCheckBox()->isChecked());
+    EXPECT_EQ(commit().messageEditors().commitMessage(), QString());
+    EXPECT_EQ(commit().commitButton()->text(), QString("Commit 1 File"));
+}
+
 TEST_F(CommitControllerTest, AmendOnAndOffBringsBackTheTypedText) {
     commit().messageEditors().setMessage("Typed before amending");
     commit().amendCheckBox()->click();

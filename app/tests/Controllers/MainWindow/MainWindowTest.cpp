@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -458,6 +459,22 @@ TEST_F(MainWindowTest, TheTabListShowsAndReordersTheTabs) {
         return shown;
     };
     EXPECT_EQ(rows(), (QStringList{"[Untitled]", "ahead", "plain"}));
+
+    // The pointer onto a row's title shows that row's close button; after a reload the row under the
+    // pointer shows it again without a move.
+    QWidget* plainTitle = list->cellView(2)->titleLabel();
+    const QPoint onPlain = plainTitle->mapTo(&window(), plainTitle->rect().center());
+    QCursor::setPos(window().mapToGlobal(onPlain));
+    QTest::mouseMove(window().windowHandle(), onPlain);
+    settle();
+    EXPECT_TRUE(list->cellView(2)->hovered());
+    EXPECT_FALSE(list->cellView(1)->hovered());
+    list->reloadTabList();
+    EXPECT_TRUE(list->cellView(2)->hovered());
+    QTest::mouseMove(window().windowHandle(), QPoint(window().width() - 5, window().height() - 5));
+    QCursor::setPos(window().mapToGlobal(QPoint(window().width() - 5, window().height() - 5)));
+    settle();
+
     const QString screenshot = tarn::test::saveScreenshot(window(), QStringLiteral("main-window-two-tabs"));
     EXPECT_FALSE(screenshot.isEmpty());
 

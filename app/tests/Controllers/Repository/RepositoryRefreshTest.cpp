@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Controllers/Repository/RepositoryChangeWatcher.h"
 #include "Controllers/Repository/RepositoryRefresh.h"
+#include "Extensions/Bt/FsMonitor.h"
 #include "FifoTestSupport.h"
 #include "Git/Commands/RepositoryStatus/CommitPage.h"
 #include "GitRunSupport.h"
@@ -142,6 +144,25 @@ TEST_F(RepositoryRefreshTest, UnchangedRefreshKeepsTheSnapshotAndClearsTheBits) 
     EXPECT_EQ(controller_->repositoryData(), data);
     EXPECT_EQ(controller_->dataUpdates, 1);
     EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
+}
+
+// A change of the configuration renews the snapshot once; refreshes after it that find nothing changed, as
+// the file watcher and the push, fetch and pull sheets ask for them, keep it and reload nothing.
+TEST_F(RepositoryRefreshTest, UnchangedRefreshAfterAConfigurationChangeKeepsTheSnapshot) {
+    refreshAndWait(Subdomain::all);
+    ASSERT_EQ(controller_->dataUpdates, 1);
+    git(repo_, {"config", "branch.main.description", "changed"});
+    const Subdomain watcher = RepositoryChangeWatcher::subdomainForChanges(FsChange::config, 0);
+    refreshAndWait(watcher);
+    const auto data = controller_->repositoryData();
+    EXPECT_EQ(controller_->dataUpdates, 2);
+
+    for (const Subdomain asked : {watcher, Subdomain::remotes | Subdomain::references, watcher}) {
+        refreshAndWait(asked);
+        EXPECT_EQ(controller_->repositoryData(), data) << asked.debugDescription().toStdString();
+        EXPECT_EQ(controller_->dataUpdates, 2) << asked.debugDescription().toStdString();
+        EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
+    }
 }
 
 TEST_F(RepositoryRefreshTest, CommitRenewsStatusAndCommitPage) {

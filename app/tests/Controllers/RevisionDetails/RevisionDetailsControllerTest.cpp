@@ -105,6 +105,26 @@ TEST_F(RevisionDetailsControllerTest, AMergeCommitShowsItsRecordBadgesAndParents
     EXPECT_TRUE(summary.descriptionBox->isVisibleTo(pane->view()));
 }
 
+// A commit whose object has no author line shows as git shows it: no author, its committer, its message;
+// not an error.
+TEST_F(RevisionDetailsControllerTest, ACommitWithoutAnAuthorShowsWithAnEmptyOne) {
+    const std::string id = commitWithoutAuthor(repository_, ids["merge"], "no-author");
+    reload();
+    auto pane = makePane(RevisionDetailsControllerMode::mainWindow);
+    showAndWait(*pane, std::make_shared<RevisionDiffTarget::Revision>(Sha::parsing(std::string_view(id))));
+    EXPECT_FALSE(pane->isShowingNotice()) << pane->notice()->subtitle().value_or(QString()).toStdString();
+    ASSERT_TRUE(pane->fullRevisionDetails());
+    RevisionSummaryTabController& summary = pane->summaryTab();
+    const std::string log = git(repository_, {"log", "-1", "--format=%an|%ae|%cn|%ce|%s", id});
+    EXPECT_EQ((summary.authorNameLabel->text() + '|' + summary.authorEmailLabel->text() + '|' +
+               summary.committerNameLabel->text() + '|' + summary.committerEmailLabel->text() + '|' +
+               summary.subjectTextView->toPlainText())
+                  .toStdString(),
+              tarn::test::trimmedLine(log));
+    EXPECT_FALSE(summary.committerNameLabel->isHidden());
+    EXPECT_EQ(summary.revisionShaLabel->text().toStdString(), id);
+}
+
 TEST_F(RevisionDetailsControllerTest, TheRepositorysIssueRulesLinkTheMessage) {
     write_file(
         repository_ + "/.git/issuetracker",

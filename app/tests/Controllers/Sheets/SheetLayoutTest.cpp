@@ -599,6 +599,10 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
          }},
         {"InteractiveRebaseSheet",
          [&] {
+             // On the branch it rebases, so that the sheet opens at once (another branch is checked out
+             // first by a job, and the sheet comes later).
+             git(repo_, {"checkout", "-q", longBranch});
+             reload();
              auto sheet = RebaseInteractiveCommands::showInteractiveRebase(
                  *controller_, tab_.get(), *localBranch(longBranch),
                  std::make_shared<SymbolicReference>(QString::fromStdString(base_), QStringLiteral("first")),
@@ -1145,7 +1149,8 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
          [&] {
              auto about = std::make_shared<AboutController>();
              about->show();
-             emit about->legalReferenceLabel->linkActivated(QStringLiteral("legal"));
+             QTest::mouseClick(about->legalReferenceLabel, Qt::LeftButton, {},
+                               about->legalReferenceLabel->textRect().center());
              QWidget* legal = about->legalInfoController();
              return Opened{about, legal, {}, {}};
          }},

@@ -387,6 +387,42 @@ TEST_F(WindowManagerTest, AWindowWhoseTabsClosedTogetherReopensWhole) {
     EXPECT_TRUE(manager_->closedWindows().empty());
 }
 
+// A restored session reads the repository of the tab each window shows; a tab behind it reads its own when
+// it comes to the front.
+TEST_F(WindowManagerTest, ARestoredTabBehindReadsItsRepositoryWhenItComesToTheFront) {
+    for (const char* name : {"a", "b"})
+        commit_file(name, "f.txt", "f\n", "first");
+    Session session;
+    session.workspaces = {Workspace{"W1", std::nullopt, {repo("a"), repo("b")}, 0}};
+    session.windows = {SessionWindow{QRectF(10, 10, 800, 600), false, "W1"}};
+    session.activeWindowIndex = 0;
+    ASSERT_TRUE(manager_->restoreSession(session));
+    ASSERT_EQ(keyTab(), "a");
+    const auto loaded = [this](const char* name) {
+        return [this, name] {
+            return tab(name).repositoryController() && tab(name).repositoryController()->repositoryData();
+        };
+    };
+    EXPECT_TRUE(tarn::test::waitUntil(loaded("a")));
+    EXPECT_FALSE(loaded("b")());
+    host_.setSelectedWindow(tab("b"));
+    EXPECT_TRUE(tarn::test::waitUntil(loaded("b")));
+}
+
+// Closing the last window quits: a window of one tab comes back at the next start as one of several does.
+TEST_F(WindowManagerTest, QuittingByClosingTheLastWindowOfOneTabKeepsIt) {
+    window({"a"});
+    settle();
+    host_.userCloseWindow(tab("a"));
+    manager_->saveSession();
+    const auto saved = Session::read(sessionFile_);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->windows.size(), 1u);
+    const auto shown = workspaceIndex(saved->windows[0].workspaceId, saved->workspaces);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(tabNames(saved->workspaces[*shown]), (QStringList{"a"}));
+}
+
 TEST_F(WindowManagerTest, ReopeningWalksBackThroughTheClosingHistory) {
     QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     manager_->setClock([&now] { return now; });

@@ -54,6 +54,30 @@ TEST_F(RevisionDetailsReadsTest, RecordsEqualWhatGitLogPrints) {
     EXPECT_NE((*records)[1]->header().author->name(), (*records)[1]->committer().name());
 }
 
+// git shows no author for a commit whose object has no author line; its record has an empty one, and the
+// rest as git shows it.
+TEST_F(RevisionDetailsReadsTest, ACommitWithoutAnAuthorHasAnEmptyOne) {
+    const std::string repository = init_repository();
+    makeRepository(repository);
+    const std::string id = commitWithoutAuthor(repository, ids["merge"], "no-author");
+    const auto opened = tarn::test::openRepository(repository);
+    const auto records = loadRevisionDetails(
+        *opened.module, {opened.store->oidHandle(Sha::parsing(std::string_view(id)))}, *opened.store);
+    ASSERT_TRUE(records.has_value()) << records.error().description().toStdString();
+    ASSERT_EQ(records->size(), 1u);
+    const auto& record = records->front();
+    ASSERT_TRUE(record);
+    const std::string expected = git(repository, {"log", "-1", "--format=%P|%an|%ae|%cn|%ce|%ct|%B", id});
+    const QString actual = record->parents().front().hexString() + '|' + record->header().author->name() +
+                           '|' + record->header().author->email() + '|' + record->committer().name() + '|' +
+                           record->committer().email() + '|' +
+                           QString::number(record->committerDate().toSecsSinceEpoch()) + '|' +
+                           record->header().message;
+    EXPECT_EQ(actual.toStdString(), tarn::test::trimmedLine(expected));
+    EXPECT_EQ(tarn::test::trimmedLine(expected),
+              ids["merge"] + "|||Committer|committer@example.com|1700000000|No author");
+}
+
 TEST(RevisionDetailsSignatureTest, LinesParseByTheirLastBrackets) {
     struct Case {
         const char* line;

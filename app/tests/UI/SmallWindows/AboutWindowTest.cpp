@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include "Screenshot.h"
@@ -29,7 +31,8 @@ TEST(AboutWindowTest, LegalLabelOpensTheLegalSheetUntilItEnds) {
     about.referenceTextFieldClicked(about.copyrightLabel);
     EXPECT_EQ(about.legalInfoController(), nullptr);
 
-    emit about.legalReferenceLabel->linkActivated(QStringLiteral("legal"));
+    QTest::mouseClick(about.legalReferenceLabel, Qt::LeftButton, {},
+                      about.legalReferenceLabel->textRect().center());
     LegalInfoController* legal = about.legalInfoController();
     ASSERT_NE(legal, nullptr);
     EXPECT_EQ(legal->parentWidget(), &about);

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "AppTestSupport.h"
 #include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "GitRunSupport.h"
+#include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
+#include "Jobs/JobQueue.h"
 
 namespace {
 
@@ -46,6 +51,23 @@ TEST(NewYearGreetingTest, ShowPutsEveryMessageOnTheMonitorInOrder) {
         EXPECT_EQ(waits[index], steps[index].wait);
     }
     EXPECT_EQ(monitor.state(), JobMonitorState::inProgress);
+}
+
+class NewYearGreetingInATabTest : public tarn::test::GitRunTest {};
+
+// Scheduled on a tab, the greeting is the job its status bar shows; a cancel (the user's, or the queue's at
+// quit) ends it at once rather than after the rest of its minute.
+TEST_F(NewYearGreetingInATabTest, TheStatusBarShowsItAndACancelEndsIt) {
+    TarnWindowController tab;
+    ShowNewYearNotificationCommand::execute(tab, 2026);
+    const std::shared_ptr<JobQueue>& queue = tab.jobQueue();
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        const std::shared_ptr<Job> shown = queue->activeJob();
+        return shown && shown->name() == ShowNewYearNotificationCommand::jobName() &&
+               shown->monitor().progressMessage() == QStringLiteral("🎉");
+    }));
+    queue->activeJob()->monitor().cancel();
+    EXPECT_TRUE(tarn::test::waitUntil([&] { return !queue->hasRunningJobs(); }, std::chrono::seconds(10)));
 }
 
 } // namespace

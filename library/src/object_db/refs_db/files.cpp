@@ -391,14 +391,11 @@ Result<std::vector<RefRecord>> read_packed_refs(const RepoPath& paths, const Obj
         refs.push_back({std::string(ref.name), ref.peeled.value_or(ref.id)});
     }
     std::vector<Result<ObjectId>> peeled = peel_tags(paths, db, tag_ids);
-    for (size_t tag = 0; tag < tags.size(); ++tag) {
-        if (!peeled[tag])
-            return std::unexpected(
-                std::move(peeled[tag])
-                    .error()
-                    .context(fmt::format("find packed tag target for '{}'", tag_ids[tag].to_hex())));
-        refs[tags[tag]].target = *peeled[tag];
-    }
+    for (size_t tag = 0; tag < tags.size(); ++tag)
+        // As for a loose tag: one that cannot be peeled names the tag object itself and hides no other
+        // reference.
+        if (peeled[tag])
+            refs[tags[tag]].target = *peeled[tag];
     return refs;
 }
 

@@ -91,9 +91,9 @@ Result<std::vector<RefRecord>> read_root_refs(const std::string& dir);
 
 // The records of the packed-refs file of paths.git_dir with the ids the listing reports: a record's
 // peeled id where the file gives one; for a name under refs/tags/ whose peeling the file leaves unknown
-// (a file without the "fully-peeled" trait), the end of its tag chain read from the object database
-// (failing as peel_loose_tag does, with the context "find packed tag target for '<id>'"). Damaged files
-// fail as packed_refs::read says; names git does not accept go to skipped.
+// (a file without the "fully-peeled" trait), the end of its tag chain read from the object database, or
+// the tag object itself when the chain cannot be read, as for a loose tag. Damaged files fail as
+// packed_refs::read says; names git does not accept go to skipped.
 Result<std::vector<RefRecord>> read_packed_refs(const RepoPath& paths, const ObjectDb& db,
                                                 std::vector<SkippedRef>& skipped);
 

@@ -33,6 +33,8 @@
 #include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
+#include "Platform/Settings.h"
+#include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 
 namespace {
@@ -43,8 +45,13 @@ using tarn::test::waitUntil;
 
 class CountingTab : public TarnWindowController {
 public:
-    void refreshContent() override { ++refreshed; }
+    void refreshContent() override {
+        ++refreshed;
+        refreshedUnderASheet = visibleSheetController() != nullptr;
+    }
     int refreshed = 0;
+    // A refresh while a sheet shows goes to the sheet, not to the tab's content.
+    bool refreshedUnderASheet = false;
 };
 
 // A tab that is no main window (as a window of its own with sheets).
@@ -232,6 +239,37 @@ TEST_F(ErrorWindowTest, RepeatedAmendAndCommitAndPush) {
     EXPECT_EQ(tab->jobQueue()->loggedJobs([](const Job& job) { return job.name() == "Amend"; }).size(), 1u);
 }
 
+// A merge commit that a hook refused runs again as the commit view runs it: the comment lines of the
+// message git prepared (its list of conflicts) are not recorded, and the job ends with the commit's summary.
+TEST_F(ErrorWindowTest, RepeatedMergeCommitLeavesOutGitsCommentLines) {
+    const std::string first = git("repo", {"rev-parse", "--abbrev-ref", "HEAD"});
+    git("repo", {"checkout", "-q", "-b", "side"});
+    commit_file("repo", "a.txt", "side\n", "side");
+    git("repo", {"checkout", "-q", first.substr(0, first.size() - 1)});
+    commit_file("repo", "a.txt", "main\n", "main");
+    EXPECT_NE(git_result("repo", {"merge", "-q", "side"}).exit_code, 0);
+    stage("a.txt", "resolved\n");
+    const QString prepared = QString::fromStdString(read_file("repo/.git/MERGE_MSG"));
+    ASSERT_TRUE(prepared.contains(QStringLiteral("# Conflicts:"))) << prepared.toStdString();
+    write_file("repo/.git/hooks/pre-commit", "#!/bin/sh\nexit 1\n");
+    ::chmod(path("repo/.git/hooks/pre-commit").c_str(), 0755);
+    RepositoryConfigTrust::setAnswer(defaults(), *module(), RepositoryConfigTrust::Answer::trusted);
+
+    const auto sheet =
+        show(ResultError::gitCommitFailed(module(), prepared, false, false, QStringLiteral("hook refused")));
+    EXPECT_EQ(sheet->firstButton->text(), "Skip pre-commit hooks and commit");
+    sheet->firstButton->click();
+    ASSERT_TRUE(waitUntil([&] { return ended(sheet); }));
+    EXPECT_TRUE(sheet->result.isSuccess());
+    EXPECT_EQ(git("repo", {"rev-list", "--count", "--merges", "HEAD"}), "1\n");
+    const std::string recorded = git("repo", {"log", "-1", "--format=%B"});
+    EXPECT_EQ(recorded.find("Conflicts"), std::string::npos) << recorded;
+    const auto jobs = tab->jobQueue()->loggedJobs([](const Job& job) { return job.name() == "Commit"; });
+    ASSERT_EQ(jobs.size(), 1u);
+    // The job's last line is the commit's summary (branch, id, files), not a bare word.
+    EXPECT_NE(jobs.front()->monitor().progressMessage().value_or(QString()), QStringLiteral("Committed"));
+}
+
 // A forced fetch that fails again ends the sheet with the new failure; without a main window the fix
 // does nothing.
 TEST_F(ErrorWindowTest, ForceFetchThatFailsEndsWithTheNewError) {
@@ -327,6 +365,7 @@ TEST_F(ErrorWindowTest, ALockThatTarnsKilledGitLeftIsOfferedForRemoval) {
     EXPECT_TRUE(ended(sheet));
     EXPECT_TRUE(sheet->result.isSuccess());
     EXPECT_EQ(tab->refreshed, 1);
+    EXPECT_FALSE(tab->refreshedUnderASheet);
     EXPECT_FALSE(QFileInfo::exists(qpath("repo/.git/index.lock")));
     ASSERT_TRUE(commit(QStringLiteral("second")));
     EXPECT_EQ(subject(), "second\n");
@@ -578,6 +617,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "switch to Tarn git instance", "", Fix::switchToTarnGit, "Switch to Tarn git"},
         ContentCase{"OtherCasesShowTheirDescription", ResultError::changesAreTooLarge(10), 0,
                     "Changes are too large", "", Fix::none, ""}));
+
+// The organisation-access hint links to the page of Tarn's own OAuth application, named by the client id
+// the settings give.
+TEST(ErrorWindowGitHubHintTest, TheLinkEndsWithTheConfiguredClientId) {
+    const auto setClientId = [](const QString& value) {
+        byKey(UserDefaults::standard()).registerDefaults({{Settings::hostingGitHubClientId.key, value}});
+    };
+    setClientId(QStringLiteral("tarn-test-client"));
+    const auto content = ErrorWindowController::content(
+        ResultError::connectionError(connection(ConnectionError::Kind::gitHubConnectionError)), 1);
+    setClientId({});
+    EXPECT_TRUE(content.text.endsWith(QStringLiteral("/settings/connections/applications/tarn-test-client")))
+        << content.text.toStdString();
+}
 
 TEST_F(ErrorWindowTest, SwitchToTarnGitWorksWithoutAMainWindow) {
     UserDefaults& defaults = gitPreferences();

@@ -178,6 +178,16 @@ TEST_F(GetFileHistoryGitCommandTest, FramedRecords) {
     EXPECT_EQ(parsed->second, (QStringList{"diff one", "diff two\nlast\n"}));
     EXPECT_EQ(parsed->first[1]->revision()->header().message, QString("two"));
 
+    // A commit with an empty subject (git commit --allow-empty-message) and an empty e-mail reads as one.
+    const auto empty = History::parseWithHeaders(
+        QString::fromStdString("--TarnRevisionHeaderStart--\n" + a +
+                               "\nN\n\n10\n\n--TarnRevisionHeaderEnd--\ndiff\n" + record(b, "two")),
+        *commitStore_);
+    ASSERT_TRUE(empty.has_value()) << empty.error().message().toStdString();
+    EXPECT_EQ(ids(empty->first), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(empty->first[0]->revision()->header().message, QString());
+    EXPECT_EQ(empty->first[0]->revision()->header().author->email(), QString());
+
     const auto none = History::parseWithHeaders("no records here", *commitStore_);
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(none->first.empty() && none->second.isEmpty());

@@ -184,6 +184,19 @@ TEST_F(SubmoduleConflictTest, ASubmoduleConflictTakesTheChosenCommit) {
     EXPECT_EQ(status()["sub"], "M.");
 }
 
+// A submodule whose folder holds no checkout: the resolution is refused, not tried on the repository around
+// the folder.
+TEST_F(SubmoduleConflictTest, ASubmoduleWithoutACheckoutIsNotResolvedInTheContainingRepository) {
+    const std::string theirs = conflictedSubmodule("sub");
+    ASSERT_TRUE(std::filesystem::remove(path(inRepository("sub/.git"))));
+    const std::string head = git(repository(), {"rev-parse", "HEAD"});
+    const GitResult<> resolved = resolve("sub", theirs);
+    ASSERT_FALSE(resolved);
+    EXPECT_EQ(resolved.error().kind(), ResultError::Kind::notFound);
+    EXPECT_EQ(git(repository(), {"rev-parse", "HEAD"}), head);
+    EXPECT_EQ(status()["sub"], "UU");
+}
+
 // A submodule whose path reads as a pattern: staging it stages that path alone, not the files the pattern
 // would match.
 TEST_F(SubmoduleConflictTest, ASubmoduleNamedLikeAPatternIsStagedAlone) {

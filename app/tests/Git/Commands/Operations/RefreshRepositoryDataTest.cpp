@@ -113,6 +113,74 @@ TEST_F(RefreshRepositoryDataTest, ARemoteAddedOutsideShowsInTheNextRefreshAskedF
     }
 }
 
+// After the configuration changed (a push that set an upstream, git config in a terminal), the refresh that
+// reads it gives a new snapshot, and the next one, with nothing changed, the same snapshot again, whatever
+// the two were asked for: what the file watcher asks for on a change of the configuration, what the push,
+// fetch and pull sheets ask for, the references alone, everything.
+TEST_F(RefreshRepositoryDataTest, AnUnchangedRefreshAfterAConfigurationChangeGivesThePreviousSnapshot) {
+    const Subdomain askedFor[] = {
+        Subdomain::gitFlowSettings | Subdomain::bugTrackerSettings | Subdomain::customCommands,
+        Subdomain::remotes | Subdomain::references,
+        Subdomain::head | Subdomain::references,
+        Subdomain::all,
+    };
+    auto data = firstLoad();
+    ASSERT_TRUE(data);
+    int change = 0;
+    for (const Subdomain asked : askedFor) {
+        const std::string described = asked.debugDescription().toStdString();
+        const QString value = QString::number(++change);
+        git(repo_, {"config", "tarn.probe", value.toStdString()});
+        auto taken = refresh(data, asked);
+        ASSERT_TRUE(taken.has_value()) << described;
+        EXPECT_NE(*taken, data) << described;
+        EXPECT_EQ((*taken)->gitConfig()->value(QStringLiteral("tarn"), QStringLiteral("probe")), value)
+            << described;
+        auto again = refresh(*taken, asked);
+        ASSERT_TRUE(again.has_value()) << described;
+        EXPECT_EQ(*again, *taken) << described;
+        data = *again;
+    }
+}
+
+// What a refresh was not asked for stays behind the configuration it took: through refreshes that find
+// nothing changed, until the next refresh asked for it, which reads it; after that, nothing changed again.
+TEST_F(RefreshRepositoryDataTest, APartLeftBehindTheConfigurationIsReadByTheNextRefreshAskedForIt) {
+    const Subdomain watcher =
+        Subdomain::gitFlowSettings | Subdomain::bugTrackerSettings | Subdomain::customCommands;
+    const Subdomain sheet = Subdomain::remotes | Subdomain::references;
+    const auto data = firstLoad();
+    ASSERT_TRUE(data);
+    git(repo_, {"remote", "add", "added", "/nowhere/added.git"});
+    for (const auto& [key, value] :
+         std::vector<std::pair<std::string, std::string>>{{"gitflow.branch.master", "main"},
+                                                          {"gitflow.branch.develop", "develop"},
+                                                          {"gitflow.prefix.feature", "feature/"},
+                                                          {"gitflow.prefix.release", "release/"},
+                                                          {"gitflow.prefix.hotfix", "hotfix/"},
+                                                          {"gitflow.prefix.versiontag", "v"}})
+        git(repo_, {"config", key, value});
+    const auto remoteCount = [](const auto& snapshot) { return (*snapshot)->remotes()->items().size(); };
+
+    auto watched = refresh(data, watcher);
+    ASSERT_TRUE(watched.has_value());
+    EXPECT_EQ(remoteCount(watched), 0u);
+    EXPECT_TRUE((*watched)->gitFlowSettings());
+    auto watchedAgain = refresh(*watched, watcher);
+    ASSERT_TRUE(watchedAgain.has_value());
+    EXPECT_EQ(*watchedAgain, *watched);
+
+    auto pushed = refresh(*watchedAgain, sheet);
+    ASSERT_TRUE(pushed.has_value());
+    EXPECT_EQ(remoteCount(pushed), 1u);
+    EXPECT_EQ((*pushed)->gitFlowSettings(), (*watched)->gitFlowSettings());
+    for (const Subdomain asked : {sheet, watcher, Subdomain::all}) {
+        auto again = refresh(*pushed, asked);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(*again, *pushed) << asked.debugDescription().toStdString();
+    }
+}
+
 TEST_F(RefreshRepositoryDataTest, NewCommitRenewsTheCommitPage) {
     const auto data = firstLoad();
     ASSERT_TRUE(data);

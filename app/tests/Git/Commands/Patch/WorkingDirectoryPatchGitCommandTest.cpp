@@ -54,17 +54,21 @@ TEST_F(WorkingDirectoryPatchGitCommandTest, ThePatchAppliesToACleanClone) {
     binary.push_back('\x7f');
     write_file("repo/data.bin", binary);
     write_file("repo/new file.txt", "untracked\n");
+    write_file("repo/.git/info/exclude", "*.log\n");
+    write_file("repo/build.log", "ignored, shown\n");
     const std::string indexBefore = git(repository_, {"ls-files", "--stage"});
 
     const auto latin1 = file("latin1.txt", Status::none, Status::modified);
     const Files unstaged{latin1, file("data.bin", Status::none, Status::modified),
-                         file("new file.txt", Status::untracked, Status::untracked), latin1};
+                         file("new file.txt", Status::untracked, Status::untracked),
+                         file("build.log", Status::ignored, Status::ignored), latin1};
     const GitResult<QByteArray> patch = WorkingDirectoryPatchGitCommand::execute(*gitModule, unstaged, false);
     ASSERT_TRUE(patch.has_value()) << patch.error().description().toStdString();
     EXPECT_TRUE(appliesToCleanClone(*patch));
     // The same file twice is in the patch once; the untracked file is a new file; the index is untouched.
     EXPECT_EQ(patch->count("diff --git a/latin1.txt"), 1);
     EXPECT_TRUE(patch->contains("new file mode"));
+    EXPECT_TRUE(patch->contains("+++ b/build.log")) << patch->toStdString();
     EXPECT_TRUE(patch->contains("GIT binary patch"));
     EXPECT_EQ(git(repository_, {"ls-files", "--stage"}), indexBefore);
 

@@ -48,7 +48,7 @@ TEST_F(StashChangesGitCommandTest, NewFilesAreStagedFirstAndConflictsAreRefused)
     EXPECT_TRUE(outcome.stagedNewFiles);
     // The new files were staged, those in new folders too, so the entry's index holds them and applying it
     // brings them back as added files; there is no tree of untracked files.
-    EXPECT_TRUE(monitor.output().contains("$ git add --pathspec-from-file=-"))
+    EXPECT_TRUE(monitor.output().contains("$ git update-index --add --remove --replace"))
         << monitor.output().toStdString();
     EXPECT_EQ(git(repository_, {"diff", "--name-status", "stash@{0}^1", "stash@{0}^2"}),
               "A\tnew file.txt\nA\tsub/nested.txt\n");
@@ -57,6 +57,24 @@ TEST_F(StashChangesGitCommandTest, NewFilesAreStagedFirstAndConflictsAreRefused)
     git(repository_, {"stash", "apply", "--quiet", "--index"});
     EXPECT_EQ(git(repository_, {"status", "--porcelain", "--untracked-files=all"}),
               " M a.txt\nA  \"new file.txt\"\nA  sub/nested.txt\n");
+    git(repository_, {"reset", "--quiet", "--hard"});
+    git(repository_, {"clean", "-fdq"});
+
+    // A rename in the work tree (the new name added with intent to add) carries its old path in a record
+    // of its own, which is no status line: an old name starting with "U" is no conflict that keeps the new
+    // files out. (git cannot stash such a rename; the staging is what is looked at.)
+    commit_file(repository_, "Utils.txt", "shared helpers of the project\n", "utils");
+    git(repository_, {"mv", "Utils.txt", "renamed.txt"});
+    git(repository_, {"reset", "--quiet"});
+    git(repository_, {"add", "--intent-to-add", "renamed.txt"});
+    write_file("repo/later.txt", "new\n");
+    ASSERT_EQ(git(repository_, {"status", "--porcelain", "--untracked-files=all"}),
+              " R Utils.txt -> renamed.txt\n?? later.txt\n");
+    const GitResult<qsizetype> staged = StashChangesGitCommand::stageNewFiles(*gitModule_, nullptr);
+    ASSERT_TRUE(staged);
+    EXPECT_EQ(*staged, 1);
+    EXPECT_EQ(git(repository_, {"status", "--porcelain", "--untracked-files=all"}),
+              "A  later.txt\n R Utils.txt -> renamed.txt\n");
     git(repository_, {"reset", "--quiet", "--hard"});
     git(repository_, {"clean", "-fdq"});
 

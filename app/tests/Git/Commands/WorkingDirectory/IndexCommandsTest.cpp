@@ -66,8 +66,8 @@ TEST_F(IndexCommandsTest, StageUnstageAndDiscardAgreeWithGit) {
                                {"dir/x y.txt", "A."},
                                {"[ab].txt", "A."},
                                {"a.txt", "?"}}));
-    EXPECT_TRUE(
-        stageMonitor.output().startsWith("$ git update-index --add --remove --verbose -z --stdin\n\n"));
+    EXPECT_TRUE(stageMonitor.output().startsWith(
+        "$ git update-index --add --remove --replace --verbose -z --stdin\n\n"));
     EXPECT_TRUE(stageMonitor.output().contains("add 'dir/x y.txt'\n"));
     EXPECT_EQ(stageMonitor.progress(), 100);
     EXPECT_EQ(stageMonitor.progressMessage(), "staged");
@@ -346,6 +346,28 @@ TEST_F(IndexCommandsTest, StagingGivesTheIndexThatGitAddGives) {
     EXPECT_EQ(ours, git(repository(), {"ls-files", "--stage"}));
     EXPECT_NE(ours.find("build.log"), std::string::npos) << ours;
     EXPECT_NE(ours.find("160000"), std::string::npos) << ours;
+}
+
+// A folder now stands where a tracked file was: its new file staged alone replaces the file's entry, as
+// git add does.
+TEST_F(IndexCommandsTest, AFileInAFolderThatTookAFilesPlaceIsStagedAlone) {
+    std::filesystem::remove(path(inRepository("old.txt")));
+    write_file(inRepository("old.txt/inner.txt"), "inner\n");
+    const auto listed = GetChangedFilesGitCommand().readWithGit(*module(), {}, false, true, nullptr);
+    ASSERT_TRUE(listed.has_value());
+    Files files;
+    for (const auto& file : (*listed)->unstaged)
+        if (file->path() == "old.txt/inner.txt")
+            files.push_back(file);
+    ASSERT_EQ(files.size(), 1u);
+    JobMonitor monitor;
+    const GitResult<> staged = StageFilesGitCommand::execute(*module(), files, monitor);
+    ASSERT_TRUE(staged) << staged.error().description().toStdString();
+    const std::string ours = git(repository(), {"ls-files", "--stage"});
+    git(repository(), {"reset", "-q"});
+    git(repository(), {"add", "--", "old.txt/inner.txt"});
+    EXPECT_EQ(ours, git(repository(), {"ls-files", "--stage"}));
+    EXPECT_EQ(ours.find("old.txt\n"), std::string::npos) << ours;
 }
 
 TEST_F(IndexCommandsTest, ThousandsOfPathsGoThroughStandardInput) {

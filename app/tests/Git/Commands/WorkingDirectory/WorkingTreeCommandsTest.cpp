@@ -110,17 +110,17 @@ TEST_F(WorkingTreeCommandsTest, ResettingFilesToARevision) {
     ASSERT_TRUE(ResetFilesAtRevisionGitCommand::execute(
         *gitModule,
         {file("f.txt", Status::none, Status::none), file("later.txt", Status::none, Status::modified)},
-        revision));
+        revision, *JobMonitor::standalone()));
     EXPECT_EQ(read_file(inRepository("f.txt")), kOriginal);
     EXPECT_FALSE(std::filesystem::exists(path(inRepository("later.txt"))));
     EXPECT_EQ(status(), (Codes{{"f.txt", "M."}, {"later.txt", "D."}}));
 
     const GitResult<> unknown = ResetFilesAtRevisionGitCommand::execute(
-        *gitModule, {file("f.txt", Status::none, Status::none)}, "nope");
+        *gitModule, {file("f.txt", Status::none, Status::none)}, "nope", *JobMonitor::standalone());
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error().kind(), ResultError::Kind::gitUnknownError);
     const GitResult<> option = ResetFilesAtRevisionGitCommand::execute(
-        *gitModule, {file("f.txt", Status::none, Status::none)}, "--hard");
+        *gitModule, {file("f.txt", Status::none, Status::none)}, "--hard", *JobMonitor::standalone());
     ASSERT_FALSE(option);
     EXPECT_EQ(option.error().kind(), ResultError::Kind::generic);
 }

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -75,7 +77,10 @@ TEST_F(GetWorktreesGitCommandTest, AgreesWithGitsWorktreeList) {
     EXPECT_EQ(worktrees->items()[2].headString().size(), 40);
 
     // A deleted folder is left out silently, a private directory without "gitdir" with a warning, a plain
-    // file as well.
+    // file as well, and one whose "gitdir" is a FIFO without waiting for a writer.
+    git(repository, {"worktree", "add", "--quiet", "--detach", path("delta")});
+    std::filesystem::remove(repository + "/.git/worktrees/delta/gitdir");
+    ASSERT_EQ(::mkfifo((repository + "/.git/worktrees/delta/gitdir").c_str(), 0600), 0);
     std::filesystem::remove_all(path("gamma"));
     std::filesystem::remove(repository + "/.git/worktrees/Alpha/gitdir");
     write_file("repo/.git/worktrees/stray", "x");
