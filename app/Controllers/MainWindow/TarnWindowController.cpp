@@ -51,6 +51,7 @@
 #include "Models/RepositoryStashes.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
+#include "Platform/MainThread.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/RepositoryManager.h"
@@ -445,9 +446,24 @@ void TarnWindowController::refreshContent() {
     }
     if (tabRepositoryController_)
         tabRepositoryController_->refresh(Subdomain::all);
-    // The badges show at once; the refresh brings the same counts with its snapshot.
+    // The badges show as soon as they are counted; the refresh brings the same counts with its snapshot.
     if (gitModule_)
-        setUpstreamCounts(readUpstreamCounts(*gitModule_));
+        countUpstreamInJob();
+}
+
+void TarnWindowController::countUpstreamInJob() {
+    if (!jobQueue_ || !gitModule_)
+        return;
+    const QPointer<TarnWindowController> self(this);
+    const uint64_t version = upstreamCountsVersion_;
+    jobQueue_->schedule(Job::create(
+        QStringLiteral("Upstream Counts"), Job::Flags{}, [self, module = gitModule_, version](JobMonitor&) {
+            std::optional<UpstreamCounts> counts = readUpstreamCounts(*module);
+            runOnMain([self, module, version, counts] {
+                if (self && self->gitModule_ == module && self->upstreamCountsVersion_ == version)
+                    self->setUpstreamCounts(counts);
+            });
+        }));
 }
 
 void TarnWindowController::lockMainMenu(bool enabled) {
@@ -585,6 +601,7 @@ void TarnWindowController::windowDidBecomeMain() {
 
 void TarnWindowController::setUpstreamCounts(std::optional<UpstreamCounts> counts) {
     upstreamCounts_ = counts;
+    ++upstreamCountsVersion_;
     if (windowManager_)
         windowManager_->host().tabDidChange(*this);
 }

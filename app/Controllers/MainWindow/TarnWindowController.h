@@ -126,8 +126,9 @@ public:
     void windowDidBecomeMain();
 
     // Upstream counts of the current branch, shown as the toolbar's pull and push badges: none when the
-    // branch has no upstream (no badges). The repository's refresh sets them; until it exists the tab
-    // reads them itself when it is refreshed.
+    // branch has no upstream (no badges). The repository's refresh sets them; a refresh of the tab also
+    // has them counted at once by a job of its own (the walk to a distant upstream is long), whose counts
+    // show unless others were set meanwhile.
     const std::optional<UpstreamCounts>& upstreamCounts() const { return upstreamCounts_; }
     void setUpstreamCounts(std::optional<UpstreamCounts> counts) override;
 
@@ -237,6 +238,8 @@ private:
     TabActionHandler commandHandler(TabAction action) const;
     // Carries action out: the tab's own handler first, else the command table's.
     void runHandler(TabAction action, bool quick);
+    // Counts the upstream of the repository's branch in a job and shows the counts (see upstreamCounts()).
+    void countUpstreamInJob();
 
     std::shared_ptr<TabCommands> commands_;
     WindowManagerInterface* windowManager_ = nullptr;
@@ -258,6 +261,8 @@ private:
     std::unique_ptr<TabListSidebar> tabListSidebar_;
     std::vector<QPointer<QWidget>> subWindowControllers_;
     std::optional<UpstreamCounts> upstreamCounts_;
+    // Counts every setUpstreamCounts(), so that a count read in a job gives way to a later one.
+    uint64_t upstreamCountsVersion_ = 0;
     std::optional<Stashes> stashes_;
     bool isWorkingDirectoryDirty_ = false;
     bool needsTabListLayoutRebuild_ = false;

@@ -167,6 +167,7 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
     host_->setSelectedWindow(*ahead_);
     ahead_->perform(Action::refresh);
     settle();
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return ahead_->upstreamCounts() == UpstreamCounts{1, 2}; }));
     ASSERT_TRUE(window().toolbarManager());
     ToolbarManager& toolbar = *window().toolbarManager();
     EXPECT_EQ(ahead_->toolbarManager(), &toolbar);
@@ -197,10 +198,13 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
     EXPECT_TRUE(toolbar.stashDropdownButton()->isEnabled());
 
     // A tab that is not shown keeps its counts without touching the toolbar; shown again, it reads them
-    // anew, and what it is told while shown appears at once.
+    // anew in a job (the walk to the upstream may be long; the tab comes forward with its last counts
+    // meanwhile), and what it is told while shown appears at once.
     ahead_->setUpstreamCounts(UpstreamCounts{0, 5});
     EXPECT_TRUE(toolbar.fetchPullPushControl()->badgeViews().empty());
     host_->setSelectedWindow(*ahead_);
+    EXPECT_EQ(ahead_->upstreamCounts(), (UpstreamCounts{0, 5}));
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return ahead_->upstreamCounts() == UpstreamCounts{1, 2}; }));
     settle();
     EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 1), "1");
     EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), "2");
@@ -208,6 +212,7 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
     EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 1), std::nullopt);
     EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), "5");
     ahead_->perform(Action::refresh);
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return ahead_->upstreamCounts() == UpstreamCounts{1, 2}; }));
     EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 1), "1");
     EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), "2");
 
