@@ -1,15 +1,19 @@
 // The dirty check's C entry: arguments, cancellation and the answers the scenario table does not reach.
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "GitFixture.h"
 #include "bt.h"
 #include "tree_fixture.h"
+#include "unique_fd.h"
 
 namespace tarn::test {
 namespace {
@@ -72,6 +76,42 @@ TEST_F(RepositoryIsDirtyTest, FailuresBeforeTheChecksHaveNoDirtyContext) {
     EXPECT_EQ(is_dirty(dirty), BT_RESULT_FAILURE);
     EXPECT_TRUE(last_error().starts_with("open index: ")) << last_error();
     EXPECT_EQ(dirty, 7);
+}
+
+// A submodule is looked at as a repository of its own, which can take far longer than the rest of the
+// check: it is opened only when nothing before it decided.
+TEST_F(RepositoryIsDirtyTest, ASubmoduleIsOpenedOnlyWhenNothingElseDecided) {
+    const std::string sub = init_repository("repo/sub");
+    commit_file(sub, "s.txt", "s\n", "sub");
+    git(repo, {"add", "sub"});
+    git(repo, {"commit", "-q", "-m", "with sub"});
+    struct Case {
+        std::string name;
+        std::function<void()> change;
+        uint8_t dirty;
+        bool submodule_opened;
+    };
+    const std::vector<Case> cases = {
+        {"clean", [] {}, 0, true},
+        {"changed tracked file", [&] { write_file("repo/a.txt", "changed\n"); }, 1, false},
+        {"staged change",
+         [&] {
+             git(repo, {"add", "a.txt"});
+         },
+         1, false},
+    };
+    for (const Case& scenario : cases) {
+        SCOPED_TRACE(scenario.name);
+        scenario.change();
+        const UniqueFd watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        ASSERT_GE(watch.get(), 0);
+        ASSERT_GE(inotify_add_watch(watch.get(), (sub + "/.git").c_str(), IN_OPEN), 0);
+        uint8_t dirty = 7;
+        ASSERT_EQ(is_dirty(dirty), BT_RESULT_SUCCESS) << last_error();
+        EXPECT_EQ(dirty, scenario.dirty);
+        alignas(inotify_event) char events[4096];
+        EXPECT_EQ(::read(watch.get(), events, sizeof events) > 0, scenario.submodule_opened);
+    }
 }
 
 TEST_F(RepositoryIsDirtyTest, IndexCutShortAfterManyEntries) {

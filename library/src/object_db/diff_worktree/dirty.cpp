@@ -26,6 +26,9 @@ namespace {
 // Entries per task of a search over a whole index: small enough that the last tasks of a pass on many
 // cores end close together.
 constexpr size_t kEntryGrain = 64;
+// An index of fewer entries is searched on the calling thread: waking the pool's workers for it costs more
+// than they save, most of all where other programs hold the cores.
+constexpr size_t kFewestEntriesForThePool = 256;
 // Toward the end of a search, when fewer than this many entries per thread of the pool are still to be
 // looked at by a task that has not started, a task that starts hands all but the fewest of its entries back
 // to the pool, in halves, so that the threads end close together: the batches the index reader hands on
@@ -132,9 +135,9 @@ private:
 };
 
 // The search over the tracked files run while the index is read: each batch of entries the reader hands
-// on is looked at on the pool at once. Their comparison needs the configuration and the whole index (the
-// index's time decides which entries are racily clean), so the files looked at before those are read
-// wait with their stat data, and are compared once the comparison can start.
+// on is looked at on the pool at once (on the reading thread, for a small index). Their comparison needs the
+// configuration and the whole index (the index's time decides which entries are racily clean), so the files
+// looked at before those are read wait with their stat data, and are compared once the comparison can start.
 class TrackedFilesPass final : public index::ParseListener {
 public:
     TrackedFilesPass(tbb::task_group& group, DirtySearch& search, std::string work_dir_prefix)
@@ -143,10 +146,16 @@ public:
         , prefix_(std::move(work_dir_prefix))
         , work_dir_(open_work_dir(prefix_)) {}
 
-    void expect(size_t entries) override { unstarted_entries_.store(entries, std::memory_order_relaxed); }
+    void expect(size_t entries) override {
+        unstarted_entries_.store(entries, std::memory_order_relaxed);
+        on_caller_ = entries < kFewestEntriesForThePool;
+    }
 
     void parsed(const index::IndexEntry* entries, size_t count, std::string_view path_bytes) override {
-        look_at_on_pool(entries, count, path_bytes);
+        if (on_caller_)
+            look_at(entries, count, path_bytes);
+        else
+            look_at_on_pool(entries, count, path_bytes);
     }
 
     // What was found so far goes with the entries: the search is over, and the caller searches the index
@@ -159,7 +168,7 @@ public:
     bool discarded() const { return discarded_; }
 
     // From now on the files are compared as they are looked at; those looked at before are compared on
-    // the pool. context lives until the group's tasks are done.
+    // the pool, or here for a small index. context lives until the group's tasks are done.
     void start_comparing(const CompareContext& context) {
         std::vector<Waiting> waiting;
         {
@@ -167,8 +176,12 @@ public:
             context_.store(&context, std::memory_order_release);
             waiting.swap(waiting_);
         }
-        for (Waiting& batch : waiting)
-            group_.run([this, batch = std::move(batch), &context] { compare_waiting(batch, context); });
+        for (Waiting& batch : waiting) {
+            if (on_caller_)
+                compare_waiting(batch, context);
+            else
+                group_.run([this, batch = std::move(batch), &context] { compare_waiting(batch, context); });
+        }
     }
 
 private:
@@ -187,7 +200,7 @@ private:
 
     void look_at(const index::IndexEntry* entries, size_t count, std::string_view path_bytes) {
         const size_t unstarted = unstarted_entries_.fetch_sub(count, std::memory_order_relaxed) - count;
-        if (unstarted < tail_entries_ && !search_.over()) {
+        if (!on_caller_ && unstarted < tail_entries_ && !search_.over()) {
             while (count >= 2 * kFewestEntriesPerTailTask) {
                 const size_t kept = count / 2;
                 unstarted_entries_.fetch_add(count - kept, std::memory_order_relaxed);
@@ -244,6 +257,7 @@ private:
     // The entries of the index that no task has started on: those the reader has not handed on yet among
     // them.
     std::atomic<size_t> unstarted_entries_{0};
+    bool on_caller_ = false;
     std::atomic<const CompareContext*> context_{nullptr};
     std::mutex waiting_mutex_;
     std::vector<Waiting> waiting_;
@@ -293,20 +307,24 @@ Error worktree_error(Error error) {
 Result<bool> find_dirty_entry(const index::Index& index, const DirtySearchJob& job) {
     DirtySearch search(job);
     const UniqueFd work_dir = open_work_dir(job.work_dir_prefix);
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, index.entries.size(), kEntryGrain),
-                      [&](const tbb::blocked_range<size_t>& range) {
-                          PathBuffer buffer(job.work_dir_prefix, work_dir.get());
-                          for (size_t i = range.begin(); i != range.end(); ++i) {
-                              const index::IndexEntry& entry = index.entries[i];
-                              if (!searched(entry))
-                                  continue;
-                              const std::string_view path = index::entry_path(index, entry);
-                              const std::string& full_path = buffer.set(path);
-                              const std::optional<WorktreeStat> stat = search.stat(buffer);
-                              if (!stat || !search.compare(entry, path, full_path, *stat, *job.context))
-                                  return;
-                          }
-                      });
+    const tbb::blocked_range<size_t> entries(0, index.entries.size(), kEntryGrain);
+    const auto search_range = [&](const tbb::blocked_range<size_t>& range) {
+        PathBuffer buffer(job.work_dir_prefix, work_dir.get());
+        for (size_t i = range.begin(); i != range.end(); ++i) {
+            const index::IndexEntry& entry = index.entries[i];
+            if (!searched(entry))
+                continue;
+            const std::string_view path = index::entry_path(index, entry);
+            const std::string& full_path = buffer.set(path);
+            const std::optional<WorktreeStat> stat = search.stat(buffer);
+            if (!stat || !search.compare(entry, path, full_path, *stat, *job.context))
+                return;
+        }
+    };
+    if (index.entries.size() < kFewestEntriesForThePool)
+        search_range(entries);
+    else
+        tbb::parallel_for(entries, search_range);
     return search.answer();
 }
 
@@ -320,9 +338,10 @@ struct CheckInputs {
 };
 
 // Everything is read side by side: the index on the calling thread, whose entries are looked at on the
-// pool as they are parsed, and the object database and configuration beside it. The answer and the error
-// are those of the steps one after the other: reading the object database, the index and the
-// configuration; conflicts; staged changes; changed tracked files; changed submodules.
+// pool as they are parsed, and the object database and configuration beside it; staged changes are looked
+// for beside the tracked files, and the submodules after both. The answer and the error are those of the
+// steps one after the other: reading the object database, the index and the configuration; conflicts;
+// staged changes; changed tracked files; changed submodules.
 Result<bool> check_repository(const RepoPath& repo, const utils::CancelFlag& cancel, CheckInputs& read) {
     std::optional<Result<ObjectDb>>& db = read.db;
     std::optional<Result<config::ConfigSections>>& sections = read.sections;
@@ -332,19 +351,18 @@ Result<bool> check_repository(const RepoPath& repo, const utils::CancelFlag& can
         sections = config::load_git_config(repo.git_dir, repo.worktree_git_dir);
     });
 
-    std::atomic<bool> staged_dirty{false};
+    std::atomic<bool> staged_decided{false};
     std::atomic<bool> unsupported{false};
     DirtySearchJob job;
     job.cancel = cancel;
     job.work_dir_prefix = dir_with_slash(repo.work_dir);
     job.unsupported = &unsupported;
-    job.answered = &staged_dirty;
+    job.answered = &staged_decided;
     // Read here rather than as status::repository_status reads them: the pass's tasks look at the entries as
     // they are parsed, so the index must outlive them (wait_for_group below) even when another input failed.
     std::optional<Result<index::Index>>& read_index = read.index;
     std::unique_ptr<CompareSetup> setup;
     std::optional<status::StatusOptions> options;
-    std::optional<Result<bool>> submodule_dirty;
     std::optional<Result<bool>> staged;
     DirtySearch search(job);
     tbb::task_group group;
@@ -363,15 +381,16 @@ Result<bool> check_repository(const RepoPath& repo, const utils::CancelFlag& can
     const Repository repository{repo, opened_db};
     // Conflicts decide, unless the configuration cannot be read.
     const bool conflicted = has_conflict(index);
-    // Staged changes stop the search of the working tree, whose answer then goes unused.
+    // Staged changes, or a failure to compare them, stop the search of the working tree, whose answer then
+    // goes unused.
     if (!conflicted)
         group.run([&, repository] {
             staged = [&]() -> Result<bool> {
                 BT_ASSIGN_OR_RETURN(const std::optional<ObjectId> head, refs_db::resolve_head(repo));
                 return has_staged_changes(repository, index, head, cancel);
             }();
-            if (*staged && **staged)
-                staged_dirty.store(true);
+            if (!*staged || **staged)
+                staged_decided.store(true);
         });
     BT_ASSIGN_OR_RETURN(const config::ConfigSections read_sections,
                         add_context(std::move(*sections), "open config"));
@@ -384,8 +403,6 @@ Result<bool> check_repository(const RepoPath& repo, const utils::CancelFlag& can
     if (!pass.discarded())
         pass.start_comparing(setup->context);
 
-    group.run([&] { submodule_dirty = dirty_submodule(index, *options, job.work_dir_prefix, cancel); });
-
     group.wait();
     if (!*staged)
         return std::unexpected(std::move(*staged).error().context("staged changes").context("is dirty"));
@@ -397,9 +414,12 @@ Result<bool> check_repository(const RepoPath& repo, const utils::CancelFlag& can
         return std::unexpected(worktree_error(std::move(tracked_dirty).error()));
     if (*tracked_dirty)
         return true;
-    if (!*submodule_dirty)
-        return std::unexpected(worktree_error(std::move(*submodule_dirty).error()));
-    if (**submodule_dirty)
+    // Only now: each submodule is looked at as a repository of its own, which can take far longer than
+    // everything before, and its answer goes unused once anything before decided.
+    Result<bool> submodule_dirty = dirty_submodule(index, *options, job.work_dir_prefix, cancel);
+    if (!submodule_dirty)
+        return std::unexpected(worktree_error(std::move(submodule_dirty).error()));
+    if (*submodule_dirty)
         return true;
     if (unsupported.load())
         return std::unexpected(worktree_error(Error::unsupported()));

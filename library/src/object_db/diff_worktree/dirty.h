@@ -2,9 +2,9 @@
 
 // The dirty check: does a repository have uncommitted changes to tracked content? It answers as conflicts,
 // staged changes, changed tracked files and changed submodules would, looked at in that order, and stops
-// at the first difference; but they are looked at side by side, and the tracked files from the moment the
-// index reader hands their entries on. The working tree is never walked; untracked and ignored files never
-// count.
+// at the first difference; but staged changes and the tracked files are looked at side by side, the
+// tracked files from the moment the index reader hands their entries on, and the submodules only when
+// neither decided. The working tree is never walked; untracked and ignored files never count.
 
 #include <atomic>
 #include <cstdint>
