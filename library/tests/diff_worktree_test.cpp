@@ -1,6 +1,7 @@
 // The comparison of one index entry with its file: content modes, end-of-line conversion, ident
 // collapsing, racily clean entries, Git LFS, and the files it must never read.
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -53,9 +54,10 @@ TEST(SelectContentMode, FollowsTheAttributes) {
             << int(c.attrs.text_state);
 }
 
-// Large enough that the table is filled on several pool threads: every record is found, and of records
-// whose keys fold together the smallest path wins, of equal paths the first, whatever the order of filling.
-TEST(WalkTable, FindsEveryRecordAndTheSmallestOfEqualKeys) {
+// Large enough that the table is filled on several pool threads: every record is found by its own path,
+// of equal paths the first, whatever the order of filling; with ignore_case the records whose names differ
+// only in case are all visited by a folded lookup, and none stands for another's path.
+TEST(WalkTable, FindsEveryRecordByItsPathAndVisitsThoseOfOneFoldedPath) {
     using object_db::worktree_walk::WalkEntry;
     constexpr int kFolders = 3000;
     std::deque<std::string> paths; // the records' bytes; a deque never moves what it holds
@@ -74,25 +76,31 @@ TEST(WalkTable, FindsEveryRecordAndTheSmallestOfEqualKeys) {
     records.push_back(twice);
     records.push_back(twice);
     for (const bool ignore_case : {false, true}) {
+        SCOPED_TRACE(ignore_case);
         const dw::WalkTable table(records, ignore_case);
+        using Hits = std::vector<uint32_t>;
+        const auto folded = [&](const std::string& path) {
+            Hits hits;
+            table.for_each_folded(path, [&](uint32_t hit) { hits.push_back(hit); });
+            std::sort(hits.begin(), hits.end());
+            return hits;
+        };
         for (int folder = 0; folder < kFolders; folder += 7) {
             const std::string name = "dir" + std::to_string(folder);
             const uint32_t first = static_cast<uint32_t>(folder * 4);
-            EXPECT_EQ(table.find(name + "/only.txt"), first + 3) << ignore_case;
-            EXPECT_EQ(table.find(name + "/ONLY.TXT"),
-                      ignore_case ? std::optional<uint32_t>(first + 3) : std::nullopt);
-            if (ignore_case) {
-                // "NAME.txt" < "Name.txt" < "name.txt" byte-wise.
-                EXPECT_EQ(table.find(name + "/name.txt"), first + 2);
-                EXPECT_EQ(table.find(name + "/nAmE.TXT"), first + 2);
-            } else {
-                EXPECT_EQ(table.find(name + "/Name.txt"), first);
-                EXPECT_EQ(table.find(name + "/name.txt"), first + 1);
-                EXPECT_EQ(table.find(name + "/NAME.txt"), first + 2);
-                EXPECT_EQ(table.find(name + "/nAmE.TXT"), std::nullopt);
-            }
+            EXPECT_EQ(table.find(name + "/only.txt"), first + 3);
+            EXPECT_EQ(table.find(name + "/ONLY.TXT"), std::nullopt);
+            EXPECT_EQ(table.find(name + "/Name.txt"), first);
+            EXPECT_EQ(table.find(name + "/name.txt"), first + 1);
+            EXPECT_EQ(table.find(name + "/NAME.txt"), first + 2);
+            EXPECT_EQ(table.find(name + "/nAmE.TXT"), std::nullopt);
+            const Hits names{first, first + 1, first + 2};
+            EXPECT_EQ(folded(name + "/nAmE.TXT"), ignore_case ? names : Hits());
+            EXPECT_EQ(folded(name + "/name.txt"), ignore_case ? names : Hits{first + 1});
+            EXPECT_EQ(folded(name + "/ONLY.TXT"), ignore_case ? Hits{first + 3} : Hits());
         }
         EXPECT_EQ(table.find("twice"), kFolders * 4) << "the first of two equal paths";
+        EXPECT_EQ(folded("TWICE"), ignore_case ? Hits{kFolders * 4} : Hits());
         EXPECT_EQ(table.find("dir/only.txt"), std::nullopt);
     }
 }

@@ -494,15 +494,24 @@ const Scenario kScenarios[] = {
     // Folders of hundreds of names, whose files are looked at on several workers while their subfolders are
     // walked: every kind of entry among them, changed in every way, at the top and in a folder below it.
     {"WideFolders",
-     "mkdir -p wide/sub wide/gone; for i in $(seq 1 300); do echo $i > wide/f$i.txt; echo $i > r$i.txt; done; "
-     "for i in $(seq 1 40); do mkdir wide/d$i; echo $i > wide/d$i/x.txt; done; echo s > wide/sub/s.txt; "
-     "echo g > wide/gone/g.txt; ln -s f1.txt wide/link1; ln -s sub wide/dirlink; echo '*.tmp' > wide/.gitignore; "
-     "git add -A; git commit -q -m wide; sleep 1; echo more >> wide/f7.txt; echo more >> r250.txt; "
-     "echo bravX > b.txt; rm wide/f9.txt r13.txt; for i in $(seq 1 150); do echo u > wide/u$i.txt; "
-     "echo t > wide/t$i.tmp; echo l > l$i.log; done; rm -r wide/gone; echo file > wide/gone; rm wide/f11.txt; "
-     "mkdir wide/f11.txt; echo n > wide/f11.txt/n; rm wide/link1; ln -s f2.txt wide/link1; ln -s d3 wide/newlink; "
-     "rm -r wide/d5; ln -s d6 wide/d5; git init -q wide/nested; echo n > wide/nested/n.txt; mkdir wide/new; "
-     "echo u > wide/new/u; mkfifo wide/fifo"},
+     "mkdir -p wide/sub wide/gone; for i in $(seq 1 300); do echo $i > wide/f$i.txt; echo $i > r$i.txt; "
+     "done; for i in $(seq 1 40); do mkdir wide/d$i; echo $i > wide/d$i/x.txt; done; "
+     "echo s > wide/sub/s.txt; echo g > wide/gone/g.txt; ln -s f1.txt wide/link1; ln -s sub wide/dirlink; "
+     "echo '*.tmp' > wide/.gitignore; git add -A; git commit -q -m wide; sleep 1; echo more >> wide/f7.txt; "
+     "echo more >> r250.txt; echo bravX > b.txt; rm wide/f9.txt r13.txt; for i in $(seq 1 150); "
+     "do echo u > wide/u$i.txt; echo t > wide/t$i.tmp; echo l > l$i.log; done; rm -r wide/gone; "
+     "echo file > wide/gone; rm wide/f11.txt; mkdir wide/f11.txt; echo n > wide/f11.txt/n; rm wide/link1; "
+     "ln -s f2.txt wide/link1; ln -s d3 wide/newlink; rm -r wide/d5; ln -s d6 wide/d5; "
+     "git init -q wide/nested; echo n > wide/nested/n.txt; mkdir wide/new; echo u > wide/new/u; "
+     "mkfifo wide/fifo"},
+    // Under core.ignorecase a file or folder whose name differs from the index only in case is the tracked
+    // one, not an untracked one beside it (on this file system the tracked name itself is then missing).
+    {"IgnoreCaseNamesRenamedOnDisk",
+     "git config core.ignorecase true; mv a.txt A.TXT; mv dir Dir; echo n > Dir/new.txt; "
+     "echo s >> Dir/sub/d.txt"},
+    {"IgnoreCaseUntrackedBesideTracked",
+     "git config core.ignorecase true; echo n > B.txt; mkdir -p DIR/sub; echo x > DIR/sub/D.TXT; "
+     "echo y > DIR/e.txt"},
     {"WorkingTreeEncoding",
      "echo 'b.txt working-tree-encoding=UTF-16' > .gitattributes; git add .gitattributes; "
      "git commit -q -m e; sleep 1; echo bravX > b.txt",

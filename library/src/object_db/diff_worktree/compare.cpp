@@ -314,17 +314,16 @@ WalkTable::WalkTable(const std::vector<worktree_walk::WalkEntry>& records, bool 
         capacity *= 2;
     slots_.assign(capacity, kEmpty);
     mask_ = capacity - 1;
-    // Two records of one key: their paths compare equal (folded with ignore_case). Rare (a name twice
-    // after Unicode composition, or names that differ in case only), so their paths are built.
+    // Two records of one path (a name twice after Unicode composition). Rare, as are records of one hash
+    // (names that differ in case only, with ignore_case), so their paths are built.
     const auto same_key = [&](uint32_t left, uint32_t right) {
         if (hashes_[left] != hashes_[right])
             return false;
         const std::string left_path = worktree_walk::walk_path(records, left);
-        return path_is(right, left_path);
+        return path_is(right, left_path, false);
     };
-    // Filled on the pool: a slot goes from empty to a record once, and a record of an equal key replaces
-    // the one there only while it is the smaller (path, position), so that the table ends the same in
-    // any order of insertion: of equal keys, the smallest path, and of equal paths the first record.
+    // Filled on the pool: a slot goes from empty to a record once, and a record of the same path replaces
+    // the one there only while it comes first, so that the table ends the same in any order of insertion.
     const auto before = [&records](uint32_t left, uint32_t right) {
         const int order =
             worktree_walk::walk_path(records, left).compare(worktree_walk::walk_path(records, right));
@@ -353,14 +352,14 @@ WalkTable::WalkTable(const std::vector<worktree_walk::WalkEntry>& records, bool 
         });
 }
 
-bool WalkTable::path_is(uint32_t position, std::string_view path) const {
+bool WalkTable::path_is(uint32_t position, std::string_view path, bool folded) const {
     const std::vector<worktree_walk::WalkEntry>& records = *records_;
     for (uint32_t at = position;;) {
         const std::string_view name = records[at].entry_name();
         if (path.size() < name.size())
             return false;
         const std::string_view tail = path.substr(path.size() - name.size());
-        if (ignore_case_ ? !utils::equals_ignore_ascii_case(tail, name) : tail != name)
+        if (folded ? !utils::equals_ignore_ascii_case(tail, name) : tail != name)
             return false;
         path.remove_suffix(name.size());
         at = records[at].parent;
@@ -381,9 +380,25 @@ std::optional<uint32_t> WalkTable::find(std::string_view path) const {
         const uint32_t held = slots_[slot];
         if (held == kEmpty)
             return std::nullopt;
-        if (hashes_[held] == hash && path_is(held, path))
+        if (hashes_[held] == hash && path_is(held, path, false))
             return held;
         slot = (slot + 1) & mask_;
+    }
+}
+
+void WalkTable::for_each_folded(std::string_view path, const std::function<void(uint32_t)>& visit) const {
+    if (!ignore_case_) {
+        if (const std::optional<uint32_t> hit = find(path))
+            visit(*hit);
+        return;
+    }
+    if (slots_.empty())
+        return;
+    const uint64_t hash = feed_path_hash(kPathHashBasis, path, true);
+    for (size_t slot = finish_path_hash(hash) & mask_; slots_[slot] != kEmpty; slot = (slot + 1) & mask_) {
+        const uint32_t held = slots_[slot];
+        if (hashes_[held] == hash && path_is(held, path, true))
+            visit(held);
     }
 }
 

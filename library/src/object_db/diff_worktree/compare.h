@@ -6,6 +6,7 @@
 // to the submodule status.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -136,21 +137,27 @@ PathBuffer new_path_buffer(std::string_view prefix);
 // The path with "/" appended unless it already ends with one; an empty path stays empty.
 std::string dir_with_slash(std::string_view path);
 
-// The lookup table of the walk's records: path to record position. With ignore_case the keys are the paths
-// with ASCII letters lowered, and of two records with one key the one with the smaller path wins. A
-// record's path is never built: its hash continues its directory's, and a lookup compares the path given
-// with the record's names from the last one up.
+// The lookup table of the walk's records: path to record position. A record's path is never built: its
+// hash continues its directory's, and a lookup compares the path given with the record's names from the
+// last one up. With ignore_case the hashes are of the paths with ASCII letters lowered, so that the records
+// whose names differ only in case share one chain; each is kept, and a record is still found by its own
+// path only: the file of a tracked path is the one of that exact name whenever the walk saw one (a
+// case-insensitive file system never shows two). Of two records of one path, the first is kept.
 class WalkTable {
 public:
     WalkTable() = default;
     WalkTable(const std::vector<worktree_walk::WalkEntry>& records, bool ignore_case);
 
+    // The record of exactly this path.
     std::optional<uint32_t> find(std::string_view path) const;
+    // Every record whose path is path with ASCII letters folded when the table ignores case, else the one
+    // find gives.
+    void for_each_folded(std::string_view path, const std::function<void(uint32_t)>& visit) const;
     bool ignore_case() const { return ignore_case_; }
 
 private:
-    // Whether the record's path is path (ASCII letters folded with ignore_case).
-    bool path_is(uint32_t position, std::string_view path) const;
+    // Whether the record's path is path, ASCII letters folded when folded is set.
+    bool path_is(uint32_t position, std::string_view path, bool folded) const;
 
     const std::vector<worktree_walk::WalkEntry>* records_ = nullptr;
     std::vector<uint64_t> hashes_; // of each record's key

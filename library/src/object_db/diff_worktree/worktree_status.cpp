@@ -259,14 +259,22 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
                                                                            cancel, path_filter, false),
                                                     "unstaged diff"));
 
+    // The comparison marked the records of the tracked paths it looked at. With a path filter the marks
+    // are those of the entries under the requested paths; with core.ignorecase a name that differs from a
+    // tracked path only in case is that tracked file too, never an untracked one beside it.
     std::vector<uint8_t> tracked = std::move(diff.tracked);
-    if (path_filter) {
-        std::fill(tracked.begin(), tracked.end(), 0);
+    const bool ignore_case = options.ignore_stack.ignore_case;
+    if (path_filter || ignore_case) {
+        if (path_filter)
+            std::fill(tracked.begin(), tracked.end(), 0);
         auto mark = [&](const index::IndexEntry& entry) {
-            if (auto hit = walk.table.find(index::entry_path(index, entry)))
-                tracked[*hit] = 1;
+            walk.table.for_each_folded(index::entry_path(index, entry),
+                                       [&](uint32_t hit) { tracked[hit] = 1; });
         };
-        if (options.ignore_stack.ignore_case) {
+        if (!path_filter) {
+            for (const index::IndexEntry& entry : index.entries)
+                mark(entry);
+        } else if (ignore_case) {
             for (const index::IndexEntry& entry : index.entries)
                 if (path_in_any_dir(index, entry, path_filter->list))
                     mark(entry);
