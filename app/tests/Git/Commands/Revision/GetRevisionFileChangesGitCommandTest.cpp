@@ -53,7 +53,8 @@ TEST_F(GetRevisionFileChangesGitCommandTest, CommitRangeAndWorkingDirectory) {
         EXPECT_TRUE(parsed->entireFile());
     }
 
-    // A range never retries against the empty tree.
+    // A range that names a commit the repository does not hold fails; it is not diffed with the empty tree
+    // instead.
     const auto range = Command::execute(module, RevisionDiffTarget::Range(sha(first), Sha{1, 2, 3, 4, 5}),
                                         changed("f.txt"), 3, false, false, monitor);
     ASSERT_FALSE(range.has_value());

@@ -27,6 +27,26 @@ protected:
     std::shared_ptr<const GitModule> open(const std::string& folder) {
         return OpenRepositoryGitCommand::execute(qs(folder)).value();
     }
+    // The commits of the walk's whole first batch, in its order, with the order preference given.
+    static std::vector<Sha> walk(const GitModule& module, const ReferenceStorage& references,
+                                 bool topological, CommitStore& store) {
+        JobMonitor monitor;
+        const auto iterator =
+            CreateCommitIteratorGitCommand::execute(module, references, topological, false, store, monitor)
+                .value();
+        BtCommitBatch batch{};
+        BtCommitIterator next{};
+        EXPECT_EQ(bt_commit_iterator_fetch(iterator->handle(), 0, 1, nullptr, 0, store.handle(), nullptr,
+                                           &batch, &next),
+                  BT_RESULT_SUCCESS);
+        std::vector<Sha> order;
+        // Each commit starts its entry, its parents follow it.
+        for (uint64_t i = 0; i < batch.starts_len; ++i)
+            order.push_back(store.sha(batch.entries[batch.starts[i]]));
+        bt_commit_batch_free(&batch);
+        bt_commit_iterator_free(&next);
+        return order;
+    }
 };
 
 TEST_F(RevisionReadersTest, StartingCommitsAndTheWalk) {
@@ -49,20 +69,8 @@ TEST_F(RevisionReadersTest, StartingCommitsAndTheWalk) {
     const std::vector<Sha> tips = CreateCommitIteratorGitCommand::startingCommits(*references, store);
     EXPECT_EQ(tips, (std::vector<Sha>{sha(local), sha(first), sha(first), sha(detached)}));
 
-    for (const bool topological : {true, false}) {
-        JobMonitor monitor;
-        const auto iterator =
-            CreateCommitIteratorGitCommand::execute(*module, *references, topological, false, store, monitor)
-                .value();
-        BtCommitBatch batch{};
-        BtCommitIterator next{};
-        ASSERT_EQ(bt_commit_iterator_fetch(iterator->handle(), 0, 1, nullptr, 0, store.handle(), nullptr,
-                                           &batch, &next),
-                  BT_RESULT_SUCCESS);
-        EXPECT_EQ(batch.starts_len, 3u);
-        bt_commit_batch_free(&batch);
-        bt_commit_iterator_free(&next);
-    }
+    for (const bool topological : {true, false})
+        EXPECT_EQ(walk(*module, *references, topological, store).size(), 3u);
 
     // Without a commit-graph the walk is read when it is made; a canceled job stops it there.
     JobMonitor canceled;
@@ -71,6 +79,28 @@ TEST_F(RevisionReadersTest, StartingCommitsAndTheWalk) {
         CreateCommitIteratorGitCommand::execute(*module, *references, true, false, store, canceled);
     ASSERT_FALSE(stopped);
     EXPECT_TRUE(stopped.error().is(ResultError::Kind::canceled));
+}
+
+// The order preference reaches the walk: in date order the newest commit of either branch comes next; in
+// topological order a branch's line is followed down before the other branch's newer commit.
+TEST_F(RevisionReadersTest, TheOrderPreferenceDecidesTheWalksOrder) {
+    const std::string repository = init_repository();
+    const std::string base = commit_file(repository, "a.txt", "a\n", "base");
+    git(repository, {"checkout", "--quiet", "-b", "x"});
+    const std::string x1 = commit_file(repository, "x.txt", "1\n", "x1");
+    git(repository, {"checkout", "--quiet", "-b", "y", base});
+    const std::string y1 = commit_file(repository, "y.txt", "1\n", "y1");
+    git(repository, {"checkout", "--quiet", "x"});
+    const std::string x2 = commit_file(repository, "x.txt", "2\n", "x2");
+    const auto module = open(repository);
+    CommitStore store(*module);
+    const auto config = readGitConfig(module->gitConfigUrl()).value();
+    const auto references = GetReferencesGitCommand::execute(*module, *config, false, store).value();
+
+    EXPECT_EQ(walk(*module, *references, false, store),
+              (std::vector<Sha>{sha(x2), sha(y1), sha(x1), sha(base)}));
+    EXPECT_EQ(walk(*module, *references, true, store),
+              (std::vector<Sha>{sha(x2), sha(x1), sha(y1), sha(base)}));
 }
 
 TEST_F(RevisionReadersTest, HeadersThroughTheLibrary) {

@@ -1,6 +1,9 @@
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "Git/Commands/Worktrees/RemoveWorktreeGitCommand.h"
 #include "OperationTestSupport.h"
@@ -25,10 +28,26 @@ TEST_F(RemoveWorktreeGitCommandTest, RemovesTheWorktreeAndItsFiles) {
     write_file("wt-a/untracked.txt", "not in git\n");
     const auto gitModule = open();
     const auto monitor = JobMonitor::create();
+    // The folder is moved aside whole, one rename, rather than deleted file by file while git runs.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, root().c_str(), IN_MOVED_FROM), 0);
 
     const auto result = RemoveWorktreeGitCommand::execute(*gitModule, qpath("wt-a"), monitor.get());
     ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
     EXPECT_FALSE(fs::exists(path("wt-a")));
+    alignas(inotify_event) char events[4096];
+    bool movedAside = false;
+    for (ssize_t length = ::read(watch, events, sizeof events); length > 0;
+         length = ::read(watch, events, sizeof events)) {
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            movedAside = movedAside || (event->len > 0 && std::string(event->name) == "wt-a");
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_TRUE(movedAside);
     EXPECT_EQ(git(repo, {"worktree", "list", "--porcelain"}).find("wt-a"), std::string::npos);
     EXPECT_NE(monitor->output().indexOf("worktree remove --force"), -1);
     EXPECT_TRUE(tarn::test::eventually([&] { return leftovers(root()) == 0; }));
