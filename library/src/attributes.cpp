@@ -203,9 +203,11 @@ void apply_rules(const AttrRuleList& rules, std::string_view path, bool ignore_c
 
 } // namespace
 
-AttributeCache::AttributeCache(std::string work_dir, AttrRuleList info_rules, bool ignore_case)
+AttributeCache::AttributeCache(std::string work_dir, AttrRuleList info_rules, bool ignore_case,
+                               std::vector<AttrRuleList> outside_rules)
     : work_dir_(std::move(work_dir))
     , info_rules_(std::move(info_rules))
+    , outside_rules_(std::move(outside_rules))
     , ignore_case_(ignore_case) {}
 
 AttrRuleList AttributeCache::dir_rules(const std::string& prefix) {
@@ -222,8 +224,14 @@ AttrRuleList AttributeCache::dir_rules(const std::string& prefix) {
     return rules;
 }
 
-AttributeCache new_attribute_cache(std::string work_dir, const std::string& git_dir, bool ignore_case) {
-    return AttributeCache(std::move(work_dir), read_rules(git_dir + "/info/attributes", true), ignore_case);
+AttributeCache new_attribute_cache(std::string work_dir, const std::string& git_dir, bool ignore_case,
+                                   const std::vector<std::string>& outside_files) {
+    std::vector<AttrRuleList> outside_rules;
+    for (const std::string& file : outside_files)
+        if (AttrRuleList rules = read_rules(file, true))
+            outside_rules.push_back(std::move(rules));
+    return AttributeCache(std::move(work_dir), read_rules(git_dir + "/info/attributes", true), ignore_case,
+                          std::move(outside_rules));
 }
 
 std::vector<AttrRule> parse_attributes(std::string_view bytes) {
@@ -242,6 +250,8 @@ AttrValues lookup_attributes(AttributeCache& cache, std::string_view file_path, 
     AttrValues values;
     if (filter_name)
         filter_name->clear();
+    for (const AttrRuleList& rules : cache.outside_rules())
+        apply_rules(rules, file_path, cache.ignore_case(), values, filter_name);
     std::string prefix;
     size_t level_end = 0;
     for (;;) {

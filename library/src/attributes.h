@@ -1,7 +1,8 @@
 #pragma once
 
 // The five attributes that decide how git converts a file on its way into the repository ("text", "eol",
-// "filter", "ident", "working-tree-encoding"), read from ".gitattributes" files and "info/attributes".
+// "filter", "ident", "working-tree-encoding"), read from the system's and the user's attributes files,
+// ".gitattributes" files and "info/attributes", each overriding the ones before.
 
 #include <cstdint>
 #include <memory>
@@ -51,13 +52,16 @@ using AttrRuleList = std::shared_ptr<const std::vector<AttrRule>>;
 // most once in the common case; absent files are remembered as absent.
 class AttributeCache {
 public:
-    AttributeCache(std::string work_dir, AttrRuleList info_rules, bool ignore_case);
+    AttributeCache(std::string work_dir, AttrRuleList info_rules, bool ignore_case,
+                   std::vector<AttrRuleList> outside_rules = {});
     AttributeCache(const AttributeCache&) = delete;
     AttributeCache& operator=(const AttributeCache&) = delete;
 
     const std::string& work_dir() const { return work_dir_; }
     bool ignore_case() const { return ignore_case_; }
     const AttrRuleList& info_rules() const { return info_rules_; }
+    // The rules of the files outside the repository, weakest first.
+    const std::vector<AttrRuleList>& outside_rules() const { return outside_rules_; }
 
     // The rules of the ".gitattributes" in the directory prefix ("" or "dir/sub/"), null when absent.
     AttrRuleList dir_rules(const std::string& prefix);
@@ -65,13 +69,16 @@ public:
 private:
     std::string work_dir_;
     AttrRuleList info_rules_;
+    std::vector<AttrRuleList> outside_rules_;
     bool ignore_case_;
     std::mutex mutex_;
     std::unordered_map<std::string, AttrRuleList> dir_rules_;
 };
 
-// Reads "info/attributes" of git_dir at once; a read error leaves no info rules. Never fails.
-AttributeCache new_attribute_cache(std::string work_dir, const std::string& git_dir, bool ignore_case);
+// Reads "info/attributes" of git_dir and the outside files (weakest first) at once; a file that cannot be
+// read gives no rules. Never fails.
+AttributeCache new_attribute_cache(std::string work_dir, const std::string& git_dir, bool ignore_case,
+                                   const std::vector<std::string>& outside_files = {});
 
 std::vector<AttrRule> parse_attributes(std::string_view bytes);
 

@@ -512,6 +512,18 @@ const Scenario kScenarios[] = {
     {"IgnoreCaseUntrackedBesideTracked",
      "git config core.ignorecase true; echo n > B.txt; mkdir -p DIR/sub; echo x > DIR/sub/D.TXT; "
      "echo y > DIR/e.txt"},
+    // Attributes from outside the repository: files committed with CRLF, then marked text by the user's
+    // attributes file (the default one, then one that core.attributesFile names with "~"), which a
+    // repository's ".gitattributes" overrides; touched, they are read again and converted.
+    {"UserAttributesFile",
+     "printf 'x\\r\\ny\\r\\n' > crlf.txt; git add crlf.txt; git commit -q -m crlf; "
+     "mkdir -p \"$XDG_CONFIG_HOME/git\"; echo '*.txt text' > \"$XDG_CONFIG_HOME/git/attributes\"; sleep 1; "
+     "touch crlf.txt"},
+    {"ConfiguredAttributesFileUnderTheRepositorysOwn",
+     "printf 'x\\r\\ny\\r\\n' > crlf.txt; cp crlf.txt kept.txt; git add crlf.txt kept.txt; "
+     "git commit -q -m crlf; echo '*.txt text' > ~/attrs; git config core.attributesFile '~/attrs'; "
+     "echo 'kept.txt -text' > .gitattributes; git add .gitattributes; git commit -q -m keep; sleep 1; "
+     "touch crlf.txt kept.txt"},
     {"WorkingTreeEncoding",
      "echo 'b.txt working-tree-encoding=UTF-16' > .gitattributes; git add .gitattributes; "
      "git commit -q -m e; sleep 1; echo bravX > b.txt",

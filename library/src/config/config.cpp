@@ -233,6 +233,20 @@ Result<ConfigSections> read_with_includes(const std::string& path, const LoadCon
 
 } // namespace
 
+std::optional<std::string> system_attributes_path() {
+    if (auto no_system = non_empty_environment("GIT_ATTR_NOSYSTEM")) {
+        if (utils::is_valid_utf8(*no_system) && parse_bool(*no_system) == true)
+            return std::nullopt;
+    }
+    // git keeps both files in the folder it was built to read its system configuration from.
+    if (auto chosen = system_config_file(); chosen && !chosen->empty()) {
+        const size_t slash = chosen->rfind('/');
+        if (slash != std::string::npos)
+            return chosen->substr(0, slash + 1) + "gitattributes";
+    }
+    return std::string("/etc/gitattributes");
+}
+
 std::optional<std::string> system_config_path() {
     if (auto no_system = non_empty_environment("GIT_CONFIG_NOSYSTEM")) {
         if (utils::is_valid_utf8(*no_system) && parse_bool(*no_system) == true)
@@ -378,6 +392,17 @@ std::optional<std::string> get_string(const ConfigSections& sections, std::strin
     if (!entry)
         return std::nullopt;
     return std::string(entry->value);
+}
+
+std::optional<std::string> get_path(const ConfigSections& sections, std::string_view section,
+                                    std::string_view key) {
+    std::optional<std::string> value = get_string(sections, section, key);
+    if (!value || (*value != "~" && !value->starts_with("~/")))
+        return value;
+    const std::optional<std::string> home = non_empty_environment("HOME");
+    if (!home)
+        return std::nullopt;
+    return *home + value->substr(1);
 }
 
 std::optional<std::string> get_submodule_value(const ConfigSections& sections, std::string_view name,

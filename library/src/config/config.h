@@ -26,6 +26,11 @@ Result<ConfigSections> load_git_config(const std::string& git_dir,
 // (none when it is empty), else "/etc/gitconfig".
 std::optional<std::string> system_config_path();
 
+// The system attributes file: "gitattributes" beside the system configuration file of the git the
+// application runs ("/etc/gitattributes" unless the application chose another), none when GIT_ATTR_NOSYSTEM
+// is true.
+std::optional<std::string> system_attributes_path();
+
 // The sections of one file: read whole, a leading UTF-8 byte-order mark dropped, parsed. No includes. A
 // failing read leaves its errno in errno_out.
 Result<ConfigSections> parse_config_file(const std::string& path, int* errno_out = nullptr);
@@ -54,6 +59,10 @@ std::optional<ConfigEntry> get_entry(const ConfigSections& sections, std::string
 std::optional<bool> get_bool(const ConfigSections& sections, std::string_view section, std::string_view key);
 std::optional<std::string> get_string(const ConfigSections& sections, std::string_view section,
                                       std::string_view key);
+// get_string for a file name, "~" and a leading "~/" standing for HOME as git reads them; nothing when HOME
+// is unset or empty there.
+std::optional<std::string> get_path(const ConfigSections& sections, std::string_view section,
+                                    std::string_view key);
 
 // The value written last for submodule.<name>.key; the subsection name compares exactly.
 std::optional<std::string> get_submodule_value(const ConfigSections& sections, std::string_view name,

@@ -1,7 +1,5 @@
 #include "gitignore/gitignore.h"
 
-#include <cstdlib>
-
 #include "config/config.h"
 #include "gitignore/wildmatch.h"
 #include "utils.h"
@@ -28,16 +26,9 @@ IgnoreMatch match_stack(const IgnoreStack& stack, std::string_view path, bool is
 
 // core.excludesfile with "~" expanded, else the per-user default.
 std::optional<std::string> global_excludes_path(const config::ConfigSections& config) {
-    auto configured = config::get_string(config, "core", "excludesfile");
-    if (!configured)
+    if (!config::get_string(config, "core", "excludesfile"))
         return config::xdg_config_path("ignore");
-    if (*configured == "~" || configured->starts_with("~/")) {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home)
-            return std::nullopt;
-        return std::string(home) + configured->substr(1);
-    }
-    return configured;
+    return config::get_path(config, "core", "excludesfile");
 }
 
 void push_file_at(IgnoreFileList& list, const std::string& path) {

@@ -155,6 +155,13 @@ StatusOptions read_status_options(const RepoPath& repo_paths, const config::Conf
         options.ignore_submodules = parse_submodule_ignore(*value);
 
     options.filter_drivers = read_filter_drivers(sections);
+    if (std::optional<std::string> system = config::system_attributes_path())
+        options.attributes_files.push_back(std::move(*system));
+    std::optional<std::string> user = config::get_string(sections, "core", "attributesfile")
+                                          ? config::get_path(sections, "core", "attributesfile")
+                                          : config::xdg_config_path("attributes");
+    if (user)
+        options.attributes_files.push_back(std::move(*user));
     return options;
 }
 

@@ -57,6 +57,9 @@ struct StatusOptions {
     // The filter drivers git would run on a file's way in: filter.<name> with a clean or process command,
     // or marked required. Sorted. A filter attribute naming any other driver converts nothing.
     std::vector<std::string> filter_drivers;
+    // The attributes files outside the repository, weakest first: the system's, then the user's
+    // (core.attributesFile, else "attributes" in the user's git configuration folder).
+    std::vector<std::string> attributes_files;
 };
 
 // Malformed values fall back to the defaults; a missing or broken ".gitmodules" gives no per-submodule

@@ -57,10 +57,10 @@ bool selected(const pathspec::Pathspec* filter, std::string_view path) {
 
 std::unique_ptr<CompareSetup> make_compare_setup(const Repository& repo, const index::Index& index,
                                                  const status::StatusOptions& options) {
-    auto setup = std::unique_ptr<CompareSetup>(
-        new CompareSetup{attributes::new_attribute_cache(repo.paths.work_dir, repo.paths.git_dir,
-                                                         options.ignore_stack.ignore_case),
-                         CompareContext{}});
+    auto setup = std::unique_ptr<CompareSetup>(new CompareSetup{
+        attributes::new_attribute_cache(repo.paths.work_dir, repo.paths.git_dir,
+                                        options.ignore_stack.ignore_case, options.attributes_files),
+        CompareContext{}});
     CompareContext& context = setup->context;
     context.attributes = &setup->attributes;
     context.db = &repo.db;
