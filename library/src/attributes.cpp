@@ -167,14 +167,16 @@ std::optional<AttrRule> parse_line(std::string_view line) {
     return rule;
 }
 
-AttrRuleList read_rules(const std::string& path, bool follow_last_link) {
-    auto bytes = utils::read_file(path, nullptr, follow_last_link);
-    if (!bytes)
-        return nullptr;
-    auto rules = parse_attributes(*bytes);
+AttrRuleList rules_of(std::string_view bytes) {
+    auto rules = parse_attributes(bytes);
     if (rules.empty())
         return nullptr;
     return std::make_shared<const std::vector<AttrRule>>(std::move(rules));
+}
+
+AttrRuleList read_rules(const std::string& path, bool follow_last_link) {
+    auto bytes = utils::read_file(path, nullptr, follow_last_link);
+    return bytes ? rules_of(*bytes) : nullptr;
 }
 
 void apply_rules(const AttrRuleList& rules, std::string_view path, bool ignore_case, AttrValues& values,
@@ -204,10 +206,11 @@ void apply_rules(const AttrRuleList& rules, std::string_view path, bool ignore_c
 } // namespace
 
 AttributeCache::AttributeCache(std::string work_dir, AttrRuleList info_rules, bool ignore_case,
-                               std::vector<AttrRuleList> outside_rules)
+                               std::vector<AttrRuleList> outside_rules, IndexCopy index_copy)
     : work_dir_(std::move(work_dir))
     , info_rules_(std::move(info_rules))
     , outside_rules_(std::move(outside_rules))
+    , index_copy_(std::move(index_copy))
     , ignore_case_(ignore_case) {}
 
 AttrRuleList AttributeCache::dir_rules(const std::string& prefix) {
@@ -217,21 +220,26 @@ AttrRuleList AttributeCache::dir_rules(const std::string& prefix) {
             return found->second;
     }
     // Read without the lock; a worker that raced us on the same prefix read the same file.
-    // A working tree's attributes file that is a symbolic link is left out, as git leaves it out.
-    AttrRuleList rules = read_rules(work_dir_ + "/" + prefix + ".gitattributes", false);
+    // A working tree's attributes file that is a symbolic link is not followed, as git does not follow it.
+    AttrRuleList rules;
+    if (auto bytes = utils::read_file(work_dir_ + "/" + prefix + ".gitattributes", nullptr, false))
+        rules = rules_of(*bytes);
+    else if (index_copy_)
+        if (std::optional<std::string> copy = index_copy_(prefix + ".gitattributes"))
+            rules = rules_of(*copy);
     std::lock_guard lock(mutex_);
     dir_rules_[prefix] = rules;
     return rules;
 }
 
 AttributeCache new_attribute_cache(std::string work_dir, const std::string& git_dir, bool ignore_case,
-                                   const std::vector<std::string>& outside_files) {
+                                   const std::vector<std::string>& outside_files, IndexCopy index_copy) {
     std::vector<AttrRuleList> outside_rules;
     for (const std::string& file : outside_files)
         if (AttrRuleList rules = read_rules(file, true))
             outside_rules.push_back(std::move(rules));
     return AttributeCache(std::move(work_dir), read_rules(git_dir + "/info/attributes", true), ignore_case,
-                          std::move(outside_rules));
+                          std::move(outside_rules), std::move(index_copy));
 }
 
 std::vector<AttrRule> parse_attributes(std::string_view bytes) {

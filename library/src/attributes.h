@@ -5,8 +5,10 @@
 // ".gitattributes" files and "info/attributes", each overriding the ones before.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,12 +50,16 @@ static_assert(sizeof(AttrValues) == 5);
 
 using AttrRuleList = std::shared_ptr<const std::vector<AttrRule>>;
 
+// The text of the file the index holds at path (relative to the working tree), none when it holds none: the
+// ".gitattributes" read in place of one the working tree does not give, as git reads it for a file's way in.
+using IndexCopy = std::function<std::optional<std::string>(const std::string& path)>;
+
 // One per status or dirty-check run, shared by its workers. Each directory's ".gitattributes" is read at
 // most once in the common case; absent files are remembered as absent.
 class AttributeCache {
 public:
     AttributeCache(std::string work_dir, AttrRuleList info_rules, bool ignore_case,
-                   std::vector<AttrRuleList> outside_rules = {});
+                   std::vector<AttrRuleList> outside_rules = {}, IndexCopy index_copy = {});
     AttributeCache(const AttributeCache&) = delete;
     AttributeCache& operator=(const AttributeCache&) = delete;
 
@@ -63,13 +69,15 @@ public:
     // The rules of the files outside the repository, weakest first.
     const std::vector<AttrRuleList>& outside_rules() const { return outside_rules_; }
 
-    // The rules of the ".gitattributes" in the directory prefix ("" or "dir/sub/"), null when absent.
+    // The rules of the ".gitattributes" in the directory prefix ("" or "dir/sub/"), null when absent. One
+    // that cannot be read from the working tree is read from the index.
     AttrRuleList dir_rules(const std::string& prefix);
 
 private:
     std::string work_dir_;
     AttrRuleList info_rules_;
     std::vector<AttrRuleList> outside_rules_;
+    IndexCopy index_copy_;
     bool ignore_case_;
     std::mutex mutex_;
     std::unordered_map<std::string, AttrRuleList> dir_rules_;
@@ -78,7 +86,8 @@ private:
 // Reads "info/attributes" of git_dir and the outside files (weakest first) at once; a file that cannot be
 // read gives no rules. Never fails.
 AttributeCache new_attribute_cache(std::string work_dir, const std::string& git_dir, bool ignore_case,
-                                   const std::vector<std::string>& outside_files = {});
+                                   const std::vector<std::string>& outside_files = {},
+                                   IndexCopy index_copy = {});
 
 std::vector<AttrRule> parse_attributes(std::string_view bytes);
 

@@ -524,6 +524,11 @@ const Scenario kScenarios[] = {
      "git commit -q -m crlf; echo '*.txt text' > ~/attrs; git config core.attributesFile '~/attrs'; "
      "echo 'kept.txt -text' > .gitattributes; git add .gitattributes; git commit -q -m keep; sleep 1; "
      "touch crlf.txt kept.txt"},
+    // A ".gitattributes" gone from the working tree but still in the index is read from the index.
+    {"AttributesOnlyInTheIndex",
+     "printf 'x\\r\\ny\\r\\n' > crlf.txt; git add crlf.txt; git commit -q -m crlf; "
+     "echo '*.txt text' > .gitattributes; git add .gitattributes; git commit -q -m attributes; "
+     "rm .gitattributes; sleep 1; touch crlf.txt"},
     {"WorkingTreeEncoding",
      "echo 'b.txt working-tree-encoding=UTF-16' > .gitattributes; git add .gitattributes; "
      "git commit -q -m e; sleep 1; echo bravX > b.txt",

@@ -49,6 +49,25 @@ struct Piece {
     std::vector<std::pair<size_t, EntryOutcome>> outcomes;
 };
 
+// The file of the index at a path, as git reads an attributes file from the index: the stage-0 entry, or in a
+// conflict "ours". The index and the database outlive the comparison that asks.
+attributes::IndexCopy index_copy(const ObjectDb& db, const index::Index& index) {
+    return [&db, &index](const std::string& path) -> std::optional<std::string> {
+        for (size_t at = index::find_path_position(index.entries, index, path);
+             at < index.entries.size() && index::entry_path(index, index.entries[at]) == path; ++at) {
+            const index::IndexEntry& entry = index.entries[at];
+            if (entry.stage != 0 && entry.stage != 2)
+                continue;
+            Inflater inflater;
+            Result<std::string> blob = read_blob(db, entry.oid, inflater);
+            if (!blob)
+                return std::nullopt;
+            return std::move(*blob);
+        }
+        return std::nullopt;
+    };
+}
+
 bool selected(const pathspec::Pathspec* filter, std::string_view path) {
     return !filter || pathspec::matches(*filter, path);
 }
@@ -59,7 +78,8 @@ std::unique_ptr<CompareSetup> make_compare_setup(const Repository& repo, const i
                                                  const status::StatusOptions& options) {
     auto setup = std::unique_ptr<CompareSetup>(new CompareSetup{
         attributes::new_attribute_cache(repo.paths.work_dir, repo.paths.git_dir,
-                                        options.ignore_stack.ignore_case, options.attributes_files),
+                                        options.ignore_stack.ignore_case, options.attributes_files,
+                                        index_copy(repo.db, index)),
         CompareContext{}});
     CompareContext& context = setup->context;
     context.attributes = &setup->attributes;
