@@ -1,5 +1,6 @@
 #include "error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -77,6 +78,13 @@ Error damaged_file(Error cause, std::string_view path) {
 
 Error damaged_object(Error cause, std::string_view id_hex) {
     return std::move(cause).context(fmt::format("damaged object {}", id_hex));
+}
+
+bool names_damage(const Error& error) {
+    const std::vector<std::string> messages = error.messages();
+    return std::any_of(messages.begin(), messages.end(), [](const std::string& message) {
+        return message.starts_with("damaged file '") || message.starts_with("damaged object ");
+    });
 }
 
 Error file_read_failure(Error cause, int error_number, std::string_view path) {

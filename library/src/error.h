@@ -65,6 +65,8 @@ template <typename T> using Result = std::expected<T, Error>;
 // forms, so that it can tell a damaged repository from a fault of the library.
 Error damaged_file(Error cause, std::string_view path);
 Error damaged_object(Error cause, std::string_view id_hex);
+// The error names damage in one of those forms.
+bool names_damage(const Error& error);
 // The failure of reading the file at path (error_number the reader's errno, 0 for content that does not
 // parse): damage, unless the file is missing or may not be read.
 Error file_read_failure(Error cause, int error_number, std::string_view path);

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "GitFixture.h"
 #include "bt.h"
@@ -237,7 +238,8 @@ TEST_F(ReferenceEntryTest, BrokenReferenceFilesAreReportedNotFatal) {
 }
 
 // A side branch at a commit object that does not parse (a parent that is no object id, a header cut short
-// without its final line feed) is left out and named, as a broken reference file is: git refuses such a
+// without its final line feed) or whose file does not decode is left out and named, as a broken reference
+// file is: git refuses such a
 // commit too ("bad parents", "bad object"), while `git log main` reads on. The other references, their
 // committer times and the walk from them are all there.
 TEST_F(ReferenceEntryTest, BranchesAtDamagedCommitsAreLeftOutAndNamed) {
@@ -257,6 +259,14 @@ TEST_F(ReferenceEntryTest, BranchesAtDamagedCommitsAreLeftOutAndNamed) {
         // git refuses to point a branch at it, so the file is written directly.
         write_file("repo/.git/refs/heads/" + branch, written.out);
     }
+    // A commit whose object file no longer decodes (git: "unable to unpack … header").
+    const std::string unreadable = trimmed(git(repo, {"commit-tree", "-m", "u", tree}));
+    ASSERT_EQ(unreadable.size(), 40u);
+    const std::string object_file =
+        "repo/.git/objects/" + unreadable.substr(0, 2) + "/" + unreadable.substr(2);
+    ASSERT_EQ(::chmod(path(object_file).c_str(), 0644), 0);
+    write_file(object_file, "not a deflate stream");
+    write_file("repo/.git/refs/heads/side-unreadable", unreadable + "\n");
     EXPECT_NE(git_result(repo, {"rev-parse", "--verify", "-q", "side-bad-parent^{commit}"}).exit_code, 0);
     EXPECT_EQ(git(repo, {"rev-list", "--count", "main"}), "2\n");
 
@@ -264,7 +274,8 @@ TEST_F(ReferenceEntryTest, BranchesAtDamagedCommitsAreLeftOutAndNamed) {
     EXPECT_EQ(after.direct, before.direct);
     EXPECT_EQ(after.skipped, (std::vector<std::pair<std::string, std::string>>{
                                  {"refs/heads/side-bad-parent", "names a commit that does not parse"},
-                                 {"refs/heads/side-cut-short", "names a commit that does not parse"}}));
+                                 {"refs/heads/side-cut-short", "names a commit that does not parse"},
+                                 {"refs/heads/side-unreadable", "names a commit whose object is damaged"}}));
     EXPECT_NE(after.fingerprint, before.fingerprint);
 
     OpenedRepository opened(repo);

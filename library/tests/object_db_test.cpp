@@ -380,8 +380,10 @@ TEST_F(ObjectDbTest, LooseObjectHeadersAndSizes) {
         auto found = object_db::find_object(db, id, inflater);
         if (c.kind.empty()) {
             ASSERT_FALSE(found) << c.raw;
+            // A file that was read but does not decode is named as damage of the repository.
+            const std::string expected = "damaged file '" + file + "': " + c.error;
             const std::string message = found.error().to_string();
-            EXPECT_EQ(c.prefix ? message.substr(0, c.error.size()) : message, c.error) << c.raw;
+            EXPECT_EQ(c.prefix ? message.substr(0, expected.size()) : message, expected) << c.raw;
             continue;
         }
         ASSERT_TRUE(found) << c.raw << ": " << found.error().to_string();

@@ -96,13 +96,14 @@ template <typename T> void free_list(T* ptr, uint64_t capacity) {
 }
 
 constexpr std::string_view kDamagedCommit = "names a commit that does not parse";
+constexpr std::string_view kUnreadableCommit = "names a commit whose object is damaged";
 
 // The references whose target is a commit object that does not parse (a bad parent line, a header cut
-// short) move to skipped: a walk from such a tip cannot start, and every answer that needs the tip's
-// data would fail, so the reference is left out and named as git names a broken reference. Missing
-// objects and objects that are no commit stay: the readers answer for them as for absent commits. The
-// commits read here stay in the store for the committer times asked for next.
-// Without a commit-graph, the commits of the references that the store lacks are read from the packs in
+// short) or does not even decode (its file or pack entry damaged) move to skipped: a walk from such a tip
+// cannot start, and every answer that needs the tip's data would fail, so the reference is left out and named
+// as git names a broken reference. Missing objects and objects that are no commit stay: the readers answer
+// for them as for absent commits. The commits read here stay in the store for the committer times asked for
+// next. Without a commit-graph, the commits of the references that the store lacks are read from the packs in
 // one batch (object_db/packed_batch.h): looked up one by one, hundreds of commits all over a pack of
 // millions of objects map and give back pages of its index for nearly every one. What the batch does not
 // read, what is no commit and what does not parse are left to the reads one by one, which meet the same
@@ -154,8 +155,12 @@ Result<std::vector<RefRecord>> without_damaged_commits(std::vector<RefRecord> re
             const OidHandle handle = store.intern(*id);
             Result<std::optional<int64_t>> loaded =
                 object_db::load_commits_by_handle(db, handle, inflater, store);
-            if (!loaded && object_db::is_unparsable_commit_error(loaded.error())) {
-                skipped.push_back({utils::printable_bytes(ref.name), std::string(kDamagedCommit)});
+            if (!loaded &&
+                (object_db::is_unparsable_commit_error(loaded.error()) || names_damage(loaded.error()))) {
+                skipped.push_back(
+                    {utils::printable_bytes(ref.name),
+                     std::string(object_db::is_unparsable_commit_error(loaded.error()) ? kDamagedCommit
+                                                                                       : kUnreadableCommit)});
                 continue;
             }
             BT_TRY(add_context(std::move(loaded), [&] {

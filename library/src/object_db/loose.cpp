@@ -80,8 +80,11 @@ Result<std::optional<RawObject>> read_loose_object(const std::string& path, Infl
     fd->reset();
     if (!compressed)
         return std::unexpected(std::move(compressed).error().context(fmt::format("read to end '{}'", path)));
-    BT_ASSIGN_OR_RETURN(RawObject object, decode_loose_object(*compressed, path, inflater));
-    return object;
+    // The file is there and was read: what does not decode is damage of the repository.
+    Result<RawObject> object = decode_loose_object(*compressed, path, inflater);
+    if (!object)
+        return std::unexpected(damaged_file(std::move(object).error(), path));
+    return std::move(*object);
 }
 
 Result<RawObject> decode_loose_object(std::string_view compressed, std::string_view path,

@@ -172,8 +172,13 @@ void release_mapped_pages(const ObjectDb& db) {
 Result<std::optional<RawObject>> find_object(const ObjectDb& db, const ObjectId& id, Inflater& inflater) {
     BT_ASSIGN_OR_RETURN(const pack::PackList* packs, packs_of(db));
     for (const pack::PackFile& pack : packs->packs) {
-        BT_ASSIGN_OR_RETURN(std::optional<RawObject> found, pack::find_in_pack_index(pack, id, inflater));
-        if (found)
+        // A pack is mapped, not read: whatever fails in it is damage of the object.
+        Result<std::optional<RawObject>> found = pack::find_in_pack_index(pack, id, inflater);
+        if (!found)
+            return std::unexpected(found.error().is_canceled()
+                                       ? std::move(found).error()
+                                       : damaged_object(std::move(found).error(), id.to_hex()));
+        if (*found)
             return found;
     }
     for (const std::string& directory : db.object_dirs) {

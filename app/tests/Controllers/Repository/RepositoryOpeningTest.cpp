@@ -186,7 +186,8 @@ TEST_F(RepositoryOpeningTest, ABranchWhoseUpstreamCannotBeReadShowsNoCountsAndTh
 }
 
 // Branches whose tips are broken: one names an object that is gone, one a commit that does not parse, one
-// file holds no object id. Each is either a row of the sidebar or named in the notification bar.
+// a commit whose object file no longer decodes, one file holds no object id. Each is either a row of the
+// sidebar or named in the notification bar, and the tab opens with the rest.
 TEST_F(RepositoryOpeningTest, BrokenBranchTipsAreShownOrNamed) {
     init_repository("repo");
     commit_file("repo", "a.txt", "1\n", "one");
@@ -196,13 +197,18 @@ TEST_F(RepositoryOpeningTest, BrokenBranchTipsAreShownOrNamed) {
         git(path("repo"), {"hash-object", "-t", "commit", "--literally", "-w", path("damaged-commit")})
             .substr(0, 40);
     write_file("repo/.git/refs/heads/damaged", damaged + "\n");
+    const std::string corrupt = git(path("repo"), {"commit-tree", "-m", "c", "HEAD^{tree}"}).substr(0, 40);
+    const std::string objectFile = "repo/.git/objects/" + corrupt.substr(0, 2) + "/" + corrupt.substr(2);
+    fs::permissions(path(objectFile), fs::perms::owner_write, fs::perm_options::add);
+    write_file(objectFile, "not a deflate stream");
+    write_file("repo/.git/refs/heads/corrupt", corrupt + "\n");
     write_file("repo/.git/refs/heads/empty", "");
 
     Window& tab = open("repo");
     ASSERT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
     const std::set<QString> rows = sidebarBranches(tab);
     const QString notice = barText(tab);
-    for (const char* name : {"gone", "damaged", "empty"})
+    for (const char* name : {"gone", "damaged", "corrupt", "empty"})
         EXPECT_TRUE(rows.contains(QString::fromLatin1(name)) ||
                     notice.contains(QStringLiteral("refs/heads/") + QString::fromLatin1(name)))
             << name << " in " << notice.toStdString();
