@@ -10,7 +10,7 @@
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
-#include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
+#include "Git/Commands/Blob/SaveBlobGitCommand.h"
 #include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
 #include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
 #include "Git/Commands/Patch/WorkingDirectoryPatchGitCommand.h"
@@ -221,7 +221,8 @@ bool open(const GitModule& gitModule, const QStringList& relativePaths,
 
 bool openVersion(const GitModule& gitModule, const Sha& sha, const QString& relativePath,
                  const std::optional<DesktopApplication>& application) {
-    const std::optional<QString> saved = SaveBlobForOpeningGitCommand::execute(gitModule, sha, relativePath);
+    const std::optional<QString> saved =
+        SaveBlobGitCommand::execute(gitModule, sha.hexString(), relativePath);
     if (!saved)
         return false;
     return application ? DesktopOpen::openWith(*application, {*saved})
