@@ -10,6 +10,7 @@
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/Blob/SaveBlobGitCommand.h"
 #include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
 #include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
@@ -79,8 +80,7 @@ void copyFullPath(const GitModule& gitModule, const QString& relativePath) {
 
 QString saveDirectory(const GitModule& gitModule, const QString& relativePath,
                       const QStringList& sourceDirs) {
-    const QString place = QFileInfo(absolutePath(gitModule, relativePath)).path();
-    if (const auto existing = DesktopOpen::nearestExisting(place); existing && QFileInfo(*existing).isDir())
+    if (const auto existing = FileManager::nearestExistingDirectory(absolutePath(gitModule, relativePath)))
         return *existing;
     if (!sourceDirs.isEmpty())
         return sourceDirs.front();
