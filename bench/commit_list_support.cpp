@@ -1,9 +1,12 @@
 #include "commit_list_support.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include <QApplication>
+#include <QTemporaryDir>
+#include <QVariantMap>
 
 #include "Extensions/Bt/CommitIterator.h"
 #include "Git/Commands/GetRevisionStorageGitCommand.h"
@@ -11,6 +14,8 @@
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Revision/CreateCommitIteratorGitCommand.h"
 #include "Git/GitConfigFile.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/UserDefaultsByKey.h"
 #include "bench_support.h"
 
 namespace tarn::bench {
@@ -24,6 +29,23 @@ void ensureApplication() {
     static char name[] = "tarn_bench";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+}
+
+void ensureApplicationWithFreshProfile() {
+    static const bool made = [] {
+        static QTemporaryDir profile;
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+            const QString folder = profile.path() + QLatin1Char('/') + QLatin1String(name);
+            std::filesystem::create_directories(folder.toStdString());
+            qputenv(name, folder.toLocal8Bit());
+        }
+        ensureApplication();
+        QVariantMap defaults;
+        defaults.insert(QStringLiteral("disableExternalAvatarService"), true);
+        byKey(UserDefaults::standard()).registerDefaults(defaults);
+        return true;
+    }();
+    (void)made;
 }
 
 namespace {

@@ -11,21 +11,15 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include "Controllers/Overview/RepositoryOverviewController.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Platform/UserDefaults.h"
-#include "Platform/UserDefaultsByKey.h"
 #include "UI/Overview/OverviewCommitsModel.h"
 #include "bench_support.h"
 #include "commit_list_support.h"
@@ -40,32 +34,13 @@ int overviewCommits() {
 }
 
 template <typename Condition> void spin(Condition done) {
-    if (done())
-        return;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    loop.exec();
+    tarn::bench::spinUntil(done, std::chrono::milliseconds(1));
 }
 
 // The window over the history, its history read; made once.
 RepositoryOverviewController& overview() {
     static RepositoryOverviewController* window = [] {
-        // Settings and caches of this run only, before anything reads them.
-        static QTemporaryDir profile;
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-            const QString folder = profile.path() + QLatin1Char('/') + QLatin1String(name);
-            std::filesystem::create_directories(folder.toStdString());
-            qputenv(name, folder.toLocal8Bit());
-        }
-        tarn::bench::ensureApplication();
-        QVariantMap defaults;
-        defaults.insert(QStringLiteral("disableExternalAvatarService"), true);
-        byKey(UserDefaults::standard()).registerDefaults(defaults);
+        tarn::bench::ensureApplicationWithFreshProfile();
         const std::string path = tarn::bench::synthetic_repository(overviewCommits(), 2000, 0.05);
         const auto module = OpenRepositoryGitCommand::execute(QString::fromStdString(path));
         if (!module)

@@ -43,7 +43,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -62,9 +61,9 @@
 #include "Jobs/JobQueue.h"
 #include "Platform/ProcessMemory.h"
 #include "Platform/UserDefaults.h"
-#include "Platform/UserDefaultsByKey.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "bench_support.h"
+#include "commit_list_support.h"
 
 namespace {
 
@@ -86,31 +85,16 @@ double idleSeconds() {
 }
 
 void ensureApplication() {
-    static QApplication* application = [] {
+    static const bool made = [] {
         // As main() does, before any thread starts.
         setUpAllocator();
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Settings and caches of this run only.
-        static QTemporaryDir profile;
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-            const QString folder = profile.path() + QLatin1Char('/') + QLatin1String(name);
-            std::filesystem::create_directories(folder.toStdString());
-            qputenv(name, folder.toLocal8Bit());
-        }
-        static int argc = 1;
-        static char name[] = "tarn_bench";
-        static char* argv[] = {name, nullptr};
-        auto* made = new QApplication(argc, argv);
-        QVariantMap defaults;
-        defaults.insert(QStringLiteral("disableExternalAvatarService"), true);
-        byKey(UserDefaults::standard()).registerDefaults(defaults);
+        tarn::bench::ensureApplicationWithFreshProfile();
         // As the application's start does: until git has said where its system configuration is, every
         // status is read by running git instead of the library.
         GitSystemConfig::refresh();
-        return made;
+        return true;
     }();
-    (void)application;
+    (void)made;
 }
 
 // The synthetic history as made (no commit-graph), or a copy of it with one.
@@ -176,16 +160,7 @@ struct Windows {
 
     // Runs the event loop until done() holds, looking every few milliseconds.
     template <typename Condition> static void spin(Condition done) {
-        if (done())
-            return;
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done())
-                loop.quit();
-        });
-        poll.start(5);
-        loop.exec();
+        tarn::bench::spinUntil(done, std::chrono::milliseconds(5));
     }
 };
 

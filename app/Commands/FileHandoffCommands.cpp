@@ -10,7 +10,8 @@
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
-#include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
+#include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Git/Commands/Blob/SaveBlobGitCommand.h"
 #include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
 #include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
 #include "Git/Commands/Patch/WorkingDirectoryPatchGitCommand.h"
@@ -79,8 +80,7 @@ void copyFullPath(const GitModule& gitModule, const QString& relativePath) {
 
 QString saveDirectory(const GitModule& gitModule, const QString& relativePath,
                       const QStringList& sourceDirs) {
-    const QString place = QFileInfo(absolutePath(gitModule, relativePath)).path();
-    if (const auto existing = DesktopOpen::nearestExisting(place); existing && QFileInfo(*existing).isDir())
+    if (const auto existing = FileManager::nearestExistingDirectory(absolutePath(gitModule, relativePath)))
         return *existing;
     if (!sourceDirs.isEmpty())
         return sourceDirs.front();
@@ -221,7 +221,8 @@ bool open(const GitModule& gitModule, const QStringList& relativePaths,
 
 bool openVersion(const GitModule& gitModule, const Sha& sha, const QString& relativePath,
                  const std::optional<DesktopApplication>& application) {
-    const std::optional<QString> saved = SaveBlobForOpeningGitCommand::execute(gitModule, sha, relativePath);
+    const std::optional<QString> saved =
+        SaveBlobGitCommand::execute(gitModule, sha.hexString(), relativePath);
     if (!saved)
         return false;
     return application ? DesktopOpen::openWith(*application, {*saved})

@@ -19,7 +19,12 @@ std::shared_ptr<RepositorySettingsController> showRepositorySettings(TabContext&
     auto sheet = std::make_shared<RepositorySettingsController>(
         controller.gitModule(), controller.repositoryData(), controller.repositoryConfig(),
         controller.weakHandle());
-    return presentRefreshingSheet(controller, *host, std::move(sheet));
+    std::shared_ptr<RepositorySettingsController> shown =
+        presentRefreshingSheet(controller, *host, std::move(sheet));
+    // git's configuration is read in a job of the tab, now that the sheet has one.
+    if (shown)
+        shown->readConfiguration();
+    return shown;
 }
 
 void installHooks(TabCommands& commands) {

@@ -16,6 +16,7 @@
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Operations/StashOperations.h"
 #include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
+#include "Git/Commands/Stashes/StashChangesGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
@@ -92,7 +93,7 @@ std::shared_ptr<Job> quickStash(TabContext& controller, UserDefaults* defaults) 
     return scheduleQuickJob(
         controller, QStringLiteral("Stash local changes"),
         [stage](const GitModule& module, JobMonitor& monitor) -> GitResult<> {
-            return StashOperations::createStash(module, std::nullopt, stage, monitor).result;
+            return StashChangesGitCommand::stash(module, std::nullopt, stage, &monitor).steps().result;
         });
 }
 

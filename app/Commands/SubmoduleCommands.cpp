@@ -78,11 +78,7 @@ void OpenSubmodule::openSubmodule(TabContext& controller, const QString& path) c
     const auto& data = controller.repositoryData();
     if (!data || !data->submodules())
         return;
-    std::vector<Submodule> matching;
-    for (const Submodule& submodule : data->submodules()->items())
-        if (submodule.path() == path)
-            matching.push_back(submodule);
-    openSubmodules(controller, matching);
+    openSubmodules(controller, data->submodules()->submodules({path}));
 }
 
 void OpenSubmodule::openSubmodule(TabContext& controller, const ChangedFile& file) const {

@@ -3,26 +3,13 @@
 #include <QDateTime>
 
 #include "Extensions/Foundation/DataExtensions.h"
+#include "Extensions/Foundation/DateExtensions.h"
 #include "Git/ChangeListSupport.h"
 #include "Git/GitQuotedPath.h"
 #include "Platform/Log.h"
 #include "Utils/LineBreaks.h"
 
 namespace {
-
-// An optional sign and one or more ASCII digits, within 64 bits.
-std::optional<int64_t> signedDecimal(const QString& text) {
-    const qsizetype digits = (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))) ? 1 : 0;
-    if (text.size() == digits)
-        return std::nullopt;
-    for (qsizetype i = digits; i < text.size(); ++i) {
-        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok);
-    return ok ? std::optional<int64_t>(value) : std::nullopt;
-}
 
 const QString kEntries = QStringLiteral("%H%n%aN%n%aE%n%at%n%s");
 
@@ -91,8 +78,8 @@ std::optional<std::pair<Sha, RevisionHeader>> RevisionParser::parseHeader(const 
     const QString* time = email ? take() : nullptr;
     if (!time)
         return std::nullopt;
-    const std::optional<int64_t> seconds = signedDecimal(*time);
-    if (!seconds) {
+    const std::optional<QDateTime> authorDate = dateFromTimestampText(*time);
+    if (!authorDate) {
         TARN_LOG_WARNING("Cannot parse author date in '{}'", *time);
         return std::nullopt;
     }
@@ -101,7 +88,7 @@ std::optional<std::pair<Sha, RevisionHeader>> RevisionParser::parseHeader(const 
         return std::nullopt;
     RevisionHeader header;
     header.author = std::make_shared<const UserIdentity>(*name, *email);
-    header.authorDate = QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC);
+    header.authorDate = *authorDate;
     header.message = *subject;
     header.hasBody = false;
     return std::pair(*sha, std::move(header));

@@ -1,5 +1,6 @@
 #include "Models/ReferenceStorage.h"
 
+#include "Extensions/Foundation/DateExtensions.h"
 #include "Extensions/Foundation/TextOrdering.h"
 
 namespace {
@@ -139,8 +140,7 @@ ReferenceStorage::replacingHead(std::optional<OidHandle> oidHandle) const {
         storage->refs_.prepend(kHead);
         storage->oidHandles_.insert(storage->oidHandles_.begin(), *oidHandle);
         if (!storage->committerDates_.empty())
-            storage->committerDates_.insert(storage->committerDates_.begin(),
-                                            QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+            storage->committerDates_.insert(storage->committerDates_.begin(), epochDate());
         delta = 1;
     }
     if (delta != 0) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Extensions/Foundation/DateExtensions.h"
+
 RepositoryReferences::RepositoryReferences(std::shared_ptr<const ReferenceStorage> referenceStorage,
                                            std::shared_ptr<const ReferenceFilter> filter,
                                            QStringList pinnedReferences)
@@ -12,7 +14,6 @@ RepositoryReferences::RepositoryReferences(std::shared_ptr<const ReferenceStorag
     const QStringList& refs = storage.refs();
     const ReferenceStorage::Range local = storage.localBranches();
     const std::optional<int64_t> activeIndex = storage.activeBranchIndex();
-    const QDateTime epoch = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
     const qsizetype count =
         std::min<qsizetype>(refs.size(), static_cast<qsizetype>(storage.oidHandles().size()));
     items_.reserve(static_cast<size_t>(count));
@@ -25,7 +26,8 @@ RepositoryReferences::RepositoryReferences(std::shared_ptr<const ReferenceStorag
                 upstream = storage.upstreams()[offset];
             isActive = activeIndex == index;
         }
-        const QDateTime& date = storage.committerDates().empty() ? epoch : storage.committerDates()[index];
+        const QDateTime& date =
+            storage.committerDates().empty() ? epochDate() : storage.committerDates()[index];
         auto reference = Reference::make(refs[index], storage.oidHandles()[index], date, isActive, upstream);
         if (!reference)
             continue;

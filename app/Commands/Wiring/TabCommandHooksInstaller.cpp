@@ -45,11 +45,7 @@ void installTabCommandHooks(TabCommands& commands) {
     localChanges.updateSubmodule = [](TabContext& tab, const QString& path) {
         if (!tab.repositoryData() || !tab.repositoryData()->submodules())
             return;
-        std::vector<Submodule> matching;
-        for (const Submodule& submodule : tab.repositoryData()->submodules()->items()) {
-            if (submodule.path() == path)
-                matching.push_back(submodule);
-        }
+        const std::vector<Submodule> matching = tab.repositoryData()->submodules()->submodules({path});
         if (!matching.empty())
             WorktreeCommands::updateSubmodules(tab, matching);
     };

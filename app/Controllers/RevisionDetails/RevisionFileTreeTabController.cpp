@@ -18,7 +18,7 @@
 #include "Controls/ThemedSplitView.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Git/Commands/Blob/GetBlobContentGitCommand.h"
-#include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
+#include "Git/Commands/Blob/SaveBlobGitCommand.h"
 #include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
 #include "Git/GitWorkTree.h"
 #include "Models/LfsLockingSupport.h"
@@ -273,7 +273,7 @@ RevisionFileTreeTabController::submoduleAt(const FileTreeItem& item, const Repos
 std::optional<QString> RevisionFileTreeTabController::savedVersion(const FileTreeItem& item) const {
     if (!gitModule_ || !sha_)
         return std::nullopt;
-    return SaveBlobForOpeningGitCommand::execute(*gitModule_, *sha_, item.filePath);
+    return SaveBlobGitCommand::execute(*gitModule_, sha_->hexString(), item.filePath);
 }
 
 std::vector<RevisionChangesMenuItem> RevisionFileTreeTabController::contextMenuItems(int row) const {
@@ -413,7 +413,7 @@ GitResult<QString> RevisionFileTreeTabController::writeFileVersion(const GitModu
         SaveFileVersionGitCommand::read(*gitModule, sha->hexString(), item.filePath);
     if (!version)
         return gitFailure(version.error());
-    if (!SaveBlobForOpeningGitCommand::isSafeFileName(name))
+    if (!SaveBlobGitCommand::isSafeFileName(name))
         return failure(QStringLiteral("the name cannot be a file name"));
     QFile file(destination);
     if (file.exists())

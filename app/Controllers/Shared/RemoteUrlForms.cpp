@@ -6,11 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "Extensions/Bt/FsMonitor.h"
-#include "Git/Commands/Remotes/RemoteConfigGitCommand.h"
 #include "Git/Commands/Repository/CloneGitCommand.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Models/GitArguments.h"
 #include "Models/RepositoryUrl.h"
 #include "Models/RepositoryUrlBuilder.h"
 #include "Platform/Settings.h"
@@ -318,50 +314,8 @@ QString addRemoteJobName(const QString& name) {
     return QStringLiteral("Add remote '") + name + '\'';
 }
 
-GitResult<> runAddRemote(const std::shared_ptr<const GitModule>& gitModule, const QString& name,
-                         const QString& url, JobMonitor& monitor) {
-    const GitModule& module = *gitModule;
-    if (GitResult<> refused = refuseOptionLike(url, QStringLiteral("remote URL")); !refused)
-        return refused;
-    if (GitResult<> refused = refuseOptionLike(name, QStringLiteral("remote name")); !refused)
-        return refused;
-    std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(gitModule);
-    // "--" ends the options: the name and the URL are always taken as themselves.
-    return RemoteConfigGitCommand::add(module, name, url, monitor);
-}
-
 QString editRemoteJobName(const Remote& remote) {
     return QStringLiteral("Edit '") + remote.name() + '\'';
-}
-
-GitResult<> runEditRemote(const std::shared_ptr<const GitModule>& gitModule, const Remote& remote,
-                          const QString& name, const QString& url, bool syncSubmodule, JobMonitor& monitor) {
-    const GitModule& module = *gitModule;
-    if (GitResult<> refused = refuseOptionLike(url, QStringLiteral("remote URL")); !refused)
-        return refused;
-    if (GitResult<> refused = refuseOptionLike(name, QStringLiteral("remote name")); !refused)
-        return refused;
-    std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(gitModule);
-    if (url != remote.repositoryUrl().rawUrlString()) {
-        if (syncSubmodule && module.parentRepoPath()) {
-            const auto parent = OpenRepositoryGitCommand::execute(*module.parentRepoPath());
-            if (!parent)
-                return gitFailure(parent.error());
-            QString inside = module.path();
-            inside.remove(0, (*parent)->path().size());
-            if (inside.startsWith(QLatin1Char('/')))
-                inside.remove(0, 1);
-            if (GitResult<> set = RemoteConfigGitCommand::setSubmoduleUrl(**parent, inside, url, monitor);
-                !set)
-                return set;
-        } else if (GitResult<> set = RemoteConfigGitCommand::setUrl(module, remote.name(), url, monitor);
-                   !set) {
-            return set;
-        }
-    }
-    if (name != remote.name())
-        return RemoteConfigGitCommand::rename(module, remote.name(), name, monitor);
-    return {};
 }
 
 } // namespace RemoteUrlForms

@@ -137,15 +137,8 @@ std::optional<AccountChoice> accountChoice(const QString& urlText,
 bool offersSubmoduleSync(const std::optional<Remote>& remote, const GitModule& module,
                          const QString& urlText);
 
-// The add job's name and its git run.
+// The names of the add and edit jobs, whose git runs are RemoteOperations::addRemote and editRemote.
 QString addRemoteJobName(const QString& name);
-GitResult<> runAddRemote(const std::shared_ptr<const GitModule>& module, const QString& name,
-                         const QString& url, JobMonitor& monitor);
-// The edit job's name and its git runs: the URL first, under the old name (through the parent's
-// submodule settings when syncSubmodule is set and there is a parent), then the rename; the first failure
-// ends it.
 QString editRemoteJobName(const Remote& remote);
-GitResult<> runEditRemote(const std::shared_ptr<const GitModule>& module, const Remote& remote,
-                          const QString& name, const QString& url, bool syncSubmodule, JobMonitor& monitor);
 
 } // namespace RemoteUrlForms

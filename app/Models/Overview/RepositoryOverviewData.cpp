@@ -4,6 +4,8 @@
 #include <functional>
 #include <unordered_map>
 
+#include "Extensions/Foundation/DateExtensions.h"
+
 namespace {
 
 bool isHeaderStart(QChar c) {
@@ -76,12 +78,8 @@ void RepositoryOverviewDataReader::addHeader(const QString& line) {
     const qsizetype tab = line.indexOf('\t', 40);
     if (!sha || tab < 0)
         return;
-    bool ok = false;
-    QStringView seconds = QStringView(line).mid(40, tab - 40);
-    if (seconds.startsWith('+'))
-        seconds = seconds.mid(1);
-    const qint64 time = seconds.toLongLong(&ok);
-    if (!ok)
+    const std::optional<QDateTime> date = dateFromTimestampText(QStringView(line).mid(40, tab - 40));
+    if (!date)
         return;
     const QString key = line.mid(tab + 1);
     int position = 0;
@@ -96,7 +94,8 @@ void RepositoryOverviewDataReader::addHeader(const QString& line) {
         identityIndex_.insert(key, position);
     }
     data_.shas.push_back(*sha);
-    data_.authorDates.push_back(QDateTime::fromSecsSinceEpoch(time));
+    // In local time: the overview's date range counts whole local days.
+    data_.authorDates.push_back(date->toLocalTime());
     data_.authors.push_back(position);
     if (data_.shas.size() % 100 == 0 && onProgress)
         onProgress(QString::number(data_.shas.size()) + QStringLiteral(" commits..."));

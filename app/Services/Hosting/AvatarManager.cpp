@@ -25,11 +25,13 @@
 #include "Services/DesignConsts.h"
 #include "Services/Hosting/HostingEndpoints.h"
 #include "Services/Theme.h"
+#include "Utils/ImageExtensions.h"
 #include "Utils/MD5Digest.h"
 
 namespace {
 
 constexpr double kCornerRadius = 10;
+static_assert(AvatarManager::avatarSide == ImageExtensions::side);
 constexpr int kFontPixelSize = 44;
 
 // Empty or only white space and line breaks (asked on every painted row, so without a copy).
@@ -126,20 +128,6 @@ bool AvatarManager::isDefaultGitHubAvatar(const QByteArray& data) {
     return data.size() == 1564 && data.mid(30, 10) == fingerprint;
 }
 
-QImage AvatarManager::roundedImage(const QImage& image) {
-    QImage rounded = emptyAvatarBitmap();
-    if (rounded.isNull())
-        return image;
-    QPainter painter(&rounded);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF bounds(0, 0, avatarSide, avatarSide);
-    QPainterPath clip;
-    clip.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
-    painter.setClipPath(clip);
-    painter.drawImage(bounds, image);
-    return rounded;
-}
-
 void AvatarManager::download(const QUrl& url, std::function<void(const QImage&)> done) {
     QNetworkRequest request(url);
     request.setTransferTimeout(60000);
@@ -153,7 +141,7 @@ void AvatarManager::download(const QUrl& url, std::function<void(const QImage&)>
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 &&
             !isDefaultGitHubAvatar(data))
             image.loadFromData(data);
-        done(image.isNull() ? QImage() : roundedImage(image));
+        done(image.isNull() ? QImage() : ImageExtensions::rounded(image, kCornerRadius, kCornerRadius));
     });
 }
 

@@ -87,8 +87,6 @@ public:
     std::optional<RemoteAddresses> remoteAddresses(const QString& email) const;
     // Whether data is the GitHub avatar server's picture for an unknown person.
     static bool isDefaultGitHubAvatar(const QByteArray& data);
-    // The picture as an avatar: scaled into avatarSide square with rounded corners.
-    static QImage roundedImage(const QImage& image);
 
 private:
     struct Entry {

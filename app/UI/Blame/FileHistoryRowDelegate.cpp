@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 
 #include "Controls/FileTypeIconService.h"
 #include "Platform/NamedImage.h"
@@ -142,22 +141,14 @@ void FileHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 
 bool FileHistoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                        const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (!event || event->type() != QEvent::ToolTip || !index.isValid())
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const Row row = rowOf(index);
-    const Areas parts = areas(option, index);
-    QString text;
-    if (openButtonRect(option.rect, row).contains(event->pos()))
-        text = index.data(openToolTipRole).toString();
-    else if (parts.date.contains(event->pos()))
-        text = index.data(dateToolTipRole).toString();
-    else if (parts.avatar.contains(event->pos()))
-        text = index.data(Qt::ToolTipRole).toString();
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        event->ignore();
-        return false;
-    }
-    QToolTip::showText(event->globalPos(), text, view);
-    return true;
+    return showPartToolTip(event, view, option, index, [&](const QPoint& point) {
+        const Areas parts = areas(option, index);
+        if (openButtonRect(option.rect, rowOf(index)).contains(point))
+            return index.data(openToolTipRole).toString();
+        if (parts.date.contains(point))
+            return index.data(dateToolTipRole).toString();
+        if (parts.avatar.contains(point))
+            return index.data(Qt::ToolTipRole).toString();
+        return QString();
+    });
 }

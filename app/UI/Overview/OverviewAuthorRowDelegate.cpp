@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include <QAbstractItemView>
-#include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 
 #include "Models/UserIdentity.h"
 #include "Services/Hosting/AvatarManager.h"
@@ -79,22 +76,15 @@ void OverviewAuthorRowDelegate::paint(QPainter* painter, const QStyleOptionViewI
 
 bool OverviewAuthorRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                           const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (!event || event->type() != QEvent::ToolTip || !index.isValid())
-        return DarkVibrancyAwareTableRowView::helpEvent(event, view, option, index);
-    const Areas parts = areas(option, index);
-    QString text;
-    if (parts.avatar.contains(event->pos()))
-        text = index.data(Qt::DisplayRole).toString() + QStringLiteral(" <") +
-               index.data(authorEmailRole).toString() + QStringLiteral(">");
-    else if (parts.date.contains(event->pos()))
-        text = QStringLiteral("Last commit date");
-    else if (parts.count.contains(event->pos()))
-        text = QStringLiteral("Commits count");
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        event->ignore();
-        return false;
-    }
-    QToolTip::showText(event->globalPos(), text, view);
-    return true;
+    return showPartToolTip(event, view, option, index, [&](const QPoint& point) {
+        const Areas parts = areas(option, index);
+        if (parts.avatar.contains(point))
+            return index.data(Qt::DisplayRole).toString() + QStringLiteral(" <") +
+                   index.data(authorEmailRole).toString() + QStringLiteral(">");
+        if (parts.date.contains(point))
+            return QStringLiteral("Last commit date");
+        if (parts.count.contains(point))
+            return QStringLiteral("Commits count");
+        return QString();
+    });
 }

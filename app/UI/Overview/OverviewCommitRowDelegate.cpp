@@ -1,9 +1,6 @@
 #include "UI/Overview/OverviewCommitRowDelegate.h"
 
-#include <QAbstractItemView>
-#include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 
 #include "Models/UserIdentity.h"
 #include "Services/Hosting/AvatarManager.h"
@@ -70,23 +67,16 @@ void OverviewCommitRowDelegate::paint(QPainter* painter, const QStyleOptionViewI
 
 bool OverviewCommitRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                           const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (!event || event->type() != QEvent::ToolTip || !index.isValid())
-        return DarkVibrancyAwareTableRowView::helpEvent(event, view, option, index);
-    const Areas parts = areas(option, index);
-    QString text;
-    if (parts.avatar.contains(event->pos())) {
-        text = index.data(Qt::ToolTipRole).toString();
-    } else if (parts.subject.contains(event->pos())) {
-        // The whole subject, when the row had to cut it short.
-        const AttributedString subject = subjectText(index);
-        if (subject.width(subjectFont(option.font)) > parts.subject.width())
-            text = subject.string();
-    }
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        event->ignore();
-        return false;
-    }
-    QToolTip::showText(event->globalPos(), text, view);
-    return true;
+    return showPartToolTip(event, view, option, index, [&](const QPoint& point) {
+        const Areas parts = areas(option, index);
+        if (parts.avatar.contains(point))
+            return index.data(Qt::ToolTipRole).toString();
+        if (parts.subject.contains(point)) {
+            // The whole subject, when the row had to cut it short.
+            const AttributedString subject = subjectText(index);
+            if (subject.width(subjectFont(option.font)) > parts.subject.width())
+                return subject.string();
+        }
+        return QString();
+    });
 }

@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
-#include <QEnterEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QToolButton>
 
 #include "Controls/ControlFonts.h"
 #include "Controls/MenuItemWithActionHandler.h"
+#include "Controls/ReferenceTextField.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/Log.h"
@@ -31,42 +29,6 @@ const QString kLocalChanges = QStringLiteral("Local Changes");
 const QString kAllCommits = QStringLiteral("All Commits");
 // Children of the title row carry this id; the title row itself 0.
 constexpr quintptr kEntryId = 1;
-
-// The parent repository's name: plain while the pointer is elsewhere, a link while it is over it.
-class ReferenceTextField : public QLabel {
-public:
-    ReferenceTextField(QWidget* parent, std::function<void()> clicked)
-        : QLabel(parent)
-        , clicked_(std::move(clicked)) {
-        setTextFormat(Qt::PlainText);
-        setFont(systemFontOfSize(13, QFont::Medium));
-        setAttribute(Qt::WA_Hover);
-    }
-
-protected:
-    void enterEvent(QEnterEvent* event) override {
-        QFont hovered = font();
-        hovered.setUnderline(true);
-        setFont(hovered);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, Theme::shared().hyperlinkTextColor.resolve(this));
-        setPalette(palette);
-        QLabel::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override {
-        setFont(systemFontOfSize(13, QFont::Medium));
-        setPalette(QPalette());
-        QLabel::leaveEvent(event);
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && clicked_)
-            clicked_();
-        event->accept();
-    }
-
-private:
-    std::function<void()> clicked_;
-};
 
 } // namespace
 
@@ -170,13 +132,22 @@ public:
 };
 
 // The title row: the parent's name, the repository's name and the menu button.
-class NavigationOutlineViewManager::TitleCell : public QWidget {
+class NavigationOutlineViewManager::TitleCell : public QWidget, public ReferenceTextFieldDelegate {
 public:
     TitleCell(NavigationOutlineViewManager& manager, QWidget* parent)
         : QWidget(parent)
-        , parentTextField(new ReferenceTextField(this, [&manager] { manager.referenceTextFieldClicked(); }))
+        , manager_(manager)
+        , parentTextField(new ReferenceTextField(this))
         , nameField(new QLineEdit(this))
         , button(new QToolButton(this)) {
+        // The parent repository's name, in the size of the name beside it: plain while the pointer is
+        // elsewhere, a link while it is over it.
+        const QFont font = systemFontOfSize(13, QFont::Medium);
+        QFont underlined = font;
+        underlined.setUnderline(true);
+        parentTextField->setNormalFontAttributes({font, Theme::shared().labelColor});
+        parentTextField->setHoveredFontAttributes({underlined, Theme::shared().hyperlinkTextColor});
+        parentTextField->referenceDelegate.set(this);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(4, 0, 2, 0);
         layout->setSpacing(0);
@@ -209,15 +180,20 @@ public:
         layout->addWidget(button);
     }
 
+    ~TitleCell() override { parentTextField->referenceDelegate.set(nullptr); }
+
+    void referenceTextFieldClicked(ReferenceTextField&) override { manager_.referenceTextFieldClicked(); }
+
     void fill(const QString& title, const std::optional<QString>& parentName, const QString& toolTip) {
-        parentTextField->setText(parentName ? *parentName + QStringLiteral(": ") : QString());
+        parentTextField->setStringValue(parentName ? *parentName + QStringLiteral(": ") : QString());
         parentTextField->setVisible(parentName.has_value());
         if (nameField->isReadOnly())
             nameField->setText(title);
         nameField->setToolTip(toolTip);
     }
 
-    QLabel* const parentTextField;
+    NavigationOutlineViewManager& manager_;
+    ReferenceTextField* const parentTextField;
     QLineEdit* const nameField;
     QToolButton* const button;
 };
@@ -292,7 +268,7 @@ QString NavigationOutlineViewManager::entryTitle(Entry entry) const {
     return entryIndex(entry).data().toString();
 }
 
-QLabel* NavigationOutlineViewManager::parentTextField() {
+ReferenceTextField* NavigationOutlineViewManager::parentTextField() {
     outlineView();
     return titleCell_ ? titleCell_->parentTextField : nullptr;
 }

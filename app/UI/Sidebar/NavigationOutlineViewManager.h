@@ -24,10 +24,10 @@
 #include "Models/GitResult.h"
 #include "UI/Sidebar/SidebarHost.h"
 
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class ReferenceTextField;
 class RepositoryStatus;
 
 // The outline view of the navigation rows: the fields and the button inside the title row take clicks
@@ -92,7 +92,7 @@ public:
     int reloadCount() const;
 
     // The title row's parts: the parent's name (a link), the name field and the menu button.
-    QLabel* parentTextField();
+    ReferenceTextField* parentTextField();
     QLineEdit* nameField();
     QToolButton* titleMenuButton();
     // Fills the title menu, as when it opens.

@@ -54,9 +54,13 @@ TEST_F(FileHandoffCommandsTest, PathsAndProposedNames) {
     FileHandoffCommands::copyFullPath(gitModule, "src/deep/");
     EXPECT_EQ(QApplication::clipboard()->text(), qpath("demo/src/deep"));
 
-    // The panel opens where the file would be, climbing out of folders that are gone.
+    // The panel opens where the file would be, climbing out of folders that are gone and past a file
+    // that stands where a folder was.
+    write_file("demo/src/was-a-folder", "now a file\n");
     EXPECT_EQ(FileHandoffCommands::saveDirectory(gitModule, "src/deep/a.c", {}), qpath("demo/src/deep"));
     EXPECT_EQ(FileHandoffCommands::saveDirectory(gitModule, "src/gone/away/a.c", {}), qpath("demo/src"));
+    EXPECT_EQ(FileHandoffCommands::saveDirectory(gitModule, "src/was-a-folder/a.c", {"/elsewhere"}),
+              qpath("demo/src"));
     EXPECT_EQ(FileHandoffCommands::patchDirectory(defaults()), QDir::homePath());
 
     const QLocale saved;

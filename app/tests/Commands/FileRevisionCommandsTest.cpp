@@ -12,7 +12,7 @@
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfigTrust.h"
-#include "HeldSmudge.h"
+#include "HeldGit.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryData.h"
 #include "SheetTestSupport.h"

@@ -14,7 +14,7 @@
 #include "Controls/GitPointView.h"
 #include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfigTrust.h"
-#include "HeldSmudge.h"
+#include "HeldGit.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "RepositoryTabFixture.h"

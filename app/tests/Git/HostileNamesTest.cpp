@@ -20,9 +20,7 @@
 #include <fmt/format.h>
 
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
-#include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
-#include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Blob/GetBlameGitCommand.h"
 #include "Git/Commands/Blob/SaveBlobGitCommand.h"
@@ -42,6 +40,7 @@
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"
 #include "Git/Commands/Merge/ResolveMergeConflictGitCommand.h"
+#include "Git/Commands/Operations/RemoteOperations.h"
 #include "Git/Commands/Operations/WorktreeOperations.h"
 #include "Git/Commands/Patch/ApplyPatchGitCommand.h"
 #include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
@@ -1061,11 +1060,11 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const auto gone = RemoteBranch::make(qs("refs/remotes/origin/gone"), 0, QDateTime());
              const auto local = std::make_shared<LocalBranch>(
                  0, qs("refs/heads/" + name), qs(name), QDateTime(), false, qs("refs/remotes/origin/gone"));
-             const RepositoryRemotes remotes({Remote(QStringLiteral("origin"), RepositoryUrl(QString()))});
+             const std::vector<Remote> remotes{Remote(QStringLiteral("origin"), RepositoryUrl(QString()))};
              QStringList pinned;
              QStringList filter;
-             expectSucceeded(RemoveRemoteBranchController::runDeleteJob(*t.monitor_, *t.module(repo), {gone},
-                                                                        remotes, pinned, filter, {local}));
+             expectSucceeded(RemoteOperations::deleteRemoteBranches(*t.monitor_, *t.module(repo), {gone},
+                                                                    remotes, pinned, filter, {local}));
              EXPECT_EQ(t.git_result(repo, {"config", "branch." + name + ".merge"}).exit_code, 1);
          }},
         {"DeleteRemoteBranches", &kReferences,
@@ -1243,7 +1242,7 @@ const std::vector<Row>& HostileNamesTest::rows() {
          [](T& t, const std::string& name) {
              const std::string repo = t.repository();
              expectQuoted(
-                 RemoteUrlForms::runAddRemote(t.module(repo), qs(name), qs(t.path("elsewhere")), *t.monitor_),
+                 RemoteOperations::addRemote(*t.monitor_, t.module(repo), qs(name), qs(t.path("elsewhere"))),
                  name);
              EXPECT_EQ(t.git(repo, {"remote"}), "");
          }},
@@ -1252,13 +1251,13 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const std::string repo = t.repository();
              const QString url = qs(optionLike(name) ? name : t.path(name));
              const GitResult<> added =
-                 RemoteUrlForms::runAddRemote(t.module(repo), qs("origin"), url, *t.monitor_);
+                 RemoteOperations::addRemote(*t.monitor_, t.module(repo), qs("origin"), url);
              const Remote origin(qs("origin"), RepositoryUrl(qs(t.path("first"))));
              if (optionLike(name)) {
                  expectQuoted(added, name);
                  t.git(repo, {"remote", "add", "origin", t.path("first")});
-                 expectQuoted(RemoteUrlForms::runEditRemote(t.module(repo), origin, qs("origin"), url, false,
-                                                            *t.monitor_),
+                 expectQuoted(RemoteOperations::editRemote(*t.monitor_, t.module(repo), origin, qs("origin"),
+                                                           url, false),
                               name);
                  EXPECT_EQ(t.git(repo, {"config", "remote.origin.url"}), t.path("first") + "\n");
                  return;
@@ -1266,8 +1265,8 @@ const std::vector<Row>& HostileNamesTest::rows() {
              expectSucceeded(added);
              EXPECT_EQ(t.git(repo, {"config", "remote.origin.url"}), url.toStdString() + "\n");
              t.git(repo, {"remote", "set-url", "origin", t.path("first")});
-             expectSucceeded(RemoteUrlForms::runEditRemote(t.module(repo), origin, qs("renamed"), url, false,
-                                                           *t.monitor_));
+             expectSucceeded(RemoteOperations::editRemote(*t.monitor_, t.module(repo), origin, qs("renamed"),
+                                                          url, false));
              EXPECT_EQ(t.git(repo, {"config", "remote.renamed.url"}), url.toStdString() + "\n");
          }},
 

@@ -1,10 +1,11 @@
 #include "Controllers/Sheets/Branches/CreateTagController.h"
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
+#include "Git/Commands/Repository/TagTargetRevision.h"
 #include "Models/ReferenceNameRules.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
@@ -90,9 +91,7 @@ bool CreateTagController::isValid() {
 }
 
 QString CreateTagController::target() const {
-    if (const auto* tag = dynamic_cast<const Tag*>(gitPoint_.get()))
-        return tag->fullReference() + QStringLiteral("^{}");
-    return gitPoint_ ? gitPoint_->objectName() : QString();
+    return gitPoint_ ? tagTargetRevision(*gitPoint_) : QString();
 }
 
 QString CreateTagController::jobName() const {

@@ -31,6 +31,16 @@ void endSheetJob(TarnSheetController& sheet, const SheetJob& job, SheetJobOutcom
     auto end = [weak, &result, &job, changedBeforeFailure] {
         if (!weak)
             return;
+        if (job.keepsSheetUp) {
+            setControlsEnabled(*weak, job.alsoDisabled, true);
+            if (result)
+                weak->setStatus(SheetStatus::idle);
+            else
+                weak->setStatus(SheetStatus::error, result.error().description());
+            if (job.restore)
+                job.restore();
+            return;
+        }
         const bool succeeded =
             result || (job.canceledEndsWithSuccess && result.error().is(ResultError::Kind::canceled));
         if (succeeded) {

@@ -72,6 +72,10 @@ struct SheetJob {
     // Whether Cancel stays on while the job is queued or runs, and the job runs to its end also when the
     // sheet has closed in the meantime (an operation the user may leave to the tab, such as a download).
     bool outlivesSheet = false;
+    // Whether the sheet stays up once the job has ended, for work done while the user goes on with the
+    // sheet (values read for its controls, a setting written the moment its control changes): its
+    // controls come back and its status line is cleared, or shows the failure, and restore runs.
+    bool keepsSheetUp = false;
     // Runs on the main thread when the sheet stays up with its controls back (no job queue, a notice, a
     // refusal that changed nothing, which the sheet's window keeps up for the user to correct the input):
     // a sheet that allows one submit clears its flag there.

@@ -11,12 +11,13 @@
 
 #include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
+#include "Git/Commands/Operations/RemoteOperations.h"
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"
 #include "Git/GitConfigFile.h"
 #include "Jobs/JobQueue.h"
@@ -254,8 +255,8 @@ void EditRemoteController::submit() {
                          end();
                      }},
                 [module, remote, name, url, sync](JobMonitor& monitor, const SheetJobStatus&) {
-                    return remote ? RemoteUrlForms::runEditRemote(module, *remote, name, url, sync, monitor)
-                                  : RemoteUrlForms::runAddRemote(module, name, url, monitor);
+                    return remote ? RemoteOperations::editRemote(monitor, module, *remote, name, url, sync)
+                                  : RemoteOperations::addRemote(monitor, module, name, url);
                 });
 }
 

@@ -5,8 +5,7 @@
 
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
-#include "Git/Commands/Branches/BranchUpstreamGitCommand.h"
-#include "Git/Commands/Remotes/DeleteRemoteBranchGitCommand.h"
+#include "Git/Commands/Operations/RemoteOperations.h"
 #include "Jobs/Job.h"
 
 RemoveRemoteBranchController::RemoveRemoteBranchController(
@@ -99,39 +98,9 @@ void RemoveRemoteBranchController::submit() {
                      }},
                 [module = gitModule_, branches = branches_, remotes = remotes_,
                  localBranches = localBranches_, pinned, filter](JobMonitor& monitor, const SheetJobStatus&) {
-                    return runDeleteJob(monitor, *module, branches, *remotes, *pinned, *filter,
-                                        localBranches);
+                    return RemoteOperations::deleteRemoteBranches(
+                        monitor, *module, branches, remotes->items(), *pinned, *filter, localBranches);
                 });
-}
-
-GitResult<> RemoveRemoteBranchController::runDeleteJob(
-    JobMonitor& monitor, const GitModule& gitModule,
-    const std::vector<std::shared_ptr<const RemoteBranch>>& branches, const RepositoryRemotes& remotes,
-    QStringList& pinned, QStringList& filter,
-    const std::vector<std::shared_ptr<const LocalBranch>>& localBranches) {
-    for (const auto& branch : branches) {
-        const auto& items = remotes.items();
-        const bool configured = std::any_of(items.begin(), items.end(), [&](const Remote& remote) {
-            return remote.name() == branch->remote();
-        });
-        if (!configured)
-            continue;
-        if (GitResult<> deleted = DeleteRemoteBranchGitCommand::execute(gitModule, *branch, monitor);
-            !deleted)
-            return deleted;
-        pinned.removeAll(branch->fullReference());
-        if (const qsizetype at = filter.indexOf(branch->fullReference()); at >= 0)
-            filter.removeAt(at);
-        // Every branch that tracked it, so that none is left with an upstream that is gone.
-        for (const auto& local : localBranches) {
-            if (local->upstreamFullReference() != branch->fullReference())
-                continue;
-            if (GitResult<> unset = BranchUpstreamGitCommand::unset(gitModule, local->name(), &monitor);
-                !unset)
-                return unset;
-        }
-    }
-    return {};
 }
 
 void RemoveRemoteBranchController::finishDelete(const QStringList& pinned, const QStringList& filter) {

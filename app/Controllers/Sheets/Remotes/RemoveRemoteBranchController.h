@@ -18,9 +18,7 @@
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Controls/GitPointsView.h"
-#include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
-#include "Models/GitResult.h"
 #include "Models/Reference.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
@@ -50,14 +48,6 @@ public:
     QString jobName() const;
 
     void submit() override;
-
-    // The job's body: deletes the branches in order (a branch whose remote is not configured is skipped),
-    // updating pinned and filter for each one deleted; the first failure is the result.
-    static GitResult<> runDeleteJob(JobMonitor& monitor, const GitModule& gitModule,
-                                    const std::vector<std::shared_ptr<const RemoteBranch>>& branches,
-                                    const RepositoryRemotes& remotes, QStringList& pinned,
-                                    QStringList& filter,
-                                    const std::vector<std::shared_ptr<const LocalBranch>>& localBranches);
 
 protected:
     QWidget* loadWindow() override;

@@ -6,6 +6,7 @@
 
 #include "Controllers/Preferences/CustomCommandsPreferencesController.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/RepositorySettings/BugtrackerRulesViewController.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Config/SetRepositoryIdentityGitCommand.h"
@@ -50,6 +51,50 @@ std::optional<int64_t> tabWidth(const QString& text) {
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok);
     return ok ? std::optional<int64_t>(value) : std::nullopt;
+}
+
+ConfigValues readConfig(const GitModule& gitModule) {
+    ConfigValues values;
+    if (const auto read = GetRepositoryIdentityGitCommand::execute(gitModule))
+        values.identity = *read;
+    if (auto local = GetCommitTemplate::execute(gitModule, GitConfigFileOption::local))
+        values.localTemplate = std::move(*local);
+    else if (auto global = GetCommitTemplate::execute(gitModule, GitConfigFileOption::global))
+        values.globalTemplate = std::move(*global);
+    return values;
+}
+
+namespace {
+
+GitResult<> writeCommitTemplate(const GitModule& gitModule,
+                                const std::optional<std::pair<QString, QString>>& localTemplate) {
+    if (localTemplate)
+        return SetCommitTemplateGitCommand::execute(gitModule, localTemplate->first, localTemplate->second);
+    const GitResult<> unset = UnsetGitConfigGitCommand::execute(
+        gitModule, UnsetGitConfigGitCommand::Location::local, QStringLiteral("commit.template"));
+    if (unset)
+        return unset;
+    // git fails to remove a setting that is not there; that is no failure here.
+    const auto stillSet = GetCommitTemplate::execute(gitModule, GitConfigFileOption::local);
+    if (!stillSet && stillSet.error().kind() != ResultError::Kind::notFound)
+        return {};
+    return unset;
+}
+
+} // namespace
+
+GitResult<> writeConfig(const GitModule& gitModule, const ConfigWrites& writes) {
+    GitResult<> outcome;
+    if (writes.identity) {
+        if (GitResult<> written = SetRepositoryIdentityGitCommand::execute(gitModule, writes.localIdentity);
+            !written && outcome)
+            outcome = std::move(written);
+    }
+    if (writes.commitTemplate) {
+        if (GitResult<> written = writeCommitTemplate(gitModule, writes.localTemplate); !written && outcome)
+            outcome = std::move(written);
+    }
+    return outcome;
 }
 
 } // namespace RepositorySettingsRules
@@ -255,9 +300,9 @@ void RepositorySettingsController::windowDidLoad() {
     });
     QObject::connect(tabView, &QTabWidget::currentChanged, this, [this] { tabDidChange(); });
 
-    refreshGeneralTab();
+    refreshGeneralTab({});
     refreshGpgTab();
-    refreshCommitTemplate();
+    refreshCommitTemplate({});
 }
 
 UserIdentity RepositorySettingsController::typedIdentity(bool trimmed) const {
@@ -266,13 +311,8 @@ UserIdentity RepositorySettingsController::typedIdentity(bool trimmed) const {
     return trimmed ? UserIdentity(name.trimmed(), email.trimmed()) : UserIdentity(name, email);
 }
 
-void RepositorySettingsController::refreshGeneralTab() {
+void RepositorySettingsController::refreshGeneralTab(const RepositoryIdentity& identity) {
     filling_ = true;
-    RepositoryIdentity identity;
-    if (gitModule_) {
-        if (const auto read = GetRepositoryIdentityGitCommand::execute(*gitModule_))
-            identity = *read;
-    }
     const bool samePlace = identity.nameOption == identity.emailOption;
     const bool global = identity.nameOption == GitConfigFileOption::global &&
                         identity.emailOption == GitConfigFileOption::global;
@@ -308,19 +348,15 @@ void RepositorySettingsController::refreshGeneralTab() {
     filling_ = false;
 }
 
-void RepositorySettingsController::refreshCommitTemplate() {
+void RepositorySettingsController::refreshCommitTemplate(
+    const RepositorySettingsRules::ConfigValues& values) {
     filling_ = true;
-    const auto read = [this](GitConfigFileOption location) -> GitResult<std::pair<QString, QString>> {
-        if (!gitModule_)
-            return std::unexpected(ResultError::notFound());
-        return GetCommitTemplate::execute(*gitModule_, location);
-    };
-    if (const auto local = read(GitConfigFileOption::local)) {
+    if (const auto& local = values.localTemplate) {
         useGlobalCommitTemplateCheckBox->setChecked(false);
         commitTemplatePathLabel->setText(local->first);
         commitTemplateTextView->setPlainText(local->second);
         commitTemplateTextView->setReadOnly(false);
-    } else if (const auto global = read(GitConfigFileOption::global)) {
+    } else if (const auto& global = values.globalTemplate) {
         useGlobalCommitTemplateCheckBox->setChecked(true);
         commitTemplatePathLabel->setText(global->first);
         commitTemplateTextView->setPlainText(global->second);
@@ -418,46 +454,72 @@ void RepositorySettingsController::tabDidChange() {
     window()->resize(contentSize_);
 }
 
-GitResult<> RepositorySettingsController::saveLocalIdentity() {
+void RepositorySettingsController::takeIdentity(RepositorySettingsRules::ConfigWrites& writes) {
     saveLocalIdentityRequired_ = false;
-    if (!gitModule_)
-        return {};
-    if (useGlobalIdentityCheckBox->isChecked())
-        return SetRepositoryIdentityGitCommand::execute(*gitModule_, std::nullopt);
+    writes.identity = true;
     // Written as typed; only the avatar is looked up for the trimmed texts.
-    return SetRepositoryIdentityGitCommand::execute(*gitModule_, typedIdentity(false));
+    if (!useGlobalIdentityCheckBox->isChecked())
+        writes.localIdentity = typedIdentity(false);
 }
 
-GitResult<> RepositorySettingsController::saveCommitTemplate() {
+void RepositorySettingsController::takeCommitTemplate(RepositorySettingsRules::ConfigWrites& writes) {
     saveCommitTemplateRequired_ = false;
-    if (!gitModule_)
-        return {};
+    writes.commitTemplate = true;
     if (!useGlobalCommitTemplateCheckBox->isChecked())
-        return SetCommitTemplateGitCommand::execute(*gitModule_, commitTemplatePathLabel->text().trimmed(),
-                                                    commitTemplateTextView->toPlainText());
-    const GitResult<> unset = UnsetGitConfigGitCommand::execute(
-        *gitModule_, UnsetGitConfigGitCommand::Location::local, QStringLiteral("commit.template"));
-    if (unset)
-        return unset;
-    // git fails to remove a setting that is not there; that is no failure here.
-    const auto stillSet = GetCommitTemplate::execute(*gitModule_, GitConfigFileOption::local);
-    if (!stillSet && stillSet.error().kind() != ResultError::Kind::notFound)
-        return {};
-    return unset;
+        writes.localTemplate =
+            std::pair(commitTemplatePathLabel->text().trimmed(), commitTemplateTextView->toPlainText());
 }
 
-bool RepositorySettingsController::report(const GitResult<>& written) {
-    if (written)
-        return true;
-    setStatus(SheetStatus::error, written.error().description());
-    return false;
+RepositorySettingsRules::ConfigWrites RepositorySettingsController::pendingWrites() {
+    RepositorySettingsRules::ConfigWrites writes;
+    if (saveLocalIdentityRequired_)
+        takeIdentity(writes);
+    if (saveCommitTemplateRequired_)
+        takeCommitTemplate(writes);
+    return writes;
+}
+
+void RepositorySettingsController::readConfiguration() {
+    runConfigJob(QStringLiteral("Read the repository settings"), {});
+}
+
+void RepositorySettingsController::runConfigJob(const QString& title,
+                                                RepositorySettingsRules::ConfigWrites writes) {
+    const bool wrote = !writes.isEmpty();
+    // Written by the job, read by its end, which runs after it.
+    auto values = std::make_shared<RepositorySettingsRules::ConfigValues>();
+    QWidget* const general = tabView->widget(0);
+    QWidget* const commit = tabView->widget(1);
+    ++pendingConfigJobs_;
+    const std::shared_ptr<Job> job = runSheetJob(
+        *this, gitModule_,
+        {.title = title,
+         .flags = Job::Flags{},
+         .alsoDisabled = {general, commit},
+         .keepsSheetUp = true,
+         .aroundEnd =
+             [this, values, wrote](const GitResult<>&, const std::function<void()>& end) {
+                 --pendingConfigJobs_;
+                 // The controls come back first: filling them turns some off again.
+                 end();
+                 refreshGeneralTab(values->identity);
+                 if (wrote)
+                     refreshGpgTab();
+                 refreshCommitTemplate(*values);
+             }},
+        [module = gitModule_, writes = std::move(writes), values](JobMonitor&, const SheetJobStatus&) {
+            GitResult<> written = RepositorySettingsRules::writeConfig(*module, writes);
+            *values = RepositorySettingsRules::readConfig(*module);
+            return SheetJobOutcome(std::move(written));
+        });
+    if (!job)
+        --pendingConfigJobs_;
 }
 
 void RepositorySettingsController::useGlobalIdentityChanged() {
-    report(saveLocalIdentity());
-    refreshGeneralTab();
-    refreshGpgTab();
-    refreshCommitTemplate();
+    RepositorySettingsRules::ConfigWrites writes;
+    takeIdentity(writes);
+    runConfigJob(QStringLiteral("Save the repository identity"), std::move(writes));
 }
 
 void RepositorySettingsController::useGlobalCommitTemplateCheckBoxChanged() {
@@ -465,23 +527,34 @@ void RepositorySettingsController::useGlobalCommitTemplateCheckBoxChanged() {
     if (!global)
         commitTemplatePathLabel->clear();
     commitTemplateTextView->setReadOnly(global);
-    report(saveCommitTemplate());
-    refreshGeneralTab();
-    refreshGpgTab();
-    refreshCommitTemplate();
+    RepositorySettingsRules::ConfigWrites writes;
+    takeCommitTemplate(writes);
+    runConfigJob(QStringLiteral("Save the commit template"), std::move(writes));
 }
 
-GitResult<> RepositorySettingsController::savePending() {
-    GitResult<> outcome;
-    if (saveLocalIdentityRequired_) {
-        if (GitResult<> written = saveLocalIdentity(); !written && outcome)
-            outcome = std::move(written);
+void RepositorySettingsController::endWithPendingWrites(const GitResult<>& alsoWritten,
+                                                        TarnSheetResult ended) {
+    RepositorySettingsRules::ConfigWrites writes = pendingWrites();
+    if (writes.isEmpty()) {
+        endSheet(alsoWritten ? std::move(ended) : TarnSheetResult::error(alsoWritten.error()));
+        return;
     }
-    if (saveCommitTemplateRequired_) {
-        if (GitResult<> written = saveCommitTemplate(); !written && outcome)
-            outcome = std::move(written);
-    }
-    return outcome;
+    runSheetJob(
+        *this, gitModule_,
+        {.title = QStringLiteral("Save the repository settings"),
+         .flags = Job::Flags{},
+         .alsoDisabled = {tabView->widget(0), tabView->widget(1)},
+         .aroundEnd =
+             [this, alsoWritten, ended](const GitResult<>& written, const std::function<void()>& end) {
+                 // git's failure first, as it was written first.
+                 if (!written)
+                     end();
+                 else
+                     endSheet(alsoWritten ? ended : TarnSheetResult::error(alsoWritten.error()));
+             }},
+        [module = gitModule_, writes = std::move(writes)](JobMonitor&, const SheetJobStatus&) {
+            return SheetJobOutcome(RepositorySettingsRules::writeConfig(*module, writes));
+        });
 }
 
 void RepositorySettingsController::submit() {
@@ -492,27 +565,26 @@ void RepositorySettingsController::submit() {
             return;
         }
     }
-    GitResult<> outcome = savePending();
     if (customCommandsController)
         customCommandsController->viewWillDisappear();
-    if (bugtrackerRules_) {
-        if (GitResult<> written = bugtrackerRules_->saveRulesIfNeeded(); !written && outcome)
-            outcome = std::move(written);
-    }
-    endSheet(outcome ? TarnSheetResult::success() : TarnSheetResult::error(outcome.error()));
+    const GitResult<> rules = bugtrackerRules_ ? bugtrackerRules_->saveRulesIfNeeded() : GitResult<>();
+    endWithPendingWrites(rules, TarnSheetResult::success());
 }
 
 void RepositorySettingsController::tabWillGoAway() {
-    if (const GitResult<> outcome = savePending(); !outcome)
-        TARN_LOG_ERROR("Cannot save the repository settings: {}", outcome.error().description());
+    // The tab and its jobs go: what is pending is written at once.
+    if (gitModule_) {
+        if (const GitResult<> outcome = RepositorySettingsRules::writeConfig(*gitModule_, pendingWrites());
+            !outcome)
+            TARN_LOG_ERROR("Cannot save the repository settings: {}", outcome.error().description());
+    }
     if (customCommandsController)
         customCommandsController->viewWillDisappear();
 }
 
 void RepositorySettingsController::cancel() {
     // Edits of the identity and the template are kept on Cancel as well; only the rules are not written.
-    const GitResult<> outcome = savePending();
     if (customCommandsController)
         customCommandsController->viewWillDisappear();
-    endSheet(outcome ? TarnSheetResult::cancel() : TarnSheetResult::error(outcome.error()));
+    endWithPendingWrites({}, TarnSheetResult::cancel());
 }

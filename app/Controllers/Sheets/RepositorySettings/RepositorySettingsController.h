@@ -9,10 +9,12 @@
 // changes and, when edited, when the sheet ends, whichever way (also when its tab goes with the sheet up),
 // and so are the repository's custom commands; the rules only by Submit. A write that
 // fails is reported: in the sheet's status while it is up, as the sheet's error when it ends. Main thread;
-// the git runs are short and synchronous.
+// git reads and writes the identity and the template in jobs of the tab (the controls they fill are off
+// meanwhile), except when the tab goes away with the sheet up.
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QCheckBox>
@@ -30,6 +32,7 @@
 #include "Models/GitModule.h"
 #include "Models/RepositoryData.h"
 #include "Models/UserIdentity.h"
+#include "Services/GetRepositoryIdentityGitCommand.h"
 #include "Utils/DelayedAction.h"
 
 class CustomCommandsPreferencesController;
@@ -45,6 +48,30 @@ std::optional<QString> defaultMainBranch(const std::vector<QString>& branches);
 QString defaultMainBranchTitle(const std::vector<QString>& branches);
 // The tab width a typed text gives: an optional sign and digits only, within 64 bits; none otherwise.
 std::optional<int64_t> tabWidth(const QString& text);
+
+// What the sheet shows of git's configuration.
+struct ConfigValues {
+    RepositoryIdentity identity;
+    // The commit template's path and text: the repository's own, else the global one.
+    std::optional<std::pair<QString, QString>> localTemplate;
+    std::optional<std::pair<QString, QString>> globalTemplate;
+};
+ConfigValues readConfig(const GitModule& gitModule);
+
+// What the sheet writes to git's configuration.
+struct ConfigWrites {
+    // With identity set: the repository's own identity, or none for the global one.
+    bool identity = false;
+    std::optional<UserIdentity> localIdentity;
+    // With commitTemplate set: the repository's own template (its path, empty for the usual one, and its
+    // text), or none for the global one.
+    bool commitTemplate = false;
+    std::optional<std::pair<QString, QString>> localTemplate;
+
+    bool isEmpty() const { return !identity && !commitTemplate; }
+};
+// Writes everything asked for; the first failure, if any.
+GitResult<> writeConfig(const GitModule& gitModule, const ConfigWrites& writes);
 
 } // namespace RepositorySettingsRules
 
@@ -90,10 +117,14 @@ public:
     QSize contentSize() const { return contentSize_; }
     // The avatar reload waiting for typing to pause.
     bool isAvatarUpdatePending() const { return updateAvatarAction_ && updateAvatarAction_->isPending(); }
+    // A job reads or writes git's configuration, and its controls fill when it has ended.
+    bool isConfigJobPending() const { return pendingConfigJobs_ > 0; }
 
-    void refreshGeneralTab();
+    // Reads the identity and the template in a job of the tab and fills their controls once it has ended.
+    void readConfiguration();
+    void refreshGeneralTab(const RepositoryIdentity& identity);
     void refreshGpgTab();
-    void refreshCommitTemplate();
+    void refreshCommitTemplate(const RepositorySettingsRules::ConfigValues& values);
     void useGlobalIdentityChanged();
     void useGlobalCommitTemplateCheckBoxChanged();
     void submit() override;
@@ -110,12 +141,17 @@ private:
     void tabWidthDidChange();
     void tabDidChange();
     void updateConfig(const std::function<RepositoryConfig::Fields(RepositoryConfig::Fields)>& change);
-    GitResult<> saveLocalIdentity();
-    GitResult<> saveCommitTemplate();
-    // Shows a failed write in the status; true when it succeeded.
-    bool report(const GitResult<>& written);
-    // Writes what is pending; the first failure, if any.
-    GitResult<> savePending();
+    // The identity or the template as the controls give them, added to writes; their edits count as
+    // written from then on.
+    void takeIdentity(RepositorySettingsRules::ConfigWrites& writes);
+    void takeCommitTemplate(RepositorySettingsRules::ConfigWrites& writes);
+    // What the edits leave to write.
+    RepositorySettingsRules::ConfigWrites pendingWrites();
+    // Writes and then reads git's configuration in a job while the sheet stays up; the controls fill with
+    // what was read, and a failed write shows in the status.
+    void runConfigJob(const QString& title, RepositorySettingsRules::ConfigWrites writes);
+    // Writes what is pending in a job and then ends the sheet with ended, or with the first failure.
+    void endWithPendingWrites(const GitResult<>& alsoWritten, TarnSheetResult ended);
     UserIdentity typedIdentity(bool trimmed) const;
 
     std::shared_ptr<const GitModule> gitModule_;
@@ -131,4 +167,5 @@ private:
     bool filling_ = false;
     QSize contentSize_ = generalWindowSize;
     bool customCommandsShown_ = false;
+    int pendingConfigJobs_ = 0;
 };

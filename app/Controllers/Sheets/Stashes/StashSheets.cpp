@@ -9,6 +9,7 @@
 #include "Controls/FileTypeIconService.h"
 #include "Git/Commands/Operations/StashOperations.h"
 #include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
+#include "Git/Commands/Stashes/StashChangesGitCommand.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
@@ -66,7 +67,7 @@ void CreateStashController::submit() {
                  .inProgressText = QStringLiteral("Stashing...")},
                 [module = gitModule_, message, stageNewFiles](JobMonitor& monitor,
                                                               const SheetJobStatus&) -> SheetJobOutcome {
-                    return StashOperations::createStash(*module, message, stageNewFiles, monitor);
+                    return StashChangesGitCommand::stash(*module, message, stageNewFiles, &monitor).steps();
                 });
 }
 

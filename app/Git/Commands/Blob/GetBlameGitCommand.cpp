@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 
+#include "Extensions/Foundation/DateExtensions.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/Sha.h"
 #include "Platform/Log.h"
@@ -97,7 +98,7 @@ GetBlameGitCommand::parseRevisionHeader(const QStringList& lines, qsizetype& sta
     std::optional<Sha> sha;
     QString name;
     QString email;
-    QDateTime authorDate = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+    QDateTime authorDate = epochDate();
     QString summary;
     const auto rest = [&](const QString& line, QLatin1String prefix) -> std::optional<QString> {
         if (!line.startsWith(prefix)) {
@@ -137,8 +138,8 @@ GetBlameGitCommand::parseRevisionHeader(const QStringList& lines, qsizetype& sta
             if (!value)
                 return std::nullopt;
             // Git always writes a number here; anything else leaves the date at 1970.
-            if (const auto seconds = decimal(*value))
-                authorDate = QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC);
+            if (const auto date = dateFromTimestampText(*value))
+                authorDate = *date;
             continue;
         }
         case 9: {

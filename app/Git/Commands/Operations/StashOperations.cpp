@@ -2,20 +2,10 @@
 
 #include "Git/Commands/Stashes/ApplyStashGitCommand.h"
 #include "Git/Commands/Stashes/DropStashesGitCommand.h"
-#include "Git/Commands/Stashes/StashChangesGitCommand.h"
 #include "Git/Commands/Stashes/StashEntryCheck.h"
 #include "Git/Commands/Stashes/StashFilesGitCommand.h"
 
 namespace StashOperations {
-
-StepsResult createStash(const GitModule& gitModule, const std::optional<QString>& message, bool stageNewFiles,
-                        JobMonitor& monitor) {
-    const StashChangesGitCommand::Outcome outcome =
-        StashChangesGitCommand::stash(gitModule, message, stageNewFiles, &monitor);
-    if (!outcome.stashed)
-        return {gitFailure(outcome.stashed.error()), outcome.stagedNewFiles};
-    return {};
-}
 
 StepsResult partialStash(const GitModule& gitModule, const std::optional<QString>& message,
                          const Files& files, JobMonitor& monitor) {

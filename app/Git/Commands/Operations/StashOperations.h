@@ -22,10 +22,6 @@ namespace StashOperations {
 using Files = std::vector<std::shared_ptr<const ChangedFile>>;
 using Stashes = std::vector<std::shared_ptr<const StashRevision>>;
 
-// The create-stash sheet and the quick stash (nothing to stash is no failure). New files staged first stay
-// staged when the stash then fails: a failure after a change.
-StepsResult createStash(const GitModule& gitModule, const std::optional<QString>& message, bool stageNewFiles,
-                        JobMonitor& monitor);
 // Only the given files; an empty list is refused and nothing is stashed.
 StepsResult partialStash(const GitModule& gitModule, const std::optional<QString>& message,
                          const Files& files, JobMonitor& monitor);

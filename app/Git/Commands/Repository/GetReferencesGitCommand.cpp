@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include "Extensions/Bt/ReferenceList.h"
+#include "Extensions/Foundation/DateExtensions.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/Sha.h"
@@ -13,36 +14,14 @@
 
 namespace {
 
-QDateTime epoch() {
-    return QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-}
-
-// Seconds from a "%(committerdate:raw)" field: the text before the first space, an optional sign and
-// digits.
+// Seconds from a "%(committerdate:raw)" field: the text before the first space.
 std::optional<QDateTime> rawDate(const QString& field) {
-    const QString number = field.section(QLatin1Char(' '), 0, 0);
-    if (number.isEmpty())
-        return std::nullopt;
-    qsizetype digits = 0;
-    if (number.front() == QLatin1Char('+') || number.front() == QLatin1Char('-'))
-        digits = 1;
-    if (digits == number.size())
-        return std::nullopt;
-    for (qsizetype i = digits; i < number.size(); ++i) {
-        if (number[i] < QLatin1Char('0') || number[i] > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qlonglong seconds =
-        QStringView(number).mid(number.front() == QLatin1Char('+') ? 1 : 0).toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    return dateFromTimestampText(QStringView(field).left(field.indexOf(QLatin1Char(' '))));
 }
 
 QDateTime dateAt(const ReferenceStorage& storage, int64_t index) {
     const auto& dates = storage.committerDates();
-    return dates.empty() ? epoch() : dates[static_cast<size_t>(index)];
+    return dates.empty() ? epochDate() : dates[static_cast<size_t>(index)];
 }
 
 } // namespace
@@ -120,7 +99,7 @@ GetReferencesGitCommand::parseForEachRefOutput(const QString& output, const Comm
             symrefTargets.push_back(fields[7]);
             continue;
         }
-        Record record{name, *sha, std::nullopt, epoch()};
+        Record record{name, *sha, std::nullopt, epochDate()};
         if (!fields[3].isEmpty())
             record.upstream = fields[3];
         if (name.startsWith(QLatin1String("refs/tags/"))) {

@@ -11,6 +11,7 @@
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "Models/StepsResult.h"
 
 namespace StashChangesGitCommand {
 
@@ -19,6 +20,12 @@ namespace StashChangesGitCommand {
 struct Outcome {
     GitResult<bool> stashed;
     bool stagedNewFiles = false;
+
+    // As a job's steps (nothing to stash is no failure): new files staged before a failed stash are a
+    // change before the failure.
+    StepsResult steps() const {
+        return stashed ? StepsResult() : StepsResult(gitFailure(stashed.error()), stagedNewFiles);
+    }
 };
 
 // With addNewFiles set, the untracked files are staged first (stageNewFiles).

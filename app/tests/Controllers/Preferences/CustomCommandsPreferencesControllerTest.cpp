@@ -31,6 +31,12 @@ protected:
         pane.manager = &manager_;
         pane.globalPath = [this] { return std::optional<QString>(file()); };
     }
+    // The pane shown with a new branch command chosen, as the Add menu's item makes one.
+    void showWithBranchCommand(CustomCommandsPreferencesController& pane) {
+        own(pane);
+        pane.viewWillAppear();
+        pane.addCustomCommand(CustomCommandsPreferences::Template::reference);
+    }
     CustomCommandManager manager_;
 };
 
@@ -126,9 +132,7 @@ TEST_F(CustomCommandsPreferencesControllerTest,
 TEST_F(CustomCommandsPreferencesControllerTest, TheDialogsFieldsListTheTargetsVariables) {
     using Target = CustomCommand::Target;
     CustomCommandsPreferencesController pane(defaults());
-    own(pane);
-    pane.viewWillAppear();
-    pane.addCustomCommand(CustomCommandsPreferences::Template::reference);
+    showWithBranchCommand(pane);
     pane.commandTypeUIRadioButton->click();
     const auto hint = [](Target target) {
         return QStringLiteral("Available Variables:\n\n") + CustomCommand::variablesHelp(target, false);
@@ -151,9 +155,7 @@ TEST_F(CustomCommandsPreferencesControllerTest, TheDialogsFieldsListTheTargetsVa
 TEST_F(CustomCommandsPreferencesControllerTest, ABranchCommandKeepsItsKindsThroughAnotherTarget) {
     using Kind = CustomCommand::ReferenceTarget;
     CustomCommandsPreferencesController pane(defaults());
-    own(pane);
-    pane.viewWillAppear();
-    pane.addCustomCommand(CustomCommandsPreferences::Template::reference);
+    showWithBranchCommand(pane);
     pane.tagReferenceTargetButton->click();
     const std::vector<Kind> allKinds{Kind::localBranch, Kind::remoteBranch, Kind::tag};
     ASSERT_EQ(pane.model().selectedCommand()->referenceTargets(), allKinds);

@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 
 #include "AppTestSupport.h"
+#include "Controls/ReferenceTextField.h"
 #include "GitRunSupport.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryStatus.h"
@@ -202,7 +204,11 @@ TEST_F(NavigationOutlineTest, ParentLinkOpensTheParentRepository) {
     manager_.updateRepositoryTitle(QStringLiteral("repo"), QStringLiteral("sub"), qpath("repo/sub"));
     EXPECT_EQ(manager_.parentTextField()->toolTip(), "repo\n" + qpath("repo"));
     tarn::test::LogCapture log;
-    manager_.referenceTextFieldClicked();
+    // The user clicks the parent's name.
+    QApplication::processEvents();
+    ReferenceTextField& parentName = *manager_.parentTextField();
+    ASSERT_FALSE(parentName.textRect().isEmpty());
+    QTest::mouseClick(&parentName, Qt::LeftButton, {}, parentName.textRect().center());
     EXPECT_EQ(opened, std::vector<QString>{qpath("repo")});
     EXPECT_EQ(log.linesContaining("Can't open parent repository: ").size(), 1u);
 

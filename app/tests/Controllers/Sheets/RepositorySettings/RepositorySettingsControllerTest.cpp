@@ -76,6 +76,8 @@ protected:
     std::shared_ptr<RepositorySettingsController> show() {
         auto sheet = ShowRepositorySettings::showRepositorySettings(*controller_, tab_.get());
         EXPECT_TRUE(sheet);
+        // git's configuration is read in a job.
+        waitForJobs();
         return sheet;
     }
     std::shared_ptr<const RepositoryConfig> stored() {
@@ -106,6 +108,7 @@ TEST_F(RepositorySettingsControllerTest, TheIdentityIsWrittenWhenItsCheckBoxChan
 
     // The global identity: both keys leave the clone's configuration and the global values show, disabled.
     sheet->useGlobalIdentityCheckBox->click();
+    waitForJobs();
     EXPECT_EQ(localConfig("user.name"), "<unset>");
     EXPECT_EQ(localConfig("user.email"), "<unset>");
     EXPECT_EQ(sheet->usernameTextField->text(), "Global Name");
@@ -114,6 +117,7 @@ TEST_F(RepositorySettingsControllerTest, TheIdentityIsWrittenWhenItsCheckBoxChan
     // Turning it off writes the fields as they are; typing waits for the avatar and for the sheet's end,
     // and Cancel writes the typed text unchanged (the avatar looks up the trimmed one).
     sheet->useGlobalIdentityCheckBox->click();
+    waitForJobs();
     EXPECT_EQ(localConfig("user.name"), "Global Name");
     sheet->usernameTextField->setText("Typed Name  ");
     emit sheet->usernameTextField->textEdited(sheet->usernameTextField->text());
@@ -123,6 +127,7 @@ TEST_F(RepositorySettingsControllerTest, TheIdentityIsWrittenWhenItsCheckBoxChan
     EXPECT_EQ(sheet->userAvatarImageView->user()->name(), "Typed Name");
     EXPECT_EQ(localConfig("user.name"), "Global Name");
     sheet->cancelAction();
+    waitForJobs();
     EXPECT_EQ(localConfig("user.name"), "Typed Name  ");
     EXPECT_FALSE(sheet->result.isError());
 }
@@ -187,6 +192,7 @@ TEST_F(RepositorySettingsControllerTest, TheRepositorysOwnTemplateStartsAsACopyO
     EXPECT_TRUE(sheet->commitTemplateTextView->isReadOnly());
 
     sheet->useGlobalCommitTemplateCheckBox->click();
+    waitForJobs();
     EXPECT_EQ(localConfig("commit.template"), ".git/commit_msg_template.txt");
     EXPECT_EQ(fileText("local/.git/commit_msg_template.txt"), "Global template\n");
     EXPECT_FALSE(sheet->commitTemplateTextView->isReadOnly());
@@ -195,6 +201,7 @@ TEST_F(RepositorySettingsControllerTest, TheRepositorysOwnTemplateStartsAsACopyO
     sheet->commitTemplateTextView->setPlainText("Own template\n");
     EXPECT_TRUE(sheet->saveCommitTemplateRequired());
     sheet->submit();
+    waitForJobs();
     EXPECT_EQ(fileText("local/.git/commit_msg_template.txt"), "Own template\n");
 
     // The global template again: the setting goes, the file stays.
@@ -202,9 +209,11 @@ TEST_F(RepositorySettingsControllerTest, TheRepositorysOwnTemplateStartsAsACopyO
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->useGlobalCommitTemplateCheckBox->isChecked());
     again->useGlobalCommitTemplateCheckBox->click();
+    waitForJobs();
     EXPECT_EQ(localConfig("commit.template"), "<unset>");
     EXPECT_TRUE(fs::exists(path("local/.git/commit_msg_template.txt")));
     again->submit();
+    waitForJobs();
     EXPECT_TRUE(again->result.isSuccess());
 }
 

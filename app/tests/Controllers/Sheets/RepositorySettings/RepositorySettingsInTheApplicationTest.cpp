@@ -1,8 +1,8 @@
 // The repository settings sheet of the running application, opened from the Repository menu: the
 // identity's avatar follows the name as the user edits it, although the picture cached for the e-mail
 // shows the initials of the name it had before; a cleared identity field is written empty and leaves the
-// identity editable; the repository's custom commands edited in the sheet are written when the
-// application ends with the sheet up.
+// identity editable; git writes the identity in a job while the window goes on; the repository's custom
+// commands edited in the sheet are written when the application ends with the sheet up.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -20,6 +21,9 @@
 #include "Controllers/Preferences/CustomCommandsPreferencesController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitInstanceType.h"
+#include "HeldGit.h"
 #include "Services/Hosting/AvatarManager.h"
 
 namespace {
@@ -42,6 +46,8 @@ protected:
             sheet = dynamic_cast<RepositorySettingsController*>(tab.sheetPresenter().currentSheet());
             return sheet != nullptr;
         }));
+        // Its controls are filled once git's configuration has been read.
+        EXPECT_TRUE(waitUntil([&] { return !sheet || !sheet->isConfigJobPending(); }));
         return sheet;
     }
 };
@@ -132,6 +138,38 @@ TEST_F(RepositorySettingsInTheApplicationTest, AClearedIdentityFieldKeepsTheIden
         sheet->cancelAction();
         ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
     }
+}
+
+// Submit leaves git to a job of the tab: the window takes its events while git writes the identity (held
+// here by a git that waits while it is given the typed name), and the sheet ends once git has written it.
+TEST_F(RepositorySettingsInTheApplicationTest, TheIdentityIsWrittenInAJobWhileTheWindowGoesOn) {
+    init_repository("repo");
+    git("repo", {"config", "user.name", "Ada Lovelace"});
+    git("repo", {"config", "user.email", "ada@example.com"});
+    commit_file("repo", "README.md", "hello\n", "first");
+    Window& tab = open("repo");
+    RepositorySettingsController* sheet = openSheet(tab);
+    ASSERT_TRUE(sheet);
+    const tarn::test::HeldGitRun held("Held Name", GitInstanceType::systemGitPath().toStdString(), root());
+    const GitInstanceType before = gitInstance(gitPreferences());
+    setGitInstance(gitPreferences(), GitInstanceType::custom(QString::fromStdString(held.git().string())));
+    ASSERT_TRUE(sheet->usernameTextField->isEnabled());
+    sheet->usernameTextField->setText(QStringLiteral("Held Name"));
+    emit sheet->usernameTextField->textEdited(sheet->usernameTextField->text());
+    QTest::mouseClick(&sheet->submitButton(), Qt::LeftButton);
+
+    ASSERT_TRUE(waitUntil([&] { return held.started(); }));
+    EXPECT_FALSE(held.gaveUp());
+    // The user turns to another page of the sheet while git waits.
+    QTabBar& pages = *sheet->tabView->tabBar();
+    QTest::mouseClick(&pages, Qt::LeftButton, {}, pages.tabRect(1).center());
+    EXPECT_EQ(sheet->tabView->currentIndex(), 1);
+    EXPECT_TRUE(tab.sheetPresenter().hasSheets());
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+    EXPECT_FALSE(held.gaveUp());
+    EXPECT_EQ(git("repo", {"config", "--local", "user.name"}), "Held Name\n");
+    setGitInstance(gitPreferences(), before);
 }
 
 // Quitting ends the event loop with the windows up and then takes them down (main does both): the sheet

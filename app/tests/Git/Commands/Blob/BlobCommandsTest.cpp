@@ -71,9 +71,9 @@ TEST_F(BlobCommandsTest, SavedBlobsAreWhatGitStores) {
         const std::optional<QString> saved =
             SaveBlobGitCommand::execute(*gitModule, QString::fromStdString(revision), file);
         ASSERT_TRUE(saved.has_value()) << file;
-        // Into the private temporary folder, under the file's own name, replacing an earlier one.
+        // Into a folder of its own inside the private temporary folder, under the file's own name.
         EXPECT_EQ(QFileInfo(*saved).fileName(), QFileInfo(file).fileName());
-        EXPECT_EQ(QFileInfo(*saved).absolutePath(), *privateTemporaryDirectory());
+        EXPECT_EQ(QFileInfo(QFileInfo(*saved).absolutePath()).absolutePath(), *privateTemporaryDirectory());
         EXPECT_TRUE(isPrivateDirectory(QFileInfo(*saved).absolutePath()));
         EXPECT_EQ(readAll(*saved).toStdString(),
                   git(repository_, {"cat-file", "blob", revision + ":" + file}))

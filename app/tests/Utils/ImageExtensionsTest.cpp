@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Extensions/Cocoa/ImageExtensions.h"
+#include "Utils/ImageExtensions.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Extensions/Cocoa/ImageExtensions.h"
+#include "Utils/ImageExtensions.h"
 
 #include <algorithm>
 
@@ -7,18 +7,14 @@
 
 namespace ImageExtensions {
 
-namespace {
-constexpr int kSide = 94;
-}
-
 QImage rounded(const QImage& image, double xRadius, double yRadius) {
-    QImage bitmap(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    QImage bitmap(side, side, QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull())
         return image;
     bitmap.fill(Qt::transparent);
 
-    const QRectF bounds(0, 0, kSide, kSide);
-    const double half = kSide / 2.0;
+    const QRectF bounds(0, 0, side, side);
+    const double half = side / 2.0;
     QPainterPath clip;
     clip.addRoundedRect(bounds, std::clamp(xRadius, 0.0, half), std::clamp(yRadius, 0.0, half));
 
@@ -29,7 +25,7 @@ QImage rounded(const QImage& image, double xRadius, double yRadius) {
     // stretched image gives smooth arcs and leaves everything outside them transparent.
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(image.scaled(kSide, kSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    painter.setBrush(QBrush(image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied)));
     painter.drawPath(clip);
     painter.end();

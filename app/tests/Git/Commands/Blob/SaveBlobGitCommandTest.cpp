@@ -9,20 +9,21 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
+#include "Git/Commands/Blob/SaveBlobGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitRunSupport.h"
+#include "Models/Sha.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 
 namespace {
 
-class SaveBlobForOpeningGitCommandTest : public tarn::test::GitRunTest {};
+class SaveBlobGitCommandTest : public tarn::test::GitRunTest {};
 
-TEST_F(SaveBlobForOpeningGitCommandTest, NamesThatWouldLeaveTheFolderAreRefused) {
+TEST_F(SaveBlobGitCommandTest, NamesThatWouldLeaveTheFolderAreRefused) {
     const QString folder = qpath("out");
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_EQ(::symlink("/nonexistent-target", (path("out") + "/link").c_str()), 0);
-    ASSERT_TRUE(SaveBlobForOpeningGitCommand::writeExclusive(folder, "taken", "first"));
+    ASSERT_TRUE(SaveBlobGitCommand::writeExclusive(folder, "taken", "first"));
     struct Case {
         const char* name;
         bool written;
@@ -35,7 +36,7 @@ TEST_F(SaveBlobForOpeningGitCommandTest, NamesThatWouldLeaveTheFolderAreRefused)
                                            {"taken", false},
                                            {"fine.txt", true}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SaveBlobForOpeningGitCommand::writeExclusive(folder, c.name, "data"), c.written);
+        EXPECT_EQ(SaveBlobGitCommand::writeExclusive(folder, c.name, "data"), c.written);
     }
     // Nothing was written through the link or over the existing file.
     EXPECT_FALSE(QFileInfo::exists("/nonexistent-target"));
@@ -46,15 +47,15 @@ TEST_F(SaveBlobForOpeningGitCommandTest, NamesThatWouldLeaveTheFolderAreRefused)
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
-TEST_F(SaveBlobForOpeningGitCommandTest, SavesTheCommitsVersionIntoAFolderOfItsOwn) {
+TEST_F(SaveBlobGitCommandTest, SavesTheCommitsVersionIntoAFolderOfItsOwn) {
     const std::string repository = init_repository();
     const std::string first = commit_file(repository, "dir/notes.txt", "old\n", "first");
     commit_file(repository, "dir/notes.txt", "new\n", "second");
     const auto module = *OpenRepositoryGitCommand::execute(qpath("repo"));
     const Sha sha = Sha::parsing(std::string_view(first));
-    const auto saved = SaveBlobForOpeningGitCommand::execute(*module, sha, "dir/notes.txt");
+    const auto saved = SaveBlobGitCommand::execute(*module, sha.hexString(), "dir/notes.txt");
     ASSERT_TRUE(saved.has_value());
-    const auto again = SaveBlobForOpeningGitCommand::execute(*module, sha, "dir/notes.txt");
+    const auto again = SaveBlobGitCommand::execute(*module, sha.hexString(), "dir/notes.txt");
     ASSERT_TRUE(again.has_value());
     EXPECT_NE(*saved, *again);
     for (const QString& file : {*saved, *again}) {
@@ -65,8 +66,8 @@ TEST_F(SaveBlobForOpeningGitCommandTest, SavesTheCommitsVersionIntoAFolderOfItsO
         EXPECT_EQ(content.readAll().toStdString(),
                   git(repository, {"cat-file", "blob", first + ":dir/notes.txt"}));
     }
-    EXPECT_FALSE(SaveBlobForOpeningGitCommand::execute(*module, sha, "dir/..").has_value());
-    EXPECT_FALSE(SaveBlobForOpeningGitCommand::execute(*module, sha, "missing.txt").has_value());
+    EXPECT_FALSE(SaveBlobGitCommand::execute(*module, sha.hexString(), "dir/..").has_value());
+    EXPECT_FALSE(SaveBlobGitCommand::execute(*module, sha.hexString(), "missing.txt").has_value());
 }
 
 } // namespace
