@@ -9,6 +9,7 @@
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
+#include "UI/NotificationNames.h"
 
 CommitPreferencesController::CommitPreferencesController(UserDefaults& defaults, QWidget* parent)
     : PreferencePane(defaults, parent) {
@@ -47,7 +48,7 @@ CommitPreferencesController::CommitPreferencesController(UserDefaults& defaults,
 
     connect(enableCommitSpellCheckingCheckBox, &QCheckBox::clicked, this, [this](bool on) {
         userDefaults.set(Settings::enableCommitSpellChecking, on);
-        NotificationCenter::defaultCenter().post(QStringLiteral("enableCommitSpellCheckingChanged"));
+        NotificationCenter::defaultCenter().post(NotificationName::enableCommitSpellCheckingChanged());
     });
     connect(pageGuideAtColumnCheckbox, &QCheckBox::clicked, this, [this] {
         storePageGuidePosition();
@@ -58,7 +59,7 @@ CommitPreferencesController::CommitPreferencesController(UserDefaults& defaults,
     const auto limitField = [this](QLineEdit* field, const Settings::Setting<qint64>& limit) {
         connect(field, &QLineEdit::textEdited, this, [this, &limit](const QString& text) {
             userDefaults.set(limit, number(text).value_or(limit.defaultValue));
-            NotificationCenter::defaultCenter().post(QStringLiteral("commitSubjectLimitChanged"));
+            NotificationCenter::defaultCenter().post(NotificationName::commitSubjectLimitChanged());
         });
     };
     limitField(commitSubjectLowLimitTextField, Settings::commitSubjectLimitLow);
@@ -93,5 +94,5 @@ void CommitPreferencesController::storePageGuidePosition() {
     const qint64 column =
         pageGuideAtColumnCheckbox->isChecked() ? number(pageGuideAtColumnTextField->text()).value_or(0) : 0;
     userDefaults.set(Settings::pageGuideLinePosition, column);
-    NotificationCenter::defaultCenter().post(QStringLiteral("pageGuideLinePositionChanged"));
+    NotificationCenter::defaultCenter().post(NotificationName::pageGuideLinePositionChanged());
 }

@@ -28,6 +28,7 @@
 #include "Services/RepositoryManager.h"
 #include "Services/Theme.h"
 #include "UI/Diff/TextDiffViewChild.h"
+#include "UI/NotificationNames.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ GeneralPreferencesController::GeneralPreferencesController(UserDefaults& default
         ->setChecked(true);
     connect(topologicalOrderRadioButton, &QRadioButton::toggled, this, [this](bool on) {
         userDefaults.set(Settings::useTopologicalCommitOrder, on);
-        NotificationCenter::defaultCenter().post(QStringLiteral("revisionOrderingChanged"));
+        NotificationCenter::defaultCenter().post(NotificationName::revisionOrderingChanged());
     });
 
     appearancePopUpButton = new QComboBox(this);
@@ -148,33 +149,32 @@ GeneralPreferencesController::GeneralPreferencesController(UserDefaults& default
     auto* boxesColumn = new QVBoxLayout(boxes);
     column->addWidget(boxes);
     const auto add = [&](const QString& title, const Settings::Setting<bool>& setting, bool inverted,
-                         const char* notification) {
-        QCheckBox* box = addCheckBox(title, setting, inverted,
-                                     notification ? QString::fromLatin1(notification) : QString());
+                         const QString& notification) {
+        QCheckBox* box = addCheckBox(title, setting, inverted, notification);
         boxesColumn->addWidget(box);
         return box;
     };
     pushAutomaticallyOnCommitCheckbox =
         add(QStringLiteral("Push automatically after commit"), Settings::pushAutomacicallyOnCommit, false,
-            "pushAutomaticallyOnCommitChanged");
+            NotificationName::pushAutomaticallyOnCommitChanged());
     fetchRemotesAutomaticallyCheckbox = add(QStringLiteral("Fetch remotes automatically"),
-                                            Settings::fetchRemotesAutomatically, false, nullptr);
-    fetchAllTagsCheckbox = add(QStringLiteral("Fetch all tags"), Settings::fetchAllTags, false, nullptr);
+                                            Settings::fetchRemotesAutomatically, false, QString());
+    fetchAllTagsCheckbox = add(QStringLiteral("Fetch all tags"), Settings::fetchAllTags, false, QString());
     updateRepoStatusAutomaticallyCheckbox =
         add(QStringLiteral("Update repository status automatically"), Settings::disableAutomaticStatusUpdate,
-            true, "updateRepoStatusAutomaticallyChanged");
+            true, NotificationName::updateRepoStatusAutomaticallyChanged());
     updateSubmodulesAutomaticallyCheckbox = add(QStringLiteral("Update submodules on checkout"),
-                                                Settings::updateSubmodulesOnCheckout, false, nullptr);
+                                                Settings::updateSubmodulesOnCheckout, false, QString());
     rememberCreateBranchDialogStateCheckBox =
         add(QStringLiteral("Remember the checkout choice of new branches"),
-            Settings::createBranchSheetCheckoutDontRemember, true, nullptr);
+            Settings::createBranchSheetCheckoutDontRemember, true, QString());
     compactBranchLabelsCheckbox = add(QStringLiteral("Compact branch labels"), Settings::compactBranchLabels,
-                                      false, "compactBranchLabelsChanged");
+                                      false, NotificationName::compactBranchLabelsChanged());
     disableSyntaxHighlightingCheckBox =
         add(QStringLiteral("Disable syntax highlighting"), Settings::disableSyntaxHighlighting, false,
-            "diffDisableSyntaxHighlightingChanged");
+            NotificationName::diffDisableSyntaxHighlightingChanged());
     showChangeMarksCheckBox = add(QStringLiteral("Show change marks in diffs"), Settings::diffShowChangeMarks,
-                                  false, "diffShowChangeMarksChanged");
+                                  false, NotificationName::diffShowChangeMarksChanged());
 
     auto* fontRow = new QHBoxLayout;
     fontTextField = new QLineEdit(this);
@@ -381,7 +381,7 @@ void GeneralPreferencesController::showFontPanel() {
 
 void GeneralPreferencesController::fontChanged(const QFont& font) {
     setDiffFont(font, userDefaults);
-    NotificationCenter::defaultCenter().post(QStringLiteral("diffFontChanged"), nullptr,
+    NotificationCenter::defaultCenter().post(NotificationName::diffFontChanged(), nullptr,
                                              QVariant::fromValue(font));
     updateFontAndPreview();
 }

@@ -21,6 +21,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/ExternalRepositoryEditor.h"
 #include "Services/PreferencesStore.h"
+#include "UI/NotificationNames.h"
 
 namespace {
 
@@ -155,11 +156,11 @@ IntegrationPreferencesController::IntegrationPreferencesController(UserDefaults&
     connect(uninstallTarnCliButton, &QPushButton::clicked, this, [this] { uninstallTarnCli(); });
     connect(showBugtrackerHyperlinksCheckbox, &QCheckBox::clicked, this, [this](bool on) {
         userDefaults.set(Settings::showBugtrackerHyperlinks, on);
-        NotificationCenter::defaultCenter().post(QStringLiteral("showBugtrackerHyperlinksChanged"));
+        NotificationCenter::defaultCenter().post(NotificationName::showBugtrackerHyperlinksChanged());
     });
     connect(useExternalAvatarServiceCheckbox, &QCheckBox::clicked, this, [this](bool on) {
         userDefaults.set(Settings::disableExternalAvatarService, !on);
-        NotificationCenter::defaultCenter().post(QStringLiteral("showBugtrackerHyperlinksChanged"));
+        NotificationCenter::defaultCenter().post(NotificationName::showBugtrackerHyperlinksChanged());
     });
     connect(editAiCodeReviewRequestButton, &QPushButton::clicked, this,
             [this] { editAiRequest(IntegrationPreferencesModel::AiRequest::codeReview); });
