@@ -10,6 +10,7 @@
 #include "Git/Commands/Operations/StashOperations.h"
 #include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
 #include "Git/Commands/Stashes/StashChangesGitCommand.h"
+#include "Git/Commands/Stashes/StashFilesGitCommand.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
@@ -145,7 +146,7 @@ void CreatePartialStashController::submit() {
          .flags = Job::Flags::logged,
          .inProgressText = QStringLiteral("Stashing\u2026")},
         [module = gitModule_, message, files](JobMonitor& monitor, const SheetJobStatus&) -> SheetJobOutcome {
-            return StashOperations::partialStash(*module, message, files, monitor);
+            return StashFilesGitCommand::execute(*module, message, files, &monitor);
         });
 }
 

@@ -3,14 +3,8 @@
 #include "Git/Commands/Stashes/ApplyStashGitCommand.h"
 #include "Git/Commands/Stashes/DropStashesGitCommand.h"
 #include "Git/Commands/Stashes/StashEntryCheck.h"
-#include "Git/Commands/Stashes/StashFilesGitCommand.h"
 
 namespace StashOperations {
-
-StepsResult partialStash(const GitModule& gitModule, const std::optional<QString>& message,
-                         const Files& files, JobMonitor& monitor) {
-    return StashFilesGitCommand::execute(gitModule, message, files, &monitor);
-}
 
 GitResult<> applyStash(const GitModule& gitModule, const StashRevision& stash, bool pop,
                        JobMonitor& monitor) {

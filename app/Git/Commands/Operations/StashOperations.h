@@ -22,9 +22,6 @@ namespace StashOperations {
 using Files = std::vector<std::shared_ptr<const ChangedFile>>;
 using Stashes = std::vector<std::shared_ptr<const StashRevision>>;
 
-// Only the given files; an empty list is refused and nothing is stashed.
-StepsResult partialStash(const GitModule& gitModule, const std::optional<QString>& message,
-                         const Files& files, JobMonitor& monitor);
 // Applies the stash, or pops it when pop is set.
 GitResult<> applyStash(const GitModule& gitModule, const StashRevision& stash, bool pop, JobMonitor& monitor);
 GitResult<> dropStashes(const GitModule& gitModule, const Stashes& stashes, JobMonitor& monitor);

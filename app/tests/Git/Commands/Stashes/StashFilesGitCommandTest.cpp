@@ -118,4 +118,14 @@ TEST_F(StashFilesGitCommandTest, ModifiedFilesOnlyAndLockedIndex) {
         << locked.error().description().toStdString();
 }
 
+// An empty list is refused and nothing is stashed: git's own "stash push" without paths would take
+// everything.
+TEST_F(StashFilesGitCommandTest, NoFilesIsRefused) {
+    write_file("repo/starry.txt", "changed\n");
+    const GitResult<> result = StashFilesGitCommand::execute(*gitModule_, std::nullopt, {}).result;
+    EXPECT_FALSE(result);
+    EXPECT_EQ(git(repository_, {"stash", "list"}), "");
+    EXPECT_EQ(git(repository_, {"status", "--porcelain"}), " M starry.txt\n");
+}
+
 } // namespace
