@@ -86,6 +86,9 @@ GitResult<LibraryStatusLists> libraryStatusLists(const BtStatus& status,
                                                  const TemporaryCopyTest& isTemporaryCopy) {
     Files staged;
     Files unstaged;
+    staged.reserve(status.staged ? status.staged_len : 0);
+    unstaged.reserve((status.unstaged ? status.unstaged_len : 0) +
+                     (status.conflicts ? status.conflicts_len : 0));
     const auto nullPath = [] {
         return gitFailure(ResultError::generic(QStringLiteral("null path in status")));
     };
