@@ -1,6 +1,7 @@
 #include "object_db/diff_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include <tbb/parallel_for.h>
@@ -22,8 +23,8 @@ constexpr std::string_view kKindMismatch = "Condition failed: `self.kind == Obje
 
 // Deeper trees than this are refused rather than risk the caller's stack; no real checkout comes near it.
 constexpr size_t kMaxTreeDepth = 2048;
-// Trees read ahead of the walk at most, some 250 bytes each, kept until the walk ends: beyond them the walk
-// reads the rest itself, so that a tree of a million folders does not hold them all at once.
+// Trees read ahead of the walk at most, some 250 bytes each while they wait: beyond them the walk reads the
+// rest itself, so that a tree of a million folders does not hold them all at once.
 constexpr size_t kMaxTreesAhead = size_t(1) << 17;
 // A walk of at least so many trees read ahead is shared out: the subtrees of the first depth that holds at
 // least kLeastSubtreesToShare of them are compared on the pool's threads, each on its own.
@@ -34,9 +35,16 @@ constexpr size_t kLeastSubtreesToShare = 64;
 constexpr size_t kSubtreeDeltaBaseLimit = size_t(1) << 20;
 constexpr size_t kNoDepth = SIZE_MAX;
 
-// The subtrees read ahead of the walk, by id; left as they are until the walk ends, so that the walks of
-// shared-out subtrees read them side by side.
-using TreesAhead = std::unordered_map<ObjectId, std::string>;
+// A subtree read ahead of the walk. One that a single place of the tree opens is handed to the walk that
+// opens it, which frees it once compared, so that the trees already compared do not wait beside the list
+// of changes being made; one opened from several places stays until the walk ends. The map is not changed
+// while the walks of shared-out subtrees read it side by side: only the one that takes a tree touches it.
+struct TreeAhead {
+    std::string data;
+    size_t places = 0;
+    std::atomic<bool> taken{false};
+};
+using TreesAhead = std::unordered_map<ObjectId, TreeAhead>;
 
 struct Subtree;
 
@@ -46,7 +54,7 @@ struct Walk {
     const index::Index& index;
     bool early_exit;
     const utils::CancelFlag& cancel;
-    const TreesAhead& ahead;
+    TreesAhead& ahead;
     // The index entries [position, end) are this walk's.
     size_t position = 0;
     size_t end = 0;
@@ -73,14 +81,24 @@ struct Subtree {
     Result<std::vector<FileChange>> changes;
 };
 
-const std::string* tree_read_ahead(const Walk& walk, const ObjectId& id) {
+// The bytes of the tree id read ahead, if they still are: those opened from one place are moved into taken.
+const std::string* tree_read_ahead(const Walk& walk, const ObjectId& id, TreeObject& taken) {
     const auto found = walk.ahead.find(id);
-    return found == walk.ahead.end() ? nullptr : &found->second;
+    if (found == walk.ahead.end())
+        return nullptr;
+    TreeAhead& ahead = found->second;
+    if (ahead.places != 1)
+        return &ahead.data;
+    if (ahead.taken.exchange(true, std::memory_order_relaxed))
+        return nullptr;
+    taken = TreeObject{id, ObjectKind::Tree, std::move(ahead.data)};
+    return &taken.data;
 }
 
 Result<TreeObject> peel_checked(const Walk& walk, const ObjectId& id) {
-    if (const std::string* ahead = tree_read_ahead(walk, id))
-        return TreeObject{id, ObjectKind::Tree, *ahead};
+    TreeObject taken;
+    if (const std::string* ahead = tree_read_ahead(walk, id, taken))
+        return ahead == &taken.data ? std::move(taken) : TreeObject{id, ObjectKind::Tree, *ahead};
     BT_ASSIGN_OR_RETURN(TreeObject tree, peel_to_tree(walk.db, id, walk.inflater));
     if (tree.kind != ObjectKind::Tree)
         return std::unexpected(mismatch_error(kKindMismatch, tree.kind, ObjectKind::Tree));
@@ -89,7 +107,7 @@ Result<TreeObject> peel_checked(const Walk& walk, const ObjectId& id) {
 
 // The bytes of the tree id as the walk opens it: those read ahead, or read now into read.
 Result<std::string_view> open_tree(const Walk& walk, const ObjectId& id, TreeObject& read) {
-    if (const std::string* ahead = tree_read_ahead(walk, id))
+    if (const std::string* ahead = tree_read_ahead(walk, id, read))
         return std::string_view(*ahead);
     BT_ASSIGN_OR_RETURN(read, peel_checked(walk, id));
     return std::string_view(read.data);
@@ -179,15 +197,17 @@ std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::s
                     read[i] = std::move(**found);
         for (size_t i = 0; i < ids.size(); ++i)
             if (read[i] && read[i]->kind == ObjectKind::Tree)
-                ahead[ids[i]] = std::move(read[i]->data);
+                ahead[ids[i]].data = std::move(read[i]->data);
             else
                 ahead.erase(ids[i]);
         counts.push_back(level.size());
         std::vector<Open> opened = std::move(level);
         level.clear();
         for (const Open& open : opened)
-            if (const auto found = ahead.find(open.id); found != ahead.end())
-                add_subtrees(found->second, open.cache);
+            if (const auto found = ahead.find(open.id); found != ahead.end()) {
+                ++found->second.places;
+                add_subtrees(found->second.data, open.cache);
+            }
         if (ahead.size() >= kMaxTreesAhead)
             break;
     }

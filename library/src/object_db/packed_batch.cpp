@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <queue>
 #include <utility>
 
@@ -27,10 +28,11 @@ constexpr uint64_t kSweepMargin = uint64_t(1) << 20;
 constexpr size_t kSmallFile = size_t(64) << 20;
 // Each entry of a batch is read once: a cache of delta bases would keep what no later read takes.
 constexpr size_t kNoDeltaBases = 1;
-// A large batch is shared out on the pool's threads in parts of at least so many entries (the lookups in
-// runs, the sweeps in groups), up to a few parts for each thread so that uneven shares even out.
+// A large batch is shared out on the pool's threads in parts of at least so many entries: the lookups in
+// runs, up to a few for each thread so that uneven shares even out, the sweeps in groups, one for each
+// thread, since each group holds its own buffers and resolved bases while the sweeps go.
 constexpr size_t kLeastPerGroup = 32;
-constexpr size_t kGroupsPerThread = 4;
+constexpr size_t kRunsPerThread = 4;
 
 constexpr uint32_t kNotFound = UINT32_MAX;
 constexpr uint64_t kNoBase = UINT64_MAX;
@@ -89,9 +91,8 @@ void look_up(const std::vector<pack::PackFile>& packs, std::span<const ObjectId>
 // ending where the first byte of the ids changes, so that no two of them search one fanout range.
 void look_up_all(const std::vector<pack::PackFile>& packs, std::span<const ObjectId> ids,
                  std::vector<Entry>& entries, const utils::CancelFlag& cancel) {
-    const size_t runs =
-        std::clamp<size_t>(entries.size() / kLeastPerGroup, 1,
-                           kGroupsPerThread * size_t(tbb::this_task_arena::max_concurrency()));
+    const size_t runs = std::clamp<size_t>(entries.size() / kLeastPerGroup, 1,
+                                           kRunsPerThread * size_t(tbb::this_task_arena::max_concurrency()));
     std::vector<size_t> starts{0};
     for (size_t run = 1; run < runs; ++run) {
         size_t start = std::max(starts.back(), entries.size() * run / runs);
@@ -131,8 +132,9 @@ void release_stretch(const pack::PackFile& pack, uint64_t from, uint64_t to) {
         data->mapping.release_pages(from, to - from);
 }
 
-// A share of the wanted entries of a pack, whose chains it finds and reads on its own: different groups run
-// on different threads, through the same stretch of the pack at a time (see sweep_pack).
+// A share of the wanted entries of a pack, whose chains it finds (the sweep down) or reads (the sweep up, a
+// group of whole chains: see regroup) on its own: different groups run on different threads, through the
+// same stretch of the pack at a time (see sweep_pack).
 struct Group {
     std::vector<Entry> entries; // in the order of their offsets
     // The entries of their delta chains, highest offset first, found by the sweep down (find_chains_down_to).
@@ -250,13 +252,12 @@ void resolve_up_to(const pack::PackFile& pack, Group& group, uint64_t high, Batc
     }
 }
 
-// Splits the wanted entries (in the order of their offsets) into groups of at least kLeastPerGroup, a few for
-// each thread of the pool so that uneven shares even out; the entries of one offset stay together. Chains
-// that two groups share are read by each.
+// Splits the wanted entries (in the order of their offsets) into groups of at least kLeastPerGroup, one for
+// each thread of the pool, for the sweep down; the entries of one offset stay together. Chains that two
+// groups share are found by each, and gathered once for the sweep up (see regroup).
 std::vector<Group> make_groups(std::span<const Entry> entries) {
-    const size_t count =
-        std::clamp<size_t>(entries.size() / kLeastPerGroup, 1,
-                           kGroupsPerThread * size_t(tbb::this_task_arena::max_concurrency()));
+    const size_t count = std::clamp<size_t>(entries.size() / kLeastPerGroup, 1,
+                                            size_t(tbb::this_task_arena::max_concurrency()));
     std::vector<Group> groups(count);
     for (Group& group : groups)
         group.entries.reserve(entries.size() / count + 1);
@@ -267,6 +268,71 @@ std::vector<Group> make_groups(std::span<const Entry> entries) {
         groups[next].entries.push_back(entries[i]);
     }
     return groups;
+}
+
+// The groups of the sweep up, made from those of the sweep down, each of which found the chains of its share
+// of the entries: a chain that several of them share is gathered once, and each group of the sweep up holds
+// whole chains (all the members that build on one undeltified base) with the wanted entries among them, so
+// that no member is inflated, nor a base kept, by two groups at once.
+std::vector<Group> regroup(std::vector<Group>& down, std::span<const Entry> entries) {
+    // Every member once, highest offset first, as the sweeps up expect.
+    std::vector<uint64_t> offsets;
+    for (const Group& group : down)
+        for (const Member& member : group.members)
+            offsets.push_back(member.offset);
+    std::sort(offsets.begin(), offsets.end(), std::greater<>());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    const auto position_of = [&](uint64_t offset) {
+        return static_cast<size_t>(
+            std::lower_bound(offsets.begin(), offsets.end(), offset, std::greater<>()) - offsets.begin());
+    };
+    std::vector<Member> all(offsets.size());
+    for (Group& group : down) {
+        std::vector<uint32_t> positions(group.members.size());
+        for (size_t i = 0; i < group.members.size(); ++i)
+            positions[i] = static_cast<uint32_t>(position_of(group.members[i].offset));
+        for (size_t i = 0; i < group.members.size(); ++i) {
+            const Member& member = group.members[i];
+            Member& gathered = all[positions[i]];
+            gathered.offset = member.offset;
+            gathered.delta = member.delta;
+            gathered.failed = member.failed;
+            if (member.base != kUnlinked)
+                gathered.base = positions[member.base];
+        }
+        group.members = Members();
+    }
+    // A base lies below its deltas, so after them in all: each member's chain is known once its base's is.
+    const size_t count = down.size();
+    std::vector<uint32_t> chain_group(all.size());
+    size_t next = 0;
+    for (size_t i = all.size(); i-- > 0;) {
+        if (all[i].base == kUnlinked) {
+            chain_group[i] = static_cast<uint32_t>(next);
+            next = (next + 1) % count;
+        } else {
+            chain_group[i] = chain_group[all[i].base];
+            ++all[all[i].base].deltas_on;
+        }
+    }
+    std::vector<Group> up(count);
+    std::vector<uint32_t> local(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        Members& members = up[chain_group[i]].members;
+        local[i] = static_cast<uint32_t>(members.size());
+        members.push_back(all[i]);
+    }
+    for (Group& group : up)
+        for (Member& member : group.members)
+            if (member.base != kUnlinked)
+                member.base = local[member.base];
+    // An entry the sweep down did not reach (it was canceled) is left to the read one by one.
+    for (const Entry& entry : entries) {
+        const size_t at = position_of(entry.offset);
+        const bool found = at < offsets.size() && offsets[at] == entry.offset;
+        up[found ? chain_group[at] : 0].entries.push_back(entry);
+    }
+    return up;
 }
 
 // Runs step on every group, on the pool's threads when there are several.
@@ -283,9 +349,10 @@ template <typename Step> void each_group(std::vector<Group>& groups, const Step&
 // entry in turn and applies each delta to its base. Read one by one in the caller's order instead, every
 // read would walk its own chain back through the pack (the bases of a large tree's folders lie tens of
 // megabytes apart): each step a page fault, and the pages mapped either pile up or are given back and
-// mapped again. A large batch is shared out among groups that run on the pool's threads, all of them
-// through one stretch of the pack at a time, so that the pages behind the stretch are given back as the
-// sweeps leave it, as they are with one group. What the sweeps leave (a chain through a reference delta
+// mapped again. A large batch is shared out among groups that run on the pool's threads (for the sweep up,
+// groups of whole chains, so that no base is read twice), all of them through one stretch of the pack at a
+// time, so that the pages behind the stretch are given back as the sweeps leave it, as they are with one
+// group. What the sweeps leave (a chain through a reference delta
 // whose base does not lie before it, or an entry that does not read) is read one by one.
 void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, BatchRead& read,
                 const utils::CancelFlag& cancel) {
@@ -315,6 +382,9 @@ void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, Batc
         }
     }
     release_stretch(pack, 0, released_above);
+
+    if (groups.size() > 1)
+        groups = regroup(groups, entries);
 
     // Up, a stretch at a time from the lowest member still to resolve; the pages below the stretch are given
     // back, keeping a margin for the data of the entry at its start.
