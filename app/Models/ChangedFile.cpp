@@ -194,6 +194,30 @@ std::strong_ordering ChangedFile::compare(const ChangedFile& left, const Changed
 
 int64_t ChangedFile::changedFilesCount(const std::vector<std::shared_ptr<const ChangedFile>>& staged,
                                        const std::vector<std::shared_ptr<const ChangedFile>>& unstaged) {
+    using Files = std::vector<std::shared_ptr<const ChangedFile>>;
+    const auto before = [](const std::shared_ptr<const ChangedFile>& left,
+                           const std::shared_ptr<const ChangedFile>& right) {
+        return plainTextCompare(left->comparablePath(), right->comparablePath()) < 0;
+    };
+    // Lists in the order of their paths (as every status read gives them) are counted side by side, each
+    // path once where it ends in either list; any others through a set of their paths.
+    if (std::is_sorted(staged.begin(), staged.end(), before) &&
+        std::is_sorted(unstaged.begin(), unstaged.end(), before)) {
+        int64_t count = 0;
+        Files::const_iterator left = staged.begin();
+        Files::const_iterator right = unstaged.begin();
+        while (left != staged.end() || right != unstaged.end()) {
+            const QString& path = right == unstaged.end() || (left != staged.end() && !before(*right, *left))
+                                      ? (*left)->comparablePath()
+                                      : (*right)->comparablePath();
+            while (left != staged.end() && (*left)->comparablePath() == path)
+                ++left;
+            while (right != unstaged.end() && (*right)->comparablePath() == path)
+                ++right;
+            ++count;
+        }
+        return count;
+    }
     QSet<QString> paths;
     for (const auto* list : {&staged, &unstaged}) {
         for (const auto& file : *list)

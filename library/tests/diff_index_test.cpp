@@ -78,13 +78,14 @@ TEST_F(DiffIndexTest, MatchesGitDiffCachedWithoutACacheTree) {
 
 // The trees the walk opens are read ahead of it a level at a time; these indexes make it open many trees
 // (more than one part of a batch), packed with deltas in two packs and loose, the same tree in many places,
-// with the cache tree skipping some folders and not others.
+// with the cache tree skipping some folders and not others. So many folders side by side are compared on
+// the pool's threads, each with its own index entries, whose changes must still come in the walk's order.
 TEST_F(DiffIndexTest, TreesReadAheadGiveWhatGitSays) {
     for (int version = 0; version < 3; ++version) {
-        for (int i = 0; i < 700; ++i) {
-            write_file(fmt::format("repo/w/f{:03}/a.txt", i),
+        for (int i = 0; i < 1100; ++i) {
+            write_file(fmt::format("repo/w/f{:04}/a.txt", i),
                        fmt::format("a {} {}\n", i, i % 5 ? 0 : version));
-            write_file(fmt::format("repo/w/f{:03}/same/s.txt", i), "the same in every folder\n");
+            write_file(fmt::format("repo/w/f{:04}/same/s.txt", i), "the same in every folder\n");
         }
         git(repo, {"add", "-A"});
         git(repo, {"commit", "-q", "-m", fmt::format("version {}", version)});
@@ -94,6 +95,11 @@ TEST_F(DiffIndexTest, TreesReadAheadGiveWhatGitSays) {
             git(repo, {"repack", "-q", "-d"});
     }
     const std::string tracked = git(repo, {"ls-files", "-s"});
+    const std::string blob = git(repo, {"rev-parse", "HEAD:d0/f0.txt"}).substr(0, 40);
+    const auto add = [&](const std::string& path) {
+        return std::vector<std::string>{"update-index", "--add", "--cacheinfo",
+                                        "100644," + blob + "," + path};
+    };
     struct Case {
         const char* name;
         std::vector<std::vector<std::string>> steps;
@@ -103,7 +109,24 @@ TEST_F(DiffIndexTest, TreesReadAheadGiveWhatGitSays) {
         {"some folders removed, others valid in the cache tree",
          {{"read-tree", "HEAD"}, {"rm", "-r", "-q", "--cached", "w/f1*", "d3"}}},
         {"some folders changed",
-         {{"read-tree", "HEAD"}, {"rm", "-q", "--cached", "w/f200/a.txt", "w/f650/same/s.txt"}}},
+         {{"read-tree", "HEAD"}, {"rm", "-q", "--cached", "w/f0200/a.txt", "w/f0650/same/s.txt"}}},
+        // No folder of w valid in the cache tree, so that every one is read and compared; entries added after
+        // the last of a folder's tree, beside it in both orders, in place of a folder and in folders the tree
+        // does not have.
+        {"files added inside, beside and in place of folders",
+         {{"read-tree", "HEAD"},
+          {"rm", "-r", "-q", "--cached", "w"},
+          {"reset", "-q", "HEAD", "--", "w"},
+          add("w/f0100/zz.txt"),
+          add("w/f0100/same/zz.txt"),
+          add("w/f0100.txt"),
+          add("w/f01000"),
+          add("w/f0300-new/x.txt"),
+          {"rm", "-r", "-q", "--cached", "w/f0400"},
+          add("w/f0400"),
+          add("w/f1099/zz/new.txt"),
+          add("w/zz.txt"),
+          add("zz/new.txt")}},
     };
     for (const Case& scenario : cases) {
         SCOPED_TRACE(scenario.name);

@@ -163,13 +163,20 @@ private:
         const std::vector<Submodule> submodules =
             source ? source->submodules()->items() : std::vector<Submodule>{};
         GitResult<std::shared_ptr<const RepositoryStatus>> result = gitFailure(ResultError::unknown());
+        // The state's references are read beside the files, which take far longer on a large tree.
+        const bool stateRead = !previousStatus || parts.contains(Subdomain::repositoryStatus);
+        std::future<GitResult<std::shared_ptr<const ReferenceStorage>>> references;
+        if (stateRead)
+            references = std::async(std::launch::async, [module = c_.gitModule, store = c_.commitStore] {
+                return GetRepositoryStateGitCommand::readReferenceStorage(*module, *store);
+            });
         auto files = GetChangedFilesGitCommand{}.execute(*c_.gitModule, submodules, c_.hideUntrackedFiles,
                                                          c_.showIgnoredFiles, &readMonitor);
         if (!files) {
             result = gitFailure(files.error());
         } else {
             GitResult<RepositoryState> state = gitFailure(ResultError::unknown());
-            if (previousStatus && !parts.contains(Subdomain::repositoryStatus)) {
+            if (!stateRead) {
                 state = previousStatus->repositoryState();
             } else {
                 RepositoryStatus::ChangedFiles unmerged;
@@ -177,7 +184,8 @@ private:
                     if (isUnmerged(*file))
                         unmerged.push_back(file);
                 }
-                state = GetRepositoryStateGitCommand::execute(*c_.gitModule, unmerged, *c_.commitStore);
+                state = GetRepositoryStateGitCommand::execute(*c_.gitModule, unmerged, *c_.commitStore,
+                                                              references.get());
             }
             if (!state)
                 result = gitFailure(state.error());

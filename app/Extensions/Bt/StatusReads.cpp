@@ -1,7 +1,9 @@
 #include "Extensions/Bt/StatusReads.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CStringArray.h"
@@ -20,6 +22,25 @@ constexpr uint32_t kSubmoduleMode = 0160000;
 QString fromC(const char* text) {
     return FileNameBytes::decode(text);
 }
+
+// The files of a list are made in blocks, each one allocation that the files' pointers share, rather than
+// one each: a large tree's status has a hundred thousand of them. A block is small enough that a file kept
+// on its own (the one selected) keeps little else.
+class ChangedFileBlocks {
+public:
+    template <typename... Arguments> std::shared_ptr<const ChangedFile> make(Arguments&&... arguments) {
+        if (!block_ || block_->size() == block_->capacity()) {
+            block_ = std::make_shared<std::vector<ChangedFile>>();
+            block_->reserve(kFilesPerBlock);
+        }
+        block_->emplace_back(std::forward<Arguments>(arguments)...);
+        return std::shared_ptr<const ChangedFile>(block_, &block_->back());
+    }
+
+private:
+    static constexpr size_t kFilesPerBlock = 256;
+    std::shared_ptr<std::vector<ChangedFile>> block_;
+};
 
 bool isSubmoduleChange(const BtChangedFile& file) {
     return file.new_mode == kSubmoduleMode || file.old_mode == kSubmoduleMode;
@@ -86,6 +107,10 @@ GitResult<LibraryStatusLists> libraryStatusLists(const BtStatus& status,
                                                  const TemporaryCopyTest& isTemporaryCopy) {
     Files staged;
     Files unstaged;
+    staged.reserve(status.staged ? status.staged_len : 0);
+    unstaged.reserve((status.unstaged ? status.unstaged_len : 0) +
+                     (status.conflicts ? status.conflicts_len : 0));
+    ChangedFileBlocks files;
     const auto nullPath = [] {
         return gitFailure(ResultError::generic(QStringLiteral("null path in status")));
     };
@@ -104,8 +129,8 @@ GitResult<LibraryStatusLists> libraryStatusLists(const BtStatus& status,
             std::optional<QString> oldPath;
             if (file.old_path)
                 oldPath = fromC(file.old_path);
-            staged.push_back(std::make_shared<const ChangedFile>(std::move(oldPath), path, *indexStatus,
-                                                                 Status::none, isSubmoduleChange(file)));
+            staged.push_back(
+                files.make(std::move(oldPath), path, *indexStatus, Status::none, isSubmoduleChange(file)));
         }
     }
     if (status.unstaged) {
@@ -118,8 +143,7 @@ GitResult<LibraryStatusLists> libraryStatusLists(const BtStatus& status,
                 if (isTemporaryCopy(path))
                     continue;
                 const Status both = file.status == '!' ? Status::ignored : Status::untracked;
-                unstaged.push_back(
-                    std::make_shared<const ChangedFile>(std::nullopt, path, both, both, false));
+                unstaged.push_back(files.make(std::nullopt, path, both, both, false));
                 continue;
             }
             const std::optional<Status> worktreeStatus = ChangedFile::parseStatusByte(file.status);
@@ -128,8 +152,8 @@ GitResult<LibraryStatusLists> libraryStatusLists(const BtStatus& status,
                     QStringLiteral("parse status %1").arg(static_cast<int>(file.status))));
             if (isTemporaryCopy(path))
                 continue;
-            unstaged.push_back(std::make_shared<const ChangedFile>(std::nullopt, path, Status::none,
-                                                                   *worktreeStatus, isSubmoduleChange(file)));
+            unstaged.push_back(
+                files.make(std::nullopt, path, Status::none, *worktreeStatus, isSubmoduleChange(file)));
         }
     }
     if (status.conflicts) {
@@ -149,8 +173,8 @@ GitResult<LibraryStatusLists> libraryStatusLists(const BtStatus& status,
             const bool isSubmodule = conflict.stage1_mode == kSubmoduleMode ||
                                      conflict.stage2_mode == kSubmoduleMode ||
                                      conflict.stage3_mode == kSubmoduleMode;
-            unstaged.push_back(std::make_shared<const ChangedFile>(std::nullopt, path, statuses->first,
-                                                                   statuses->second, isSubmodule));
+            unstaged.push_back(
+                files.make(std::nullopt, path, statuses->first, statuses->second, isSubmodule));
         }
     }
     return LibraryStatusLists{std::move(staged), std::move(unstaged)};

@@ -36,6 +36,9 @@ ChangedFileArray new_changed_file_array(size_t capacity);
 
 // Appends one change: its letter, modes, the old side's id and its paths.
 Result<void> append_change(ChangedFileArray& array, const object_db::FileChange& change);
+// Appends every change, a long list on the pool's threads. On a failure the records stay appended for the
+// caller's release (the failed ones without paths) and the first failure in the list's order is returned.
+Result<void> append_changes(ChangedFileArray& array, std::span<const object_db::FileChange> changes);
 
 // Appends an untracked ("?") or ignored ("!") path: no modes, no id.
 Result<void> append_path_only(ChangedFileArray& array, uint8_t status, std::string_view path);

@@ -6,6 +6,7 @@
 
 #include "ffi/changed_files.h"
 #include "ffi/ffi.h"
+#include "late_release.h"
 #include "object_db/repository_status.h"
 #include "object_db/status.h"
 
@@ -58,13 +59,13 @@ Result<BtStatus> status_to_bt(const StatusResult& result) {
     status.conflicts_capacity = result.conflicts.size();
 
     auto fill = [&]() -> Result<void> {
-        for (const object_db::FileChange& change : result.staged) {
-            auto appended = ffi::append_change(staged, change);
+        {
+            auto appended = ffi::append_changes(staged, result.staged);
             status.staged_len = staged.len;
             BT_TRY(appended);
         }
-        for (const object_db::FileChange& change : worktree.changes) {
-            auto appended = ffi::append_change(unstaged, change);
+        {
+            auto appended = ffi::append_changes(unstaged, worktree.changes);
             status.unstaged_len = unstaged.len;
             BT_TRY(appended);
         }
@@ -96,9 +97,12 @@ Result<void> read_status(const BtRepoPath* repo, const std::optional<std::vector
                         object_db::status::untracked_mode_from_bt(untracked_mode));
     const utils::CancelFlag cancel = ffi::cancel_flag_from_bt(token);
     BT_ASSIGN_OR_RETURN(const RepoPath repo_paths, ffi::repo_path_from_bt(*repo));
-    BT_ASSIGN_OR_RETURN(const StatusResult result, object_db::status::repository_status(
-                                                       repo_paths, paths ? &*paths : nullptr, mode, cancel));
-    BT_ASSIGN_OR_RETURN(*out, status_to_bt(result));
+    BT_ASSIGN_OR_RETURN(StatusResult result, object_db::status::repository_status(
+                                                 repo_paths, paths ? &*paths : nullptr, mode, cancel));
+    Result<BtStatus> filled = status_to_bt(result);
+    // A large tree's lists hold a string for every path: freeing them would keep the answer waiting.
+    late_release::release_later(std::move(result));
+    BT_ASSIGN_OR_RETURN(*out, std::move(filled));
     return {};
 }
 

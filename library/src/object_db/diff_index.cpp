@@ -1,7 +1,10 @@
 #include "object_db/diff_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
+
+#include <tbb/parallel_for.h>
 
 #include "object_db/packed_batch.h"
 #include "parsing/parsing.h"
@@ -23,13 +26,27 @@ constexpr size_t kMaxTreeDepth = 2048;
 // Trees read ahead of the walk at most, some 250 bytes each while they wait: beyond them the walk reads the
 // rest itself, so that a tree of a million folders does not hold them all at once.
 constexpr size_t kMaxTreesAhead = size_t(1) << 17;
+// A walk of at least so many trees read ahead is shared out: the subtrees of the first depth that holds at
+// least kLeastSubtreesToShare of them are compared on the pool's threads, each on its own.
+constexpr size_t kLeastTreesToShare = 1024;
+constexpr size_t kLeastSubtreesToShare = 64;
+// The delta bases kept by the reads of a shared-out subtree, which reads itself only the few trees that
+// were not read ahead.
+constexpr size_t kSubtreeDeltaBaseLimit = size_t(1) << 20;
+constexpr size_t kNoDepth = SIZE_MAX;
 
-// A subtree read ahead of the walk, with the number of places in the tree that still open it.
+// A subtree read ahead of the walk. One that a single place of the tree opens is handed to the walk that
+// opens it, which frees it once compared, so that the trees already compared do not wait beside the list
+// of changes being made; one opened from several places stays until the walk ends. The map is not changed
+// while the walks of shared-out subtrees read it side by side: only the one that takes a tree touches it.
 struct TreeAhead {
     std::string data;
-    size_t opens = 0;
+    size_t places = 0;
+    std::atomic<bool> taken{false};
 };
 using TreesAhead = std::unordered_map<ObjectId, TreeAhead>;
+
+struct Subtree;
 
 struct Walk {
     const ObjectDb& db;
@@ -37,30 +54,63 @@ struct Walk {
     const index::Index& index;
     bool early_exit;
     const utils::CancelFlag& cancel;
+    TreesAhead& ahead;
+    // The index entries [position, end) are this walk's.
     size_t position = 0;
+    size_t end = 0;
     std::vector<FileChange> changes;
-    TreesAhead ahead;
+    // The subtrees of this depth are not walked here but set aside in shared (see Subtree).
+    size_t share_depth = kNoDepth;
+    std::vector<Subtree>* shared = nullptr;
 
     bool done() const { return early_exit && !changes.empty(); }
     std::string_view path_at(size_t i) const { return index::entry_path(index, index.entries[i]); }
-    size_t size() const { return index.entries.size(); }
+    size_t size() const { return end; }
 };
 
-Result<TreeObject> peel_checked(Walk& walk, const ObjectId& id) {
-    if (const auto found = walk.ahead.find(id); found != walk.ahead.end()) {
-        TreeObject tree{id, ObjectKind::Tree, {}};
-        if (--found->second.opens > 0) {
-            tree.data = found->second.data;
-        } else {
-            tree.data = std::move(found->second.data);
-            walk.ahead.erase(found);
-        }
-        return tree;
-    }
+// A subtree set aside by the walk of the top of the tree and compared on its own with its index entries
+// [position, end); its changes come after the first `after` changes of the top's walk.
+struct Subtree {
+    size_t after = 0;
+    ObjectId id;
+    const std::vector<index::CacheTreeNode>* cache = nullptr;
+    std::string prefix;
+    size_t depth = 0;
+    size_t position = 0;
+    size_t end = 0;
+    Result<std::vector<FileChange>> changes;
+};
+
+// The bytes of the tree id read ahead, if they still are: those opened from one place are moved into taken.
+const std::string* tree_read_ahead(const Walk& walk, const ObjectId& id, TreeObject& taken) {
+    const auto found = walk.ahead.find(id);
+    if (found == walk.ahead.end())
+        return nullptr;
+    TreeAhead& ahead = found->second;
+    if (ahead.places != 1)
+        return &ahead.data;
+    if (ahead.taken.exchange(true, std::memory_order_relaxed))
+        return nullptr;
+    taken = TreeObject{id, ObjectKind::Tree, std::move(ahead.data)};
+    return &taken.data;
+}
+
+Result<TreeObject> peel_checked(const Walk& walk, const ObjectId& id) {
+    TreeObject taken;
+    if (const std::string* ahead = tree_read_ahead(walk, id, taken))
+        return ahead == &taken.data ? std::move(taken) : TreeObject{id, ObjectKind::Tree, *ahead};
     BT_ASSIGN_OR_RETURN(TreeObject tree, peel_to_tree(walk.db, id, walk.inflater));
     if (tree.kind != ObjectKind::Tree)
         return std::unexpected(mismatch_error(kKindMismatch, tree.kind, ObjectKind::Tree));
     return tree;
+}
+
+// The bytes of the tree id as the walk opens it: those read ahead, or read now into read.
+Result<std::string_view> open_tree(const Walk& walk, const ObjectId& id, TreeObject& read) {
+    if (const std::string* ahead = tree_read_ahead(walk, id, read))
+        return std::string_view(*ahead);
+    BT_ASSIGN_OR_RETURN(read, peel_checked(walk, id));
+    return std::string_view(read.data);
 }
 
 Result<void> emit_index_entry_added(Walk& walk, const index::IndexEntry& entry) {
@@ -97,10 +147,11 @@ Result<void> emit_added_before(Walk& walk, std::string_view limit) {
 
 // Reads ahead the subtrees of tree that the walk will open, a level of the tree at a time (see
 // packed_batch.h): all but those whose cache-tree node says they match the index, which the walk skips.
-// What the walk opens and was not read here (a subtree whose node is right but whose count is not, a loose
-// tree, an unreadable one) it reads itself; what it skips after all (a sparse index's folder) is only read
-// for nothing.
-void read_trees_ahead(Walk& walk, const TreeObject& tree, const std::vector<index::CacheTreeNode>* cache) {
+// What the walk opens and was not read here (a subtree whose node is right but whose count is not, an
+// unreadable one) it reads itself; what it skips after all (a sparse index's folder) is only read for
+// nothing. Returns how many places open a subtree at each depth below the top.
+std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::string_view tree,
+                                     const std::vector<index::CacheTreeNode>* cache) {
     struct Open {
         ObjectId id;
         const std::vector<index::CacheTreeNode>* cache;
@@ -124,32 +175,43 @@ void read_trees_ahead(Walk& walk, const TreeObject& tree, const std::vector<inde
             level.push_back(Open{entry.id, child ? &child->children : nullptr});
         }
     };
-    add_subtrees(tree.data, cache);
+    std::vector<size_t> counts;
+    add_subtrees(tree, cache);
     for (size_t depth = 0; !level.empty() && depth <= kMaxTreeDepth && !walk.cancel.is_canceled(); ++depth) {
         std::vector<ObjectId> ids;
+        ahead.reserve(std::min(ahead.size() + level.size(), kMaxTreesAhead));
         for (const Open& open : level) {
-            if (walk.ahead.size() >= kMaxTreesAhead)
+            if (ahead.size() >= kMaxTreesAhead)
                 break;
-            if (const auto [found, added] = walk.ahead.try_emplace(open.id); added)
+            if (const auto [found, added] = ahead.try_emplace(open.id); added)
                 ids.push_back(open.id);
         }
         std::vector<std::optional<RawObject>> read =
             packed_batch::read_packed_objects(walk.db, ids, walk.cancel).objects;
+        // A loose tree is read here too: the trees that commits since the last repack changed are loose, and
+        // they lie above the rest (the top itself among them), which is read ahead only below what was read.
+        for (size_t i = 0; i < ids.size() && !walk.cancel.is_canceled(); ++i)
+            if (!read[i])
+                if (Result<std::optional<RawObject>> found = find_object(walk.db, ids[i], walk.inflater);
+                    found && *found)
+                    read[i] = std::move(**found);
         for (size_t i = 0; i < ids.size(); ++i)
             if (read[i] && read[i]->kind == ObjectKind::Tree)
-                walk.ahead[ids[i]].data = std::move(read[i]->data);
+                ahead[ids[i]].data = std::move(read[i]->data);
             else
-                walk.ahead.erase(ids[i]);
+                ahead.erase(ids[i]);
+        counts.push_back(level.size());
         std::vector<Open> opened = std::move(level);
         level.clear();
         for (const Open& open : opened)
-            if (const auto found = walk.ahead.find(open.id); found != walk.ahead.end()) {
-                ++found->second.opens;
+            if (const auto found = ahead.find(open.id); found != ahead.end()) {
+                ++found->second.places;
                 add_subtrees(found->second.data, open.cache);
             }
-        if (walk.ahead.size() >= kMaxTreesAhead)
-            return;
+        if (ahead.size() >= kMaxTreesAhead)
+            break;
     }
+    return counts;
 }
 
 bool begins_with(std::string_view path, std::string_view dir) {
@@ -174,16 +236,27 @@ bool skip_by_cache_tree(Walk& walk, const index::CacheTreeNode& node, std::strin
     return true;
 }
 
-Result<void> diff_tree_index_recursive(Walk& walk, const TreeObject& tree,
+// The end of the entries from position on whose paths begin with dir.
+size_t end_of_folder(const Walk& walk, size_t position, std::string_view dir) {
+    size_t end = walk.size();
+    while (position < end) {
+        const size_t middle = position + (end - position) / 2;
+        if (begins_with(walk.path_at(middle), dir))
+            position = middle + 1;
+        else
+            end = middle;
+    }
+    return position;
+}
+
+Result<void> diff_tree_index_recursive(Walk& walk, std::string_view tree,
                                        const std::vector<index::CacheTreeNode>* cache_children,
                                        const std::string& prefix, size_t depth) {
     BT_TRY(walk.cancel.check());
-    if (tree.kind != ObjectKind::Tree)
-        return std::unexpected(mismatch_error(kKindMismatch, tree.kind, ObjectKind::Tree));
     if (depth > kMaxTreeDepth)
         return std::unexpected(Error::format("trees nested deeper than {} levels", kMaxTreeDepth));
 
-    ::parsing::ByteCursor cursor{tree.data, 0};
+    ::parsing::ByteCursor cursor{tree, 0};
     std::string full;
     for (;;) {
         BT_ASSIGN_OR_RETURN(std::optional<tree::TreeEntry> parsed, tree::parse_tree_entry(cursor));
@@ -254,11 +327,76 @@ Result<void> diff_tree_index_recursive(Walk& walk, const TreeObject& tree,
         }
         if (child && child->oid && *child->oid == entry.id && skip_by_cache_tree(walk, *child, dir))
             continue;
-        BT_ASSIGN_OR_RETURN(const TreeObject subtree, peel_checked(walk, entry.id));
-        BT_TRY(diff_tree_index_recursive(walk, subtree, child ? &child->children : nullptr, full, depth + 1));
+        const std::vector<index::CacheTreeNode>* cache = child ? &child->children : nullptr;
+        if (depth + 1 == walk.share_depth) {
+            const size_t end = end_of_folder(walk, walk.position, dir);
+            walk.shared->push_back(
+                Subtree{walk.changes.size(), entry.id, cache, full, depth + 1, walk.position, end, {}});
+            walk.position = end;
+            continue;
+        }
+        TreeObject read;
+        BT_ASSIGN_OR_RETURN(const std::string_view subtree, open_tree(walk, entry.id, read));
+        BT_TRY(diff_tree_index_recursive(walk, subtree, cache, full, depth + 1));
         if (walk.done())
             return {};
     }
+}
+
+// Reports every entry from the current position to the end of the walk's entries.
+Result<void> emit_added_rest(Walk& walk) {
+    while (walk.position < walk.size() && !walk.done()) {
+        BT_TRY(emit_index_entry_added(walk, walk.index.entries[walk.position]));
+        ++walk.position;
+    }
+    return {};
+}
+
+// Compares the subtrees that the top's walk set aside, side by side, each with its own entries, which it
+// reports to their end: their leftovers come right after the subtree in the index's order, where the top's
+// walk would have reported them next.
+void walk_shared_subtrees(const Walk& top, std::vector<Subtree>& shared) {
+    tbb::parallel_for(size_t(0), shared.size(), [&](size_t i) {
+        Subtree& subtree = shared[i];
+        Inflater inflater(kSubtreeDeltaBaseLimit);
+        Walk walk{top.db,    inflater,         top.index,   false, top.cancel,
+                  top.ahead, subtree.position, subtree.end, {}};
+        subtree.changes = [&]() -> Result<std::vector<FileChange>> {
+            TreeObject read;
+            BT_ASSIGN_OR_RETURN(const std::string_view tree, open_tree(walk, subtree.id, read));
+            BT_TRY(diff_tree_index_recursive(walk, tree, subtree.cache, subtree.prefix, subtree.depth));
+            BT_TRY(emit_added_rest(walk));
+            return std::move(walk.changes);
+        }();
+    });
+}
+
+// The top's changes with those of the subtrees it set aside in their places; the first failure in the walk's
+// order, where the top's own comes after those of the subtrees set aside before it.
+Result<std::vector<FileChange>> merge_shared_subtrees(Result<void> top_result, std::vector<FileChange> top,
+                                                      std::vector<Subtree>& shared) {
+    size_t total = top.size();
+    for (Subtree& subtree : shared) {
+        if (!subtree.changes)
+            return std::unexpected(std::move(subtree.changes).error());
+        total += subtree.changes->size();
+    }
+    if (!top_result)
+        return std::unexpected(std::move(top_result).error());
+    if (shared.empty())
+        return top;
+    std::vector<FileChange> changes;
+    changes.reserve(total);
+    size_t next = 0;
+    for (Subtree& subtree : shared) {
+        std::move(top.begin() + static_cast<ptrdiff_t>(next),
+                  top.begin() + static_cast<ptrdiff_t>(subtree.after), std::back_inserter(changes));
+        next = subtree.after;
+        std::move(subtree.changes->begin(), subtree.changes->end(), std::back_inserter(changes));
+        *subtree.changes = std::vector<FileChange>();
+    }
+    std::move(top.begin() + static_cast<ptrdiff_t>(next), top.end(), std::back_inserter(changes));
+    return changes;
 }
 
 } // namespace
@@ -279,10 +417,10 @@ Result<std::vector<FileChange>> diff_tree_to_index(const RepoPath& /*repo*/, con
                                                    Inflater& inflater, const index::Index& index,
                                                    const std::optional<ObjectId>& tree_ish, bool early_exit,
                                                    const utils::CancelFlag& cancel) {
-    Walk walk{db, inflater, index, early_exit, cancel, 0, {}, {}};
+    TreesAhead ahead;
+    Walk walk{db, inflater, index, early_exit, cancel, ahead, 0, index.entries.size(), {}};
     if (!tree_ish) {
-        for (; walk.position < walk.size() && !walk.done(); ++walk.position)
-            BT_TRY(emit_index_entry_added(walk, index.entries[walk.position]));
+        BT_TRY(emit_added_rest(walk));
         return std::move(walk.changes);
     }
     // An index whose cache of trees records HEAD's tree for all its entries matches it: the tree (a long
@@ -294,15 +432,30 @@ Result<std::vector<FileChange>> diff_tree_to_index(const RepoPath& /*repo*/, con
         return std::vector<FileChange>{};
     BT_ASSIGN_OR_RETURN(const TreeObject tree,
                         peeled.tree ? std::move(*peeled.tree) : peel_to_tree(db, peeled.id, inflater));
-    if (!early_exit)
-        read_trees_ahead(walk, tree, index.cache_tree ? &index.cache_tree->children : nullptr);
-    BT_TRY(diff_tree_index_recursive(walk, tree, index.cache_tree ? &index.cache_tree->children : nullptr, "",
-                                     0));
-    while (walk.position < walk.size() && !walk.done()) {
-        BT_TRY(emit_index_entry_added(walk, index.entries[walk.position]));
-        ++walk.position;
+    if (tree.kind != ObjectKind::Tree)
+        return std::unexpected(mismatch_error(kKindMismatch, tree.kind, ObjectKind::Tree));
+    const std::vector<index::CacheTreeNode>* cache = index.cache_tree ? &index.cache_tree->children : nullptr;
+    if (early_exit) {
+        BT_TRY(diff_tree_index_recursive(walk, tree.data, cache, "", 0));
+        BT_TRY(emit_added_rest(walk));
+        return std::move(walk.changes);
     }
-    return std::move(walk.changes);
+    // Every subtree that the walk opens is read ahead; with many of them, the subtrees of the first depth
+    // that holds enough of them are compared side by side.
+    const std::vector<size_t> counts = read_trees_ahead(walk, ahead, tree.data, cache);
+    std::vector<Subtree> shared;
+    if (ahead.size() >= kLeastTreesToShare)
+        if (const auto wide = std::find_if(counts.begin(), counts.end(),
+                                           [](size_t count) { return count >= kLeastSubtreesToShare; });
+            wide != counts.end()) {
+            walk.share_depth = static_cast<size_t>(wide - counts.begin()) + 1;
+            walk.shared = &shared;
+        }
+    Result<void> top = diff_tree_index_recursive(walk, tree.data, cache, "", 0);
+    if (top)
+        top = emit_added_rest(walk);
+    walk_shared_subtrees(walk, shared);
+    return merge_shared_subtrees(std::move(top), std::move(walk.changes), shared);
 }
 
 } // namespace object_db::diff_index

@@ -94,8 +94,11 @@ std::shared_ptr<const ChangedFile> makeFile(std::optional<QString> oldPath, QStr
                                                isSubmodule);
 }
 
+// The library lists each side in the order of its paths already, which is nearly always the list's order: a
+// look through the list is then all it takes.
 void sortFiles(Files& files) {
-    std::stable_sort(files.begin(), files.end(), ChangedFile::PointerLess{});
+    if (!std::is_sorted(files.begin(), files.end(), ChangedFile::PointerLess{}))
+        std::stable_sort(files.begin(), files.end(), ChangedFile::PointerLess{});
 }
 
 UntrackedFiles untrackedMode(bool hideUntrackedFiles, bool showIgnoredFiles) {

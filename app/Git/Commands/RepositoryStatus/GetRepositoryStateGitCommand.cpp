@@ -62,13 +62,19 @@ GetRepositoryStateGitCommand::readReferenceStorage(const GitModule& gitModule,
 GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule& gitModule,
                                                                  const ChangedFiles& unmergedFiles,
                                                                  const CommitStore& commitStore) {
+    return execute(gitModule, unmergedFiles, commitStore, readReferenceStorage(gitModule, commitStore));
+}
+
+GitResult<RepositoryState>
+GetRepositoryStateGitCommand::execute(const GitModule& gitModule, const ChangedFiles& unmergedFiles,
+                                      const CommitStore& commitStore,
+                                      const GitResult<std::shared_ptr<const ReferenceStorage>>& storage) {
     const Stopwatch stopwatch(QStringLiteral("GetRepositoryStateGitCommand"));
     struct Trace {
         const Stopwatch& stopwatch;
         ~Trace() { stopwatch.traceElapsedTime(); }
     } trace{stopwatch};
 
-    const auto storage = readReferenceStorage(gitModule, commitStore);
     if (!storage)
         return failureOf(storage.error());
     const ReferenceStorage& refs = **storage;

@@ -21,6 +21,11 @@ public:
     // unmergedFiles are the caller's choice from the status just read; they go into the state as given.
     static GitResult<RepositoryState> execute(const GitModule& gitModule, const ChangedFiles& unmergedFiles,
                                               const CommitStore& commitStore);
+    // The same from references the caller read (readReferenceStorage), for one that reads them beside the
+    // status.
+    static GitResult<RepositoryState>
+    execute(const GitModule& gitModule, const ChangedFiles& unmergedFiles, const CommitStore& commitStore,
+            const GitResult<std::shared_ptr<const ReferenceStorage>>& storage);
 
     static GitResult<RepositoryState> getBisectState(const GitModule& gitModule,
                                                      const ReferenceStorage& referenceStorage,
