@@ -1,7 +1,6 @@
 #include "Commands/ApplicationSheetCommands.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -12,8 +11,8 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Errors/ErrorSuggestion.h"
+#include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Repository/CloneGitCommand.h"
@@ -50,8 +49,7 @@ void updateClonedSubmodules(RepositoryTabHost& tab, const QString& destination);
 
 // A clone whose submodules could not be cloned is complete and open: tab, which shows it, says what git
 // reported and offers to clone the submodules again.
-void reportSubmodulesFailure(RepositoryTabHost& tab, const QString& destination,
-                             const ResultError& error) {
+void reportSubmodulesFailure(RepositoryTabHost& tab, const QString& destination, const ResultError& error) {
     auto alert = std::make_shared<AlertSheetController>(
         QStringLiteral("The submodules of '") + QDir(destination).dirName() +
             QStringLiteral("' could not be cloned"),
@@ -247,8 +245,10 @@ std::shared_ptr<CloneController> ShowCloneSheetCommand::execute(RepositoryTabHos
         weak->refreshContent();
         // The sheet closed when the clone began: the URL the user typed comes back with the sheet again.
         const ErrorSuggestion::Offer offer(
-            {QStringLiteral("Tarn could not clone into '") + QFileInfo(QDir::cleanPath(destination)).fileName() +
-                 QStringLiteral("'. Open the clone sheet again with the same URL to change what git refused."),
+            {QStringLiteral("Tarn could not clone into '") +
+                 QFileInfo(QDir::cleanPath(destination)).fileName() +
+                 QStringLiteral(
+                     "'. Open the clone sheet again with the same URL to change what git refused."),
              QStringLiteral("Back to Clone"), [weak, url, defaults] {
                  if (weak)
                      ShowCloneSheetCommand::shared().execute(*weak, url, defaults);
@@ -280,12 +280,11 @@ void installApplicationSheetCommands(TabCommands& commands) {
     commands.actions.set(Action::openRepository, [](RepositoryTabHost& tab, bool) {
         ShowOpenRepositorySheetCommand::shared().execute(tab);
     });
-    commands.actions.set(
-        Action::showCreateNewRepositorySheet,
-        [](RepositoryTabHost& tab, bool) { ShowCreateRepositorySheetCommand::shared().execute(tab); });
-    commands.actions.set(Action::showCloneSheet, [](RepositoryTabHost& tab, bool) {
-        ShowCloneSheetCommand::shared().execute(tab);
+    commands.actions.set(Action::showCreateNewRepositorySheet, [](RepositoryTabHost& tab, bool) {
+        ShowCreateRepositorySheetCommand::shared().execute(tab);
     });
+    commands.actions.set(Action::showCloneSheet,
+                         [](RepositoryTabHost& tab, bool) { ShowCloneSheetCommand::shared().execute(tab); });
     commands.actions.set(Action::showAccountsSheet, [](RepositoryTabHost& tab, bool) {
         ShowAccountsSheetCommand::shared().execute(tab);
     });

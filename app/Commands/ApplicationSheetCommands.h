@@ -41,8 +41,7 @@ public:
     void execute(RepositoryTabHost& tab) const;
     // Opens path as a tab; a folder that is no repository gets the alert that offers to initialise it,
     // which is returned.
-    std::shared_ptr<AlertSheetController> openRepository(RepositoryTabHost& tab,
-                                                         const QString& path) const;
+    std::shared_ptr<AlertSheetController> openRepository(RepositoryTabHost& tab, const QString& path) const;
 };
 
 class ShowCreateRepositorySheetCommand {

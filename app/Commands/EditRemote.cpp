@@ -6,8 +6,8 @@
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Remotes/EditRemoteController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/Sheets/Remotes/EditRemoteController.h"
 
 EditRemote& EditRemote::shared() {
     return sharedCommand<EditRemote>();
@@ -32,8 +32,8 @@ void EditRemote::finishEditRemote(const TarnSheetController& sheet, TabContext& 
 
 void EditRemote::installHooks(TabCommands& commands) {
     // Over the sheet that asks: a critical sheet of the same tab, so that it shows at once.
-    commands.remoteSheets.showAddRemoteSheet = [](TabContext& controller,
-                                                       SheetHost& host, std::function<void()> ended) {
+    commands.remoteSheets.showAddRemoteSheet = [](TabContext& controller, SheetHost& host,
+                                                  std::function<void()> ended) {
         auto sheet = std::make_shared<EditRemoteController>(controller.weakHandle(), std::nullopt);
         const std::weak_ptr<TabContext> weak = controller.weakHandle();
         host.showSheet(sheet, true, [weak, ended = std::move(ended)](EditRemoteController& done) {

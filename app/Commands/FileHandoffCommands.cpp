@@ -231,16 +231,14 @@ bool openVersion(const GitModule& gitModule, const Sha& sha, const QString& rela
 
 void installFileHandoffCommands(TabCommands& commands) {
     using Action = TabAction;
-    commands.actions.set(Action::openRepositoryInTerminal,
-                                           [](RepositoryTabHost& tab, bool) {
-                                               if (tab.gitModule())
-                                                   OpenRepositoryInTerminal::open(tab.gitModule()->path());
-                                           });
-    commands.actions.set(
-        Action::revealRepositoryInFinder, [](RepositoryTabHost& tab, bool) {
-            if (tab.gitModule())
-                DesktopOpen::revealInFileManager({tab.gitModule()->path()});
-        });
+    commands.actions.set(Action::openRepositoryInTerminal, [](RepositoryTabHost& tab, bool) {
+        if (tab.gitModule())
+            OpenRepositoryInTerminal::open(tab.gitModule()->path());
+    });
+    commands.actions.set(Action::revealRepositoryInFinder, [](RepositoryTabHost& tab, bool) {
+        if (tab.gitModule())
+            DesktopOpen::revealInFileManager({tab.gitModule()->path()});
+    });
 
     LocalChangesHooks& hooks = commands.localChanges;
     hooks.openExternalDiff = [](LocalChangesHooks::Tab& tab, const std::shared_ptr<const ChangedFile>& file,

@@ -19,10 +19,10 @@
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RevisionDetails/RevisionChangesMenuModel.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/GitWorkTree.h"
@@ -66,8 +66,7 @@ int tabWidthOf(const std::weak_ptr<TabContext>& weak) {
 
 // Through the tab's command table: the separate window's command reaches the commit details' file actions,
 // which reach this file.
-void openInSeparateWindow(TabViews& controller, const Sha& sha,
-                          const std::optional<QString>& path) {
+void openInSeparateWindow(TabViews& controller, const Sha& sha, const std::optional<QString>& path) {
     if (const auto& open = controller.commands().revisionWindows.showRevisionInSeparateWindow)
         open(controller, std::make_shared<const RevisionDiffTarget::Revision>(sha), path);
 }
@@ -153,8 +152,7 @@ FileHistory& FileHistory::shared() {
     return sharedCommand<FileHistory>();
 }
 
-FileHistoryWindowController* FileHistory::show(TabViews& controller,
-                                               const FileHistoryMode& mode,
+FileHistoryWindowController* FileHistory::show(TabViews& controller, const FileHistoryMode& mode,
                                                const std::optional<Sha>& revisionToSelect) const {
     RepositoryTabHost* tab = controller.windowController();
     const auto& data = controller.repositoryData();
@@ -243,8 +241,7 @@ FileHistoryWindowController* FileHistory::show(TabViews& controller,
     return window;
 }
 
-FileHistoryWindowController* FileHistory::showPath(TabViews& controller,
-                                                   const QString& absolutePath) const {
+FileHistoryWindowController* FileHistory::showPath(TabViews& controller, const QString& absolutePath) const {
     const auto module = controller.gitModule();
     if (!module)
         return nullptr;
@@ -259,8 +256,7 @@ FileHistoryWindowController* FileHistory::showPath(TabViews& controller,
                 std::nullopt);
 }
 
-void FileHistory::showPathOnceLoaded(TabViews& controller,
-                                     const QString& absolutePath) const {
+void FileHistory::showPathOnceLoaded(TabViews& controller, const QString& absolutePath) const {
     RepositoryTabHost* tab = controller.windowController();
     if (!tab || controller.repositoryData()) {
         showPath(controller, absolutePath);
@@ -307,9 +303,8 @@ void FileHistory::chooseFileAndShow(TabContext& controller) const {
     if (!module)
         return;
     QWidget* parent = controller.dialogParent();
-    const QString chosen =
-        QFileDialog::getOpenFileName(parent ? parent->window() : nullptr, QStringLiteral("File History"),
-                                     gitWorkTree(*module));
+    const QString chosen = QFileDialog::getOpenFileName(parent ? parent->window() : nullptr,
+                                                        QStringLiteral("File History"), gitWorkTree(*module));
     if (!chosen.isEmpty())
         showPath(controller.views(), chosen);
 }
@@ -368,8 +363,7 @@ void show(TabViews& controller, const DiffTextView& textView, const QString& pat
 
 } // namespace HunkHistory
 
-BlameWindowController* openBlameWindow(TabViews& controller,
-                                       const Blame::Request& request) {
+BlameWindowController* openBlameWindow(TabViews& controller, const Blame::Request& request) {
     RepositoryTabHost* tab = controller.windowController();
     const auto store = controller.commitStore();
     if (!tab || !controller.gitModule() || !store || !request.file)

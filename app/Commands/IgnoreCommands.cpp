@@ -6,9 +6,9 @@
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Controllers/Sheets/Ignore/AddGitignoreTemplateController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Models/ChangedFile.h"
 #include "Models/RepositoryStatus.h"
 
@@ -47,11 +47,10 @@ void installHooks(TabCommands& commands) {
     commands.localChanges.showIgnorePatternSheet = [](TabContext& tab, const QString& initialPattern) {
         showAddGitIgnorePatternSheet(tab, tab.windowSheetHost(), initialPattern);
     };
-    commands.actions.set(TabAction::showAddGitignoreSheet,
-                                           [](RepositoryTabHost& tab, bool) {
-                                               if (auto* controller = tab.tabContext())
-                                                   showAddGitignoreTemplateSheet(*controller, &tab);
-                                           });
+    commands.actions.set(TabAction::showAddGitignoreSheet, [](RepositoryTabHost& tab, bool) {
+        if (auto* controller = tab.tabContext())
+            showAddGitignoreTemplateSheet(*controller, &tab);
+    });
 }
 
 } // namespace IgnoreCommands

@@ -2,8 +2,8 @@
 
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/Sheets/Patches/PatchSheets.h"
 
 namespace PatchCommands {
 

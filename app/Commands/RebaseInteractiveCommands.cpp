@@ -156,9 +156,10 @@ showInteractiveRebase(TabContext& repositoryController, SheetHost* host, const L
     return nullptr;
 }
 
-std::shared_ptr<RebaseInteractiveController>
-runQuickAction(TabContext& repositoryController, SheetHost* host,
-               const LocalBranch& source, RebaseQuickAction action, const std::vector<Sha>& commits) {
+std::shared_ptr<RebaseInteractiveController> runQuickAction(TabContext& repositoryController, SheetHost* host,
+                                                            const LocalBranch& source,
+                                                            RebaseQuickAction action,
+                                                            const std::vector<Sha>& commits) {
     const std::shared_ptr<const GitModule>& module = repositoryController.gitModule();
     if (!module)
         return nullptr;

@@ -9,6 +9,7 @@
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
@@ -20,7 +21,6 @@
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Git/GitConfigFile.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
@@ -335,9 +335,8 @@ void installHooks(TabCommands& commands) {
     // The window's fetch, pull and push (menu items and toolbar segments) are enabled by these handlers.
     using Action = TabAction;
     for (const Action action : {Action::showFetchSheet, Action::showPullSheet, Action::showPushSheet}) {
-        commands.actions.set(action, [action](RepositoryTabHost& tab, bool quick) {
-            performTabAction(tab, action, quick);
-        });
+        commands.actions.set(
+            action, [action](RepositoryTabHost& tab, bool quick) { performTabAction(tab, action, quick); });
     }
 }
 

@@ -22,11 +22,10 @@ std::shared_ptr<BenchmarkController> show(TabContext& controller, SheetHost* hos
 }
 
 void installHooks(TabCommands& commands) {
-    commands.actions.set(TabAction::showBenchmarkSheet,
-                                           [](RepositoryTabHost& tab, bool) {
-                                               if (auto* controller = tab.tabContext())
-                                                   show(*controller, &tab);
-                                           });
+    commands.actions.set(TabAction::showBenchmarkSheet, [](RepositoryTabHost& tab, bool) {
+        if (auto* controller = tab.tabContext())
+            show(*controller, &tab);
+    });
 }
 
 } // namespace ShowRepositoryBenchmark

@@ -6,8 +6,8 @@
 
 #include "Commands/ClipboardCommands.h"
 #include "Commands/Shared/RevealInTab.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Overview/RepositoryOverviewController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
@@ -72,16 +72,14 @@ std::shared_ptr<RepositoryStatisticsController> showRepositoryStatistics(TabCont
 
 void installHooks(TabCommands& commands) {
     using Action = TabAction;
-    commands.actions.set(Action::showRepositoryOverviewSheet,
-                                           [](RepositoryTabHost& tab, bool) {
-                                               if (auto* controller = tab.repositoryController())
-                                                   showRepositoryOverview(tab, *controller);
-                                           });
-    commands.actions.set(Action::showRepositoryStatisticsSheet,
-                                           [](RepositoryTabHost& tab, bool) {
-                                               if (auto* controller = tab.repositoryController())
-                                                   showRepositoryStatistics(*controller, &tab);
-                                           });
+    commands.actions.set(Action::showRepositoryOverviewSheet, [](RepositoryTabHost& tab, bool) {
+        if (auto* controller = tab.repositoryController())
+            showRepositoryOverview(tab, *controller);
+    });
+    commands.actions.set(Action::showRepositoryStatisticsSheet, [](RepositoryTabHost& tab, bool) {
+        if (auto* controller = tab.repositoryController())
+            showRepositoryStatistics(*controller, &tab);
+    });
 }
 
 } // namespace ShowRepositoryOverview

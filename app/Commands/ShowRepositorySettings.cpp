@@ -5,8 +5,8 @@
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Git/RepositorySettings.h"
 #include "Models/RepositoryData.h"
 
@@ -31,11 +31,10 @@ void installHooks(TabCommands& commands) {
     commands.repository.showRepositorySettings = [](TabContext& tab) {
         showRepositorySettings(tab, tab.windowSheetHost());
     };
-    commands.actions.set(TabAction::showRepositorySettingsSheet,
-                                           [](RepositoryTabHost& tab, bool) {
-                                               if (auto* controller = tab.tabContext())
-                                                   showRepositorySettings(*controller, &tab);
-                                           });
+    commands.actions.set(TabAction::showRepositorySettingsSheet, [](RepositoryTabHost& tab, bool) {
+        if (auto* controller = tab.tabContext())
+            showRepositorySettings(*controller, &tab);
+    });
 }
 
 } // namespace ShowRepositorySettings

@@ -21,8 +21,7 @@
 
 void installSidebarCommandHooks(TabCommands& commands) {
     SidebarCommandHooks& hooks = commands.sidebar;
-    hooks.mergeBranch = [](TabContext& controller, SheetHost* host,
-                           std::shared_ptr<const Branch> source,
+    hooks.mergeBranch = [](TabContext& controller, SheetHost* host, std::shared_ptr<const Branch> source,
                            std::shared_ptr<const LocalBranch> destination) {
         Merge::shared().execute(controller, host, std::move(source), std::move(destination));
     };

@@ -19,7 +19,6 @@ bool canPresent(const WorkflowSheets::Presenter& presenter, SheetHost* host) {
     return presenter && host;
 }
 
-
 } // namespace
 
 bool hasLfsRemote(const TabContext& controller) {
@@ -130,33 +129,23 @@ struct WorkflowAction {
 const std::vector<WorkflowAction>& workflowActions() {
     static const std::vector<WorkflowAction> table{
         {Action::showLfsFetchSheet,
-         [](const TabContext& controller) {
-             return LfsFetch::shared().canExecute(controller);
-         },
+         [](const TabContext& controller) { return LfsFetch::shared().canExecute(controller); },
          [](RepositoryTabHost& tab, TabContext& controller) {
              LfsFetch::shared().execute(controller, &tab);
          }},
         {Action::showLfsStatusSheet,
-         [](const TabContext& controller) {
-             return LfsStatus::shared().canExecute(controller);
-         },
+         [](const TabContext& controller) { return LfsStatus::shared().canExecute(controller); },
          [](RepositoryTabHost& tab, TabContext& controller) {
              LfsStatus::shared().execute(controller, &tab);
          }},
         {Action::showGitflowStartReleaseSheet,
-         [](const TabContext& controller) {
-             return GitflowStartRelease::shared().canExecute(controller);
-         },
+         [](const TabContext& controller) { return GitflowStartRelease::shared().canExecute(controller); },
          [](RepositoryTabHost& tab, TabContext& controller) {
              GitflowStartRelease::shared().execute(controller, &tab);
          }},
         {Action::gitflowDeinit,
-         [](const TabContext& controller) {
-             return GitflowDeinit::shared().canExecute(controller);
-         },
-         [](RepositoryTabHost&, TabContext& controller) {
-             GitflowDeinit::shared().execute(controller);
-         }},
+         [](const TabContext& controller) { return GitflowDeinit::shared().canExecute(controller); },
+         [](RepositoryTabHost&, TabContext& controller) { GitflowDeinit::shared().execute(controller); }},
     };
     return table;
 }

@@ -27,9 +27,9 @@ std::atomic<int64_t> cancelGraceMilliseconds{2000};
 std::atomic<int64_t> unattendedLimitMilliseconds{120000};
 
 // The cancel action of a run that a job's action starts without one of its own: the job's monitor holds
-// it as its running child's action (RunningJob), beside the action the job may have set. None when no job runs on this
-// thread, or when its job was canceled already: what a canceled job still runs (the clean-up of its work,
-// say) is not ended at once, but has the limit of runs that nobody can cancel.
+// it as its running child's action (RunningJob), beside the action the job may have set. None when no job
+// runs on this thread, or when its job was canceled already: what a canceled job still runs (the clean-up of
+// its work, say) is not ended at once, but has the limit of runs that nobody can cancel.
 CancelHook runningJobHook() {
     JobMonitor* monitor = RunningJob::monitor();
     if (!monitor || monitor->state() == JobMonitorState::canceled)

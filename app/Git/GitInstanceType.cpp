@@ -28,7 +28,9 @@ std::optional<QString> askExecPath(const QString& executable) {
     // An inherited GIT_EXEC_PATH would be echoed back; an empty one makes git report its own.
     QByteArray out;
     const std::expected<int32_t, ProcessError> status = spawnChild(
-        ChildCommand{executable, std::nullopt, {QStringLiteral("--exec-path")},
+        ChildCommand{executable,
+                     std::nullopt,
+                     {QStringLiteral("--exec-path")},
                      {QStringLiteral("GIT_EXEC_PATH"), QString()}},
         [&](uint8_t kind, QByteArrayView line) {
             if (kind == 0)

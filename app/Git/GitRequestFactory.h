@@ -7,10 +7,10 @@
 // arguments go to git exactly as given, and the options add the standard input, extra environment entries
 // and another executable; nothing else is set, except that a request for a repository whose own
 // configuration names programs or that holds hooks carries, until the user trusts it, the environment
-// entries that keep git from running them (RepositoryConfigTrust.h), also when it runs another program (an agent, a hook, a
-// custom command), since that program's own git runs read the same configuration. The git environment itself
-// (GitEnvironment.h) is not held by the request: every run gives it to the child, with the request's entries
-// on top.
+// entries that keep git from running them (RepositoryConfigTrust.h), also when it runs another program (an
+// agent, a hook, a custom command), since that program's own git runs read the same configuration. The git
+// environment itself (GitEnvironment.h) is not held by the request: every run gives it to the child, with the
+// request's entries on top.
 
 #include <chrono>
 #include <expected>

@@ -53,8 +53,8 @@ std::optional<LfsPointerRules::LfsPointerPair> LfsPointerRules::lfsPointerPair(c
         QStringLiteral("([-+])oid sha256:(\\b[0-9a-f]{64})\\n([-+])size (\\d*)"));
     // One side's pointer lines in a combined diff: removed from the working tree's file by git's large-file
     // filter, or, where git merged the two pointers as text, added between its conflict markers.
-    static const QRegularExpression combinedPattern(QStringLiteral(
-        "( -|- | \\+|\\+ )oid sha256:(\\b[0-9a-f]{64})\\n( -|- | \\+|\\+ )size (\\d*)"));
+    static const QRegularExpression combinedPattern(
+        QStringLiteral("( -|- | \\+|\\+ )oid sha256:(\\b[0-9a-f]{64})\\n( -|- | \\+|\\+ )size (\\d*)"));
     static const QRegularExpression combinedSameSizePattern(
         QStringLiteral("- oid sha256:(\\b[0-9a-f]{64})\\n -oid sha256:(\\b[0-9a-f]{64})\n--size (\\d*)"));
 

@@ -26,8 +26,8 @@ std::optional<QByteArray> readProcFile(int64_t pid, const char* entry) {
 
 std::optional<QByteArray> linkTarget(const QString& path) {
     QByteArray buffer(4096, Qt::Uninitialized);
-    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), buffer.data(),
-                                      static_cast<size_t>(buffer.size()));
+    const ssize_t length =
+        ::readlink(QFile::encodeName(path).constData(), buffer.data(), static_cast<size_t>(buffer.size()));
     if (length < 0)
         return std::nullopt;
     buffer.truncate(length);

@@ -26,10 +26,12 @@ public:
 };
 
 const EnabledRule* ruleOf(const QAction* item) {
-    return dynamic_cast<const EnabledRule*>(item->findChild<QObject*>(kEnabledRuleName, Qt::FindDirectChildrenOnly));
+    return dynamic_cast<const EnabledRule*>(
+        item->findChild<QObject*>(kEnabledRuleName, Qt::FindDirectChildrenOnly));
 }
 
-// An item without an action or rule of the tab's: off while blocked, back afterwards when a sheet turned it off.
+// An item without an action or rule of the tab's: off while blocked, back afterwards when a sheet turned it
+// off.
 void blockPlainItem(QAction* item, bool blocked) {
     if (blocked) {
         if (item->isEnabled()) {

@@ -145,11 +145,11 @@ protected:
     struct RecordedCommandRuns {
         explicit RecordedCommandRuns(QString variables)
             : saved(RunCustomCommand::shared().runner) {
-            RunCustomCommand::shared().runner = [this, variables](
-                                                    TabContext&, const CustomCommand& command,
-                                                    const std::shared_ptr<const CustomCommandEnvironment>& environment) {
-                ran.emplace_back(command.name(), environment->expandVariables(variables, false));
-            };
+            RunCustomCommand::shared().runner =
+                [this, variables](TabContext&, const CustomCommand& command,
+                                  const std::shared_ptr<const CustomCommandEnvironment>& environment) {
+                    ran.emplace_back(command.name(), environment->expandVariables(variables, false));
+                };
         }
         ~RecordedCommandRuns() { RunCustomCommand::shared().runner = saved; }
         RecordedCommandRuns(const RecordedCommandRuns&) = delete;
@@ -274,7 +274,8 @@ TEST_F(AppDelegateWiringTest, TheLocalChangesMenuOffersAndRunsTheFilesCustomComm
     CustomCommands& global = CustomCommandManager::shared().customCommands;
     const std::shared_ptr<void> restoreGlobal(nullptr, [&global, saved = global](void*) { global = saved; });
     global = CustomCommandManager::decodeList(
-        nlohmann::json::parse(R"([{"target": "file", "name": "Mine", "action": {"type": "cancel"}}])"), false);
+        nlohmann::json::parse(R"([{"target": "file", "name": "Mine", "action": {"type": "cancel"}}])"),
+        false);
     RecordedCommandRuns runs(QStringLiteral("${file}|${sha}"));
     std::vector<std::pair<QString, QString>>& ran = runs.ran;
     Window& tab = open("repo");
@@ -283,14 +284,14 @@ TEST_F(AppDelegateWiringTest, TheLocalChangesMenuOffersAndRunsTheFilesCustomComm
     ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
     StageFileViewController& lists = controller(tab).commitController()->stageFileViewController();
     FileListView* unstaged = lists.unstagedFileListView();
-    ASSERT_TRUE(waitUntil([&] {
-        return unstaged->numberOfRows() == 2 && lists.stagedFileListView()->numberOfRows() == 1;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return unstaged->numberOfRows() == 2 && lists.stagedFileListView()->numberOfRows() == 1; }));
     mainWindow(tab).show();
     tarn::test::WidgetEvents events;
     const auto rowNamed = [](FileListView& list, const QString& path) {
         for (int row = 0; row < list.numberOfRows(); ++row)
-            if (const auto files = list.files(list.items({row})); files.size() == 1 && files[0]->path() == path)
+            if (const auto files = list.files(list.items({row}));
+                files.size() == 1 && files[0]->path() == path)
                 return row;
         return -1;
     };
@@ -373,11 +374,18 @@ TEST_F(AppDelegateWiringTest, TheChangesTabAndTheLocalChangesShareOneLayoutMenu)
         Mode mode;
         QStringList checked;
     };
-    for (const Case& c :
-         {Case{changesMenu, "View as List", Mode::list, {"View as Tree", "View as List*", "View as Combined List"}},
-          Case{localMenu, "View as Combined List", Mode::combinedList,
-               {"View as Tree", "View as List", "View as Combined List*"}},
-          Case{changesMenu, "View as Tree", Mode::tree, {"View as Tree*", "View as List", "View as Combined List"}}}) {
+    for (const Case& c : {Case{changesMenu,
+                               "View as List",
+                               Mode::list,
+                               {"View as Tree", "View as List*", "View as Combined List"}},
+                          Case{localMenu,
+                               "View as Combined List",
+                               Mode::combinedList,
+                               {"View as Tree", "View as List", "View as Combined List*"}},
+                          Case{changesMenu,
+                               "View as Tree",
+                               Mode::tree,
+                               {"View as Tree*", "View as List", "View as Combined List"}}}) {
         SCOPED_TRACE(c.chosen);
         opened(*c.menu);
         QAction* item = findItem(*c.menu, QString::fromLatin1(c.chosen));
@@ -948,7 +956,8 @@ TEST_F(AppDelegateWiringTest, TheViewMenuOpensTheCommitDetailsTabsAndGoesToHead)
         int tabIndex;
         QKeySequence key;
     } cases[] = {
-        {"Commit Details", RevisionDetailsController::commitTabIndex, QKeySequence(QStringLiteral("Ctrl+Shift+1"))},
+        {"Commit Details", RevisionDetailsController::commitTabIndex,
+         QKeySequence(QStringLiteral("Ctrl+Shift+1"))},
         {"Commit Changes", RevisionDetailsController::changesTabIndex,
          QKeySequence(QStringLiteral("Ctrl+Shift+2"))},
         {"Commit File Tree", RevisionDetailsController::fileTreeTabIndex,
@@ -1056,11 +1065,13 @@ TEST_F(AppDelegateWiringTest, TheRebaseSheetsListKeepsThePaneKeysFromTheViewMenu
     ASSERT_TRUE(waitUntil([&] { return sheet.run().isLoaded() && sheet.todoTableView->rowCount() > 0; }));
     ASSERT_TRUE(sheet.revisionDetailsController());
     sheet.todoTableView->selectionModel()->select(sheet.todoTableView->model()->index(0, 0),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
     sheet.todoTableView->setFocus();
     ASSERT_TRUE(waitUntil([&] { return sheet.todoTableView->hasFocus(); }));
     QTest::keyClick(sheet.todoTableView, Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(sheet.revisionDetailsController()->activeTabIndex(), RevisionDetailsController::changesTabIndex);
+    EXPECT_EQ(sheet.revisionDetailsController()->activeTabIndex(),
+              RevisionDetailsController::changesTabIndex);
     EXPECT_EQ(tabDetails->activeTabIndex(), RevisionDetailsController::commitTabIndex);
 
     sheet.confirmDiscard = [] { return true; };

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include "TestPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 

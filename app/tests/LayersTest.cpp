@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include "TestPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -389,9 +389,8 @@ TEST(LayersTest, FeaturesReachTheTabThroughItsInterface) {
         if (std::find(included.begin(), included.end(), controller) != included.end())
             including.push_back(path);
     }
-    EXPECT_TRUE(including.empty())
-        << "include Controllers/Shared/TabContext.h (or TabViews.h) instead: "
-        << ::testing::PrintToString(including);
+    EXPECT_TRUE(including.empty()) << "include Controllers/Shared/TabContext.h (or TabViews.h) instead: "
+                                   << ::testing::PrintToString(including);
 }
 
 TEST(LayersTest, CommandsReachTheWindowsTabThroughItsHost) {

@@ -30,8 +30,7 @@ struct ObjectId {
     auto operator<=>(const ObjectId&) const = default;
 };
 
-template <>
-struct std::hash<ObjectId> {
+template <> struct std::hash<ObjectId> {
     size_t operator()(const ObjectId& id) const noexcept {
         // The id is already a uniformly distributed digest: its first bytes are a good hash.
         size_t value = 0;

@@ -110,7 +110,8 @@ inline Result<UniqueFd> open_for_reading(const std::string& path, int* errno_out
 
 // Whole-file reads, through open_for_reading. On failure the error is the operating system's description, and
 // errno_out (when given) receives its errno so that callers can tell a missing file from an unreadable one.
-Result<std::string> read_file(const std::string& path, int* errno_out = nullptr, bool follow_last_link = true);
+Result<std::string> read_file(const std::string& path, int* errno_out = nullptr,
+                              bool follow_last_link = true);
 // The file name in the open directory dir_fd (AT_FDCWD: the working directory; ignored for an absolute
 // name).
 Result<std::string> read_file_at(int dir_fd, const char* name, int* errno_out = nullptr);

@@ -391,16 +391,11 @@ TEST(FindSubjectEnd, EndsBeforeTheFirstBlankLine) {
         size_t end;
     };
     const Case cases[] = {
-        {"one line\n", 9},
-        {"title\n\nbody\n", 5},
-        {"a\nb\n\nc", 3},
-        {"a\r\nb\r\n\r\nc\r\n", 4},
-        {"title\n\r\nbody", 5},
-        {"\nfirst line empty\n\nbody", 23},
-        {"no line feed", 12},
-        {"t\n\r\n", 4},
-        {"\r\n\nx", 1},
-        {"", 0},
+        {"one line\n", 9},      {"title\n\nbody\n", 5},
+        {"a\nb\n\nc", 3},       {"a\r\nb\r\n\r\nc\r\n", 4},
+        {"title\n\r\nbody", 5}, {"\nfirst line empty\n\nbody", 23},
+        {"no line feed", 12},   {"t\n\r\n", 4},
+        {"\r\n\nx", 1},         {"", 0},
     };
     for (const Case& test : cases)
         EXPECT_EQ(object_db::object::parsing::find_subject_end(test.message), test.end) << test.message;

@@ -41,7 +41,8 @@ std::vector<std::string> merged_environment(const std::map<std::string, std::str
 } // namespace
 
 ProcessOutput run_process(const std::vector<std::string>& argv, const std::string& directory,
-                          const std::map<std::string, std::string>& extra_env, const std::string& stdin_data) {
+                          const std::map<std::string, std::string>& extra_env,
+                          const std::string& stdin_data) {
     ProcessOutput output;
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC)) {

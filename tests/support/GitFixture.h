@@ -48,8 +48,8 @@ protected:
 
     // Writes a file in the repository, stages it and commits it; returns the new commit's id. Each commit
     // gets a date one minute after the previous one.
-    std::string commit_file(const std::string& repository, const std::string& file, const std::string& content,
-                            const std::string& message);
+    std::string commit_file(const std::string& repository, const std::string& file,
+                            const std::string& content, const std::string& message);
 
     // The environment git runs with in this fixture.
     std::map<std::string, std::string> git_environment() const;

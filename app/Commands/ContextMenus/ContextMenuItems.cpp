@@ -77,9 +77,7 @@ QKeySequence menuKey(const char* original) {
 void newBranchAndTag(const MenuContext& context, MenuModel& model, std::shared_ptr<const GitPoint> gitPoint) {
     model.push_back(entry(
         context, QStringLiteral("New Branch\u2026"),
-        [gitPoint](TabViews& c) {
-            CreateBranch::shared().execute(c, c.windowSheetHost(), gitPoint);
-        },
+        [gitPoint](TabViews& c) { CreateBranch::shared().execute(c, c.windowSheetHost(), gitPoint); },
         KeyShortcuts::shownKey(KeyShortcuts::Command::newBranch)));
     model.push_back(entry(
         context, QStringLiteral("New Tag\u2026"),
@@ -166,12 +164,10 @@ MenuEntry fastForwardEntry(const MenuContext& context, const std::shared_ptr<con
     const FastForwardRoute route = fastForwardRoute(*context.data, *branch);
     if ((worktree && !worktree->isActive()) || route == FastForwardRoute::none)
         return MenuEntry::off(title);
-    return entry(context, title,
-                 [branch, route](TabViews& c) { fastForwardOne(c, branch, route); });
+    return entry(context, title, [branch, route](TabViews& c) { fastForwardOne(c, branch, route); });
 }
 
-void fastForward(TabViews& controller,
-                 const std::vector<std::shared_ptr<const LocalBranch>>& branches,
+void fastForward(TabViews& controller, const std::vector<std::shared_ptr<const LocalBranch>>& branches,
                  const std::shared_ptr<const RepositoryData>& data) {
     for (const auto& branch : branches)
         fastForwardOne(controller, branch, data ? fastForwardRoute(*data, *branch) : FastForwardRoute::none);
@@ -220,9 +216,9 @@ template <typename Open> MenuModel pushShape(const MenuContext& context, const O
     if (remotes.empty())
         return {MenuEntry::off(QStringLiteral("Push to origin\u2026"))};
     if (remotes.size() == 1)
-        return {
-            entry(context, QStringLiteral("Push to '") + remotes.front().name() + QStringLiteral("'\u2026"),
-                  [open, remote = remotes.front()](TabViews& c) { open(c, remote); })};
+        return {entry(context,
+                      QStringLiteral("Push to '") + remotes.front().name() + QStringLiteral("'\u2026"),
+                      [open, remote = remotes.front()](TabViews& c) { open(c, remote); })};
     MenuModel submenu;
     for (const Remote& remote : remotes)
         submenu.push_back(entry(context, remote.name() + QStringLiteral("\u2026"),
@@ -393,19 +389,17 @@ MenuEntry trackingMenu(const MenuContext& context, const std::shared_ptr<const L
     if (remoteBranches.empty())
         return MenuEntry::menu(QStringLiteral("Tracking"), {});
     if (upstream && !upstream->trimmed().isEmpty()) {
-        submenu.push_back(entry(context, QStringLiteral("Remove tracking reference"),
-                                [branch](TabViews& c) {
-                                    TrackingTab tab(c);
-                                    UpdateTrackingReference::shared().execute(tab, *branch, nullptr);
-                                }));
+        submenu.push_back(entry(context, QStringLiteral("Remove tracking reference"), [branch](TabViews& c) {
+            TrackingTab tab(c);
+            UpdateTrackingReference::shared().execute(tab, *branch, nullptr);
+        }));
         submenu.push_back(MenuEntry::separator());
     }
     for (const auto& remoteBranch : remoteBranches) {
-        MenuEntry item =
-            entry(context, remoteBranch->name(), [branch, remoteBranch](TabViews& c) {
-                TrackingTab tab(c);
-                UpdateTrackingReference::shared().execute(tab, *branch, remoteBranch.get());
-            });
+        MenuEntry item = entry(context, remoteBranch->name(), [branch, remoteBranch](TabViews& c) {
+            TrackingTab tab(c);
+            UpdateTrackingReference::shared().execute(tab, *branch, remoteBranch.get());
+        });
         item.checked = upstream && *upstream == remoteBranch->fullReference();
         submenu.push_back(std::move(item));
     }
@@ -422,9 +416,7 @@ MenuModel gitFlowMenu(const MenuContext& context,
     using Finish = std::function<void(TabViews&, const LocalBranch&)>;
     auto finish = [&](const std::shared_ptr<const LocalBranch>& branch, Finish sheet) {
         const QString title = QStringLiteral("Finish ") + branch->name() + QStringLiteral("\u2026");
-        return entry(context, title, [sheet = std::move(sheet), branch](TabViews& c) {
-            sheet(c, *branch);
-        });
+        return entry(context, title, [sheet = std::move(sheet), branch](TabViews& c) { sheet(c, *branch); });
     };
     const Finish finishFeature = [](TabViews& c, const LocalBranch& branch) {
         GitflowFinishFeature::shared().execute(c, branch);
@@ -464,15 +456,13 @@ MenuModel gitFlowMenu(const MenuContext& context,
     if (!hotfixes.empty())
         submenu.push_back(finish(hotfixes.front(), finishHotfix));
     submenu.push_back(MenuEntry::separator());
-    submenu.push_back(start(QStringLiteral("Start Feature\u2026"), [](TabViews& c) {
-        GitflowStartFeature::shared().execute(c);
-    }));
+    submenu.push_back(start(QStringLiteral("Start Feature\u2026"),
+                            [](TabViews& c) { GitflowStartFeature::shared().execute(c); }));
     submenu.push_back(start(QStringLiteral("Start Release\u2026"), [](TabViews& c) {
         GitflowStartRelease::shared().execute(c, c.windowSheetHost());
     }));
-    submenu.push_back(start(QStringLiteral("Start Hotfix\u2026"), [](TabViews& c) {
-        GitflowStartHotfix::shared().execute(c);
-    }));
+    submenu.push_back(start(QStringLiteral("Start Hotfix\u2026"),
+                            [](TabViews& c) { GitflowStartHotfix::shared().execute(c); }));
     MenuEntry menu = MenuEntry::menu(QStringLiteral("Git Flow"), std::move(submenu));
     return {MenuEntry::separator(), std::move(menu)};
 }
@@ -499,9 +489,8 @@ MenuModel leanBranchingItems(const MenuContext& context, const std::shared_ptr<c
                           QStringLiteral("Sync '") + branch->name() + QStringLiteral("' with '") +
                               main->name() + QStringLiteral("'"),
                           [](TabViews& c) { leanBranchingSync(c); }));
-    model.push_back(
-        entry(context, QStringLiteral("Finish '") + branch->name() + QStringLiteral("'\u2026"),
-              [main](TabViews& c) { LeanBranchingFinish::execute(c, nullptr, main); }));
+    model.push_back(entry(context, QStringLiteral("Finish '") + branch->name() + QStringLiteral("'\u2026"),
+                          [main](TabViews& c) { LeanBranchingFinish::execute(c, nullptr, main); }));
     return model;
 }
 
@@ -643,10 +632,9 @@ MenuModel customEntries(const MenuContext& context, const std::vector<CustomComm
             model.push_back(MenuEntry::off(item.title));
             continue;
         }
-        model.push_back(entry(context, item.title,
-                              [command = *item.command, environment](TabViews& c) {
-                                  RunCustomCommand::shared().execute(c, command, environment);
-                              }));
+        model.push_back(entry(context, item.title, [command = *item.command, environment](TabViews& c) {
+            RunCustomCommand::shared().execute(c, command, environment);
+        }));
     }
     return model;
 }
@@ -837,10 +825,9 @@ MenuModel aiItems(const MenuContext& context, const std::shared_ptr<const Branch
             continue;
         }
         const std::shared_ptr<const Reference> reviewed = branch;
-        items.push_back(
-            entry(context, reviewTitle(agent), [reviewed, upstream, agent](TabViews& c) {
-                ShowAiCodeReview::shared().reviewBranch(c, reviewed, upstream, agent);
-            }));
+        items.push_back(entry(context, reviewTitle(agent), [reviewed, upstream, agent](TabViews& c) {
+            ShowAiCodeReview::shared().reviewBranch(c, reviewed, upstream, agent);
+        }));
     }
     model.push_back(MenuEntry::menu(QStringLiteral("AI"), std::move(items)));
     return model;

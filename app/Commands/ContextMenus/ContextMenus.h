@@ -191,10 +191,8 @@ QString dump(const MenuModel& model);
 // Opens the menus of the tab's commit list and sidebar on right click, and runs the sidebar's add menu
 // (the hooks of TabCommandHooks).
 void installHooks(TabCommands& commands);
-void showRevisionListMenu(TabViews& controller, const QList<int>& rows,
-                          const QPoint& globalPosition);
-void showSidebarMenu(TabViews& controller, const QList<int>& rows,
-                     const QPoint& globalPosition);
+void showRevisionListMenu(TabViews& controller, const QList<int>& rows, const QPoint& globalPosition);
+void showSidebarMenu(TabViews& controller, const QList<int>& rows, const QPoint& globalPosition);
 // Runs the chosen item of the sidebar's add menu (SidebarController::AddMenuItem as a number); its sheets
 // open on the tab's window.
 void sidebarAddMenuItem(TabViews& controller, int item);

@@ -57,27 +57,24 @@ const std::vector<Remote>& remotes(const MenuContext& context) {
 
 void checkoutItems(const MenuContext& context, MenuModel& model,
                    const std::shared_ptr<const Reference>& branch) {
-    model.push_back(
-        entry(context, QStringLiteral("Checkout\u2026"), [branch](TabViews& c) {
-            CheckoutBranch::shared().checkout(c, c.windowSheetHost(), branch);
-        }));
+    model.push_back(entry(context, QStringLiteral("Checkout\u2026"), [branch](TabViews& c) {
+        CheckoutBranch::shared().checkout(c, c.windowSheetHost(), branch);
+    }));
     if (!context.worktreesVisible)
         return;
-    model.push_back(entry(
-        context, QStringLiteral("Checkout as Worktree\u2026"), [branch](TabViews& c) {
-            if (auto local = std::dynamic_pointer_cast<const LocalBranch>(branch))
-                BranchReferenceSheetCommands::showCheckoutBranchAsWorktreeSheet(c, c.windowSheetHost(),
-                                                                                local);
-            else if (auto remote = std::dynamic_pointer_cast<const RemoteBranch>(branch))
-                BranchReferenceSheetCommands::showCheckoutRemoteBranchAsWorktreeSheet(c, c.windowSheetHost(),
-                                                                                      remote);
-        }));
+    model.push_back(entry(context, QStringLiteral("Checkout as Worktree\u2026"), [branch](TabViews& c) {
+        if (auto local = std::dynamic_pointer_cast<const LocalBranch>(branch))
+            BranchReferenceSheetCommands::showCheckoutBranchAsWorktreeSheet(c, c.windowSheetHost(), local);
+        else if (auto remote = std::dynamic_pointer_cast<const RemoteBranch>(branch))
+            BranchReferenceSheetCommands::showCheckoutRemoteBranchAsWorktreeSheet(c, c.windowSheetHost(),
+                                                                                  remote);
+    }));
 }
 
 MenuEntry openWorktreeItem(const MenuContext& context, const Worktree& worktree) {
-    return entry(
-        context, QStringLiteral("Open '") + lastPathComponent(worktree.path()) + QStringLiteral("' Worktree"),
-        [worktree](TabViews& c) { WorktreeCommands::openWorktrees(c, {worktree}); });
+    return entry(context,
+                 QStringLiteral("Open '") + lastPathComponent(worktree.path()) + QStringLiteral("' Worktree"),
+                 [worktree](TabViews& c) { WorktreeCommands::openWorktrees(c, {worktree}); });
 }
 
 // Merge into the active branch, rebase onto the reference and the interactive rebase onto it.
@@ -144,10 +141,9 @@ MenuModel localBranchMenu(const MenuContext& context,
         if (forwardable.empty())
             model.push_back(MenuEntry::off(title));
         else
-            model.push_back(entry(context, title,
-                                  [forwardable, snapshot = context.data](TabViews& c) {
-                                      fastForward(c, forwardable, snapshot);
-                                  }));
+            model.push_back(entry(context, title, [forwardable, snapshot = context.data](TabViews& c) {
+                fastForward(c, forwardable, snapshot);
+            }));
         append(model, pushBranchesItems(context, branches));
         model.push_back(MenuEntry::separator());
         model.push_back(entry(context, QStringLiteral("Delete ") + n + QStringLiteral(" Branches\u2026"),
@@ -189,10 +185,9 @@ MenuModel localBranchMenu(const MenuContext& context,
     append(model, leanBranchingItems(context, branch));
     model.push_back(MenuEntry::separator());
     model.push_back(trackingMenu(context, branch));
-    model.push_back(
-        entry(context, QStringLiteral("Rename\u2026"), [branch](TabViews& c) {
-            BranchReferenceSheetCommands::showRenameLocalBranchSheet(c, c.windowSheetHost(), branch);
-        }));
+    model.push_back(entry(context, QStringLiteral("Rename\u2026"), [branch](TabViews& c) {
+        BranchReferenceSheetCommands::showRenameLocalBranchSheet(c, c.windowSheetHost(), branch);
+    }));
     const QKeySequence deleteKey(Qt::Key_Delete);
     if (!active || !(*branch == *active))
         model.push_back(entry(
@@ -242,8 +237,8 @@ MenuModel remoteBranchMenu(const MenuContext& context,
     model.push_back(MenuEntry::separator());
     const std::shared_ptr<const LocalBranch>& active = references.activeBranch();
     if (active)
-        appendPullItems(context, model, QStringLiteral("Pull into '") + active->name() + QStringLiteral("'\u2026"),
-                        branch);
+        appendPullItems(context, model,
+                        QStringLiteral("Pull into '") + active->name() + QStringLiteral("'\u2026"), branch);
     else
         model.push_back(MenuEntry::off(QStringLiteral("Pull into HEAD\u2026")));
     model.push_back(MenuEntry::separator());
@@ -289,21 +284,19 @@ MenuModel tagMenu(const MenuContext& context, const std::vector<std::shared_ptr<
                                             std::move(submenu)));
         }
         model.push_back(MenuEntry::separator());
-        model.push_back(entry(context, QStringLiteral("Delete ") + n + QStringLiteral(" Tags\u2026"),
-                              [tags](TabViews& c) {
-                                  BranchReferenceSheetCommands::showRemoveTagSheet(c, c.windowSheetHost(),
-                                                                                   tags);
-                              }));
+        model.push_back(entry(
+            context, QStringLiteral("Delete ") + n + QStringLiteral(" Tags\u2026"), [tags](TabViews& c) {
+                BranchReferenceSheetCommands::showRemoveTagSheet(c, c.windowSheetHost(), tags);
+            }));
         model.push_back(MenuEntry::separator());
         model.push_back(copyNames(context, QStringLiteral("Copy Tag Names"), asReferences(tags), false));
         return model;
     }
     const std::shared_ptr<const Tag>& tag = tags.front();
-    model.push_back(
-        entry(context, QStringLiteral("Checkout Commit\u2026"), [tag](TabViews& c) {
-            if (const auto store = c.commitStore())
-                showCheckoutRevisionSheet(c, c.windowSheetHost(), tag, store->sha(tag->oidHandle()));
-        }));
+    model.push_back(entry(context, QStringLiteral("Checkout Commit\u2026"), [tag](TabViews& c) {
+        if (const auto store = c.commitStore())
+            showCheckoutRevisionSheet(c, c.windowSheetHost(), tag, store->sha(tag->oidHandle()));
+    }));
     model.push_back(entry(context, QStringLiteral("Show Tag Details\u2026"),
                           [tag](TabViews& c) { ShowTagDetails::shared().run(c, tag); }));
     model.push_back(MenuEntry::separator());
@@ -339,18 +332,16 @@ MenuModel remoteMenu(const MenuContext& context, const Remote& remote) {
     now.alternate = true;
     model.push_back(std::move(now));
     model.push_back(MenuEntry::separator());
-    model.push_back(entry(context, QStringLiteral("Edit ") + remote.name() + QStringLiteral("\u2026"),
-                          [remote](TabViews& c) {
-                              EditRemote::shared().execute(c, c.windowSheetHost(), remote);
-                          }));
-    model.push_back(entry(context, QStringLiteral("Delete ") + remote.name() + QStringLiteral("\u2026"),
-                          [remote](TabViews& c) {
-                              RemoveRemote::shared().execute(c, c.windowSheetHost(), remote);
-                          }));
+    model.push_back(
+        entry(context, QStringLiteral("Edit ") + remote.name() + QStringLiteral("\u2026"),
+              [remote](TabViews& c) { EditRemote::shared().execute(c, c.windowSheetHost(), remote); }));
+    model.push_back(
+        entry(context, QStringLiteral("Delete ") + remote.name() + QStringLiteral("\u2026"),
+              [remote](TabViews& c) { RemoveRemote::shared().execute(c, c.windowSheetHost(), remote); }));
     model.push_back(MenuEntry::separator());
-    MenuEntry automatic = entry(
-        context, QStringLiteral("Fetch ") + remote.name() + QStringLiteral(" automatically"),
-        [remote](TabViews& c) { DisableAutomaticFetch::shared().execute(c, remote); });
+    MenuEntry automatic =
+        entry(context, QStringLiteral("Fetch ") + remote.name() + QStringLiteral(" automatically"),
+              [remote](TabViews& c) { DisableAutomaticFetch::shared().execute(c, remote); });
     automatic.checked = !remote.disableImplicitFetch();
     model.push_back(std::move(automatic));
     const QString service = OpenRepositoryWebsite::serviceName(remote);
@@ -360,10 +351,8 @@ MenuModel remoteMenu(const MenuContext& context, const Remote& remote) {
                                         [remote] { OpenRepositoryWebsite::shared().open(remote); }));
     }
     model.push_back(MenuEntry::separator());
-    model.push_back(
-        entry(context, QStringLiteral("Add New Remote\u2026"), [](TabViews& c) {
-            EditRemote::shared().execute(c, c.windowSheetHost());
-        }));
+    model.push_back(entry(context, QStringLiteral("Add New Remote\u2026"),
+                          [](TabViews& c) { EditRemote::shared().execute(c, c.windowSheetHost()); }));
     return model;
 }
 
@@ -377,9 +366,7 @@ MenuModel stashMenu(const MenuContext& context,
         model.push_back(entry(
             context,
             QStringLiteral("Delete ") + QString::number(stashes.size()) + QStringLiteral(" stashes\u2026"),
-            [stashes](TabViews& c) {
-                StashCommands::showRemoveStashSheet(c, c.windowSheetHost(), stashes);
-            },
+            [stashes](TabViews& c) { StashCommands::showRemoveStashSheet(c, c.windowSheetHost(), stashes); },
             deleteKey));
         return model;
     }
@@ -391,16 +378,13 @@ MenuModel stashMenu(const MenuContext& context,
         presentRefreshingSheet(c, std::make_shared<RenameStashController>(c.gitModule(), stash),
                                RenameStashController::changedParts);
     }));
-    model.push_back(
-        entry(context, QStringLiteral("Save as Patch\u2026"), [stash](TabViews& c) {
-            PatchCommands::showSaveAsPatchSheet(c, c.windowSheetHost(), {stash});
-        }));
+    model.push_back(entry(context, QStringLiteral("Save as Patch\u2026"), [stash](TabViews& c) {
+        PatchCommands::showSaveAsPatchSheet(c, c.windowSheetHost(), {stash});
+    }));
     model.push_back(MenuEntry::separator());
     model.push_back(entry(
         context, QStringLiteral("Delete\u2026"),
-        [stash](TabViews& c) {
-            StashCommands::showRemoveStashSheet(c, c.windowSheetHost(), {stash});
-        },
+        [stash](TabViews& c) { StashCommands::showRemoveStashSheet(c, c.windowSheetHost(), {stash}); },
         deleteKey));
     return model;
 }
@@ -410,18 +394,14 @@ MenuModel submoduleMenu(const MenuContext& context, const std::vector<Submodule>
     if (!context.data || submodules.empty())
         return model;
     const QString title = OpenSubmodule::menuTitle(submodules);
-    auto open = entry(context, title, [submodules](TabViews& c) {
-        OpenSubmodule::shared().openSubmodules(c, submodules);
-    });
+    auto open = entry(context, title,
+                      [submodules](TabViews& c) { OpenSubmodule::shared().openSubmodules(c, submodules); });
     auto update = [&](QString updateTitle) {
-        return entry(context, std::move(updateTitle), [submodules](TabViews& c) {
-            WorktreeCommands::updateSubmodules(c, submodules);
-        });
+        return entry(context, std::move(updateTitle),
+                     [submodules](TabViews& c) { WorktreeCommands::updateSubmodules(c, submodules); });
     };
-    auto add =
-        entry(context, QStringLiteral("Add New Submodule\u2026"), [](TabViews& c) {
-            WorktreeCommands::showAddSubmoduleSheet(c, c.windowSheetHost());
-        });
+    auto add = entry(context, QStringLiteral("Add New Submodule\u2026"),
+                     [](TabViews& c) { WorktreeCommands::showAddSubmoduleSheet(c, c.windowSheetHost()); });
     if (submodules.size() >= 2) {
         model.push_back(std::move(open));
         model.push_back(update(QStringLiteral("Update ") + QString::number(submodules.size()) +
@@ -449,18 +429,16 @@ MenuModel submoduleMenu(const MenuContext& context, const std::vector<Submodule>
         model.push_back(MenuEntry::item(
             editor.title, [editor] { OpenFileInExternalEditor::execute(editor.editor, editor.arguments); }));
     model.push_back(MenuEntry::separator());
-    model.push_back(entry(context, QStringLiteral("History\u2026"),
-                          [path = submodule.path()](TabViews& c) {
-                              if (const auto& history = c.commands().localChanges.fileHistory)
-                                  history(c, path, false);
-                          }));
+    model.push_back(entry(context, QStringLiteral("History\u2026"), [path = submodule.path()](TabViews& c) {
+        if (const auto& history = c.commands().localChanges.fileHistory)
+            history(c, path, false);
+    }));
     model.push_back(MenuEntry::separator());
     model.push_back(update(QStringLiteral("Update '") + submodule.path() + QStringLiteral("'")));
     model.push_back(MenuEntry::separator());
-    model.push_back(entry(context, QStringLiteral("Delete '") + submodule.path() + QStringLiteral("'\u2026"),
-                          [submodule](TabViews& c) {
-                              WorktreeCommands::removeSubmodule(c, c.windowSheetHost(), submodule);
-                          }));
+    model.push_back(entry(
+        context, QStringLiteral("Delete '") + submodule.path() + QStringLiteral("'\u2026"),
+        [submodule](TabViews& c) { WorktreeCommands::removeSubmodule(c, c.windowSheetHost(), submodule); }));
     model.push_back(MenuEntry::separator());
     model.push_back(std::move(add));
     append(model, customCommandItems(context, submodule));
@@ -483,9 +461,8 @@ MenuModel worktreeMenu(const MenuContext& context, const std::vector<Worktree>& 
         return model;
     const Worktree& worktree = worktrees.front();
     const QString folder = lastPathComponent(worktree.path());
-    model.push_back(entry(
-        context, QStringLiteral("Open '") + folder + QStringLiteral("'"),
-        [worktree](TabViews& c) { WorktreeCommands::openWorktrees(c, {worktree}); }));
+    model.push_back(entry(context, QStringLiteral("Open '") + folder + QStringLiteral("'"),
+                          [worktree](TabViews& c) { WorktreeCommands::openWorktrees(c, {worktree}); }));
     model.push_back(MenuEntry::item(QStringLiteral("Show in File Manager"),
                                     [path = worktree.path()] { DesktopOpen::revealInFileManager({path}); }));
     if (!worktree.isPrimary()) {
@@ -563,22 +540,17 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
     case SidebarGroup::pinned:
         return std::nullopt;
     case SidebarGroup::branches:
-        model.push_back(
-            entry(context, QStringLiteral("New Branch\u2026"), [](TabViews& c) {
-                CreateBranch::shared().execute(c, c.windowSheetHost());
-            }));
-        model.push_back(entry(context, QStringLiteral("Select Stale Local Branches"),
-                              [](TabViews& c) {
-                                  if (const auto bar = c.sidebarController(); bar && bar->selection())
-                                      bar->selection()->selectStaleLocalBranches();
-                              }));
+        model.push_back(entry(context, QStringLiteral("New Branch\u2026"),
+                              [](TabViews& c) { CreateBranch::shared().execute(c, c.windowSheetHost()); }));
+        model.push_back(entry(context, QStringLiteral("Select Stale Local Branches"), [](TabViews& c) {
+            if (const auto bar = c.sidebarController(); bar && bar->selection())
+                bar->selection()->selectStaleLocalBranches();
+        }));
         append(model, sortItems(context, SortedGroup::localBranches, QStringLiteral("   Sort Branches:")));
         break;
     case SidebarGroup::remotes:
-        model.push_back(
-            entry(context, QStringLiteral("Add New Remote\u2026"), [](TabViews& c) {
-                EditRemote::shared().execute(c, c.windowSheetHost());
-            }));
+        model.push_back(entry(context, QStringLiteral("Add New Remote\u2026"),
+                              [](TabViews& c) { EditRemote::shared().execute(c, c.windowSheetHost()); }));
         append(model, sortItems(context, SortedGroup::remoteBranches, QStringLiteral("   Sort Branches:")));
         break;
     case SidebarGroup::tags:
@@ -590,33 +562,28 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
     case SidebarGroup::stashes:
         model.push_back(entry(
             context, QStringLiteral("Save Stash\u2026"),
-            [](TabViews& c) {
-                StashCommands::showCreateStashSheet(c, c.windowSheetHost());
-            },
+            [](TabViews& c) { StashCommands::showCreateStashSheet(c, c.windowSheetHost()); },
             KeyShortcuts::shownKey(KeyShortcuts::Command::saveStash)));
         break;
     case SidebarGroup::submodules: {
-        model.push_back(
-            entry(context, QStringLiteral("Add New Submodule\u2026"), [](TabViews& c) {
-                WorktreeCommands::showAddSubmoduleSheet(c, c.windowSheetHost());
-            }));
+        model.push_back(entry(context, QStringLiteral("Add New Submodule\u2026"), [](TabViews& c) {
+            WorktreeCommands::showAddSubmoduleSheet(c, c.windowSheetHost());
+        }));
         std::vector<Submodule> active;
         if (context.data && context.data->submodules())
             for (const Submodule& submodule : context.data->submodules()->items())
                 if (submodule.isActive())
                     active.push_back(submodule);
-        model.push_back(
-            entry(context, QStringLiteral("Update Submodules"), [active](TabViews& c) {
-                if (!active.empty())
-                    WorktreeCommands::updateSubmodules(c, active);
-            }));
+        model.push_back(entry(context, QStringLiteral("Update Submodules"), [active](TabViews& c) {
+            if (!active.empty())
+                WorktreeCommands::updateSubmodules(c, active);
+        }));
         break;
     }
     case SidebarGroup::worktrees:
-        model.push_back(
-            entry(context, QStringLiteral("New Worktree\u2026"), [](TabViews& c) {
-                WorktreeCommands::showCreateWorktreeSheet(c, c.windowSheetHost());
-            }));
+        model.push_back(entry(context, QStringLiteral("New Worktree\u2026"), [](TabViews& c) {
+            WorktreeCommands::showCreateWorktreeSheet(c, c.windowSheetHost());
+        }));
         break;
     }
     return model;

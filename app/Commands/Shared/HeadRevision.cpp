@@ -18,7 +18,8 @@ std::shared_ptr<const Revision> headRevision(const TabContext& repositoryControl
     const Sha sha = store->sha(*head);
     const auto revisions = loadRevisions(*module, {sha}, {*head}, *store);
     if (!revisions) {
-        TARN_LOG_WARNING("Cannot read HEAD's commit {}: {}", sha.hexString(), revisions.error().description());
+        TARN_LOG_WARNING("Cannot read HEAD's commit {}: {}", sha.hexString(),
+                         revisions.error().description());
         return nullptr;
     }
     return revisions->empty() ? nullptr : revisions->front();

@@ -71,12 +71,11 @@ const QList<CommandDescriptor>& actionDescriptors() {
         QList<CommandDescriptor> list;
         for (const ActionCommand& command : kActionCommands) {
             const Action action = command.action;
-            list.append({QString::fromUtf8(command.name),
-                         {},
-                         [action](const QVariantList&, TabContext* c, bool) {
-                             if (RepositoryTabHost* tab = tabOf(c))
-                                 tab->perform(action, TabActionSender{});
-                         }});
+            list.append(
+                {QString::fromUtf8(command.name), {}, [action](const QVariantList&, TabContext* c, bool) {
+                     if (RepositoryTabHost* tab = tabOf(c))
+                         tab->perform(action, TabActionSender{});
+                 }});
         }
         return list;
     }();
@@ -330,10 +329,10 @@ QuickLaunchWindowController* showQuickLaunch(RepositoryTabHost& tab, bool showCh
 }
 
 void installQuickLaunchCommands(TabCommands& commands) {
-    commands.actions.set(
-        Action::showQuickOpenWindow, [](RepositoryTabHost& tab, bool) { showQuickLaunch(tab, false); });
-    commands.actions.set(
-        Action::showQuickLaunchCheckout, [](RepositoryTabHost& tab, bool) { showQuickLaunch(tab, true); });
+    commands.actions.set(Action::showQuickOpenWindow,
+                         [](RepositoryTabHost& tab, bool) { showQuickLaunch(tab, false); });
+    commands.actions.set(Action::showQuickLaunchCheckout,
+                         [](RepositoryTabHost& tab, bool) { showQuickLaunch(tab, true); });
 }
 
 } // namespace QuickLaunchCommands

@@ -12,9 +12,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QFontDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>

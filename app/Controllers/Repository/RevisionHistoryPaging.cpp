@@ -28,8 +28,9 @@ GitResult<Fetched> RevisionHistoryPaging::fetch(const Request& request, JobMonit
     const bool searching = search && !search->searchString.isEmpty();
     // A commit counts as a match when one of its references is named like the search.
     const std::vector<OidHandle> named =
-        searching ? request.repositoryData->references()->oidHandlesOfReferencesNamedLike(search->searchString)
-                  : std::vector<OidHandle>{};
+        searching
+            ? request.repositoryData->references()->oidHandlesOfReferencesNamedLike(search->searchString)
+            : std::vector<OidHandle>{};
     while (true) {
         if (canceled())
             return gitFailure(ResultError::canceled());
@@ -50,8 +51,8 @@ GitResult<Fetched> RevisionHistoryPaging::fetch(const Request& request, JobMonit
             // The context search's own command, over the new page only.
             const std::span<const OidHandle> handles = page->revisionStorage->handles();
             auto found = RevisionContextSearchGitCommand::execute(
-                *request.gitModule, search->searchString, std::vector<OidHandle>(handles.begin(), handles.end()),
-                named, *request.commitStore, monitor);
+                *request.gitModule, search->searchString,
+                std::vector<OidHandle>(handles.begin(), handles.end()), named, *request.commitStore, monitor);
             if (!found)
                 return gitFailure(found.error());
             search->matches.insert(found->begin(), found->end());

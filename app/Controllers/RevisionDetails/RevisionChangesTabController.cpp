@@ -274,26 +274,25 @@ void RevisionChangesTabController::loadSelectedDiff(bool loadLargeFiles) {
                                                 : Settings::diffShowEntireFile);
     const int tabWidth = host_.tabWidth ? host_.tabWidth() : 4;
     const std::weak_ptr<int> alive = lifetime_;
-    auto job =
-        Job::create(QStringLiteral("Revision file diff"), Job::Flags(),
-                    [this, alive, generation, module = gitModule_, target = target_,
-                     file = components.front().changedFile, contextSize, ignoreWhitespaces, entireFile,
-                     tabWidth, loadLargeFiles](JobMonitor& monitor) {
-                        auto result = GetRevisionFileChangesGitCommand::execute(
-                            module, *target, file, contextSize, ignoreWhitespaces, entireFile, monitor,
-                            loadLargeFiles);
-                        if (monitor.state() == JobMonitorState::canceled)
-                            return;
-                        runOnMain([this, alive, generation, tabWidth, result = std::move(result)] {
-                            // The latest selection wins, not the last read to finish.
-                            if (!alive.lock() || generation != diffGeneration_ || !fileDiffView_)
-                                return;
-                            diffJob_.reset();
-                            fileDiffView_->tabWidth = tabWidth;
-                            fileDiffView_->content = result;
-                            fileDiffView_->reloadDiff();
-                        });
-                    });
+    auto job = Job::create(QStringLiteral("Revision file diff"), Job::Flags(),
+                           [this, alive, generation, module = gitModule_, target = target_,
+                            file = components.front().changedFile, contextSize, ignoreWhitespaces, entireFile,
+                            tabWidth, loadLargeFiles](JobMonitor& monitor) {
+                               auto result = GetRevisionFileChangesGitCommand::execute(
+                                   module, *target, file, contextSize, ignoreWhitespaces, entireFile, monitor,
+                                   loadLargeFiles);
+                               if (monitor.state() == JobMonitorState::canceled)
+                                   return;
+                               runOnMain([this, alive, generation, tabWidth, result = std::move(result)] {
+                                   // The latest selection wins, not the last read to finish.
+                                   if (!alive.lock() || generation != diffGeneration_ || !fileDiffView_)
+                                       return;
+                                   diffJob_.reset();
+                                   fileDiffView_->tabWidth = tabWidth;
+                                   fileDiffView_->content = result;
+                                   fileDiffView_->reloadDiff();
+                               });
+                           });
     diffJob_ = job;
     queue->schedule(job);
 }

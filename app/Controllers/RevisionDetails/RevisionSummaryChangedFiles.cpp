@@ -69,7 +69,8 @@ void RevisionSummaryChangedFiles::updateExpandAllFilesButton() {
 }
 
 std::optional<FileDiffView::Content>
-RevisionSummaryChangedFiles::diffContent(const std::shared_ptr<const ChangedFile>& file, bool loadLargeFiles) {
+RevisionSummaryChangedFiles::diffContent(const std::shared_ptr<const ChangedFile>& file,
+                                         bool loadLargeFiles) {
     if (!gitModule_ || !sha_ || !file)
         return std::nullopt;
     const int contextSize = static_cast<int>(defaults_.value(Settings::contextSize));

@@ -13,6 +13,5 @@ class SheetHost;
 struct RemoteSheetHooks {
     // Presents the add-remote sheet for the repository on host, on top of the sheet that asks; ended runs
     // once that sheet has ended, whatever its result.
-    std::function<void(TabContext&, SheetHost&, std::function<void()> ended)>
-        showAddRemoteSheet;
+    std::function<void(TabContext&, SheetHost&, std::function<void()> ended)> showAddRemoteSheet;
 };

@@ -122,10 +122,9 @@ void WindowManager::recordClosedTabs(const std::vector<Window*>& windows) {
             ? std::optional<QString>(state.paths[qsizetype(state.activeTabIndex)])
             : std::nullopt;
     for (const QString& path : state.paths) {
-        closedTabs_.record(ClosedWindow{host_.frame(*anchor), host_.isFullScreen(*anchor), path, std::nullopt,
-                                        closeTime, std::nullopt, std::nullopt,
-                                        several ? std::optional<QStringList>(state.paths) : std::nullopt,
-                                        selected});
+        closedTabs_.record(ClosedWindow{
+            host_.frame(*anchor), host_.isFullScreen(*anchor), path, std::nullopt, closeTime, std::nullopt,
+            std::nullopt, several ? std::optional<QStringList>(state.paths) : std::nullopt, selected});
     }
 }
 

@@ -334,8 +334,8 @@ const FileListViewItem* FileListView::nearestItem(const QString& path) const {
     return nearestInTree(root, FolderRowTitles::treeTitles(path), 0);
 }
 
-const FileListViewItem* FileListView::nearestInTree(const FileListViewItem& start, const QStringList& components,
-                                                    int first) const {
+const FileListViewItem* FileListView::nearestInTree(const FileListViewItem& start,
+                                                    const QStringList& components, int first) const {
     // Down the folders of the path, one level after another; each matched folder is kept with its
     // position, since when nothing below it stands at or after the path, the row after it does.
     std::vector<std::pair<const FileListViewItem*, size_t>> matched;

@@ -34,8 +34,8 @@ public:
     virtual void updateExpandAllFilesButton() = 0;
     // The diff of a file at the shown commit; none when no commit is shown. loadLargeFiles reads a file
     // over the size limit after all.
-    virtual std::optional<FileDiffView::Content>
-    diffContent(const std::shared_ptr<const ChangedFile>& file, bool loadLargeFiles) = 0;
+    virtual std::optional<FileDiffView::Content> diffContent(const std::shared_ptr<const ChangedFile>& file,
+                                                             bool loadLargeFiles) = 0;
     // Shows the file in the changes tab.
     virtual void revealFile(const QString& path) = 0;
     virtual int tabWidth() const = 0;

@@ -89,8 +89,8 @@ QList<Strings::TextRange> searchMatchRanges(const QString& text, const std::opti
     return ranges;
 }
 
-std::optional<AttributedString> highlightedSubject(const QString& subject, const std::optional<QString>& query,
-                                                   bool hasBody) {
+std::optional<AttributedString> highlightedSubject(const QString& subject,
+                                                   const std::optional<QString>& query, bool hasBody) {
     const QList<Strings::TextRange> prefix = subjectPrefixRanges(subject);
     const QList<Strings::TextRange> matches = searchMatchRanges(subject, query);
     if (prefix.isEmpty() && matches.isEmpty() && !hasBody)

@@ -35,8 +35,8 @@ QList<Strings::TextRange> searchMatchRanges(const QString& text, const std::opti
 
 // The subject with its tag, the matches of query and, with hasBody, " ↩" appended; none when there is no
 // tag, no match and no body.
-std::optional<AttributedString> highlightedSubject(const QString& subject, const std::optional<QString>& query,
-                                                   bool hasBody);
+std::optional<AttributedString> highlightedSubject(const QString& subject,
+                                                   const std::optional<QString>& query, bool hasBody);
 // The text with the matches of query in the search colours; none without a match.
 std::optional<AttributedString> highlightedSearchMatches(const QString& text,
                                                          const std::optional<QString>& query);

@@ -74,8 +74,8 @@ ContextSearchBarView::~ContextSearchBarView() {
 
 void ContextSearchBarView::setup() {
     const QPointer<ContextSearchBarView> self(this);
-    refreshContextSearch_ =
-        DelayedAction<std::optional<QString>>::create(kSearchDelay, [self](const std::optional<QString>& text) {
+    refreshContextSearch_ = DelayedAction<std::optional<QString>>::create(
+        kSearchDelay, [self](const std::optional<QString>& text) {
             if (self)
                 self->startContextSearch(text);
         });
@@ -158,20 +158,20 @@ void ContextSearchBarView::startContextSearch(const std::optional<QString>& text
     if (!queue)
         return;
     const QPointer<ContextSearchBarView> self(this);
-    auto job = Job::create(
-        QStringLiteral("Context search '") + *text + QLatin1Char('\''), Job::Flags(),
-        [self, number, text = *text, gitModule, repositoryData, commitStore,
-         handles = std::move(handles)](JobMonitor& monitor) {
-            const std::vector<OidHandle> referenceHandles =
-                repositoryData->references() ? repositoryData->references()->oidHandlesOfReferencesNamedLike(text)
-                                             : std::vector<OidHandle>{};
-            auto result = RevisionContextSearchGitCommand::execute(*gitModule, text, handles, referenceHandles,
-                                                                   *commitStore, monitor);
-            runOnMain([self, number, text, result = std::move(result)] {
-                if (self)
-                    self->finishSearch(number, text, result);
-            });
-        });
+    auto job = Job::create(QStringLiteral("Context search '") + *text + QLatin1Char('\''), Job::Flags(),
+                           [self, number, text = *text, gitModule, repositoryData, commitStore,
+                            handles = std::move(handles)](JobMonitor& monitor) {
+                               const std::vector<OidHandle> referenceHandles =
+                                   repositoryData->references()
+                                       ? repositoryData->references()->oidHandlesOfReferencesNamedLike(text)
+                                       : std::vector<OidHandle>{};
+                               auto result = RevisionContextSearchGitCommand::execute(
+                                   *gitModule, text, handles, referenceHandles, *commitStore, monitor);
+                               runOnMain([self, number, text, result = std::move(result)] {
+                                   if (self)
+                                       self->finishSearch(number, text, result);
+                               });
+                           });
     activeSearchJob_ = job;
     setBusy(true);
     queue->schedule(job);

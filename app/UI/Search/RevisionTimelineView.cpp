@@ -53,8 +53,9 @@ RevisionTimelineDrawing::make(const std::vector<std::shared_ptr<const RevisionWi
     const auto dateOf = [](const std::shared_ptr<const RevisionWithFiles>& entry) {
         return entry->revision()->header().authorDate;
     };
-    const auto [earliest, latest] = std::minmax_element(
-        revisions.begin(), revisions.end(), [&](const auto& a, const auto& b) { return dateOf(a) < dateOf(b); });
+    const auto [earliest, latest] =
+        std::minmax_element(revisions.begin(), revisions.end(),
+                            [&](const auto& a, const auto& b) { return dateOf(a) < dateOf(b); });
     const QDateTime start = startOfMonth(dateOf(*earliest), timeZone);
     // The month after the latest revision, not after the first listed one: a list in another order keeps
     // every revision inside the axis. The axis is therefore at least one month long.
@@ -62,8 +63,12 @@ RevisionTimelineDrawing::make(const std::vector<std::shared_ptr<const RevisionWi
     const double hours = static_cast<double>(start.secsTo(end)) / 3600.0;
     const double h = hours / width;
     drawing.hoursPerPoint = h;
-    const auto x = [&](const QDateTime& date) { return static_cast<double>(start.secsTo(date)) / 3600.0 / h; };
-    const auto tick = [](double at, double bottom) { return Line{QPointF(at, kStripBottom), QPointF(at, bottom)}; };
+    const auto x = [&](const QDateTime& date) {
+        return static_cast<double>(start.secsTo(date)) / 3600.0 / h;
+    };
+    const auto tick = [](double at, double bottom) {
+        return Line{QPointF(at, kStripBottom), QPointF(at, bottom)};
+    };
 
     if (h < kMonthScaleLimit) {
         for (QDateTime month = start; month < end; month = startOfNextMonth(month, timeZone)) {
@@ -91,7 +96,8 @@ RevisionTimelineDrawing::make(const std::vector<std::shared_ptr<const RevisionWi
                 continue;
             drawing.rulerTicks.push_back(tick(at, kMonthTickBottom));
             const int number = month.toTimeZone(timeZone).date().month();
-            drawing.labels.push_back({QString::number(number), QRectF(at - 8 + (number == 1 ? 2 : 0), 12, 16, 10)});
+            drawing.labels.push_back(
+                {QString::number(number), QRectF(at - 8 + (number == 1 ? 2 : 0), 12, 16, 10)});
         }
     } else {
         for (QDateTime month = start; month < end; month = startOfNextMonth(month, timeZone)) {
@@ -121,7 +127,8 @@ RevisionTimelineDrawing::make(const std::vector<std::shared_ptr<const RevisionWi
     for (const std::optional<double>& marked : {first, second}) {
         if (!marked)
             continue;
-        drawing.revisionTicks.push_back(Line{QPointF(*marked, kStripBottom), QPointF(*marked, kTickTop), true});
+        drawing.revisionTicks.push_back(
+            Line{QPointF(*marked, kStripBottom), QPointF(*marked, kTickTop), true});
         drawing.markerTips.push_back(QPointF(*marked, kMarkerTip));
     }
     return drawing;
@@ -174,7 +181,8 @@ void RevisionTimelineView::changeEvent(QEvent* event) {
 }
 
 RevisionTimelineDrawing RevisionTimelineView::drawing() const {
-    return RevisionTimelineDrawing::make(revisions_, activeRevisionSha_, activeRevisionSha2_, width(), timeZone);
+    return RevisionTimelineDrawing::make(revisions_, activeRevisionSha_, activeRevisionSha2_, width(),
+                                         timeZone);
 }
 
 void RevisionTimelineView::paintEvent(QPaintEvent*) {
@@ -185,7 +193,9 @@ void RevisionTimelineView::paintEvent(QPaintEvent*) {
     // The drawing's y grows upwards from the bottom edge.
     const double bottom = height();
     const auto point = [&](const QPointF& p) { return QPointF(p.x(), bottom - p.y()); };
-    const auto rect = [&](const QRectF& r) { return QRectF(r.x(), bottom - r.y() - r.height(), r.width(), r.height()); };
+    const auto rect = [&](const QRectF& r) {
+        return QRectF(r.x(), bottom - r.y() - r.height(), r.width(), r.height());
+    };
     const QColor separator = Theme::shared().separatorColor.resolve(this);
 
     painter.setPen(QPen(separator, 1));

@@ -53,10 +53,10 @@ struct RevisionTimelineDrawing {
     std::vector<QPointF> markerTips;
 
     // The axis: from its start and end, in the given time zone, for the given revisions and width.
-    static RevisionTimelineDrawing make(const std::vector<std::shared_ptr<const RevisionWithFiles>>& revisions,
-                                        const std::optional<Sha>& activeRevisionSha,
-                                        const std::optional<Sha>& activeRevisionSha2, double width,
-                                        const QTimeZone& timeZone);
+    static RevisionTimelineDrawing
+    make(const std::vector<std::shared_ptr<const RevisionWithFiles>>& revisions,
+         const std::optional<Sha>& activeRevisionSha, const std::optional<Sha>& activeRevisionSha2,
+         double width, const QTimeZone& timeZone);
 
     // Month boundaries in a time zone.
     static QDateTime startOfMonth(const QDateTime& date, const QTimeZone& timeZone);

@@ -43,7 +43,8 @@ public:
 
     // Selecting what the search tab found.
     virtual void selectRevision(const Sha& sha, const std::optional<QString>& path) = 0;
-    virtual void selectRow(std::optional<int64_t> row, const Sha& sha, const std::optional<QString>& path) = 0;
+    virtual void selectRow(std::optional<int64_t> row, const Sha& sha,
+                           const std::optional<QString>& path) = 0;
     virtual void selectRevisions(const std::vector<std::shared_ptr<const Revision>>& revisions,
                                  const std::shared_ptr<const CommitStore>& commitStore) = 0;
 

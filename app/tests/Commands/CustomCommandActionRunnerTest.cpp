@@ -145,7 +145,8 @@ TEST_F(CustomCommandActionRunnerTest, ABranchNamedAsAnOptionNeverReachesGitAsOne
         ASSERT_TRUE(refreshed());
         ASSERT_EQ(errors.provider->sheets.size(), 1U) << script.toStdString();
         const QString shown = errors.provider->sheets.front()->error.description();
-        EXPECT_TRUE(shown.contains(QString::fromStdString("\u201C" + name + "\u201D begins with \u201C-\u201D")))
+        EXPECT_TRUE(
+            shown.contains(QString::fromStdString("\u201C" + name + "\u201D begins with \u201C-\u201D")))
             << shown.toStdString();
         EXPECT_FALSE(std::filesystem::exists(written));
         while (tab->sheetPresenter().currentSheet()) {

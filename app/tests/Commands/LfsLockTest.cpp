@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "TestPaths.h"
 #include "Commands/LfsLock.h"
 #include "Jobs/Job.h"
 #include "Models/RepositoryData.h"
@@ -16,6 +15,7 @@
 #include "Models/Subdomain.h"
 #include "RepositoryTabFixture.h"
 #include "SheetTestSupport.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "ComposedApplication.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Remotes/PullWindowController.h"
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "SidebarMenuChoice.h"
@@ -158,8 +158,8 @@ TEST_F(QuickRemoteCommandsInTheApplicationTest, AltPullItemsPullAtOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         ASSERT_TRUE(tarn::test::chooseSidebarMenuItem(*controller(tab).sidebarController(), c.group,
-                                                      QString::fromLatin1(c.row),
-                                                      QString::fromUtf8(c.item), true));
+                                                      QString::fromLatin1(c.row), QString::fromUtf8(c.item),
+                                                      true));
         EXPECT_FALSE(shows<PullWindowController>(tab));
         ASSERT_TRUE(waitUntil([&] { return commitOf("local", "main") == c.arrives; }));
         settle(tab);

@@ -22,7 +22,8 @@ TEST(DescriptionTextViewTest, TheHeadingIsBoldAndTheRestRegular) {
     DescriptionTextView view;
     EXPECT_TRUE(view.isReadOnly());
     const QString heading = QStringLiteral("Available Variables:\n\n");
-    const QString body = QStringLiteral("${repo:name}\t repository name\n\nobsolete:\n$reponame\t repository name");
+    const QString body =
+        QStringLiteral("${repo:name}\t repository name\n\nobsolete:\n$reponame\t repository name");
     view.setDescription(heading + body);
     EXPECT_EQ(view.toPlainText(), heading + body);
     EXPECT_EQ(DescriptionTextView::headingLength(heading + body), heading.size());
@@ -32,7 +33,8 @@ TEST(DescriptionTextViewTest, TheHeadingIsBoldAndTheRestRegular) {
         EXPECT_EQ(formatAt(view, position).font().pointSizeF(), 11) << position;
         EXPECT_EQ(formatAt(view, position).foreground().color(), secondary) << position;
     }
-    for (const int position : {static_cast<int>(heading.size()), static_cast<int>((heading + body).size()) - 1}) {
+    for (const int position :
+         {static_cast<int>(heading.size()), static_cast<int>((heading + body).size()) - 1}) {
         EXPECT_EQ(formatAt(view, position).font().weight(), QFont::Normal) << position;
         EXPECT_EQ(formatAt(view, position).font().pointSizeF(), 11) << position;
     }

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <future>
 #include <iostream>
-#include <thread>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -164,7 +164,8 @@ TEST(ChildProcessExitChild, Run) {
     setChildCancelGrace(std::chrono::milliseconds(300));
     const QString git = QStandardPaths::findExecutable(QStringLiteral("git"));
     std::thread waiting([&] {
-        spawnChild(ChildCommand{git, std::nullopt,
+        spawnChild(ChildCommand{git,
+                                std::nullopt,
                                 {"config", "--file", qEnvironmentVariable("TARN_CHILD_EXIT_FIFO"), "--list"}},
                    {}, CancelHook());
     });
@@ -174,14 +175,15 @@ TEST(ChildProcessExitChild, Run) {
     if (mode == "quit") {
         std::promise<void> started;
         obstinate = std::thread([&] {
-            spawnChild(ChildCommand{"/bin/sh", std::nullopt, {"-c", "trap '' TERM; sleep 300 & echo $!; wait"}},
-                       [&](uint8_t kind, QByteArrayView line) {
-                           if (kind == 0) {
-                               std::cout << "sleep " << line.toByteArray().trimmed().toStdString() << std::endl;
-                               started.set_value();
-                           }
-                       },
-                       CancelHook());
+            spawnChild(
+                ChildCommand{"/bin/sh", std::nullopt, {"-c", "trap '' TERM; sleep 300 & echo $!; wait"}},
+                [&](uint8_t kind, QByteArrayView line) {
+                    if (kind == 0) {
+                        std::cout << "sleep " << line.toByteArray().trimmed().toStdString() << std::endl;
+                        started.set_value();
+                    }
+                },
+                CancelHook());
         });
         started.get_future().wait();
     }

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "AppTestSupport.h"
 #include "Git/Commands/Config/GlobalGitConfig.h"
 #include "Git/Commands/Config/UnsetGitConfigGitCommand.h"
 #include "Git/Commands/Revision/AbortRevertGitCommand.h"
-#include "AppTestSupport.h"
 #include "OperationTestSupport.h"
 
 namespace {

@@ -153,13 +153,12 @@ TEST_F(GitRequestTest, AGitThatNobodyCanCancelEndsAtItsLimit) {
     std::filesystem::remove(config);
     ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
     const tarn::test::ScopedUnattendedTimeLimit shortLimit(300ms);
-    expectEachEndsWith(
-        {
-            [&] { return errorOf(status.execute(true)); },
-            [&] { return errorOf(diff.executeBt(true)); },
-            [&] { return errorOf(diff.executeData()); },
-        },
-        config, timeLimitText(QStringLiteral("git"), 300ms));
+    expectEachEndsWith({
+                           [&] { return errorOf(status.execute(true)); },
+                           [&] { return errorOf(diff.executeBt(true)); },
+                           [&] { return errorOf(diff.executeData()); },
+                       },
+                       config, timeLimitText(QStringLiteral("git"), 300ms));
 }
 
 TEST_F(GitRequestTest, CommandLineText) {

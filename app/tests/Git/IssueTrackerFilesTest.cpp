@@ -81,7 +81,8 @@ TEST_F(IssueTrackerFilesTest, ARuleFileThatIsNotARegularFileHoldsNoRules) {
     for (const auto& item : cases) {
         std::filesystem::remove_all(file);
         item.make();
-        EXPECT_TRUE(IssueTrackerFiles::loadIssues(QString::fromStdString(file), Level::shared).empty()) << item.name;
+        EXPECT_TRUE(IssueTrackerFiles::loadIssues(QString::fromStdString(file), Level::shared).empty())
+            << item.name;
     }
 }
 

@@ -48,7 +48,8 @@ protected:
 
     // A program that appends name to the markers file.
     void writeProgram(const std::string& file, const std::string& name) {
-        write_file(file, "#!/bin/sh\necho " + name + " >> '" + path("markers") + "'\ncat >/dev/null\nexit 0\n");
+        write_file(file,
+                   "#!/bin/sh\necho " + name + " >> '" + path("markers") + "'\ncat >/dev/null\nexit 0\n");
         std::filesystem::permissions(path(file), std::filesystem::perms::owner_all);
     }
     std::string seen() {
@@ -68,9 +69,9 @@ protected:
         git("other", {"push", "-q", "origin", "HEAD:main"});
         const Remote origin(QStringLiteral("origin"), RepositoryUrl(qpath("remote.git")));
         auto monitor = JobMonitor::create();
-        EXPECT_TRUE(FetchGitCommand::execute(gitModule, FetchTarget::ofRemote(origin), false, false, false,
-                                             *monitor)
-                        .has_value());
+        EXPECT_TRUE(
+            FetchGitCommand::execute(gitModule, FetchTarget::ofRemote(origin), false, false, false, *monitor)
+                .has_value());
         commit_file("other", "b.txt", std::to_string(round) + " more\n", "theirs again");
         git("other", {"push", "-q", "origin", "HEAD:main"});
         EXPECT_TRUE(PullGitCommand::execute(gitModule, origin, nullptr, false, false, *monitor).has_value())
@@ -90,7 +91,8 @@ protected:
 
     QStringList hookNames() {
         QStringList names;
-        for (const Trust::NamedProgram& named : Trust::namedPrograms(*module(), listRepositoryConfiguration)) {
+        for (const Trust::NamedProgram& named :
+             Trust::namedPrograms(*module(), listRepositoryConfiguration)) {
             if (named.hook)
                 names.push_back(named.key);
         }
@@ -106,8 +108,8 @@ TEST_F(RepositoryHooksTrustTest, NoHookRunsUntilTheRepositoryIsTrusted) {
     // A sample is no hook, even an executable one.
     writeProgram("repo/.git/hooks/pre-push.sample", "pre-push.sample");
     EXPECT_TRUE(Trust::needsAnswer(defaults(), *module(), listRepositoryConfiguration));
-    EXPECT_EQ(hookNames(),
-              QStringList({"post-checkout", "post-commit", "post-merge", "pre-commit", "reference-transaction"}));
+    EXPECT_EQ(hookNames(), QStringList({"post-checkout", "post-commit", "post-merge", "pre-commit",
+                                        "reference-transaction"}));
 
     fetchPullCommitCheckout("side");
     EXPECT_EQ(seen(), "");
@@ -173,7 +175,8 @@ TEST_F(RepositoryHooksTrustTest, AProgramOfAConditionallyIncludedFileIsAskedAbou
     };
     const Case cases[] = {
         {"onbranch:evil", "repo/.git/evil.cfg", "[core]\n\tfsmonitor = " + monitor + "\n", "core.fsmonitor"},
-        {"gitdir:/nowhere/", "elsewhere.cfg", "[diff \"d\"]\n\ttextconv = " + monitor + "\n", "diff.d.textconv"},
+        {"gitdir:/nowhere/", "elsewhere.cfg", "[diff \"d\"]\n\ttextconv = " + monitor + "\n",
+         "diff.d.textconv"},
         {"gitdir/i:/NOWHERE/", "other.cfg", "[core]\n\tsshCommand = " + monitor + "\n", "core.sshcommand"},
         {"hasconfig:remote.*.url:https://evil.example/**", "remote.cfg",
          "[include]\n\tpath = " + path("nested.cfg") + "\n", "filter.x.clean"},
@@ -198,9 +201,10 @@ TEST_F(RepositoryHooksTrustTest, AProgramOfAConditionallyIncludedFileIsAskedAbou
     const auto evil = std::dynamic_pointer_cast<const LocalBranch>(
         Reference::make(QStringLiteral("refs/heads/evil"), 0, QDateTime()));
     auto job = JobMonitor::create();
-    ASSERT_TRUE(BranchSwitchOperations::checkoutBranch(module(), evil, nullptr, false, QStringLiteral("main"), {})
-                    .runJob(false, CheckoutStashMode::whenNeeded, *job)
-                    .has_value());
+    ASSERT_TRUE(
+        BranchSwitchOperations::checkoutBranch(module(), evil, nullptr, false, QStringLiteral("main"), {})
+            .runJob(false, CheckoutStashMode::whenNeeded, *job)
+            .has_value());
     EXPECT_EQ(git("repo", {"config", "core.fsmonitor"}), monitor + "\n");
     write_file("repo/a.txt", "changed\n");
     const auto readAndStage = [&] {

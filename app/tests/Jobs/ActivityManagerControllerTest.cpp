@@ -395,7 +395,8 @@ TEST_F(ActivityManagerTest, TheCancelButtonEndsTheGitOfItsJob) {
     }
     ASSERT_EQ(ends->size(), 2U) << ends->join('\n').toStdString();
     EXPECT_EQ(ends->at(0), ResultError::canceled().description());
-    EXPECT_TRUE(ends->at(1).contains(timeLimitText(QStringLiteral("git"), 300ms))) << ends->at(1).toStdString();
+    EXPECT_TRUE(ends->at(1).contains(timeLimitText(QStringLiteral("git"), 300ms)))
+        << ends->at(1).toStdString();
     EXPECT_EQ(ownCancels->load(), 1);
     EXPECT_EQ(job->monitor().state(), JobMonitorState::canceled);
     EXPECT_TRUE(tarn::test::runningGitChildren().empty());

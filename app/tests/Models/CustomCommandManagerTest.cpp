@@ -9,11 +9,11 @@
 #include <QDir>
 #include <QFile>
 
-#include "TestPaths.h"
 #include "Git/Commands/Repository/GetCustomCommandsGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitRunSupport.h"
 #include "Models/CustomCommandManager.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -113,8 +113,8 @@ protected:
             std::string mode, id, stageNumber;
             fields >> mode >> id >> stageNumber;
             if (stageNumber == std::to_string(number))
-                return StageVersion{this->git(repository, {"show", ":" + std::to_string(number) + ":" + file}),
-                                    mode};
+                return StageVersion{
+                    this->git(repository, {"show", ":" + std::to_string(number) + ":" + file}), mode};
         }
         return std::nullopt;
     }
@@ -150,7 +150,8 @@ private:
         }
         this->write_file(relative + "/" + file, *content);
         if (executable)
-            std::filesystem::permissions(this->path(relative + "/" + file), std::filesystem::perms::owner_exec,
+            std::filesystem::permissions(this->path(relative + "/" + file),
+                                         std::filesystem::perms::owner_exec,
                                          std::filesystem::perm_options::add);
         this->git(repository, {"add", "--", file});
     }
@@ -223,7 +224,6 @@ protected:
         EXPECT_TRUE(text) << (text ? "" : text.error().description().toStdString());
         return text ? *text : MergeConflictText{};
     }
-
 };
 
 } // namespace tarn::test

@@ -36,8 +36,8 @@ inline std::optional<int> sidebarRowTitled(SidebarRows& rows, const FolderSideba
 }
 
 // Whether the item was there and enabled, and was chosen.
-inline bool chooseSidebarMenuItem(SidebarController& sidebar, SidebarGroup groupOfRow, const QString& rowTitle,
-                                  const QString& itemTitle, bool altHeld = false) {
+inline bool chooseSidebarMenuItem(SidebarController& sidebar, SidebarGroup groupOfRow,
+                                  const QString& rowTitle, const QString& itemTitle, bool altHeld = false) {
     SidebarRows rows(sidebar);
     InputEventHandlerOutlineView& outline = rows.outlineView();
     const std::optional<int> row = sidebarRowTitled(rows, *sidebar.groupItem(groupOfRow), rowTitle);

@@ -70,7 +70,9 @@ protected:
         EXPECT_TRUE(found) << path.toStdString();
         return found;
     }
-    SidebarItemPtr stashItem() const { return sidebar_->groupItem(SidebarGroup::stashes)->children().front(); }
+    SidebarItemPtr stashItem() const {
+        return sidebar_->groupItem(SidebarGroup::stashes)->children().front();
+    }
 
     // Opens every folder on the way to item and answers its row.
     int show(const SidebarItemPtr& item) const {

@@ -64,7 +64,8 @@ void read_graph_commits(const ObjectDb& db, CommitStore& store, utils::CancelFla
                       });
 
     tbb::parallel_for(
-        tbb::blocked_range<uint64_t>(0, count, kRangeCommits), [&](const tbb::blocked_range<uint64_t>& range) {
+        tbb::blocked_range<uint64_t>(0, count, kRangeCommits),
+        [&](const tbb::blocked_range<uint64_t>& range) {
             if (cancel.is_canceled())
                 return;
             commit_graph::GraphCommit commit;
@@ -72,7 +73,8 @@ void read_graph_commits(const ObjectDb& db, CommitStore& store, utils::CancelFla
             std::vector<OidHandle> parents;
             commits.reserve(range.size());
             for (uint64_t position = range.begin(); position < range.end(); ++position) {
-                if (handles[position] == kNoHandle || !commit_graph::read_commit_at(graph, position, commit, commit_graph::ParentIds::Skip))
+                if (handles[position] == kNoHandle ||
+                    !commit_graph::read_commit_at(graph, position, commit, commit_graph::ParentIds::Skip))
                     continue;
                 const bool known = std::all_of(
                     commit.parent_positions.begin(), commit.parent_positions.end(),
@@ -89,9 +91,9 @@ void read_graph_commits(const ObjectDb& db, CommitStore& store, utils::CancelFla
             store.write([&](commit_store::CommitData& data) {
                 for (const ReadCommit& read : commits)
                     if (!data.is_loaded(read.handle))
-                        commit_store::set_commit_data(
-                            data, read.handle, read.generation, read.committer_time,
-                            std::span<const OidHandle>(parents).subspan(read.first_parent, read.parent_count));
+                        commit_store::set_commit_data(data, read.handle, read.generation, read.committer_time,
+                                                      std::span<const OidHandle>(parents).subspan(
+                                                          read.first_parent, read.parent_count));
             });
         });
     if (cancel.is_canceled())

@@ -165,7 +165,8 @@ void OidTable::intern_all(std::span<const ObjectId> ids, std::vector<OidHandle>&
                     order.push_back(missing[i].second);
             std::sort(order.begin(), order.end());
             reserve_in(shard, order.size());
-            const auto base = static_cast<OidHandle>(count_.fetch_add(order.size(), std::memory_order_acq_rel));
+            const auto base =
+                static_cast<OidHandle>(count_.fetch_add(order.size(), std::memory_order_acq_rel));
             for (size_t i = 0; i < order.size(); ++i) {
                 const ObjectId& id = ids[order[i]];
                 const auto handle = static_cast<OidHandle>(base + i);
@@ -372,10 +373,10 @@ Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater
     out.parent_positions.clear();
     BT_ASSIGN_OR_RETURN(const commit_graph::CommitGraph* graph, commit_graph_of(db));
     if (!graph->empty()) {
-        BT_ASSIGN_OR_RETURN(
-            const bool in_graph,
-            add_context(commit_graph::find_commit_into(*graph, id, out, position_hint),
-                        [&] { return fmt::format("try find commit in commit-graph {}", id.to_hex()); }));
+        BT_ASSIGN_OR_RETURN(const bool in_graph,
+                            add_context(commit_graph::find_commit_into(*graph, id, out, position_hint), [&] {
+                                return fmt::format("try find commit in commit-graph {}", id.to_hex());
+                            }));
         if (in_graph)
             return true;
     }

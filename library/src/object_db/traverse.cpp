@@ -47,15 +47,15 @@ bool is_unreadable_parent(const Error& error) {
 }
 
 [[gnu::cold, gnu::noinline]] Error with_context_error(Error error, const TopoWalk& walk, const char* prefix,
-                                                    OidHandle handle) {
+                                                      OidHandle handle) {
     return std::move(error).context(fmt::format("{}{}", prefix, name_of(walk, handle)));
 }
 
 // The result, its error (if any) with the commit named; kept inline, as every step of the walk goes through
 // it and nearly always succeeds.
 template <typename T>
-[[gnu::always_inline]] inline Result<T> with_context(Result<T>&& result, const TopoWalk& walk, const char* prefix,
-                                                     OidHandle handle) {
+[[gnu::always_inline]] inline Result<T> with_context(Result<T>&& result, const TopoWalk& walk,
+                                                     const char* prefix, OidHandle handle) {
     if (!result) [[unlikely]]
         return std::unexpected(with_context_error(std::move(result).error(), walk, prefix, handle));
     return std::move(result);
@@ -561,7 +561,8 @@ Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_
     prefetch_commits(*walk.db, *walk.store, distinct, cancel);
     if (const Result<const commit_graph::CommitGraph*> graph = commit_graph_of(*walk.db); graph)
         walk.graph_loads_before_whole_read =
-            (*graph)->empty() ? 0 : std::max<uint64_t>(1, (*graph)->commit_count() / kGraphShareBeforeWholeRead);
+            (*graph)->empty() ? 0
+                              : std::max<uint64_t>(1, (*graph)->commit_count() / kGraphShareBeforeWholeRead);
 
     const auto init = [&]() -> Result<void> {
         struct Start {

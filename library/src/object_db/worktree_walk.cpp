@@ -196,7 +196,8 @@ private:
         } else {
             const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
             block.size = (bytes + page - 1) / page * page;
-            block.base = ::mmap(nullptr, block.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            block.base =
+                ::mmap(nullptr, block.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (block.base == MAP_FAILED)
                 throw std::bad_alloc();
             block.mapped = true;
@@ -961,8 +962,8 @@ Result<WalkList> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd, std:
     RecordBlocks blocks;
     const WalkRun run{walk_context, &blocks};
     BT_ASSIGN_OR_RETURN(Chunks chunks,
-                        walk_dir_chunks(run, std::move(dir_fd), std::move(abs_path),
-                                        std::move(rel_path), own_name, dir_stat, std::move(ignore_stack), 0));
+                        walk_dir_chunks(run, std::move(dir_fd), std::move(abs_path), std::move(rel_path),
+                                        own_name, dir_stat, std::move(ignore_stack), 0));
     return flatten(std::move(chunks), blocks);
 }
 

@@ -56,13 +56,14 @@ void LeanBranchingStartSync::execute(TabContext& controller) {
     const auto active = references.activeBranch();
     // A sync that cannot start says why rather than doing nothing.
     if (!active) {
-        controller.showErrorSheet(ResultError::generic(QStringLiteral("Cannot sync: no branch is checked out")));
+        controller.showErrorSheet(
+            ResultError::generic(QStringLiteral("Cannot sync: no branch is checked out")));
         return;
     }
     if (!localMain || !main) {
-        controller.showErrorSheet(ResultError::generic(
-            QStringLiteral("Cannot sync: the repository has no main branch (\"develop\", \"main\", \"master\" "
-                           "or the one chosen in the repository settings)")));
+        controller.showErrorSheet(ResultError::generic(QStringLiteral(
+            "Cannot sync: the repository has no main branch (\"develop\", \"main\", \"master\" "
+            "or the one chosen in the repository settings)")));
         return;
     }
     if (GitResult<> inSync =
@@ -188,8 +189,7 @@ void leanBranchingAbortSync(TabContext& controller, SheetHost* host) {
 }
 
 std::shared_ptr<LeanBranchingStartController>
-LeanBranchingStart::execute(TabContext& controller, SheetHost* host,
-                            std::shared_ptr<const Branch> from) {
+LeanBranchingStart::execute(TabContext& controller, SheetHost* host, std::shared_ptr<const Branch> from) {
     const auto data = controller.repositoryData();
     if (!controller.gitModule() || !controller.commitStore() || !controller.repositoryStatus() || !data ||
         !controller.repositoryConfig() || !from)

@@ -116,7 +116,8 @@ void AccountsWindowController::windowDidLoad() {
     } else {
         tableView->setCurrentRow(0);
     }
-    if (const std::optional<QString> warning = gitWarning(gitInstance ? gitInstance() : currentGitInstance())) {
+    if (const std::optional<QString> warning =
+            gitWarning(gitInstance ? gitInstance() : currentGitInstance())) {
         setStatus(SheetStatus::warning, *warning);
         // The warning is one fixed sentence: the sheet grows to show it whole rather than cut it.
         if (QWidget* frame = window(); frame && frame->layout()) {
@@ -161,7 +162,8 @@ void AccountsWindowController::selectionDidChange() {
 }
 
 void AccountsWindowController::showPlaceholder(bool shown) {
-    detailsBox->setCurrentWidget(shown ? static_cast<QWidget*>(fallbackView) : accountDetailsController->view());
+    detailsBox->setCurrentWidget(shown ? static_cast<QWidget*>(fallbackView)
+                                       : accountDetailsController->view());
 }
 
 void AccountsWindowController::selectAccount(const Account& account) {

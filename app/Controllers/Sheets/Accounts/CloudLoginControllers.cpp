@@ -34,8 +34,8 @@ QString CloudLoginController::browserSignInUnavailable(const QString& service, c
     // Said as the user meets it: the setting that would supply the sign-in application is no business of
     // theirs.
     return QStringLiteral("Signing in to ") + service +
-           QStringLiteral(" through the browser is not available in this copy of Tarn. Sign in with ") + token +
-           QStringLiteral(" instead.");
+           QStringLiteral(" through the browser is not available in this copy of Tarn. Sign in with ") +
+           token + QStringLiteral(" instead.");
 }
 
 void CloudLoginController::addModes(QFormLayout* form, const QString& oauthTitle, const QString& tokenTitle,

@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/RebaseRevisionListTableCellView.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controls/AttributedLabel.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Controls/GitPointView.h"
@@ -310,8 +310,8 @@ void RebaseInteractiveController::fillRow(int row) {
     popUp->setCurrentIndex(static_cast<int>(item.command));
     const auto setText = [&](int column, const QString& text) {
         auto* cell = new QTableWidgetItem(text);
-        cell->setForeground(RebaseRevisionListTableCellView::textColor(item.command, false,
-                                                                       todoTableView->palette()));
+        cell->setForeground(
+            RebaseRevisionListTableCellView::textColor(item.command, false, todoTableView->palette()));
         if (item.command == InteractiveRebaseCommand::drop) {
             QFont font = cell->font();
             font.setStrikeOut(true);

@@ -87,8 +87,8 @@ QColor RebaseRevisionListTableCellView::textColor(InteractiveRebaseCommand comma
 void RebaseRevisionListTableCellView::updateTextColor() {
     if (!todoListItem_)
         return;
-    // Resolved for the cell's own palette: the label's, once recoloured, would tell a dark appearance from its
-    // light text.
+    // Resolved for the cell's own palette: the label's, once recoloured, would tell a dark appearance from
+    // its light text.
     QPalette palette = textField_->palette();
     palette.setColor(QPalette::WindowText, textColor(todoListItem_->command, selected_, this->palette()));
     textField_->setPalette(palette);

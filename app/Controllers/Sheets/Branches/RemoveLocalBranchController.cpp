@@ -4,10 +4,10 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 
 using namespace BranchReferenceOperations;
 

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
 
 using namespace BranchReferenceOperations;

@@ -1,8 +1,8 @@
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
 
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
+#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Framework/CheckoutSheetController.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controls/GitReferenceFormatter.h"

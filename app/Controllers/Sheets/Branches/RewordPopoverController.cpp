@@ -60,8 +60,8 @@ RewordPopoverController::RewordPopoverController(QWidget* parent, UserDefaults* 
     messageTextView->applySpellCheckingSetting();
     NotificationCenter& notifications = center ? *center : NotificationCenter::defaultCenter();
     const QPointer<RewordPopoverController> self(this);
-    pageGuideObserver_ =
-        notifications.addObserver(NotificationName::pageGuideLinePositionChanged(), [self](const Notification&) {
+    pageGuideObserver_ = notifications.addObserver(
+        NotificationName::pageGuideLinePositionChanged(), [self](const Notification&) {
             if (self && self->messageDescriptionTextView)
                 self->messageDescriptionTextView->applyPageGuideLinePosition(*self->defaults_);
         });

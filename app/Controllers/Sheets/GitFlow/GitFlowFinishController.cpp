@@ -5,8 +5,8 @@
 #include <QSignalBlocker>
 
 #include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
 #include "Git/Commands/GitFlow/FinishGitFlowHotfixGitCommand.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"

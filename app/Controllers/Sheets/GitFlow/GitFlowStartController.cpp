@@ -4,8 +4,8 @@
 #include <QSignalBlocker>
 
 #include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Models/ReferenceNameRules.h"
 

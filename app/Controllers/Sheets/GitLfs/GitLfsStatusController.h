@@ -18,8 +18,8 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 
-#include "Controllers/Sheets/GitLfs/LfsFilesList.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/Sheets/GitLfs/LfsFilesList.h"
 #include "Controls/FilterTextField.h"
 #include "Models/GitModule.h"
 #include "Models/ResultError.h"

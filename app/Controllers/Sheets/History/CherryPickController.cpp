@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/CherryPickTestGitCommand.h"
 #include "Platform/Settings.h"

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
-#include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/RevertTestGitCommand.h"
 

@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <QTableWidget>
 
-#include "Controllers/Sheets/Ignore/GitignoreTemplates.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/Sheets/Ignore/GitignoreTemplates.h"
 #include "Models/GitModule.h"
 
 class AddGitignoreTemplateController : public TarnSheetController {

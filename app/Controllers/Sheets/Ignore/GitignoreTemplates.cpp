@@ -146,9 +146,11 @@ GitResult<> write(const QString& worktreePath, const QString& text, bool replace
     QByteArray contents;
     if (!replace && FileManager::entryExists(path)) {
         QString why;
-        const std::optional<QByteArray> existing = FileManager::readRegularFile(path, &why, FileManager::Links::refuse);
+        const std::optional<QByteArray> existing =
+            FileManager::readRegularFile(path, &why, FileManager::Links::refuse);
         if (!existing)
-            return gitFailure(ResultError::generic(QStringLiteral("Cannot add to '.gitignore': %1.").arg(why)));
+            return gitFailure(
+                ResultError::generic(QStringLiteral("Cannot add to '.gitignore': %1.").arg(why)));
         contents = *existing;
         // The existing rules stay as they were; a blank line sets the templates apart.
         if (!contents.isEmpty()) {

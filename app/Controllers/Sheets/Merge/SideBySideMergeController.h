@@ -14,8 +14,8 @@
 
 #include <QPointer>
 
-#include "Controllers/Sheets/Merge/SideBySideMerge.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/Sheets/Merge/SideBySideMerge.h"
 #include "Models/ChangedFile.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryState.h"

@@ -6,8 +6,8 @@
 #include <QHBoxLayout>
 
 #include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Patches/PatchSheetSupport.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/Sheets/Patches/PatchSheetSupport.h"
 #include "Git/Commands/Log/GetRevisionsForPatchGitCommand.h"
 #include "Git/Commands/Operations/PatchOperations.h"
 #include "Git/Commands/Patch/ExportPatchGitCommand.h"

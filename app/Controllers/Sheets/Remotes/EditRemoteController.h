@@ -19,8 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "Controllers/Sheets/Remotes/NetworkProtocolPopUp.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/Sheets/Remotes/NetworkProtocolPopUp.h"
 #include "Models/Account.h"
 #include "Models/Remote.h"
 

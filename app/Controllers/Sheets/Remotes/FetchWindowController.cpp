@@ -5,18 +5,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
-#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Git/GitConfigFile.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
-FetchWindowController::FetchWindowController(
-    std::weak_ptr<TabContext> repositoryController, std::optional<Remote> remote,
-    UserDefaults* defaults)
+FetchWindowController::FetchWindowController(std::weak_ptr<TabContext> repositoryController,
+                                             std::optional<Remote> remote, UserDefaults* defaults)
     : repositoryController_(std::move(repositoryController))
     , remote_(std::move(remote))
     , defaults_(defaults ? *defaults : UserDefaults::standard()) {}
@@ -113,8 +112,9 @@ void FetchWindowController::submit() {
     const FetchTarget target = all ? FetchTarget::all() : FetchTarget::ofRemote(remote);
     defaults_.set(Settings::fetchSheetFetchAllRemotes, all);
     const bool tags = defaults_.value(Settings::fetchAllTags);
-    endSheetWithTabJob(*this, controller->jobQueue(),
-                       RemoteJobs::fetchJob(controller->gitModule(), target, tags, remote.name(), controller));
+    endSheetWithTabJob(
+        *this, controller->jobQueue(),
+        RemoteJobs::fetchJob(controller->gitModule(), target, tags, remote.name(), controller));
 }
 
 void FetchWindowController::showAddRemoteSheet() {

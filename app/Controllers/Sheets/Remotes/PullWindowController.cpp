@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/PullSheetModel.h"
-#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Controls/GitPointView.h"
 #include "Models/RepositoryData.h"

@@ -15,8 +15,8 @@
 #include <QComboBox>
 #include <QPointer>
 
-#include "Controllers/Sheets/Remotes/PullJobs.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/Sheets/Remotes/PullJobs.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 

@@ -112,7 +112,8 @@ void PushTagController::submit() {
     const auto controller = repositoryController_.lock();
     if (!controller)
         return;
-    endSheetWithTabJob(*this, controller->jobQueue(), RemoteJobs::pushTagJob(gitModule_, *remote, tag_, controller));
+    endSheetWithTabJob(*this, controller->jobQueue(),
+                       RemoteJobs::pushTagJob(gitModule_, *remote, tag_, controller));
 }
 
 PushMultipleTagsController::PushMultipleTagsController(std::weak_ptr<TabContext> repositoryController,
@@ -163,5 +164,6 @@ void PushMultipleTagsController::submit() {
     const Remote* remote = selectedRemote();
     if (!controller || !remote)
         return;
-    endSheetWithTabJob(*this, controller->jobQueue(), RemoteJobs::pushTagsJob(gitModule_, *remote, tags_, controller));
+    endSheetWithTabJob(*this, controller->jobQueue(),
+                       RemoteJobs::pushTagsJob(gitModule_, *remote, tags_, controller));
 }

@@ -7,13 +7,13 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/AddCustomPushDestinationController.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
-#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/SubmoduleStorage.h"

@@ -22,8 +22,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Controllers/Sheets/Remotes/PushSheetModel.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/Sheets/Remotes/PushSheetModel.h"
 #include "Controls/ImageView.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"

@@ -9,8 +9,8 @@
 #include "Jobs/Job.h"
 
 RemoveRemoteBranchController::RemoveRemoteBranchController(
-    std::weak_ptr<TabContext> repositoryController,
-    std::shared_ptr<const GitModule> gitModule, std::vector<std::shared_ptr<const RemoteBranch>> branches,
+    std::weak_ptr<TabContext> repositoryController, std::shared_ptr<const GitModule> gitModule,
+    std::vector<std::shared_ptr<const RemoteBranch>> branches,
     std::shared_ptr<const RepositoryRemotes> remotes,
     std::vector<std::shared_ptr<const LocalBranch>> localBranches,
     std::shared_ptr<const RepositoryReferences> references)

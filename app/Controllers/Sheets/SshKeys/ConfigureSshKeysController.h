@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QString>
 
-#include "Controllers/Sheets/SshKeys/ConfigureSshKeysModel.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/Sheets/SshKeys/ConfigureSshKeysModel.h"
 #include "Controls/ImageView.h"
 
 class UserDefaults;

@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/SshKeys/GenerateSshKeyForm.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/Sheets/SshKeys/GenerateSshKeyForm.h"
 #include "Models/SshKey.h"
 
 class GenerateSshKeyController : public TarnSheetController {

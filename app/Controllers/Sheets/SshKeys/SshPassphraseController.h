@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/SshKeys/SshPassphraseSubmission.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/Sheets/SshKeys/SshPassphraseSubmission.h"
 
 class SshPassphraseController : public TarnSheetController {
     Q_OBJECT

@@ -18,8 +18,8 @@
 #include <QPointer>
 #include <QSet>
 
-#include "Controllers/Sheets/Stashes/StashSheetSupport.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/Sheets/Stashes/StashSheetSupport.h"
 #include "Controls/GitPointView.h"
 #include "Controls/GitPointsView.h"
 #include "Controls/ImageView.h"

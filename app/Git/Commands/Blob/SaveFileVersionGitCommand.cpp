@@ -1,6 +1,5 @@
 #include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
 
-
 #include "Git/Commands/Blob/GetBlobContentGitCommand.h"
 #include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
 #include "Git/GitRequestFactory.h"
@@ -35,8 +34,8 @@ GitResult<> write(const QString& destination, const QByteArray& bytes) {
     QString errorText;
     if (!writeFileAtomically(destination, bytes, &errorText, AtomicFileKind::userDocument)) {
         TARN_LOG_ERROR("Cannot write '{}': {}", destination, errorText);
-        return gitFailure(
-            ResultError::generic(QStringLiteral("Cannot write \u201C%1\u201D: %2").arg(destination, errorText)));
+        return gitFailure(ResultError::generic(
+            QStringLiteral("Cannot write \u201C%1\u201D: %2").arg(destination, errorText)));
     }
     return {};
 }

@@ -12,10 +12,12 @@ GitResult<> AddGitignorePatternGitCommand::execute(const GitModule& gitModule, c
     QString content;
     if (FileManager::entryExists(path)) {
         QString why;
-        const std::optional<QByteArray> existing = FileManager::readRegularFile(path, &why, FileManager::Links::refuse);
+        const std::optional<QByteArray> existing =
+            FileManager::readRegularFile(path, &why, FileManager::Links::refuse);
         if (!existing) {
             TARN_LOG_ERROR("Cannot read '{}': {}", path, why);
-            return gitFailure(ResultError::exception(QStringLiteral("Cannot add to '.gitignore': %1.").arg(why)));
+            return gitFailure(
+                ResultError::exception(QStringLiteral("Cannot add to '.gitignore': %1.").arg(why)));
         }
         // As the file-name codec reads it: its lines, and the names in them, keep their bytes.
         content = FileNameBytes::decode(*existing);

@@ -204,8 +204,8 @@ GitResult<QStringList> fetchUpstreams(const std::shared_ptr<const GitModule>& gi
         std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{}, false, std::nullopt);
     const RepositoryReferences references(*storage, filter, QStringList{});
     QStringList names;
-    for (const auto& branch : {references.activeBranch(),
-                               LeanBranchingMainBranch::localMain(references, configuredMain)}) {
+    for (const auto& branch :
+         {references.activeBranch(), LeanBranchingMainBranch::localMain(references, configuredMain)}) {
         if (branch && branch->upstreamRemote() && !names.contains(*branch->upstreamRemote()))
             names << *branch->upstreamRemote();
     }
@@ -245,10 +245,9 @@ QString outcome(const GitModule& gitModule, const SyncBeginning& beginning, cons
     };
     const QString branch = QLatin1Char('\'') + shortName(beginning.branch) + QLatin1Char('\'');
     const QString main = QLatin1Char('\'') + shortName(beginning.main) + QLatin1Char('\'');
-    const GitResponse now =
-        gitRequest(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
-                               beginning.branch})
-            .execute(true);
+    const GitResponse now = gitRequest(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                                   QStringLiteral("--quiet"), beginning.branch})
+                                .execute(true);
     QString done = now && now->stdOut.trimmed() == beginning.branchCommit.hexString()
                        ? branch + QStringLiteral(" was already in sync with ") + main
                        : QStringLiteral("Synced ") + branch + QStringLiteral(" with ") + main;

@@ -5,18 +5,14 @@
 
 GitResult<Sha> GetFileLastRevisionGitCommand::execute(const GitModule& gitModule, const QString& path,
                                                       const std::optional<Sha>& revision) {
-    const QStringList arguments{QStringLiteral("log"),
-                                QStringLiteral("--no-show-signature"),
-                                QStringLiteral("--follow"),
-                                // A merge that changed the file against its first parent is a change
-                                // too; --follow alone never lists merges, so blame would open a side
-                                // branch's older version.
-                                QStringLiteral("--diff-merges=first-parent"),
-                                QStringLiteral("--no-patch"),
-                                QStringLiteral("-n"),
-                                QStringLiteral("1"),
-                                QStringLiteral("--pretty=format:%H"),
-                                revision ? revision->hexString() : QStringLiteral("HEAD")};
+    const QStringList arguments{
+        QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("--follow"),
+        // A merge that changed the file against its first parent is a change
+        // too; --follow alone never lists merges, so blame would open a side
+        // branch's older version.
+        QStringLiteral("--diff-merges=first-parent"), QStringLiteral("--no-patch"), QStringLiteral("-n"),
+        QStringLiteral("1"), QStringLiteral("--pretty=format:%H"),
+        revision ? revision->hexString() : QStringLiteral("HEAD")};
     const GitRequest request = gitRequest(gitModule, withLiteralPaths(arguments, {path}));
     const GitResponse response = request.execute(true);
     if (!response)

@@ -47,7 +47,7 @@ GitResult<ContinueRebaseGitCommand::Outcome> ContinueRebaseGitCommand::execute(c
 }
 
 GitResult<ContinueRebaseGitCommand::Outcome> ContinueRebaseGitCommand::execute(const GitModule& gitModule,
-                                                                             const QString& editorPath) {
+                                                                               const QString& editorPath) {
     if (stoppedAtCommit(gitModule) && nothingStaged(gitModule))
         return Outcome::nothingToCommit;
     if (GitResult<> continued = runRebase(gitModule, editorPath, QStringLiteral("--continue")); !continued)

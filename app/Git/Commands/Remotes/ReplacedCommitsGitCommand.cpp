@@ -12,7 +12,8 @@ Replaced parse(const QString& output, int limit) {
             break;
         }
         const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-        replaced.commits.push_back(tab < 0 ? Commit{line, QString()} : Commit{line.left(tab), line.mid(tab + 1)});
+        replaced.commits.push_back(tab < 0 ? Commit{line, QString()}
+                                           : Commit{line.left(tab), line.mid(tab + 1)});
     }
     return replaced;
 }
@@ -21,10 +22,10 @@ GitResult<Replaced> execute(const GitModule& gitModule, const Sha& remoteTip, co
     // Commit ids only, never names: nothing here can be read as an option. One more than the limit tells
     // whether there are more.
     const GitResponse response =
-        gitRequest(gitModule, {QStringLiteral("log"), QStringLiteral("--no-color"),
-                               QStringLiteral("--format=%h%x09%s"),
-                               QStringLiteral("--max-count=") + QString::number(limit + 1), remoteTip.hexString(),
-                               QLatin1Char('^') + pushed.hexString(), QStringLiteral("--")})
+        gitRequest(gitModule,
+                   {QStringLiteral("log"), QStringLiteral("--no-color"), QStringLiteral("--format=%h%x09%s"),
+                    QStringLiteral("--max-count=") + QString::number(limit + 1), remoteTip.hexString(),
+                    QLatin1Char('^') + pushed.hexString(), QStringLiteral("--")})
             .execute(true);
     if (!response)
         return response.error().toResult<Replaced>();

@@ -20,9 +20,9 @@ GitResult<QString> showTopLevel(const QString& path) {
 
 GitResult<QString> hooksDirectory(const GitModule& gitModule) {
     // The folder git would use, not the none that the trust guard gives the runs that may run hooks.
-    const GitRequest request =
-        gitRequest(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks")},
-                   {.hooksFolderAsConfigured = true});
+    const GitRequest request = gitRequest(
+        gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks")},
+        {.hooksFolderAsConfigured = true});
     const GitResponse response = request.execute(true);
     if (!response)
         return response.error().toResult<QString>();

@@ -34,12 +34,10 @@ inline std::optional<LfsPointerPair> parseLfsPointers(const QString& diff, bool 
 // the empty tree without asking git for the parent first. Unless loadLargeFiles, a file that is no image
 // and either of whose stored versions is larger than the working directory's limit for large files is
 // not diffed: it fails with changesAreTooLarge and that version's size, read from the trees alone.
-GitResult<std::shared_ptr<const DiffContent>> execute(const std::shared_ptr<const GitModule>& gitModule,
-                                                      const RevisionDiffTarget& target,
-                                                      const std::shared_ptr<const ChangedFile>& changedFile,
-                                                      int contextSize, bool ignoreWhitespaces,
-                                                      bool showEntireFile, JobMonitor& monitor,
-                                                      bool loadLargeFiles = false);
+GitResult<std::shared_ptr<const DiffContent>>
+execute(const std::shared_ptr<const GitModule>& gitModule, const RevisionDiffTarget& target,
+        const std::shared_ptr<const ChangedFile>& changedFile, int contextSize, bool ignoreWhitespaces,
+        bool showEntireFile, JobMonitor& monitor, bool loadLargeFiles = false);
 
 // The file between the revision texts src (old) and dst (new).
 GitResult<std::shared_ptr<const DiffContent>>

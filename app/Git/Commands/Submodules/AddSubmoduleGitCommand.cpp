@@ -7,7 +7,8 @@ bool AddSubmoduleGitCommand::isLocalPath(const QString& url) {
         return true;
     if (url.contains(QLatin1String("://")))
         return false;
-    if (url.startsWith(QLatin1Char('/')) || url.startsWith(QLatin1Char('~')) || url.startsWith(QLatin1Char('.')))
+    if (url.startsWith(QLatin1Char('/')) || url.startsWith(QLatin1Char('~')) ||
+        url.startsWith(QLatin1Char('.')))
         return true;
     // "host:path" is an ssh address, as git reads it: a colon before any slash.
     const qsizetype colon = url.indexOf(QLatin1Char(':'));

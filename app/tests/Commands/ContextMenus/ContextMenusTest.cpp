@@ -812,7 +812,8 @@ TEST_F(ContextMenusTest, BranchSubmenusOfferTheMergeByTheCommitsTheCurrentBranch
             });
             reload();
             // The filter leaves main out, so the list marks feature's commit as reachable.
-            ASSERT_TRUE(controller_->revisionsDataSource()->decoratedRevision(row(local("feature"))).isReachable());
+            ASSERT_TRUE(
+                controller_->revisionsDataSource()->decoratedRevision(row(local("feature"))).isReachable());
         }
         EXPECT_TRUE(submenuOffersMerge(QStringLiteral("feature")));
         git(repo_, {"branch", "-f", "behind", "main~1"});
@@ -1016,10 +1017,8 @@ TEST_F(ContextMenusTest, FastForwardIsOfferedOnlyForABranchNotAheadOfItsUpstream
         bool localCommit;
         bool offered;
     } cases[] = {
-        {"even", false, false, false, true},
-        {"even, the remote moved on", true, false, false, true},
-        {"behind", true, true, false, true},
-        {"ahead", false, false, true, false},
+        {"even", false, false, false, true},   {"even, the remote moved on", true, false, false, true},
+        {"behind", true, true, false, true},   {"ahead", false, false, true, false},
         {"diverged", true, true, true, false},
     };
     const QString title = QStringLiteral("Fast-Forward to 'origin/topic'");

@@ -285,8 +285,9 @@ TEST_F(CommitControllerTest, ASigningKeySignsTheCommitThroughTheSigningScript) {
     QProcess list;
     list.start(QStringLiteral("gpg"), {"--batch", "--list-secret-keys", "--with-colons"});
     ASSERT_TRUE(list.waitForFinished());
-    const QString fingerprint =
-        QString::fromUtf8(list.readAllStandardOutput()).section(QStringLiteral("\nfpr:"), 1).section(':', 8, 8);
+    const QString fingerprint = QString::fromUtf8(list.readAllStandardOutput())
+                                    .section(QStringLiteral("\nfpr:"), 1)
+                                    .section(':', 8, 8);
     ASSERT_EQ(fingerprint.size(), 40);
 
     RepositoryConfig::Fields fields = controller_->repositoryConfig()->fields();

@@ -173,8 +173,8 @@ TEST(CustomCommandControlsEditorTest, DraggingARowBetweenOthersMovesItsControl) 
     QTextCursor heading(sheet.descriptionTextView->document());
     heading.setPosition(1);
     EXPECT_EQ(heading.charFormat().font().weight(), QFont::Bold);
-    heading.setPosition(static_cast<int>(DescriptionTextView::headingLength(
-                            sheet.descriptionTextView->toPlainText())) + 1);
+    heading.setPosition(
+        static_cast<int>(DescriptionTextView::headingLength(sheet.descriptionTextView->toPlainText())) + 1);
     EXPECT_EQ(heading.charFormat().font().weight(), QFont::Normal);
     // The up button still moves the selected one.
     sheet.moveSelected(-1);

@@ -8,8 +8,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLineEdit>
 
 #include "AppTestSupport.h"
@@ -164,8 +164,8 @@ TEST_F(CustomCommandDialogTest, TitlesShareAColumnOfAtMostAHundredPixels) {
                 continue;
             }
             ASSERT_NE(label, nullptr) << index;
-            const QString title = std::visit([](const auto& control) { return control.title; },
-                                             test.controls[index]);
+            const QString title =
+                std::visit([](const auto& control) { return control.title; }, test.controls[index]);
             EXPECT_EQ(label->text(), title + QLatin1Char(':')) << index;
             EXPECT_EQ(label->x(), 0) << index;
             EXPECT_EQ(label->width(), test.column) << index;

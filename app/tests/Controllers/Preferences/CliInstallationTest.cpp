@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
 #include "Controllers/Preferences/CliInstallation.h"
 #include "GitFixture.h"
+#include "TestPaths.h"
 #include "TextPrinting.h"
 
 namespace {

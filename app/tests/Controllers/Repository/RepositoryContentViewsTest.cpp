@@ -35,9 +35,7 @@ protected:
         tab_ = &open(repo_);
         tab_->sidebarController()->view()->show();
     }
-    void TearDown() override {
-        RepositoryTabFixture::TearDown();
-    }
+    void TearDown() override { RepositoryTabFixture::TearDown(); }
 
     RepositoryController& content() const { return controller(*tab_); }
     SidebarController& sidebar() const { return *tab_->sidebarController(); }

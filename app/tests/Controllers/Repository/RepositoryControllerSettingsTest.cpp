@@ -13,8 +13,8 @@
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/UserDefaults.h"
 #include "Platform/Settings.h"
+#include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "RefreshControllerSupport.h"
 

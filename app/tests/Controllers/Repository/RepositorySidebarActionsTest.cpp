@@ -66,9 +66,7 @@ protected:
         tab_->sidebarController()->view()->resize(300, 700);
         tab_->sidebarController()->view()->show();
     }
-    void TearDown() override {
-        RepositoryTabFixture::TearDown();
-    }
+    void TearDown() override { RepositoryTabFixture::TearDown(); }
 
     RepositoryController& content() const { return controller(*tab_); }
     SidebarController& sidebar() const { return *tab_->sidebarController(); }

@@ -23,8 +23,8 @@
 
 namespace {
 
-using tarn::test::waitUntil;
 using GetWorkingDirectoryFileChangesGitCommand::largeUntrackedFileLimit;
+using tarn::test::waitUntil;
 
 class LargeCommitDiffTest : public tarn::test::ComposedApplicationTest {
 protected:

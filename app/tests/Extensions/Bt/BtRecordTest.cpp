@@ -178,8 +178,7 @@ TEST_F(BtCallTest, EachFailureCodeBecomesItsErrorKindAndAFailureCarriesTheLibrar
          ResultError::Kind::btError},
         {"notFound",
          [&] {
-             return outcome(
-                 fillBt<OwnedBtBlob>(bt_blob_read, btRepoPath(*module), &missingOid, uint64_t{0}));
+             return outcome(fillBt<OwnedBtBlob>(bt_blob_read, btRepoPath(*module), &missingOid, uint64_t{0}));
          },
          ResultError::Kind::notFound},
         {"canceled",

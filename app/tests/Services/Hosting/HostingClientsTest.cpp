@@ -643,7 +643,8 @@ TEST(HostingClientsTest, AFullPageWithAnUnreadableElementDoesNotEndTheList) {
     server.respond([&](const HttpRequest& request) {
         if (request.path.endsWith("/notifications"))
             return HttpResponse::json(listOf(30, [&](int index) {
-                return index == 0 ? QByteArray(R"({"id":"0"})") : QString::fromUtf8(notification).arg(index).toUtf8();
+                return index == 0 ? QByteArray(R"({"id":"0"})")
+                                  : QString::fromUtf8(notification).arg(index).toUtf8();
             }));
         const int page = request.queryMap()["page"].toInt();
         const bool gitLab = request.path.startsWith("/api/v4/");

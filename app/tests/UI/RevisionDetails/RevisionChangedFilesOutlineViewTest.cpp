@@ -17,8 +17,8 @@ namespace {
 class CountingHost : public DiffTableViewControllerDelegate {
 public:
     void updateExpandAllFilesButton() override { ++buttonUpdates; }
-    std::optional<FileDiffView::Content>
-    diffContent(const std::shared_ptr<const ChangedFile>& file, bool) override {
+    std::optional<FileDiffView::Content> diffContent(const std::shared_ptr<const ChangedFile>& file,
+                                                     bool) override {
         asked.push_back(file->path());
         return std::nullopt;
     }

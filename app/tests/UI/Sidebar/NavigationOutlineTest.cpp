@@ -40,7 +40,8 @@ protected:
     void useModule(std::shared_ptr<const GitModule> module = nullptr) {
         if (!module)
             module = tarn::test::openRepository(repo_).module;
-        controller_ = std::make_shared<tarn::test::TestRepositoryController>(std::move(module), nullptr, &center_);
+        controller_ =
+            std::make_shared<tarn::test::TestRepositoryController>(std::move(module), nullptr, &center_);
         manager_.repositoryController = controller_;
     }
 
@@ -65,7 +66,9 @@ protected:
     std::vector<std::string> shown_;
 };
 
-RepositoryStatus statusWithCount(int64_t count) { return RepositoryStatus(RepositoryState(), {}, {}, count); }
+RepositoryStatus statusWithCount(int64_t count) {
+    return RepositoryStatus(RepositoryState(), {}, {}, count);
+}
 
 } // namespace
 
@@ -75,7 +78,8 @@ TEST_F(NavigationOutlineTest, RowsAndLocalChangesCount) {
     EXPECT_EQ(manager_.entryTitle(NavigationOutlineViewManager::allCommits), "All Commits");
     EXPECT_TRUE(manager_.outlineView()->isExpanded(manager_.titleIndex()));
     EXPECT_FALSE(manager_.model()->flags(manager_.titleIndex()).testFlag(Qt::ItemIsSelectable));
-    EXPECT_TRUE(manager_.model()->flags(manager_.entryIndex(NavigationOutlineViewManager::allCommits))
+    EXPECT_TRUE(manager_.model()
+                    ->flags(manager_.entryIndex(NavigationOutlineViewManager::allCommits))
                     .testFlag(Qt::ItemIsSelectable));
 
     const RepositoryStatus none = statusWithCount(0);
@@ -113,7 +117,8 @@ TEST_F(NavigationOutlineTest, RepositoryTitleAndToolTip) {
     manager_.updateRepositoryTitle(std::nullopt, QStringLiteral("repo"), QStringLiteral("/src/repo"));
     EXPECT_EQ(manager_.reloadCount(), reloads + 1);
 
-    manager_.updateRepositoryTitle(QStringLiteral("parent"), QStringLiteral("sub"), QStringLiteral("/src/parent/sub"));
+    manager_.updateRepositoryTitle(QStringLiteral("parent"), QStringLiteral("sub"),
+                                   QStringLiteral("/src/parent/sub"));
     EXPECT_EQ(manager_.parentTextField()->text(), "parent: ");
     EXPECT_FALSE(manager_.parentTextField()->isHidden());
     EXPECT_EQ(manager_.titleToolTip(), "parent: sub\n/src/parent/sub");
@@ -122,14 +127,16 @@ TEST_F(NavigationOutlineTest, RepositoryTitleAndToolTip) {
 
 TEST_F(NavigationOutlineTest, ChoosingAnEntrySwitchesTheViewButSelectingItDoesNot) {
     QItemSelectionModel& selection = *manager_.outlineView()->selectionModel();
-    selection.select(manager_.entryIndex(NavigationOutlineViewManager::allCommits), QItemSelectionModel::ClearAndSelect);
+    selection.select(manager_.entryIndex(NavigationOutlineViewManager::allCommits),
+                     QItemSelectionModel::ClearAndSelect);
     selection.select(manager_.entryIndex(NavigationOutlineViewManager::localChanges),
                      QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(shown_, (std::vector<std::string>{"all commits", "clear references", "local changes",
                                                 "clear references"}));
 
     shown_.clear();
-    for (const Entry entry : {NavigationOutlineViewManager::allCommits, NavigationOutlineViewManager::localChanges}) {
+    for (const Entry entry :
+         {NavigationOutlineViewManager::allCommits, NavigationOutlineViewManager::localChanges}) {
         manager_.selectEntry(entry);
         EXPECT_EQ(selection.selectedIndexes(), QModelIndexList{manager_.entryIndex(entry)});
     }
@@ -138,7 +145,8 @@ TEST_F(NavigationOutlineTest, ChoosingAnEntrySwitchesTheViewButSelectingItDoesNo
 
 TEST_F(NavigationOutlineTest, TitleMenuAndRenaming) {
     useModule();
-    const QStringList items{"Rename Repository", "Copy Repository Path", "-", "Settings for This Repository..."};
+    const QStringList items{"Rename Repository", "Copy Repository Path", "-",
+                            "Settings for This Repository..."};
     openTitleMenu();
     QMenu& menu = openTitleMenu();
     EXPECT_EQ(visibleTitles(menu), items);
@@ -153,9 +161,8 @@ TEST_F(NavigationOutlineTest, TitleMenuAndRenaming) {
 
     std::vector<QVariant> renamed;
     auto token = NotificationCenter::defaultCenter().addObserver(
-        NotificationName::repositoryInfoChanged(), [&](const Notification& notification) {
-            renamed.push_back(notification.object);
-        });
+        NotificationName::repositoryInfoChanged(),
+        [&](const Notification& notification) { renamed.push_back(notification.object); });
     const QString repoPath = controller_->gitModule()->path();
     // The name is the alias of the repository list's entry, which is saved.
     RepositoryManager& list = RepositoryManager::shared();

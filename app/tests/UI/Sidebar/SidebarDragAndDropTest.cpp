@@ -79,7 +79,9 @@ TEST_F(SidebarDragAndDropTest, PayloadsReadBackAsTheBranchesTheyCarry) {
 
 TEST_F(SidebarDragAndDropTest, MalformedPayloadsAreRefused) {
     const CommitStore& store = *controller_->commitStore();
-    const QString sha = store.sha(controller_->repositoryData()->references()->localBranches().front()->oidHandle()).hexString();
+    const QString sha =
+        store.sha(controller_->repositoryData()->references()->localBranches().front()->oidHandle())
+            .hexString();
     const auto local = [&](const QString& shaText, const QString& isActive) {
         return QStringLiteral(R"({"sha":"%1","fullReference":"refs/heads/x","name":"x","isActive":%2})")
             .arg(shaText, isActive)
@@ -135,27 +137,90 @@ TEST_F(SidebarDragAndDropTest, DropsOfferWhatTheTargetAllows) {
     };
     const QString ellipsis(QChar(0x2026));
     const Case cases[] = {
-        {"local on local", Group::branches, {"feature", "login"}, Group::branches, {kMain}, -1, true, true,
+        {"local on local",
+         Group::branches,
+         {"feature", "login"},
+         Group::branches,
+         {kMain},
+         -1,
+         true,
+         true,
          {"Merge 'feature/login' into 'main'" + ellipsis, "Rebase 'feature/login' on 'main'" + ellipsis,
           "Interactively Rebase 'feature/login' on 'main'" + ellipsis},
          {}},
-        {"local on remote", Group::branches, {"feature", "login"}, Group::remotes, {"origin", kMain}, -1, true, true,
+        {"local on remote",
+         Group::branches,
+         {"feature", "login"},
+         Group::remotes,
+         {"origin", kMain},
+         -1,
+         true,
+         true,
          {"Rebase 'feature/login' on 'origin/main'" + ellipsis,
           "Interactively Rebase 'feature/login' on 'origin/main'" + ellipsis},
          {}},
-        {"remote on local", Group::remotes, {"origin", kMain}, Group::branches, {"feature", "login"}, -1, true, true,
-         {"Merge 'origin/main' into 'feature/login'" + ellipsis}, {}},
-        {"remote on remote", Group::remotes, {"origin", kMain}, Group::remotes, {"origin", kMain}, -1, true, false, {},
+        {"remote on local",
+         Group::remotes,
+         {"origin", kMain},
+         Group::branches,
+         {"feature", "login"},
+         -1,
+         true,
+         true,
+         {"Merge 'origin/main' into 'feature/login'" + ellipsis},
+         {}},
+        {"remote on remote",
+         Group::remotes,
+         {"origin", kMain},
+         Group::remotes,
+         {"origin", kMain},
+         -1,
+         true,
+         false,
+         {},
          {}},
         {"onto itself", Group::branches, {kMain}, Group::branches, {kMain}, -1, true, false, {}, {}},
         {"onto a tag", Group::branches, {kMain}, Group::tags, {"v1"}, -1, false, false, {}, {}},
-        {"into a folder", Group::branches, {"feature", "login"}, Group::branches, {"release"}, -1, true, true, {},
+        {"into a folder",
+         Group::branches,
+         {"feature", "login"},
+         Group::branches,
+         {"release"},
+         -1,
+         true,
+         true,
+         {},
          "release/login"},
-        {"into a nested folder", Group::branches, {"feature", "login"}, Group::branches, {"release", "fix"}, -1,
-         true, true, {}, "release/fix/login"},
-        {"between a folder's rows", Group::branches, {"feature", "login"}, Group::branches, {"release"}, 0, false,
-         false, {}, {}},
-        {"name read as an option", Group::branches, {"-evil"}, Group::branches, {kMain}, -1, true, false, {}, {}},
+        {"into a nested folder",
+         Group::branches,
+         {"feature", "login"},
+         Group::branches,
+         {"release", "fix"},
+         -1,
+         true,
+         true,
+         {},
+         "release/fix/login"},
+        {"between a folder's rows",
+         Group::branches,
+         {"feature", "login"},
+         Group::branches,
+         {"release"},
+         0,
+         false,
+         false,
+         {},
+         {}},
+        {"name read as an option",
+         Group::branches,
+         {"-evil"},
+         Group::branches,
+         {kMain},
+         -1,
+         true,
+         false,
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +272,8 @@ TEST_F(SidebarDragAndDropTest, DropsFromElsewhereOrOfGoneBranchesAreRefused) {
 TEST_F(SidebarDragAndDropTest, ChosenEntryOpensItsSheetWithTheCurrentBranches) {
     std::vector<std::string> opened;
     dnd_->actions.mergeBranch = [&](const Branch& source, const LocalBranch& destination) {
-        opened.push_back("merge " + source.name().toStdString() + " into " + destination.name().toStdString());
+        opened.push_back("merge " + source.name().toStdString() + " into " +
+                         destination.name().toStdString());
     };
     dnd_->actions.rebase = [&](const LocalBranch& source, const Branch& onto) {
         opened.push_back("rebase " + source.name().toStdString() + " on " + onto.name().toStdString());
@@ -225,8 +291,9 @@ TEST_F(SidebarDragAndDropTest, ChosenEntryOpensItsSheetWithTheCurrentBranches) {
         dnd_->didSelectItem(popover->items()[size_t(entry)]);
         EXPECT_FALSE(popover->isVisible());
     }
-    EXPECT_EQ(opened, (std::vector<std::string>{"merge feature/login into main", "rebase feature/login on main",
-                                                "interactive feature/login on main"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"merge feature/login into main", "rebase feature/login on main",
+                                        "interactive feature/login on main"}));
 
     // A second drop replaces the open list.
     ASSERT_TRUE(dnd_->acceptDrop(*data, &view(), target, -1));

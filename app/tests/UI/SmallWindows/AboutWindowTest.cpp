@@ -39,9 +39,9 @@ TEST(AboutWindowTest, LegalLabelOpensTheLegalSheetUntilItEnds) {
     EXPECT_TRUE(legal->isVisible());
     EXPECT_EQ(legal->legalInfoTextView->toPlainText(), legalInfoText());
     // The notices name every library the program is linked with.
-    for (const char* library : {"Qt 6", "spdlog", "{fmt}", "toml++", "MD4C", "JSON for Modern C++", "oneTBB",
-                                "OpenSSL", "ICU", "PCRE2", "zlib", "Hunspell", "libsecret", "GLib", "Chart.js",
-                                "Bootstrap"})
+    for (const char* library :
+         {"Qt 6", "spdlog", "{fmt}", "toml++", "MD4C", "JSON for Modern C++", "oneTBB", "OpenSSL", "ICU",
+          "PCRE2", "zlib", "Hunspell", "libsecret", "GLib", "Chart.js", "Bootstrap"})
         EXPECT_TRUE(legalInfoText().contains(QLatin1String(library))) << library;
     tarn::test::saveScreenshot(*legal, QStringLiteral("LegalWindow"));
     legal->close();

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Git/Commands/LeanBranching/SyncState.h"
 #include "Git/RepositoryConfig.h"
 #include "Jobs/JobQueue.h"

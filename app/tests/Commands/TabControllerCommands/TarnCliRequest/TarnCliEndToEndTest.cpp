@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
@@ -27,6 +26,7 @@
 #include "Models/GitModule.h"
 #include "Platform/UserDefaults.h"
 #include "PrivateSessionBus.h"
+#include "TestPaths.h"
 
 namespace {
 

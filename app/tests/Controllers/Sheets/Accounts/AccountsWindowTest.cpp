@@ -15,8 +15,8 @@
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
 #include "Controllers/Sheets/Accounts/ServerLoginControllers.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
-#include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controls/TruncatingLabel.h"
 #include "FakeHttpServer.h"
 #include "PngBytes.h"
@@ -307,7 +307,8 @@ TEST(AccountsWindowTest, OnlyAGitChosenByPathIsWarnedAbout) {
     sheet->accountManager = &accounts;
     sheet->gitInstance = [] { return GitInstanceType::system(); };
     ASSERT_TRUE(tab->showSheet(sheet, false, [](AccountsWindowController&) {}));
-    EXPECT_FALSE(sheet->statusLabel->isVisibleTo(sheet->window())) << sheet->statusLabel->text().toStdString();
+    EXPECT_FALSE(sheet->statusLabel->isVisibleTo(sheet->window()))
+        << sheet->statusLabel->text().toStdString();
     sheet->submit();
 }
 

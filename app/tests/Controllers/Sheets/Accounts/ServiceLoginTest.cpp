@@ -392,7 +392,8 @@ TEST_F(ServiceLoginTest, WithoutAnOAuthClientTheSheetsOfferTheTokenFirstAndSayWh
     const std::shared_ptr<CloudLoginController> sheets[] = {
         std::make_shared<GitHubLoginController>(nullptr),
         std::make_shared<BitbucketLoginController>(AccountsFile::makeAccount(fields))};
-    const QString settings[] = {Settings::hostingGitHubClientId.key, Settings::hostingBitbucketConsumerKey.key};
+    const QString settings[] = {Settings::hostingGitHubClientId.key,
+                                Settings::hostingBitbucketConsumerKey.key};
     const char* tokens[] = {"Sign in with a personal access token", "Sign in with an API token"};
     for (size_t index = 0; index < std::size(sheets); ++index) {
         const auto& sheet = sheets[index];

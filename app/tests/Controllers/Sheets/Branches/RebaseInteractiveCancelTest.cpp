@@ -14,9 +14,9 @@
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveRun.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Models/GitPoint.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
-#include "Models/GitPoint.h"
 #include "WidgetTestSupport.h"
 
 namespace {

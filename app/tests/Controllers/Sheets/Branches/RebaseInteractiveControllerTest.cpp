@@ -288,7 +288,8 @@ TEST_F(RebaseInteractiveControllerTest, RowsShowEditButtonsBadgesThemeColoursAnd
     EXPECT_EQ(c->commitSubjectLeading(), 6);
     EXPECT_FALSE(sheet_->descriptionCell(0)->referencePanel()->references);
     for (int row = 0; row < table.rowCount(); ++row)
-        EXPECT_EQ(cellText(row, Column::dateColumn), mediumDateShortTimeText(sheet_->todoList()[row]->authorDate));
+        EXPECT_EQ(cellText(row, Column::dateColumn),
+                  mediumDateShortTimeText(sheet_->todoList()[row]->authorDate));
 
     // D (selected), C picked, B dropped, then C folded into B.
     ASSERT_EQ(sheet_->selectedRows(), std::vector<int>{0});

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/GitLfs/GitLfsPullController.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Jobs/JobQueue.h"
 #include "RemoteSheetTestSupport.h"
@@ -112,12 +112,12 @@ TEST_F(SheetJobTest, AJobWhoseSheetWentAwayBeforeItStartedRunsNothing) {
     auto sheet = std::make_shared<RecordingSheet>();
     show(*tab_, sheet);
     std::atomic<bool> ran = false;
-    const std::shared_ptr<Job> job = sheetJob(*sheet, controller_->gitModule(),
-                                              {.title = QStringLiteral("Late"), .flags = Job::Flags{}},
-                                              [&](JobMonitor&, const SheetJobStatus&) {
-                                                  ran = true;
-                                                  return GitResult<>{};
-                                              });
+    const std::shared_ptr<Job> job =
+        sheetJob(*sheet, controller_->gitModule(), {.title = QStringLiteral("Late"), .flags = Job::Flags{}},
+                 [&](JobMonitor&, const SheetJobStatus&) {
+                     ran = true;
+                     return GitResult<>{};
+                 });
     const QPointer<TarnSheetController> weak(sheet.get());
     sheet->cancel();
     sheet.reset();

@@ -11,8 +11,8 @@
 #include "AppDelegateMenu.h"
 #include "ComposedApplication.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
-#include "Controllers/Sheets/GitFlow/GitFlowStartController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/Sheets/GitFlow/GitFlowStartController.h"
 #include "WidgetTestSupport.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include "Commands/HistoryCommands.h"
 #include "Controllers/Commit/CommitController.h"
+#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/History/CherryPickController.h"
 #include "Controllers/Sheets/History/MergeWindowController.h"
 #include "Controllers/Sheets/History/RebaseController.h"
 #include "Controllers/Sheets/History/ResetBranchWindowController.h"
 #include "Controllers/Sheets/History/RevertController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/AttributedLabel.h"
 #include "Git/Commands/GitFeatureSupport.h"
 #include "LoadedRepositorySupport.h"

@@ -220,8 +220,9 @@ TEST(RemoteUrlFormsTest, InputRulesOfBothSheets) {
     EXPECT_EQ(proposeRemote(QStringLiteral(" https://host/owner/repo.git\n"), {}).name, "origin");
     // A taken name is never proposed, and the reason a name cannot be used is said.
     EXPECT_EQ(proposeRemote(std::nullopt, remotes).name, "upstream");
-    EXPECT_EQ(proposeRemote(std::nullopt, {origin, Remote(QStringLiteral("upstream"), RepositoryUrl("x"))}).name,
-              "");
+    EXPECT_EQ(
+        proposeRemote(std::nullopt, {origin, Remote(QStringLiteral("upstream"), RepositoryUrl("x"))}).name,
+        "");
     EXPECT_TRUE(remoteInputProblem("origin", "https://h/x.git", std::nullopt, remotes)
                     .value_or(QString())
                     .contains(QStringLiteral("'origin' is already a remote")));
@@ -395,7 +396,8 @@ TEST_F(CloneAndEditRemoteTest, AddAndEditRemotesAgreeWithGit) {
     openController("work");
     git("work", {"remote", "remove", "origin"});
     // A server that refuses at once: the fetch that follows the add fails there.
-    const QString secretUrl = QStringLiteral("https://dev:s3cret@127.0.0.1:%1/r.git").arg(tarn::test::freePort());
+    const QString secretUrl =
+        QStringLiteral("https://dev:s3cret@127.0.0.1:%1/r.git").arg(tarn::test::freePort());
     {
         const auto sheet = presentEditRemote(std::nullopt, secretUrl);
         EXPECT_EQ(sheet->submitButton().text(), QStringLiteral("Add New Remote"));
@@ -466,7 +468,8 @@ TEST_F(CloneAndEditRemoteTest, AnAddedRemoteIsFetchedAndATakenNameSaysWhy) {
     EXPECT_FALSE(sheet->statusLabel->isVisibleTo(sheet->window()));
     submitAndWait(*sheet);
     EXPECT_TRUE(waitUntil([&] {
-        return git_result("work", {"rev-parse", "--verify", "--quiet", "refs/remotes/backup/main"}).exit_code == 0;
+        return git_result("work", {"rev-parse", "--verify", "--quiet", "refs/remotes/backup/main"})
+                   .exit_code == 0;
     }));
     const auto fetches = controller_->jobQueue()->loggedJobs(
         [](const Job& job) { return job.name() == QStringLiteral("Fetch 'backup'"); });

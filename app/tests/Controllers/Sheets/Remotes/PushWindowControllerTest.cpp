@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "Commands/RemoteSheetCommands.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/AddCustomPushDestinationController.h"
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
-#include "Controllers/Shared/TabCommands.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "RemoteSheetTestSupport.h"
@@ -211,7 +211,7 @@ TEST_F(PushWindowControllerTest, AddingARemoteReloadsTheSheet) {
     git("local", {"remote", "remove", "origin"});
     openLocal();
     controller_->commands().remoteSheets.showAddRemoteSheet = [&](TabContext&, SheetHost&,
-                                                        std::function<void()> ended) {
+                                                                  std::function<void()> ended) {
         git("local", {"remote", "add", "backup", path("served/remote.git")});
         git("local", {"fetch", "--quiet", "backup"});
         ended();

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "Commands/RemoteSheetCommands.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
 #include "Controllers/Sheets/Remotes/PushMultipleBranchesWindowController.h"
 #include "Controllers/Sheets/Remotes/PushTagController.h"
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
-#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/UserDefaultsByKey.h"
@@ -113,7 +113,7 @@ TEST_F(RemoteSheetsTest, FetchSheetWithoutRemotesOffersToAddOne) {
     openLocal();
     int added = 0;
     controller_->commands().remoteSheets.showAddRemoteSheet = [&](TabContext&, SheetHost&,
-                                                        std::function<void()> ended) {
+                                                                  std::function<void()> ended) {
         ++added;
         git("local", {"remote", "add", "backup", path("served/remote.git")});
         ended();

@@ -10,13 +10,13 @@
 #include <QTest>
 
 #include "ComposedApplication.h"
-#include "SidebarMenuChoice.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Stashes/RenameStashController.h"
 #include "Controls/InputEventHandlerOutlineView.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Models/RepositoryStashes.h"
+#include "SidebarMenuChoice.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarRows.h"
 #include "WidgetTestSupport.h"

@@ -63,8 +63,10 @@ TEST_F(IgnoreRulesGitCommandsTest, AGitignoreThatIsNotARegularFileIsNeitherReadN
         std::function<bool()> add;
     } writers[] = {
         {"pattern", [&] { return AddGitignorePatternGitCommand::execute(*gitModule, "*.log").has_value(); }},
-        {"templates", [&] {
-             return GitignoreTemplates::write(gitModule->path(), QStringLiteral("*.tmp\n"), false).has_value();
+        {"templates",
+         [&] {
+             return GitignoreTemplates::write(gitModule->path(), QStringLiteral("*.tmp\n"), false)
+                 .has_value();
          }},
     };
     for (const auto& entry : entries)
@@ -73,7 +75,8 @@ TEST_F(IgnoreRulesGitCommandsTest, AGitignoreThatIsNotARegularFileIsNeitherReadN
             entry.make();
             const auto type = std::filesystem::symlink_status(gitignore).type();
             EXPECT_FALSE(writer.add()) << entry.name << ", " << writer.name;
-            EXPECT_EQ(std::filesystem::symlink_status(gitignore).type(), type) << entry.name << ", " << writer.name;
+            EXPECT_EQ(std::filesystem::symlink_status(gitignore).type(), type)
+                << entry.name << ", " << writer.name;
             EXPECT_EQ(read_file("secret"), "private key\n");
         }
     // A regular file is extended as ever.

@@ -40,12 +40,13 @@ protected:
     }
 
     // What the library answers for the rows and the reference handles, called directly.
-    std::unordered_set<OidHandle> libraryMatches(const std::string& text, const std::vector<OidHandle>& references) {
+    std::unordered_set<OidHandle> libraryMatches(const std::string& text,
+                                                 const std::vector<OidHandle>& references) {
         const std::vector<OidHandle> handles = rowHandles();
         BtBuffer out{};
-        const BtResult code = bt_search_commits(btRepoPath(*opened.module), handles.data(), handles.size(),
-                                                text.c_str(), references.data(), references.size(),
-                                                opened.store->handle(), nullptr, &out);
+        const BtResult code =
+            bt_search_commits(btRepoPath(*opened.module), handles.data(), handles.size(), text.c_str(),
+                              references.data(), references.size(), opened.store->handle(), nullptr, &out);
         EXPECT_EQ(code, BT_RESULT_SUCCESS);
         const auto* begin = static_cast<const OidHandle*>(out.ptr);
         std::unordered_set<OidHandle> matches(begin, begin + out.len);
@@ -60,11 +61,13 @@ TEST_F(ContextSearchTest, TheCommandFindsTheCommitsThatHoldTheTextOrWereMatchedB
     const std::vector<OidHandle> handles = rowHandles();
     ASSERT_EQ(handles.size(), 5u);
     std::set<std::string> messages;
-    for (const std::string& id : gitLines({"log", "--all", "--regexp-ignore-case", "--grep=fix", "--format=%H"}))
+    for (const std::string& id :
+         gitLines({"log", "--all", "--regexp-ignore-case", "--grep=fix", "--format=%H"}))
         messages.insert(id);
     JobMonitor monitor;
     const OidHandle rootHandle = opened.store->oidHandle(*Sha::fromHexString(QString::fromStdString(root)));
-    const auto found = ContextSearch::execute(*opened.module, "FIX", handles, {rootHandle}, *opened.store, monitor);
+    const auto found =
+        ContextSearch::execute(*opened.module, "FIX", handles, {rootHandle}, *opened.store, monitor);
     ASSERT_TRUE(found.has_value()) << found.error().description().toStdString();
     std::set<std::string> ids;
     for (const OidHandle handle : *found)
@@ -78,7 +81,8 @@ TEST_F(ContextSearchTest, TheCommandFindsTheCommitsThatHoldTheTextOrWereMatchedB
 TEST_F(ContextSearchTest, TheCommandFailsWhenCanceledOrWithoutTheLibrary) {
     JobMonitor monitor;
     monitor.cancel();
-    const auto canceled = ContextSearch::execute(*opened.module, "fix", rowHandles(), {}, *opened.store, monitor);
+    const auto canceled =
+        ContextSearch::execute(*opened.module, "fix", rowHandles(), {}, *opened.store, monitor);
     ASSERT_FALSE(canceled.has_value());
     EXPECT_TRUE(canceled.error().is(ResultError::Kind::canceled));
     EXPECT_FALSE(monitor.cancelationAction());
@@ -106,8 +110,9 @@ protected:
         bar->searchTextDidChange();
     }
     bool settled() {
-        const bool done = waitUntil(
-            [&] { return !bar->isSearchPending() && !bar->activeSearchJob() && !host->queue->hasRunningJobs(); });
+        const bool done = waitUntil([&] {
+            return !bar->isSearchPending() && !bar->activeSearchJob() && !host->queue->hasRunningJobs();
+        });
         // What a canceled job sent just before it ended is delivered too.
         QCoreApplication::processEvents();
         return done;
@@ -135,7 +140,8 @@ TEST_F(ContextSearchBarTest, MarksExactlyTheCommitsTheLibraryReturns) {
         ASSERT_TRUE(host->dataSource->contextSearch().has_value());
         EXPECT_EQ(host->dataSource->contextSearch()->searchString.toStdString(), text);
         EXPECT_EQ(marks(), expected);
-        const QString count = QString::number(expected.size()) + (expected.size() == 1 ? " match" : " matches");
+        const QString count =
+            QString::number(expected.size()) + (expected.size() == 1 ? " match" : " matches");
         EXPECT_EQ(bar->matchesCountLabel()->text(), count);
         EXPECT_TRUE(bar->busyIndicator()->isHidden());
         EXPECT_FALSE(bar->busyIndicator()->isAnimating());

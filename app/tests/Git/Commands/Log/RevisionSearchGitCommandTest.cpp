@@ -69,8 +69,10 @@ TEST_F(RevisionSearchGitCommandTest, FindsWhatGitLogFindsWithTheSameArguments) {
         {{Type::message, Scope::repository, "FIX"}, with({"--grep=FIX", "--regexp-ignore-case"}, true)},
         {{Type::message, Scope::currentBranch, "fix"}, with({"--grep=fix", "--regexp-ignore-case"}, false)},
         {{Type::message, Scope::repository, "f.x"}, with({"--grep=f.x", "--regexp-ignore-case"}, true)},
-        {{Type::author, Scope::repository, "forger"}, with({"--author=forger", "--regexp-ignore-case"}, true)},
-        {{Type::author, Scope::repository, "\xC2\xB1."}, with({"--author=\xC2\xB1.", "--regexp-ignore-case"}, true)},
+        {{Type::author, Scope::repository, "forger"},
+         with({"--author=forger", "--regexp-ignore-case"}, true)},
+        {{Type::author, Scope::repository, "\xC2\xB1."},
+         with({"--author=\xC2\xB1.", "--regexp-ignore-case"}, true)},
         {{Type::diffContent, Scope::repository, "needle"}, with({"-G", "needle"}, true)},
         {{Type::diffContent, Scope::repository, "[x]"}, with({"-G", "\\[x\\]"}, true)},
         {{Type::diffPath, Scope::repository, "SRC/*.txt"}, with({}, true, {":(icase)SRC/*.txt"})},
@@ -119,7 +121,11 @@ TEST_F(RevisionSearchGitCommandTest, DiffSearchesListTheFilesGitNames) {
 }
 
 TEST_F(RevisionSearchGitCommandTest, ArgumentsEscapeBracketsAndAddNoRevisionsForTheCurrentBranch) {
-    const QStringList head = {"-c", "core.quotepath=true", "log", "--no-show-signature", "--max-count=1000",
+    const QStringList head = {"-c",
+                              "core.quotepath=true",
+                              "log",
+                              "--no-show-signature",
+                              "--max-count=1000",
                               "--pretty=format:%H%x00%aN%x00%aE%x00%at%x00%s"};
     const struct {
         RevisionSearchQuery query;
@@ -212,7 +218,8 @@ TEST_F(RevisionSearchGitCommandTest, TheLastCommitOfADiffSearchIsReportedOnlyWhe
     const std::vector<Submodule> noSubmodules;
     for (const bool succeeded : {true, false}) {
         std::vector<std::shared_ptr<const RevisionWithFiles>> results;
-        Search::OutputReader reader(true, noSubmodules, *opened.store, [&](const auto& result) { results.push_back(result); });
+        Search::OutputReader reader(true, noSubmodules, *opened.store,
+                                    [&](const auto& result) { results.push_back(result); });
         reader.readLine(QString::fromStdString(header));
         reader.readLine("A\ta.txt");
         if (succeeded)

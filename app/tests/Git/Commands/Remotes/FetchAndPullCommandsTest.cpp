@@ -220,8 +220,8 @@ TEST_F(FetchAndPullCommandsTest, PullMergesOrRebasesOverTheDaemon) {
 
 TEST_F(FetchAndPullCommandsTest, AFastForwardPullSaysSo) {
     advanceRemote("b.txt", "two\n");
-    ASSERT_TRUE(PullGitCommand::execute(module("local"), remote(QStringLiteral("origin")), nullptr, false, false,
-                                        *monitor_));
+    ASSERT_TRUE(PullGitCommand::execute(module("local"), remote(QStringLiteral("origin")), nullptr, false,
+                                        false, *monitor_));
     EXPECT_EQ(monitor_->progressMessage(), QStringLiteral("Fast-forwarded to 'origin/main'"));
     EXPECT_EQ(PullGitCommand::outcome(QStringLiteral(" = [up to date]      main       -> origin/main\n"
                                                      "Merge made by the 'ort' strategy.\n"),

@@ -25,7 +25,8 @@ TEST(CreateTagGitCommandTest, SigningAndMessage) {
         {"unsigned with an empty message", {"v1", id, QString(), std::nullopt}, {"tag", "v1", id}},
         {"signed without a message",
          {"v1", id, std::nullopt, QStringLiteral("KEY")},
-         {"-c", "gpg.program=/gpg.sh", "tag", "v1", id, "--sign", "--local-user=KEY", "--annotate", "-m", ""}},
+         {"-c", "gpg.program=/gpg.sh", "tag", "v1", id, "--sign", "--local-user=KEY", "--annotate", "-m",
+          ""}},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -44,9 +45,10 @@ TEST_F(CreateTagRunTest, AMessageMakesATagObjectAndNoneALightweightTag) {
     const auto gitModule = *OpenRepositoryGitCommand::execute(qpath("repo"));
     const QString target = QString::fromStdString(head).trimmed();
     JobMonitor monitor;
-    ASSERT_TRUE(CreateTagGitCommand::execute(*gitModule, {"plain", target, QString(), std::nullopt}, monitor));
     ASSERT_TRUE(
-        CreateTagGitCommand::execute(*gitModule, {"noted", target, QStringLiteral("why"), std::nullopt}, monitor));
+        CreateTagGitCommand::execute(*gitModule, {"plain", target, QString(), std::nullopt}, monitor));
+    ASSERT_TRUE(CreateTagGitCommand::execute(
+        *gitModule, {"noted", target, QStringLiteral("why"), std::nullopt}, monitor));
     EXPECT_EQ(git(repository, {"cat-file", "-t", "plain"}), "commit\n");
     EXPECT_EQ(git(repository, {"cat-file", "-t", "noted"}), "tag\n");
     EXPECT_EQ(git(repository, {"tag", "-l", "--format=%(contents)", "noted"}), "why\n\n");

@@ -80,9 +80,11 @@ TEST_F(StashFilesGitCommandTest, NewAndIgnoredFilesComeBackAsTheyWere) {
         const char* stashed;
     } cases[] = {
         {"untracked and modified",
-         {file("new.txt", Status::untracked, Status::untracked), file("starry.txt", Status::none, Status::modified)},
+         {file("new.txt", Status::untracked, Status::untracked),
+          file("starry.txt", Status::none, Status::modified)},
          "?? other.txt\n!! build.log\n"},
-        {"ignored", {file("build.log", Status::ignored, Status::ignored)},
+        {"ignored",
+         {file("build.log", Status::ignored, Status::ignored)},
          " M starry.txt\n?? new.txt\n?? other.txt\n"},
     };
     const std::vector<std::string> status{"status", "--porcelain", "--untracked-files=all", "--ignored"};
