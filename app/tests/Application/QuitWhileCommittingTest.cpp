@@ -115,17 +115,6 @@ protected:
         return WorktreeConfig::loadFromDisk(*controller(tab).gitModule()).config->draftMessage();
     }
 
-    // Chooses title in the main menu of tab's window, brought up to date as opening its menu does.
-    void choose(Window& tab, const QString& title) {
-        for (QAction* top : mainWindow(tab).menuBar()->actions()) {
-            if (top->menu() && tarn::test::findItem(*top->menu(), title)) {
-                ASSERT_TRUE(tarn::test::triggerItem(*top->menu(), title));
-                return;
-            }
-        }
-        ADD_FAILURE() << "no item " << title.toStdString();
-    }
-
     // Answers the next message box that comes up with the button titled answer, noting its text. A
     // question asked inside the call that brings it up (its box waits in an event loop of its own) is
     // answered from there.

@@ -36,14 +36,6 @@ protected:
         DesktopStandIn::set({});
         ComposedApplicationTest::TearDown();
     }
-    void choose(Window& tab, const QString& title) {
-        QMenuBar& bar = *mainWindow(tab).menuBar();
-        delegate_->mainMenu()->updateTabItems(&bar);
-        QAction* item = tarn::test::findItem(bar, title);
-        ASSERT_TRUE(item) << title.toStdString();
-        item->trigger();
-        QCoreApplication::processEvents();
-    }
 
     bool browser_ = false;
     QStringList asked_;

@@ -19,6 +19,7 @@
 
 #include "AppDelegate.h"
 #include "AppDelegateComposition.h"
+#include "AppDelegateMenu.h"
 #include "AppTestSupport.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Preferences/CCNPreferencesWindowController.h"
@@ -160,6 +161,19 @@ protected:
         return *window.tabRepositoryController();
     }
     TabbedMainWindow& mainWindow(const Window& window) const { return *host_->windowOf(window); }
+    // Chooses title in the main menu of tab's window as a click does once its menu and submenus have
+    // opened: the menus brought up to date as opening them does, the item shown and enabled there.
+    void choose(const Window& tab, const QString& title) {
+        QMenuBar& bar = *mainWindow(tab).menuBar();
+        delegate_->mainMenu()->updateTabItems(&bar);
+        for (QMenu* menu : bar.findChildren<QMenu*>())
+            emit menu->aboutToShow();
+        QAction* item = findItem(bar, title);
+        ASSERT_TRUE(item) << "no item " << title.toStdString();
+        ASSERT_TRUE(item->isVisible() && item->isEnabled()) << title.toStdString();
+        item->trigger();
+        QCoreApplication::processEvents();
+    }
     // Chooses Preferences… in the main menu of tab's window; the preferences window once it shows.
     CCNPreferencesWindow* showPreferences(const Window& tab) const {
         QAction* item = findItem(*mainWindow(tab).menuBar(), QStringLiteral("Preferences…"));

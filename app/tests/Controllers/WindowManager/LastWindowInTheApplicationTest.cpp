@@ -59,17 +59,6 @@ protected:
         question->chooseButton(0);
         QTest::mouseClick(&sheet->submitButton(), Qt::LeftButton);
     }
-
-    // Chooses title in the main menu of tab's window, brought up to date as opening its menu does.
-    void choose(Window& tab, const QString& title) {
-        for (QAction* top : mainWindow(tab).menuBar()->actions()) {
-            if (top->menu() && tarn::test::findItem(*top->menu(), title)) {
-                ASSERT_TRUE(tarn::test::triggerItem(*top->menu(), title));
-                return;
-            }
-        }
-        ADD_FAILURE() << "no item " << title.toStdString();
-    }
 };
 
 TEST_F(LastWindowInTheApplicationTest, TheBrowserTakesThePlaceOfTheLastTabTheApplicationCloses) {

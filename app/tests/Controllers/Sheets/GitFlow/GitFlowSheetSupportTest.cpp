@@ -25,18 +25,6 @@ protected:
         GitFlowStartController::rememberedName().reset();
         ComposedApplicationTest::TearDown();
     }
-    // Chooses the item of the main menu as a click does once its menu and submenus have opened.
-    void choose(Window& tab, const QString& title) {
-        QMenuBar& bar = *mainWindow(tab).menuBar();
-        delegate_->mainMenu()->updateTabItems(&bar);
-        for (QMenu* menu : bar.findChildren<QMenu*>())
-            emit menu->aboutToShow();
-        QAction* item = tarn::test::findItem(bar, title);
-        ASSERT_TRUE(item) << title.toStdString();
-        ASSERT_TRUE(item->isVisible() && item->isEnabled()) << title.toStdString();
-        item->trigger();
-        QCoreApplication::processEvents();
-    }
 };
 
 TEST_F(GitFlowSheetSupportTest, AFailedStartIsHeadedInTarnsWordsAboveGitFlowsOutput) {

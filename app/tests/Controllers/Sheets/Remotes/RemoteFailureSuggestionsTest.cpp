@@ -79,22 +79,6 @@ protected:
         return out.exit_code == 0 ? out.out.substr(0, 40) : std::string();
     }
 
-    // Chooses the main menu's item titled title, as a click on it does once its menu has opened.
-    void choose(Window& tab, const QString& title) {
-        QMenuBar& bar = *mainWindow(tab).menuBar();
-        delegate_->mainMenu()->updateTabItems(&bar);
-        QAction* item = nullptr;
-        for (QAction* top : bar.actions())
-            if (!item && top->menu()) {
-                emit top->menu()->aboutToShow();
-                item = findItem(*top->menu(), title);
-            }
-        ASSERT_TRUE(item) << title.toStdString();
-        ASSERT_TRUE(item->isEnabled()) << title.toStdString();
-        item->trigger();
-        QCoreApplication::processEvents();
-    }
-
     template <typename Sheet> static QPointer<Sheet> shown(Window& tab) {
         Sheet* sheet = nullptr;
         EXPECT_TRUE(waitUntil([&] {
