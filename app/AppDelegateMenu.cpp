@@ -21,6 +21,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/Shared/TabActionRows.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Git/WorktreeConfig.h"
@@ -156,11 +157,11 @@ bool AppDelegateMenu::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AppDelegateMenu::build(QMenuBar* menuBar) {
-    // An action of the tab the user works in, when there is one and it may run. Its item says which
-    // action it sends, so that it is enabled exactly when the current tab has a handler for it.
-    const auto addTabItem = [this](QMenu* menu, const QString& title, const QList<QKeySequence>& shortcuts,
-                                   Action action) {
-        QAction* item = addItem(menu, title, shortcuts, [this, action] {
+    // An action of the tab the user works in, when there is one and it may run, with the title and keys of
+    // its row. Its item says which action it sends, so that it is enabled exactly when the current tab has
+    // a handler for it.
+    const auto addTabItem = [this](QMenu* menu, Action action) {
+        QAction* item = addItem(menu, tabActionTitle(action), tabActionKeys(action), [this, action] {
             if (TarnWindowController* tab = windows_.currentWindowController();
                 tab && tab->isActionEnabled(action))
                 tab->perform(action);
@@ -174,15 +175,15 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addItem(file, QStringLiteral("New Window"), keysOf(Command::newWindow), [this] { newWindow(); });
     // A main window asks for the folder itself, so that a folder that is no repository is offered for
     // initialising over that window; without one, the free-standing folder panel.
-    addItem(file, QStringLiteral("Open…"), keysOf(Command::open), [this] {
+    addItem(file, tabActionTitle(Action::openRepository), tabActionKeys(Action::openRepository), [this] {
         if (TarnWindowController* tab = windows_.currentWindowController();
             tab && tab->isActionEnabled(Action::openRepository))
             tab->perform(Action::openRepository);
         else
             openDocument();
     });
-    addTabItem(file, QStringLiteral("New Repository…"), {}, Action::showCreateNewRepositorySheet);
-    addTabItem(file, QStringLiteral("Clone…"), {}, Action::showCloneSheet);
+    addTabItem(file, Action::showCreateNewRepositorySheet);
+    addTabItem(file, Action::showCloneSheet);
     QMenu* recent = file->addMenu(QStringLiteral("Open Recent"));
     connect(recent, &QMenu::aboutToShow, recent, [this, recent] { fillOpenRecentMenu(recent); });
     setEnabledRule(addItem(file, QStringLiteral("Reopen Closed Tab"), keysOf(Command::reopenClosedTab),
@@ -190,11 +191,11 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
                    [this] { return !windows_.closedWindows().empty(); });
     addItem(file, QStringLiteral("Close Tab"), keysOf(Command::closeTab), [this] { closeTab(); });
     file->addSeparator();
-    addItem(file, QStringLiteral("Command Palette…"), keysOf(Command::commandPalette),
+    addItem(file, tabActionTitle(Action::showQuickOpenWindow), tabActionKeys(Action::showQuickOpenWindow),
             actions_.showQuickOpenWindow);
     addItem(file, QStringLiteral("Preferences…"), keysOf(Command::preferences), actions_.preferences);
-    addTabItem(file, QStringLiteral("SSH Keys…"), {}, Action::showConfigureSshKeysSheet);
-    addTabItem(file, QStringLiteral("Accounts…"), {}, Action::showAccountsSheet);
+    addTabItem(file, Action::showConfigureSshKeysSheet);
+    addTabItem(file, Action::showAccountsSheet);
     addItem(file, QStringLiteral("Notifications…"), {}, actions_.showNotificationList);
     file->addSeparator();
     // Ends with the windows open, so that the session keeps them.
@@ -216,40 +217,34 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
         item->setProperty(textItemProperty, int(textItem));
     };
     addTextItem(QStringLiteral("Copy"), Command::copy, TextItem::copy);
-    addTabItem(edit, QStringLiteral("Paste"), {QKeySequence(QKeySequence::Paste)}, Action::paste);
+    addTabItem(edit, Action::paste);
     edit->addSeparator();
     addTextItem(QStringLiteral("Find…"), Command::find, TextItem::find);
     addTextItem(QStringLiteral("Find Next"), Command::findNext, TextItem::findNext);
     addTextItem(QStringLiteral("Find Previous"), Command::findPrevious, TextItem::findPrevious);
 
     QMenu* view = menuBar->addMenu(QStringLiteral("&View"));
-    addTabItem(view, QStringLiteral("Commit View"), keysOf(Command::commitView), Action::showCommitView);
-    addTabItem(view, QStringLiteral("All Commits"), keysOf(Command::allCommits), Action::showAllCommitsView);
+    addTabItem(view, Action::showCommitView);
+    addTabItem(view, Action::showAllCommitsView);
     // The commit list with the details pane open in one of its tabs, and the HEAD commit selected with the
     // current branch in the sidebar.
-    addTabItem(view, QStringLiteral("Commit Details"), keysOf(Command::commitDetails),
-               Action::showAllCommitsCommitDetailsView);
-    addTabItem(view, QStringLiteral("Commit Changes"), keysOf(Command::commitChanges),
-               Action::showAllCommitsCommitChangesView);
-    addTabItem(view, QStringLiteral("Commit File Tree"), keysOf(Command::commitFileTree),
-               Action::showAllCommitsCommitFileTreeView);
-    addTabItem(view, QStringLiteral("Go to HEAD"), keysOf(Command::goToHead), Action::showHeadRevision);
+    addTabItem(view, Action::showAllCommitsCommitDetailsView);
+    addTabItem(view, Action::showAllCommitsCommitChangesView);
+    addTabItem(view, Action::showAllCommitsCommitFileTreeView);
+    addTabItem(view, Action::showHeadRevision);
     view->addSeparator();
     const struct {
         int tag;
-        const char* title;
         Action action;
     } toggles[] = {
-        {reflogOrIgnoredFilesTag, "Show Lost Commits (Reflog)", Action::toggleShowReflogInRevisionList},
-        {hideTagsTag, "Hide Tags", Action::toggleHideTagsInRevisionList},
-        {hideStashesTag, "Hide Stashes", Action::toggleHideStashesInRevisionList},
-        {referenceFilterTag, "Filter by Active Branch", Action::toggleReferenceFilter},
+        {reflogOrIgnoredFilesTag, Action::toggleShowReflogInRevisionList},
+        {hideTagsTag, Action::toggleHideTagsInRevisionList},
+        {hideStashesTag, Action::toggleHideStashesInRevisionList},
+        {referenceFilterTag, Action::toggleReferenceFilter},
     };
     for (const auto& toggle : toggles)
-        setMenuTag(addTabItem(view, QString::fromUtf8(toggle.title), {}, toggle.action), toggle.tag);
-    setMenuTag(
-        addTabItem(view, QStringLiteral("Show Commit Details"), {}, Action::toggleCommitDetailsPaneAction),
-        commitDetailsTag);
+        setMenuTag(addTabItem(view, toggle.action), toggle.tag);
+    setMenuTag(addTabItem(view, Action::toggleCommitDetailsPaneAction), commitDetailsTag);
     // The same collapse-all mode as the commit list's Expand All and Collapse All.
     setMenuTag(addItem(view, QStringLiteral("Collapse All Merges"), {},
                        [this] {
@@ -264,30 +259,29 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
                                !collapsed, std::unordered_set<OidHandle>{}));
                        }),
                collapseAllMergesTag);
-    addTabItem(view, QStringLiteral("Tab List"), {}, Action::toggleTabSidebar);
+    addTabItem(view, Action::toggleTabSidebar);
     connect(view, &QMenu::aboutToShow, view, [this, view] { updateViewMenu(view); });
 
     QMenu* repository = menuBar->addMenu(QStringLiteral("&Repository"));
     setMenuTag(repository->menuAction(), sheetBlockedMenuTag);
-    addTabItem(repository, QStringLiteral("Fetch…"), keysOf(Command::fetch), Action::showFetchSheet);
-    addTabItem(repository, QStringLiteral("Pull…"), keysOf(Command::pull), Action::showPullSheet);
-    addTabItem(repository, QStringLiteral("Push…"), keysOf(Command::push), Action::showPushSheet);
-    addTabItem(repository, QStringLiteral("Fast-Forward"), {}, Action::fastForwardCurrentBranch);
-    addTabItem(repository, QStringLiteral("Add Remote…"), {}, Action::showAddRemoteSheet);
+    addTabItem(repository, Action::showFetchSheet);
+    addTabItem(repository, Action::showPullSheet);
+    addTabItem(repository, Action::showPushSheet);
+    addTabItem(repository, Action::fastForwardCurrentBranch);
+    addTabItem(repository, Action::showAddRemoteSheet);
     repository->addSeparator();
     // The same action and rule as the toolbar's branch button; the keys are those the context menus show.
-    addTabItem(repository, QStringLiteral("New Branch…"), keysOf(Command::newBranch),
-               Action::createNewBranch);
-    addTabItem(repository, QStringLiteral("New Tag…"), keysOf(Command::newTag), Action::showCreateTagSheet);
-    addTabItem(repository, QStringLiteral("Save Stash…"), keysOf(Command::saveStash), Action::saveStash);
-    addTabItem(repository, QStringLiteral("Apply Patch…"), {}, Action::applyPatch);
+    addTabItem(repository, Action::createNewBranch);
+    addTabItem(repository, Action::showCreateTagSheet);
+    addTabItem(repository, Action::saveStash);
+    addTabItem(repository, Action::applyPatch);
     QMenu* bisect = repository->addMenu(QStringLiteral("Bisect"));
     setMenuTag(bisect->menuAction(), sheetBlockedMenuTag);
-    addTabItem(bisect, QStringLiteral("Start"), {}, Action::bisectStart);
-    addTabItem(bisect, QStringLiteral("Mark Good"), {}, Action::bisectGood);
-    addTabItem(bisect, QStringLiteral("Mark Bad"), {}, Action::bisectBad);
-    addTabItem(bisect, QStringLiteral("Skip"), {}, Action::bisectSkip);
-    addTabItem(bisect, QStringLiteral("Reset"), {}, Action::bisectReset);
+    addTabItem(bisect, Action::bisectStart);
+    addTabItem(bisect, Action::bisectGood);
+    addTabItem(bisect, Action::bisectBad);
+    addTabItem(bisect, Action::bisectSkip);
+    addTabItem(bisect, Action::bisectReset);
     // The tab's repository controller, when the current tab shows one.
     const auto currentRepository = [this]() -> RepositoryController* {
         TarnWindowController* tab = windows_.currentWindowController();
@@ -325,9 +319,9 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
         addCommandItem(
             lfs, QStringLiteral("Track…"), []() -> LfsTrack& { return LfsTrack::shared(); }, showOnTab),
         lfs->addSeparator(),
-        addTabItem(lfs, QStringLiteral("Status (Locks)…"), {}, Action::showLfsStatusSheet),
+        addTabItem(lfs, Action::showLfsStatusSheet),
         lfs->addSeparator(),
-        addTabItem(lfs, QStringLiteral("Fetch…"), {}, Action::showLfsFetchSheet),
+        addTabItem(lfs, Action::showLfsFetchSheet),
         addCommandItem(
             lfs, QStringLiteral("Pull…"), []() -> LfsPull& { return LfsPull::shared(); }, showOnTab),
         addCommandItem(
@@ -351,12 +345,12 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
         addCommandItem(
             gitFlow, QStringLiteral("Start Feature…"),
             []() -> GitflowStartFeature& { return GitflowStartFeature::shared(); }, showOnTab),
-        addTabItem(gitFlow, QStringLiteral("Start Release…"), {}, Action::showGitflowStartReleaseSheet),
+        addTabItem(gitFlow, Action::showGitflowStartReleaseSheet),
         addCommandItem(
             gitFlow, QStringLiteral("Start Hotfix…"),
             []() -> GitflowStartHotfix& { return GitflowStartHotfix::shared(); }, showOnTab),
         gitFlow->addSeparator(),
-        addTabItem(gitFlow, QStringLiteral("Deinitialize Git Flow…"), {}, Action::gitflowDeinit),
+        addTabItem(gitFlow, Action::gitflowDeinit),
     };
     // With git-flow set up the menu starts branches and removes the set-up; without, it only sets it up.
     connect(gitFlow, &QMenu::aboutToShow, gitFlow, [currentRepository, gitFlowInit, gitFlowSetUp] {
@@ -377,15 +371,13 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
                        TarnWindowController* tab = windows_.currentWindowController();
                        return tab && tab->tabRepositoryController();
                    });
-    addTabItem(repository, QStringLiteral("Refresh"), keysOf(Command::refresh), Action::refresh);
-    setMenuTag(addTabItem(repository, QStringLiteral("Add .gitignore…"), {}, Action::showAddGitignoreSheet),
-               gitignoreMissingTag);
-    addTabItem(repository, QStringLiteral("Benchmark…"), {}, Action::showBenchmarkSheet);
+    addTabItem(repository, Action::refresh);
+    setMenuTag(addTabItem(repository, Action::showAddGitignoreSheet), gitignoreMissingTag);
+    addTabItem(repository, Action::showBenchmarkSheet);
     repository->addSeparator();
-    addTabItem(repository, QStringLiteral("Repository Treemap…"), {}, Action::showRepositoryOverviewSheet);
-    addTabItem(repository, QStringLiteral("Repository Statistics…"), {},
-               Action::showRepositoryStatisticsSheet);
-    addTabItem(repository, QStringLiteral("Repository Settings…"), {}, Action::showRepositorySettingsSheet);
+    addTabItem(repository, Action::showRepositoryOverviewSheet);
+    addTabItem(repository, Action::showRepositoryStatisticsSheet);
+    addTabItem(repository, Action::showRepositorySettingsSheet);
     connect(repository, &QMenu::aboutToShow, repository,
             [this, repository] { updateRepositoryMenu(repository); });
 
@@ -397,7 +389,7 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addItem(help, QStringLiteral("Tarn Website"), {}, openPage(Consts::websiteUrl()));
     addItem(help, QStringLiteral("Follow Tarn"), {}, openPage(Consts::socialMediaUrl()));
     addItem(help, QStringLiteral("Report an Issue"), {}, openPage(Consts::issueTrackerUrl()));
-    addTabItem(help, QStringLiteral("Send Feedback…"), {}, Action::showFeedbackSheet);
+    addTabItem(help, Action::showFeedbackSheet);
     help->addSeparator();
     QAction* checkForUpdates =
         addItem(help, QStringLiteral("Check for Updates…"), {}, actions_.checkForUpdates);
@@ -573,7 +565,7 @@ void AppDelegateMenu::updateViewMenu(QMenu* menu) {
                 item->setText(QStringLiteral("Show Ignored Files"));
                 check(item, commit->layoutMenu().showIgnoredFiles());
             } else {
-                item->setText(QStringLiteral("Show Lost Commits (Reflog)"));
+                item->setText(tabActionTitle(Action::toggleShowReflogInRevisionList));
                 check(item, controller->showReflogInRevisionList);
             }
             break;
@@ -589,13 +581,15 @@ void AppDelegateMenu::updateViewMenu(QMenu* menu) {
             check(item, settings->hideStashes());
             break;
         case referenceFilterTag:
-            item->setText(settings->filterReferences().isEmpty() ? QStringLiteral("Filter by Active Branch")
-                                                                 : QStringLiteral("Clear Branch Filter"));
+            item->setText(settings->filterReferences().isEmpty()
+                              ? tabActionTitle(Action::toggleReferenceFilter)
+                              : QStringLiteral("Clear Branch Filter"));
             break;
         case commitDetailsTag:
             if (const RevisionDetailsController* details = controller->revisionDetailsController())
-                item->setText(details->isContentCollapsed() ? QStringLiteral("Show Commit Details")
-                                                            : QStringLiteral("Hide Commit Details"));
+                item->setText(details->isContentCollapsed()
+                                  ? tabActionTitle(Action::toggleCommitDetailsPaneAction)
+                                  : QStringLiteral("Hide Commit Details"));
             break;
         default:
             break;

@@ -25,6 +25,7 @@
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Shared/TabActionRows.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Stashes/RenameStashController.h"
@@ -540,7 +541,7 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
     case SidebarGroup::pinned:
         return std::nullopt;
     case SidebarGroup::branches:
-        model.push_back(entry(context, QStringLiteral("New Branch\u2026"),
+        model.push_back(entry(context, tabActionTitle(TabAction::createNewBranch),
                               [](TabViews& c) { CreateBranch::shared().execute(c, c.windowSheetHost()); }));
         model.push_back(entry(context, QStringLiteral("Select Stale Local Branches"), [](TabViews& c) {
             if (const auto bar = c.sidebarController(); bar && bar->selection())
@@ -554,14 +555,14 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
         append(model, sortItems(context, SortedGroup::remoteBranches, QStringLiteral("   Sort Branches:")));
         break;
     case SidebarGroup::tags:
-        model.push_back(entry(context, QStringLiteral("New Tag\u2026"), [](TabViews& c) {
+        model.push_back(entry(context, tabActionTitle(TabAction::showCreateTagSheet), [](TabViews& c) {
             BranchReferenceSheetCommands::showCreateTagSheet(c, c.windowSheetHost());
         }));
         append(model, sortItems(context, SortedGroup::tags, QStringLiteral("   Sort Tags:")));
         break;
     case SidebarGroup::stashes:
         model.push_back(entry(
-            context, QStringLiteral("Save Stash\u2026"),
+            context, tabActionTitle(TabAction::saveStash),
             [](TabViews& c) { StashCommands::showCreateStashSheet(c, c.windowSheetHost()); },
             KeyShortcuts::shownKey(KeyShortcuts::Command::saveStash)));
         break;

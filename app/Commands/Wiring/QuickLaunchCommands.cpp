@@ -14,6 +14,7 @@
 #include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
 #include "Controllers/QuickLaunch/QuickLaunchWindowController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/TabActionRows.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
@@ -47,39 +48,30 @@ RepositoryTabHost* tabOf(TabContext* controller) {
     return controller ? controller->windowController() : nullptr;
 }
 
-// A command whose sheet or action the tab's window action carries: offered while the action has a
-// handler, run through it, so the palette and the menus reach the same code.
+// The commands of the tab actions whose rows the palette offers: each offered while its action is enabled,
+// run through it, so the palette and the menus reach the same code.
 struct ActionCommand {
-    const char* name;
     Action action;
+    CommandDescriptor descriptor;
 };
 
-const ActionCommand kActionCommands[] = {
-    {"Save Stash\u2026", Action::saveStash},
-    {"Fetch\u2026", Action::showFetchSheet},
-    {"Pull\u2026", Action::showPullSheet},
-    {"Repository Settings\u2026", Action::showRepositorySettingsSheet},
-    {"Repository Statistics\u2026", Action::showRepositoryStatisticsSheet},
-    {"Repository Treemap\u2026", Action::showRepositoryOverviewSheet},
-    {"Benchmark\u2026", Action::showBenchmarkSheet},
-    {"Terminal", Action::openRepositoryInTerminal},
-    {"Show in File Manager", Action::revealRepositoryInFinder},
-};
-
-const QList<CommandDescriptor>& actionDescriptors() {
-    static const QList<CommandDescriptor> descriptors = [] {
-        QList<CommandDescriptor> list;
-        for (const ActionCommand& command : kActionCommands) {
-            const Action action = command.action;
-            list.append(
-                {QString::fromUtf8(command.name), {}, [action](const QVariantList&, TabContext* c, bool) {
-                     if (RepositoryTabHost* tab = tabOf(c))
-                         tab->perform(action, TabActionSender{});
-                 }});
+const std::vector<ActionCommand>& actionCommands() {
+    static const std::vector<ActionCommand> commands = [] {
+        std::vector<ActionCommand> list;
+        for (const TabActionRow& row : tabActionRows()) {
+            if (!row.inPalette)
+                continue;
+            const Action action = row.action;
+            list.push_back(
+                {action,
+                 {tabActionPaletteTitle(action), {}, [action](const QVariantList&, TabContext* c, bool) {
+                      if (RepositoryTabHost* tab = tabOf(c))
+                          tab->perform(action, TabActionSender{});
+                  }}});
         }
         return list;
     }();
-    return descriptors;
+    return commands;
 }
 
 const QList<CommandDescriptor>& blameDescriptors() {
@@ -140,9 +132,9 @@ QList<CommandDescriptor> builtInCommands(const RepositoryData* data, const Repos
             list.append(descriptor);
     append(list, blameDescriptors());
     append(list, FileHistory::commandDescriptors());
-    for (qsizetype index = 0; index < actionDescriptors().size(); ++index)
-        if (tab && tab->isActionEnabled(kActionCommands[index].action))
-            list.append(actionDescriptors()[index]);
+    for (const ActionCommand& command : actionCommands())
+        if (tab && tab->isActionEnabled(command.action))
+            list.append(command.descriptor);
     if (tab && tab->commands().repositoryBrowser.showRescanSheet)
         append(list, rescanDescriptors());
     if (data->remotes())

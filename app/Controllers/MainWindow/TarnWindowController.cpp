@@ -30,6 +30,7 @@
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/Shared/TabActionRows.h"
 #include "Controllers/Shared/TabColorPaletteView.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
@@ -74,94 +75,6 @@ QWidget* focusedTextInput() {
     if (auto* text = qobject_cast<QPlainTextEdit*>(focus))
         return text->isReadOnly() ? nullptr : text;
     return nullptr;
-}
-
-// Actions that do nothing unless the tab shows a repository.
-bool needsRepository(Action action) {
-    switch (action) {
-    case Action::performFindPanelAction:
-    case Action::createNewBranch:
-    case Action::showFetchSheet:
-    case Action::showPullSheet:
-    case Action::showPushSheet:
-    case Action::saveStash:
-    case Action::showCommitView:
-    case Action::showAddGitignoreSheet:
-    case Action::showAllCommitsView:
-    case Action::showAllCommitsCommitDetailsView:
-    case Action::showAllCommitsCommitChangesView:
-    case Action::showAllCommitsCommitFileTreeView:
-    case Action::toggleCommitDetailsPaneAction:
-    case Action::showHeadRevision:
-    case Action::toggleShowReflogInRevisionList:
-    case Action::toggleReferenceFilter:
-    case Action::toggleHideTagsInRevisionList:
-    case Action::toggleHideStashesInRevisionList:
-    case Action::showCreateBranchSheet:
-    case Action::showCreateTagSheet:
-    case Action::showCreateWorktreeSheet:
-    case Action::applyPatch:
-    case Action::bisectStart:
-    case Action::bisectGood:
-    case Action::bisectBad:
-    case Action::bisectSkip:
-    case Action::bisectReset:
-    case Action::fastForwardCurrentBranch:
-    case Action::showAddRemoteSheet:
-    case Action::revealRepositoryInFinder:
-    case Action::openRepositoryInTerminal:
-    case Action::showRepositorySettingsSheet:
-    case Action::showRepositoryStatisticsSheet:
-    case Action::showRepositoryOverviewSheet:
-    case Action::showBenchmarkSheet:
-    case Action::showLfsFetchSheet:
-    case Action::showLfsStatusSheet:
-    case Action::showGitflowStartReleaseSheet:
-    case Action::gitflowDeinit:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Actions disabled while the tab shows the repository manager.
-bool disabledForRepositoryManager(Action action) {
-    switch (action) {
-    case Action::showFetchSheet:
-    case Action::showPullSheet:
-    case Action::showPushSheet:
-    case Action::saveStash:
-    case Action::showCommitView:
-    case Action::showAllCommitsView:
-    case Action::showAllCommitsCommitDetailsView:
-    case Action::showAllCommitsCommitChangesView:
-    case Action::showHeadRevision:
-    case Action::showAllCommitsCommitFileTreeView:
-    case Action::toggleCommitDetailsPaneAction:
-    case Action::toggleHideTagsInRevisionList:
-    case Action::toggleHideStashesInRevisionList:
-    case Action::toggleShowReflogInRevisionList:
-    case Action::toggleReferenceFilter:
-    case Action::showQuickLaunchCheckout:
-    case Action::showCreateBranchSheet:
-    case Action::showCreateTagSheet:
-    case Action::applyPatch:
-    case Action::revealRepositoryInFinder:
-    case Action::openRepositoryInTerminal:
-    case Action::showRepositorySettingsSheet:
-    case Action::showRepositoryStatisticsSheet:
-    case Action::showRepositoryOverviewSheet:
-    case Action::showBenchmarkSheet:
-    case Action::showAddGitignoreSheet:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isQuickCapable(Action action) {
-    return action == Action::showFetchSheet || action == Action::showPullSheet ||
-           action == Action::showPushSheet || action == Action::saveStash;
 }
 
 // A widget that holds the page's sidebar with room above it, where the tab list's column starts.
@@ -637,7 +550,7 @@ bool TarnWindowController::hasHandler(Action action) const {
 }
 
 bool TarnWindowController::isActionEnabled(Action action) const {
-    if (!hasHandler(action) || (showsRepositoryManager_ && disabledForRepositoryManager(action)))
+    if (!hasHandler(action) || (showsRepositoryManager_ && tabActionRow(action).disabledForRepositoryManager))
         return false;
     const TabActionRule& rule = commands_->actions.rule(action);
     return !rule || ownHandler(action) || rule(*this);
@@ -646,9 +559,10 @@ bool TarnWindowController::isActionEnabled(Action action) const {
 void TarnWindowController::perform(Action action, const TabActionSender& sender) {
     if (!isActionEnabled(action))
         return;
-    if (needsRepository(action) && !gitModule_)
+    const TabActionRow& row = tabActionRow(action);
+    if (row.needsRepository && !gitModule_)
         return;
-    runHandler(action, isQuickCapable(action) && quickFlag(sender));
+    runHandler(action, row.hasQuickVariant && quickFlag(sender));
 }
 
 TabActionHandler TarnWindowController::commandHandler(Action action) const {
@@ -917,10 +831,8 @@ QList<QAction*> TarnWindowController::tabMenuItems(QMenu* menu) {
         return item;
     };
     items.push_back(separator());
-    items.push_back(
-        actionMenuItem(QStringLiteral("Open in Terminal"), Action::openRepositoryInTerminal, menu));
-    items.push_back(
-        actionMenuItem(QStringLiteral("Show in File Manager"), Action::revealRepositoryInFinder, menu));
+    for (const Action action : {Action::openRepositoryInTerminal, Action::revealRepositoryInFinder})
+        items.push_back(actionMenuItem(tabActionTitle(action), action, menu));
     if (QAction* move = moveToWorkspaceMenuItem(menu)) {
         items.push_back(separator());
         items.push_back(move);

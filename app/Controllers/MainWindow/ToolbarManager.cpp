@@ -11,6 +11,7 @@
 
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
+#include "Controllers/Shared/TabActionRows.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
@@ -22,6 +23,10 @@
 #include "UI/NotificationNames.h"
 
 namespace {
+
+// The actions of the fetch, pull and push segments, in their order.
+constexpr TabAction segmentActions[] = {TabAction::showFetchSheet, TabAction::showPullSheet,
+                                        TabAction::showPushSheet};
 
 // The gap on either side of a labelled item.
 constexpr int itemMargin = 6;
@@ -194,14 +199,14 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
     if (identifier == QLatin1String("toggleTabSidebar")) {
         tabSidebarButton_ = makeToolbarButton(toolbarImage("SidebarIcon", QStyle::SP_FileDialogListView),
                                               send(Action::toggleTabSidebar));
-        tabSidebarButton_->setAccessibleName(QStringLiteral("Tab List"));
+        tabSidebarButton_->setAccessibleName(tabActionTitle(Action::toggleTabSidebar));
         return makeLabelledItemView(QString(), tabSidebarButton_);
     }
     if (identifier == QLatin1String("quickLaunch")) {
         quickLaunchButton_ =
             makeToolbarButton(toolbarImage("OpenQuicklyIcon", QStyle::SP_FileDialogContentsView),
                               send(Action::showQuickOpenWindow));
-        return makeLabelledItemView(QStringLiteral("Quick Launch"), quickLaunchButton_);
+        return makeLabelledItemView(tabActionToolbarTitle(Action::showQuickOpenWindow), quickLaunchButton_);
     }
     if (identifier == QLatin1String("fetchPullPush")) {
         auto* control = new BadgedSegmentedControl();
@@ -209,22 +214,21 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
         control->setImage(toolbarImage("FetchIcon", QStyle::SP_ArrowDown), 0);
         control->setImage(toolbarImage("PullIcon", QStyle::SP_ArrowDown), 1);
         control->setImage(toolbarImage("PushIcon", QStyle::SP_ArrowUp), 2);
-        control->setSegmentToolTip(QStringLiteral("Fetch"), 0);
-        control->setSegmentToolTip(QStringLiteral("Pull"), 1);
-        control->setSegmentToolTip(QStringLiteral("Push"), 2);
+        for (int segment = 0; segment < 3; ++segment)
+            control->setSegmentToolTip(tabActionToolbarTitle(segmentActions[segment]), segment);
         control->setFixedSize(138, 26);
         connect(control, &SegmentedControl::segmentClicked, this, [this](int segment) {
             if (TarnWindowController* controller = tarnWindowController_)
                 controller->pullPushButtonPressed(segment, QApplication::keyboardModifiers());
         });
         fetchPullPushControl_ = control;
-        return makeLabelledItemView(QStringLiteral("Fetch      Pull       Push"), control);
+        return makeLabelledItemView(tabActionToolbarTitle(Action::pullPushButtonPressed), control);
     }
     if (identifier == QLatin1String("stash")) {
         stashDropdownButton_ =
             makeDropdownButton(toolbarImage("StashIcon", QStyle::SP_DialogSaveButton),
                                send(Action::saveStash), this, &ToolbarManager::updateStashMenu);
-        return makeLabelledItemView(QStringLiteral("Stash"), stashDropdownButton_);
+        return makeLabelledItemView(tabActionToolbarTitle(Action::saveStash), stashDropdownButton_);
     }
     if (identifier == QLatin1String("statusView")) {
         statusView_ = new RepositoryStatusView();
@@ -239,7 +243,7 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
         branchDropdownButton_ =
             makeDropdownButton(toolbarImage("BranchIcon", QStyle::SP_FileDialogNewFolder),
                                send(Action::createNewBranch), this, &ToolbarManager::updateBranchMenu);
-        return makeLabelledItemView(QStringLiteral("Branch"), branchDropdownButton_);
+        return makeLabelledItemView(tabActionToolbarTitle(Action::createNewBranch), branchDropdownButton_);
     }
     if (identifier == QLatin1String("openIn")) {
         openInPopUpButton_ = makePopUpButton(toolbarImage("OpenInIcon", QStyle::SP_DirOpenIcon), this,
@@ -256,7 +260,7 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
     if (identifier == QLatin1String("feedback")) {
         feedbackButton_ = makeToolbarButton(toolbarImage("FeedbackIcon", QStyle::SP_MessageBoxInformation),
                                             send(Action::showFeedbackSheet));
-        return makeLabelledItemView(QStringLiteral("Feedback"), feedbackButton_);
+        return makeLabelledItemView(tabActionToolbarTitle(Action::showFeedbackSheet), feedbackButton_);
     }
     return nullptr;
 }
@@ -352,8 +356,6 @@ void ToolbarManager::updateEnabledStates() {
     const bool repository = controller && controller->gitModule() != nullptr;
     if (fetchPullPushControl_) {
         // Each segment for its own action: one that nothing carries out yet is disabled.
-        static constexpr Action segmentActions[] = {Action::showFetchSheet, Action::showPullSheet,
-                                                    Action::showPushSheet};
         bool any = false;
         for (int segment = 0; segment < 3; ++segment) {
             const bool enabled = repository && controller->isActionEnabled(segmentActions[segment]);

@@ -9,13 +9,13 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/MainWindow/WorkspaceMenuItems.h"
+#include "Controllers/Shared/TabActionRows.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
 #include "Models/Revision.h"
 #include "Models/StashMessage.h"
 #include "Platform/NamedImage.h"
-#include "UI/KeyShortcuts.h"
 
 void ToolbarManager::updateWorkspacesMenu(QMenu* menu) {
     menu->clear();
@@ -112,20 +112,16 @@ void ToolbarManager::updateBranchMenu(QMenu* menu) {
 
 namespace {
 
-// The open-in menu's own items, with their keys from the one shortcut table.
+// The open-in menu's own items, with the toolbar's titles and the keys of their actions' rows.
 struct KeyedItem {
-    const char* title;
     TabAction action;
-    KeyShortcuts::Command command;
     // The named image the item shows.
     const char* image;
 };
 
 const KeyedItem openInItems[] = {
-    {"Open in Terminal", TabAction::openRepositoryInTerminal, KeyShortcuts::Command::openInTerminal,
-     "TerminalIcon"},
-    {"Open in File Manager", TabAction::revealRepositoryInFinder, KeyShortcuts::Command::showInFileManager,
-     "NSFolder"},
+    {TabAction::openRepositoryInTerminal, "TerminalIcon"},
+    {TabAction::revealRepositoryInFinder, "NSFolder"},
 };
 
 } // namespace
@@ -136,8 +132,8 @@ void ToolbarManager::updateOpenInMenu(QMenu* menu) {
     if (!controller || !controller->gitModule())
         return;
     for (const KeyedItem& keyed : openInItems) {
-        QAction* item = controller->actionMenuItem(QString::fromUtf8(keyed.title), keyed.action, menu);
-        item->setShortcuts(KeyShortcuts::keys(keyed.command));
+        QAction* item = controller->actionMenuItem(tabActionToolbarTitle(keyed.action), keyed.action, menu);
+        item->setShortcuts(tabActionKeys(keyed.action));
         item->setIcon(NamedImage::image(QString::fromLatin1(keyed.image)));
         menu->addAction(item);
     }
@@ -149,7 +145,7 @@ void ToolbarManager::bindMenuKeys() {
     // tab the toolbar serves, whenever that tab can take them.
     for (const KeyedItem& keyed : openInItems) {
         auto* shortcut = new QShortcut(toolBar_);
-        shortcut->setKeys(KeyShortcuts::keys(keyed.command));
+        shortcut->setKeys(tabActionKeys(keyed.action));
         shortcut->setContext(Qt::WindowShortcut);
         const TabAction action = keyed.action;
         connect(shortcut, &QShortcut::activated, this, [this, action] {
