@@ -1,10 +1,10 @@
 #include "Controllers/Sheets/Remotes/PullJobs.h"
 
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Jobs/JobQueue.h"
+#include "Models/ErrorSuggestion.h"
 #include "Platform/MainThread.h"
 
 namespace PullJobs {
@@ -63,13 +63,13 @@ Subdomain pullRefreshSubdomain() {
 }
 
 void finishPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
-                const JobMonitor& monitor) {
+                const JobMonitor& monitor, std::optional<ErrorSuggestion> suggestion) {
     const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;
     if (!result &&
         !(monitor.state() == JobMonitorState::canceled && result.error().is(ResultError::Kind::canceled)))
-        controller->showErrorSheet(result.error());
+        controller->showErrorSheet(result.error(), std::move(suggestion));
     controller->refresh(pullRefreshSubdomain(), std::nullopt, true);
 }
 
@@ -81,23 +81,22 @@ std::shared_ptr<Job> pullJob(PullRequest request, std::weak_ptr<TabContext> repo
             GitResult<> result = PullOperations::runPull(monitor, request);
             std::shared_ptr<JobMonitor> shared = monitor.shared_from_this();
             runOnMain([controller, request, result = std::move(result), shared] {
-                // The error window that finishPull shows takes the suggestion.
-                std::optional<ErrorSuggestion::Offer> offer;
+                // The error window that finishPull shows heads the failure with it.
+                std::optional<ErrorSuggestion> suggestion;
                 if (!result)
-                    if (auto suggestion = pullSuggestion(result.error(), request, controller))
-                        offer.emplace(std::move(*suggestion));
-                finishPull(controller, result, *shared);
+                    suggestion = pullSuggestion(result.error(), request, controller);
+                finishPull(controller, result, *shared, std::move(suggestion));
             });
         });
 }
 
 void finishFastForwardPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
-                           const LocalBranch& localBranch) {
+                           const LocalBranch& localBranch, std::optional<ErrorSuggestion> suggestion) {
     const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;
     if (!result)
-        controller->showErrorSheet(result.error());
+        controller->showErrorSheet(result.error(), std::move(suggestion));
     if (localBranch.isActive())
         controller->invalidate(Subdomain::head);
     controller->refresh({Subdomain::revisions, Subdomain::references}, std::nullopt, true);
@@ -113,15 +112,14 @@ std::shared_ptr<Job> fastForwardPullJob(PullOperations::FastForwardRequest reque
             runOnMain([controller, request, result = std::move(result)] {
                 // A remote out of reach: the error window that finishFastForwardPull shows offers the
                 // same fast-forward again.
-                std::optional<ErrorSuggestion::Offer> offer;
+                std::optional<ErrorSuggestion> suggestion;
                 if (!result)
-                    if (auto suggestion = RemoteJobs::unreachableSuggestion(
-                            result.error(), request.remote.name(),
-                            RemoteFailureSuggestions::RemoteOperation::pull, [controller, request] {
-                                scheduleOnTab(controller, fastForwardPullJob(request, controller));
-                            }))
-                        offer.emplace(std::move(*suggestion));
-                finishFastForwardPull(controller, result, *request.localBranch);
+                    suggestion = RemoteJobs::unreachableSuggestion(
+                        result.error(), request.remote.name(),
+                        RemoteFailureSuggestions::RemoteOperation::pull, [controller, request] {
+                            scheduleOnTab(controller, fastForwardPullJob(request, controller));
+                        });
+                finishFastForwardPull(controller, result, *request.localBranch, std::move(suggestion));
             });
         });
 }
