@@ -12,11 +12,6 @@ namespace PullJobs {
 namespace {
 
 // Schedules job on the tab's queue, when the tab is still there.
-void scheduleOnTab(const std::weak_ptr<TabContext>& weak, const std::shared_ptr<Job>& job) {
-    const auto controller = weak.lock();
-    if (const auto queue = controller ? controller->jobQueue() : nullptr)
-        queue->schedule(job);
-}
 
 // A pull blocked by local changes is run again with the changes stashed first and applied again after a
 // clean pull (kept in the stash list when that pull or the apply fails); a pull whose remote could not be
@@ -26,7 +21,7 @@ std::optional<ErrorSuggestion> pullSuggestion(const ResultError& error, const Pu
     using namespace RemoteFailureSuggestions;
     if (auto unreachable = RemoteJobs::unreachableSuggestion(
             error, request.remote.name(), RemoteOperation::pull,
-            [weak, request] { scheduleOnTab(weak, pullJob(request, weak)); }))
+            [weak, request] { RemoteJobs::scheduleOnTab(weak, pullJob(request, weak)); }))
         return unreachable;
     if (request.stashAndReapply || !isPullBlockedByLocalChanges(error))
         return std::nullopt;
@@ -34,7 +29,7 @@ std::optional<ErrorSuggestion> pullSuggestion(const ResultError& error, const Pu
     retry.stashAndReapply = true;
     retry.hasLocalChanges = true;
     return ErrorSuggestion{pullBlockedHeadline(), stashAndRetryTitle(),
-                           [weak, retry] { scheduleOnTab(weak, pullJob(retry, weak)); }};
+                           [weak, retry] { RemoteJobs::scheduleOnTab(weak, pullJob(retry, weak)); }};
 }
 
 } // namespace
@@ -117,7 +112,7 @@ std::shared_ptr<Job> fastForwardPullJob(PullOperations::FastForwardRequest reque
                     suggestion = RemoteJobs::unreachableSuggestion(
                         result.error(), request.remote.name(),
                         RemoteFailureSuggestions::RemoteOperation::pull, [controller, request] {
-                            scheduleOnTab(controller, fastForwardPullJob(request, controller));
+                            RemoteJobs::scheduleOnTab(controller, fastForwardPullJob(request, controller));
                         });
                 finishFastForwardPull(controller, result, *request.localBranch, std::move(suggestion));
             });

@@ -7,6 +7,7 @@
 // tab closed meanwhile gets nothing.
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -14,6 +15,7 @@
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
+#include "Models/ErrorSuggestion.h"
 #include "Models/GitResult.h"
 #include "Models/Reference.h"
 #include "Models/Subdomain.h"

@@ -24,19 +24,9 @@ void fetchRemote(const std::weak_ptr<TabContext>& weak, const Remote& remote) {
     const auto controller = weak.lock();
     if (!controller || !controller->gitModule())
         return;
-    const auto queue = controller->jobQueue();
-    if (!queue)
-        return;
     const bool tags = controller->settingsDefaults().value(Settings::fetchAllTags);
-    queue->schedule(
-        fetchJob(controller->gitModule(), FetchTarget::ofRemote(remote), tags, remote.name(), weak));
-}
-
-// Schedules job on the tab's queue, when the tab is still there.
-void scheduleOnTab(const std::weak_ptr<TabContext>& weak, const std::shared_ptr<Job>& job) {
-    const auto controller = weak.lock();
-    if (const auto queue = controller ? controller->jobQueue() : nullptr)
-        queue->schedule(job);
+    scheduleOnTab(
+        weak, fetchJob(controller->gitModule(), FetchTarget::ofRemote(remote), tags, remote.name(), weak));
 }
 
 // A remote that is ahead is pulled into the checked-out branch when that is the pushed branch (else
@@ -108,6 +98,12 @@ std::optional<ErrorSuggestion> unreachableSuggestion(const ResultError& error, c
 
 Job::Flags afterSheetFlags() {
     return {Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
+}
+
+void scheduleOnTab(const std::weak_ptr<TabContext>& tab, const std::shared_ptr<Job>& job) {
+    const auto controller = tab.lock();
+    if (const auto queue = controller ? controller->jobQueue() : nullptr)
+        queue->schedule(job);
 }
 
 void finishRemoteJob(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,

@@ -34,6 +34,9 @@ namespace RemoteJobs {
 // The flags of the jobs that run after their sheet closed: logged, shown in the status bar, prominent.
 Job::Flags afterSheetFlags();
 
+// Schedules job, one of these jobs of the tab, on the tab's queue, when the tab is still there and has one.
+void scheduleOnTab(const std::weak_ptr<TabContext>& tab, const std::shared_ptr<Job>& job);
+
 // On the main thread: nothing when the tab is gone; a failure goes to the error window unless the job was
 // canceled, with suggestion above it; then, in every case, references and revisions are read again.
 void finishRemoteJob(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
