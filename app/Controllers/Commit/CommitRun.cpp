@@ -5,7 +5,7 @@
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
-#include "Git/Commands/Operations/CommitOperations.h"
+#include "Git/Commands/CommitArea/CommitAreaOperations.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/RepositorySettings.h"
 #include "Jobs/FinishBeforeQuit.h"
@@ -116,8 +116,8 @@ void CommitRun::commit() {
         amend ? QStringLiteral("Amend") : QStringLiteral("Commit"),
         [=](JobMonitor& monitor) {
             monitor.update(0, progress + QStringLiteral("..."), JobMonitorState::inProgress);
-            CommitOperations::Committed committed =
-                CommitOperations::commit(module, message, signingKey, signOff, amend, push, picking, monitor);
+            CommitAreaOperations::Committed committed = CommitAreaOperations::commit(
+                module, message, signingKey, signOff, amend, push, picking, monitor);
             *continued = std::move(committed.continuedPick);
             return std::move(committed.commit);
         },
@@ -212,12 +212,12 @@ void CommitRun::continueOperation(CommitAreaRules::Press press) {
     scheduleJob(
         name,
         [=](JobMonitor& monitor) -> GitResult<> {
-            const CommitOperations::Stopped stopped = rebase ? CommitOperations::Stopped::rebase
-                                                      : press == CommitAreaRules::Press::continueAm
-                                                          ? CommitOperations::Stopped::am
-                                                          : CommitOperations::Stopped::cherryPick;
-            CommitOperations::Continued outcome =
-                CommitOperations::continueOperation(stopped, *module, store, submodules, signingKey, monitor);
+            const CommitAreaOperations::Stopped stopped = rebase ? CommitAreaOperations::Stopped::rebase
+                                                          : press == CommitAreaRules::Press::continueAm
+                                                              ? CommitAreaOperations::Stopped::am
+                                                              : CommitAreaOperations::Stopped::cherryPick;
+            CommitAreaOperations::Continued outcome = CommitAreaOperations::continueOperation(
+                stopped, *module, store, submodules, signingKey, monitor);
             *nothingToCommit = outcome.nothingToCommit;
             sync->wentOn = outcome.syncWentOn;
             sync->rebaseEnded = outcome.rebaseEnded;

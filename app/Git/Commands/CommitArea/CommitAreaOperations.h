@@ -3,7 +3,8 @@
 // The git steps of the commit area's runs: a commit, after which a resolved pick of a cherry-pick sequence
 // lets git go on with the commits after it, and the continue of a stopped rebase, am or cherry-pick, with
 // a lean-branching sync going on after its rebase and the submodules updated afterwards. Each runs on a
-// job's thread with the job's monitor.
+// job's thread with the job's monitor. Above the lean-branching sync, whose steps a continued rebase may
+// go on with, and so in a folder of its own rather than with the operations below that sync.
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,7 @@
 class CommitStore;
 class JobMonitor;
 
-namespace CommitOperations {
+namespace CommitAreaOperations {
 
 // What a commit run did: the commit's result, and git's going on with a cherry-pick sequence after it (none
 // when it did not go on).
@@ -54,4 +55,4 @@ Continued continueOperation(Stopped operation, const GitModule& gitModule,
                             const std::shared_ptr<CommitStore>& store, const SubmodulesToUpdate& submodules,
                             const std::optional<QString>& signingKey, JobMonitor& monitor);
 
-} // namespace CommitOperations
+} // namespace CommitAreaOperations

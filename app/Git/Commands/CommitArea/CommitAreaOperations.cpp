@@ -1,4 +1,4 @@
-#include "Git/Commands/Operations/CommitOperations.h"
+#include "Git/Commands/CommitArea/CommitAreaOperations.h"
 
 #include "Git/Commands/LeanBranching/LeanBranchingSync.h"
 #include "Git/Commands/LeanBranching/SyncState.h"
@@ -8,7 +8,7 @@
 #include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 
-namespace CommitOperations {
+namespace CommitAreaOperations {
 
 Committed commit(const std::shared_ptr<const GitModule>& gitModule, const QString& message,
                  const std::optional<QString>& signingKey, bool signOff, bool amend, bool commitAndPush,
@@ -63,4 +63,4 @@ Continued continueOperation(Stopped operation, const GitModule& gitModule,
     return outcome;
 }
 
-} // namespace CommitOperations
+} // namespace CommitAreaOperations
