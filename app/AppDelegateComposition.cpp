@@ -18,10 +18,7 @@
 #include "Controllers/Notifications/NotificationViewController.h"
 #include "Controllers/Preferences/PreferencesWindowController.h"
 #include "Controllers/Shared/TabCommands.h"
-#include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
-#include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
-#include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/WindowManager/RepositoryTabList.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/WindowManager.h"
@@ -63,12 +60,6 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
     ApplicationQuit::setDiscardQuestion([&windows] { return windows.host().userMayQuit(); });
     delegate_->applicationWillFinishLaunching();
     ErrorWindowController::install();
-    // A forced fetch of the error window fails as the Fetch sheet's fetches do.
-    ErrorWindowOperations::shared().showFetchFailure = [](TabContext& tab, const ResultError& error,
-                                                          const std::shared_ptr<const GitModule>& gitModule,
-                                                          const Remote& remote) {
-        RemoteJobs::showForcedFetchFailure(tab.weakHandle(), error, gitModule, remote);
-    };
     AccessibleApplication::install();
     AccessibleNames::install();
     CursorBlinkRest::install();
@@ -85,7 +76,6 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
 AppDelegateComposition::~AppDelegateComposition() {
     terminationSignals_.reset();
     ApplicationQuit::setDiscardQuestion({});
-    ErrorWindowOperations::shared().showFetchFailure = nullptr;
     delegate_.reset();
     quitWhileCommitting_.reset();
     preferencesWindow_.reset();

@@ -11,7 +11,6 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
-#include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Extensions/Bt/FsMonitor.h"
@@ -19,6 +18,7 @@
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Jobs/JobQueue.h"
+#include "Models/ErrorSuggestion.h"
 #include "Platform/MainThread.h"
 #include "Services/RepositoryManager.h"
 
@@ -244,16 +244,17 @@ std::shared_ptr<CloneController> ShowCloneSheetCommand::execute(RepositoryTabHos
             return;
         weak->refreshContent();
         // The sheet closed when the clone began: the URL the user typed comes back with the sheet again.
-        const ErrorSuggestion::Offer offer(
-            {QStringLiteral("Tarn could not clone into '") +
-                 QFileInfo(QDir::cleanPath(destination)).fileName() +
-                 QStringLiteral(
-                     "'. Open the clone sheet again with the same URL to change what git refused."),
-             QStringLiteral("Back to Clone"), [weak, url, defaults] {
-                 if (weak)
-                     ShowCloneSheetCommand::shared().execute(*weak, url, defaults);
-             }});
-        weak->showErrorSheet(result.error());
+        weak->showErrorSheet(
+            result.error(),
+            ErrorSuggestion{
+                QStringLiteral("Tarn could not clone into '") +
+                    QFileInfo(QDir::cleanPath(destination)).fileName() +
+                    QStringLiteral("'. Open the clone sheet again with the same URL to change what "
+                                   "git refused."),
+                QStringLiteral("Back to Clone"), [weak, url, defaults] {
+                    if (weak)
+                        ShowCloneSheetCommand::shared().execute(*weak, url, defaults);
+                }});
     };
     return tab.showSheet(sheet, false, [](CloneController&) {}) ? sheet : nullptr;
 }

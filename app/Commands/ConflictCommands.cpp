@@ -64,11 +64,6 @@ AbortConflict& AbortConflict::shared() {
     return sharedCommand<AbortConflict>();
 }
 
-AbortConflict::AfterRebaseAbort& AbortConflict::afterRebaseAbort() {
-    static AfterRebaseAbort hook;
-    return hook;
-}
-
 std::optional<AbortConflict::Question> AbortConflict::question(RepositoryState::Kind kind) {
     using Kind = RepositoryState::Kind;
     const QString lost = QStringLiteral("All uncommitted changes will be lost.");
@@ -157,9 +152,11 @@ GitResult<> AbortConflict::abort(TabViews& controller, Operation operation) cons
                 amend->setChecked(false);
         }
     }
-    // The submodules and the refresh come after what the hook does, which may be a job of its own.
-    if (operation == Operation::rebase && afterRebaseAbort())
-        afterRebaseAbort()(controller, afterAbort);
+    // The submodules and the refresh come after what the lean-branching workflow does (the tab's command
+    // table hands the abort to it), which may be a job of its own.
+    const auto& afterRebaseAbort = controller.commands().handOffs.afterRebaseAbort;
+    if (operation == Operation::rebase && afterRebaseAbort)
+        afterRebaseAbort(controller, afterAbort);
     else
         afterAbort(controller);
     return result;

@@ -44,13 +44,6 @@ public:
     // The abort after the answer: git's abort, the draft message, the submodules, the refresh. Its git
     // result (the failure has been shown).
     GitResult<> abort(TabViews& controller, AbortOperationGitCommand::Operation operation) const;
-
-    // Run after an aborted rebase, where the lean-branching workflow stops its sync when one is under way;
-    // installed by that workflow, nothing otherwise. It calls then (the submodule update and the refresh)
-    // on the main thread once it is done, at once when it has nothing to do.
-    using AfterRebaseAbort =
-        std::function<void(TabContext& controller, const std::function<void(TabContext&)>& then)>;
-    static AfterRebaseAbort& afterRebaseAbort();
 };
 
 // The local changes shown with the first conflicted file selected, whose panel resolves it (the error

@@ -400,9 +400,9 @@ BlameWindowController* openBlameWindow(TabViews& controller, const Blame::Reques
 }
 
 void installBlameAndHistoryWindows(TabCommands& commands) {
-    Blame::setWindowOpener([](TabContext& controller, const Blame::Request& request) {
+    commands.handOffs.openBlameWindow = [](TabContext& controller, const Blame::Request& request) {
         openBlameWindow(controller.views(), request);
-    });
+    };
     Blame::installLocalChangesItem(commands.localChanges);
     commands.localChanges.fileHistory = [](TabContext& tab, const QString& path, bool folder) {
         FileHistory::shared().show(tab.views(),

@@ -5,6 +5,7 @@
 
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
@@ -24,23 +25,6 @@ Blame& Blame::shared() {
     return sharedCommand<Blame>();
 }
 
-namespace {
-
-Blame::WindowOpener& installedOpener() {
-    static Blame::WindowOpener opener;
-    return opener;
-}
-
-} // namespace
-
-const Blame::WindowOpener& Blame::windowOpener() {
-    return installedOpener();
-}
-
-void Blame::setWindowOpener(WindowOpener opener) {
-    installedOpener() = std::move(opener);
-}
-
 void Blame::installLocalChangesItem(LocalChangesHooks& hooks) {
     // The working tree's version of the file: no commit, so no reference to follow.
     hooks.blame = [](TabContext& tab, const QString& path) {
@@ -54,8 +38,8 @@ void Blame::installLocalChangesItem(LocalChangesHooks& hooks) {
 
 bool Blame::canExecute(const TabContext& controller) const {
     const auto& data = controller.repositoryData();
-    return windowOpener() && controller.gitModule() && controller.commitStore() && data &&
-           data->references() && data->references()->headOidHandle();
+    return controller.commands().handOffs.openBlameWindow && controller.gitModule() &&
+           controller.commitStore() && data && data->references() && data->references()->headOidHandle();
 }
 
 GitResult<std::shared_ptr<const Reference>> Blame::targetReference(const TabContext& controller,
@@ -101,7 +85,7 @@ std::optional<Blame::Request> Blame::execute(TabContext& controller, std::shared
         }
         request.targetReference = std::move(*target);
     }
-    windowOpener()(controller, request);
+    controller.commands().handOffs.openBlameWindow(controller, request);
     return request;
 }
 

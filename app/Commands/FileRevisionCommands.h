@@ -6,7 +6,8 @@
 // Blame picks, for a commit, the reference that the blame window follows: among the references that
 // point at the tip whose history holds the commit (HEAD's first, then the local and the remote
 // branches' tips), the checked-out branch, else the first in the reference list. The window itself is
-// the blame feature's; it installs its opener (Blame::setWindowOpener), and until then Blame cannot run.
+// the blame feature's; the tab's command table hands the request to it (TabCommands::handOffs), and while
+// that entry is empty Blame cannot run.
 // ResetFileToStateAtRevision asks first, then puts the files back in a job of the tab, while the window
 // goes on; a failure goes to the repository's error window, and everything is read again also after it
 // (and after a cancel). Main thread.
@@ -18,6 +19,7 @@
 
 #include <QString>
 
+#include "Controllers/Shared/CommandHandOffHooks.h"
 #include "Models/ChangedFile.h"
 #include "Models/GitResult.h"
 #include "Models/Reference.h"
@@ -36,19 +38,9 @@ public:
     static Blame& shared();
 
     // What the blame window opens with.
-    struct Request {
-        std::shared_ptr<const ChangedFile> file;
-        // None for the working tree.
-        std::optional<Sha> sha;
-        // None for the working tree, or when no reference points at the chosen tip.
-        std::shared_ptr<const Reference> targetReference;
-    };
-    using WindowOpener = std::function<void(TabContext&, const Request&)>;
-    static const WindowOpener& windowOpener();
-    // Installs the blame window's opener (none removes it).
-    static void setWindowOpener(WindowOpener opener);
+    using Request = BlameWindowRequest;
     // Gives the local changes view's "Blame" item of hooks: it blames the working tree's file through
-    // execute(), so it opens nothing while no opener is installed.
+    // execute(), so it opens nothing while the tab has no blame window to open.
     static void installLocalChangesItem(LocalChangesHooks& hooks);
 
     // Whether the tab can blame: an opener, the repository with its commit store and snapshot, and a HEAD

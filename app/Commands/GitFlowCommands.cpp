@@ -22,7 +22,7 @@ SheetHost* hostFor(TabContext& controller, SheetHost* host) {
 
 void showError(TarnSheetController& sheet, TabContext& controller) {
     if (sheet.result.isError() && sheet.result.resultError())
-        controller.showErrorSheet(*sheet.result.resultError());
+        controller.showErrorSheet(*sheet.result.resultError(), sheet.result.suggestion());
 }
 
 CommandDescriptor plainDescriptor(const QString& name, std::function<void(TabContext&)> run) {

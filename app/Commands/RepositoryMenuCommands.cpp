@@ -27,11 +27,9 @@
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
 #include "Extensions/Bt/FsMonitor.h"
-#include "Git/Commands/Bisect/BisectGitCommand.h"
+#include "Git/Commands/Operations/RepositoryMenuOperations.h"
 #include "Git/Commands/Remotes/DisableAutomaticFetchGitCommand.h"
 #include "Git/Commands/Remotes/RemoteConfigGitCommand.h"
-#include "Git/Commands/Repository/FastForwardLocalBranchGitCommand.h"
-#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/GitConfigFile.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
@@ -77,18 +75,6 @@ bool scheduleCommandJob(TabContext& controller, const QString& name,
             });
         }));
     return true;
-}
-
-// The first failure of an operation and the submodule update that followed it.
-GitResult<> updateSubmodulesAfter(GitResult<> result, const GitModule& module,
-                                  const SubmodulesToUpdate& submodules, JobMonitor& monitor,
-                                  bool alsoAfterFailure) {
-    if (submodules.submodules.empty() || (!result && !alsoAfterFailure))
-        return result;
-    monitor.update(monitor.progress().value_or(0), QStringLiteral("Updating submodules\u2026"),
-                   JobMonitorState::inProgress);
-    GitResult<> updated = UpdateSubmodulesGitCommand::execute(module, submodules, std::nullopt, monitor);
-    return result ? updated : result;
 }
 
 TabContext* repositoryControllerOf(const RepositoryTabHost& tab) {
@@ -168,8 +154,7 @@ bool FastForward::execute(TabContext& repositoryController, std::shared_ptr<cons
     return scheduleCommandJob(
         repositoryController, QStringLiteral("Fast-forward '") + branch->name() + '\'',
         [module, branch, submodules = std::move(submodules)](JobMonitor& monitor) {
-            GitResult<> result = FastForwardLocalBranchGitCommand::execute(*module, *branch, monitor);
-            return updateSubmodulesAfter(std::move(result), *module, submodules, monitor, true);
+            return RepositoryMenuOperations::fastForward(*module, *branch, submodules, monitor);
         },
         [current, target](TabContext& controller, const GitResult<>& result, const JobMonitor&) {
             if (!result)
@@ -229,9 +214,8 @@ bool Bisect::execute(TabContext& repositoryController, Action action) const {
     return scheduleCommandJob(
         repositoryController, jobName(action),
         [module, action, submodules = std::move(submodules)](JobMonitor& monitor) {
-            GitResult<> result = BisectGitCommand::execute(
-                *module, static_cast<BisectGitCommand::BisectCommand>(action), &monitor);
-            return updateSubmodulesAfter(std::move(result), *module, submodules, monitor, false);
+            return RepositoryMenuOperations::bisect(
+                *module, static_cast<BisectGitCommand::BisectCommand>(action), submodules, monitor);
         },
         [action](TabContext& controller, const GitResult<>& result, const JobMonitor&) {
             if (!result)

@@ -21,7 +21,7 @@ inline void showErrorThenRefresh(TabContext& controller, const TarnSheetResult& 
                                  std::optional<RevisionSelectionRequest> select = std::nullopt,
                                  std::optional<bool> dataFirst = true) {
     if (result.isError() && result.resultError())
-        controller.showErrorSheet(*result.resultError());
+        controller.showErrorSheet(*result.resultError(), result.suggestion());
     if (dataFirst)
         controller.refresh(refresh, std::move(select), *dataFirst);
     else

@@ -4,11 +4,13 @@
 // sheet's work succeeded or was handed on, or the sheet's operation failed with a ResultError, which the
 // caller shows through the error sheet. A failure after the operation had already changed the repository
 // (an earlier of its steps succeeded) is marked so: the sheet then ends whatever the failure, so that what
-// was done is shown and its caller's refresh runs.
+// was done is shown and its caller's refresh runs. A failure may come with the words and the action that
+// help against it (ErrorSuggestion), which whoever shows the error hands to the error window.
 
 #include <cstdint>
 #include <optional>
 
+#include "Models/ErrorSuggestion.h"
 #include "Models/ResultError.h"
 
 class TarnSheetResult {
@@ -21,6 +23,11 @@ public:
         result.afterChange_ = true;
         return result;
     }
+    // The same result with suggestion for its error (none takes it away).
+    TarnSheetResult withSuggestion(std::optional<ErrorSuggestion> suggestion) && {
+        suggestion_ = std::move(suggestion);
+        return std::move(*this);
+    }
     static TarnSheetResult success() { return TarnSheetResult(Kind::success, std::nullopt); }
     static TarnSheetResult cancel() { return TarnSheetResult(Kind::cancel, std::nullopt); }
 
@@ -32,6 +39,8 @@ public:
     bool isErrorAfterChange() const { return kind_ == Kind::error && afterChange_; }
     // The error of an error result; none for the others.
     const std::optional<ResultError>& resultError() const { return error_; }
+    // What the error window shows above the error; none for most errors and for the other results.
+    const std::optional<ErrorSuggestion>& suggestion() const { return suggestion_; }
 
 private:
     TarnSheetResult(Kind kind, std::optional<ResultError> error)
@@ -40,5 +49,6 @@ private:
 
     Kind kind_;
     std::optional<ResultError> error_;
+    std::optional<ErrorSuggestion> suggestion_;
     bool afterChange_ = false;
 };

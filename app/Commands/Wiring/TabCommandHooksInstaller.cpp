@@ -29,8 +29,8 @@
 
 void installTabCommandHooks(TabCommands& commands) {
     // An aborted rebase of a sync ends the sync too: its stash comes back, or the error says where it is.
-    AbortConflict::afterRebaseAbort() = [](TabContext& controller,
-                                           const std::function<void(TabContext&)>& then) {
+    commands.handOffs.afterRebaseAbort = [](TabContext& controller,
+                                            const std::function<void(TabContext&)>& then) {
         LeanBranchingAbortSync::execute(controller, then);
     };
     LocalChangesHooks& localChanges = commands.localChanges;

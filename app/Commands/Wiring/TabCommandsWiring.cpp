@@ -2,6 +2,7 @@
 
 #include "Commands/ApplicationSheetCommands.h"
 #include "Commands/EditRemote.h"
+#include "Commands/ErrorWindowCommands.h"
 #include "Commands/FileHandoffCommands.h"
 #include "Commands/IgnoreCommands.h"
 #include "Commands/LfsCommands.h"
@@ -32,5 +33,6 @@ std::shared_ptr<TabCommands> makeTabCommands() {
     ShowRepositoryBenchmark::installHooks(*commands);
     QuickLaunchCommands::installQuickLaunchCommands(*commands);
     ShowRepositoryOverview::installHooks(*commands);
+    ErrorWindowCommands::installHooks(*commands);
     return commands;
 }

@@ -5,12 +5,7 @@
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"
-#include "Git/Commands/LeanBranching/LeanBranchingSync.h"
-#include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
-#include "Git/Commands/Repository/CommitGitCommand.h"
-#include "Git/Commands/Repository/ContinueAmGitCommand.h"
-#include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
-#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/Commands/CommitArea/CommitAreaOperations.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/RepositorySettings.h"
 #include "Jobs/FinishBeforeQuit.h"
@@ -121,11 +116,10 @@ void CommitRun::commit() {
         amend ? QStringLiteral("Amend") : QStringLiteral("Commit"),
         [=](JobMonitor& monitor) {
             monitor.update(0, progress + QStringLiteral("..."), JobMonitorState::inProgress);
-            GitResult<> committed =
-                CommitGitCommand::execute(module, message, signingKey, signOff, amend, push, false, monitor);
-            if (committed && picking && ContinueCherryPickGitCommand::sequenceWaits(*module))
-                *continued = ContinueCherryPickGitCommand::execute(*module);
-            return committed;
+            CommitAreaOperations::Committed committed = CommitAreaOperations::commit(
+                module, message, signingKey, signOff, amend, push, picking, monitor);
+            *continued = std::move(committed.continuedPick);
+            return std::move(committed.commit);
         },
         [this, push, continued, worktree](const GitResult<>& result, JobMonitorState state) {
             finishCommit(result, state, push);
@@ -218,40 +212,16 @@ void CommitRun::continueOperation(CommitAreaRules::Press press) {
     scheduleJob(
         name,
         [=](JobMonitor& monitor) -> GitResult<> {
-            GitResult<> continued;
-            switch (press) {
-            case CommitAreaRules::Press::continueRebase: {
-                const GitResult<ContinueRebaseGitCommand::Outcome> outcome =
-                    ContinueRebaseGitCommand::execute(*module);
-                if (outcome && *outcome == ContinueRebaseGitCommand::Outcome::nothingToCommit) {
-                    *nothingToCommit = true;
-                    return {};
-                }
-                if (!outcome)
-                    continued = gitFailure(outcome.error());
-                // A rebase of a lean-branching sync that stopped on conflicts: the sync goes on with the
-                // step that stopped (its steps update the submodules themselves).
-                if (continued && store && SyncState::exists(*module)) {
-                    sync->wentOn = true;
-                    GitResult<> synced =
-                        LeanBranching::runSteps(*module, *store, submodules, signingKey, monitor);
-                    sync->rebaseEnded = !LeanBranching::rebaseInProgress(*module);
-                    return synced;
-                }
-                break;
-            }
-            case CommitAreaRules::Press::continueAm:
-                continued = ContinueAmGitCommand::execute(*module);
-                break;
-            default:
-                continued = ContinueCherryPickGitCommand::execute(*module);
-                break;
-            }
-            if (submodules.submodules.empty())
-                return continued;
-            const GitResult<> updated =
-                UpdateSubmodulesGitCommand::execute(*module, submodules, std::nullopt, monitor);
-            return continued ? updated : continued;
+            const CommitAreaOperations::Stopped stopped = rebase ? CommitAreaOperations::Stopped::rebase
+                                                          : press == CommitAreaRules::Press::continueAm
+                                                              ? CommitAreaOperations::Stopped::am
+                                                              : CommitAreaOperations::Stopped::cherryPick;
+            CommitAreaOperations::Continued outcome = CommitAreaOperations::continueOperation(
+                stopped, *module, store, submodules, signingKey, monitor);
+            *nothingToCommit = outcome.nothingToCommit;
+            sync->wentOn = outcome.syncWentOn;
+            sync->rebaseEnded = outcome.rebaseEnded;
+            return std::move(outcome.result);
         },
         [this, rebase, nothingToCommit, sync](const GitResult<>& result, JobMonitorState) {
             const auto current = lockHost();

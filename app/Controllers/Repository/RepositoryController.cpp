@@ -520,9 +520,10 @@ std::shared_ptr<JobQueue> RepositoryController::jobQueue() const {
     return windowController_ ? windowController_->jobQueue() : nullptr;
 }
 
-void RepositoryController::showErrorSheet(const ResultError& error) {
+void RepositoryController::showErrorSheet(const ResultError& error,
+                                          std::optional<ErrorSuggestion> suggestion) {
     if (windowController_)
-        windowController_->showErrorSheet(error);
+        windowController_->showErrorSheet(error, std::move(suggestion));
 }
 
 bool RepositoryController::closeTabsIfRepositoryMissing() {

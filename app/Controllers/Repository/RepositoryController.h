@@ -152,7 +152,8 @@ public:
     RepositoryTabHost* windowController() const override;
     TabCommands& commands() const override { return *commands_; }
     std::shared_ptr<JobQueue> jobQueue() const override;
-    void showErrorSheet(const ResultError& error) override;
+    void showErrorSheet(const ResultError& error,
+                        std::optional<ErrorSuggestion> suggestion = std::nullopt) override;
     // When the repository's folder no longer exists: closes the tabs that show it and answers true.
     virtual bool closeTabsIfRepositoryMissing();
     bool isSelectedTab() const override;

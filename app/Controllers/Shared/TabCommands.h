@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "Controllers/Shared/CommandHandOffHooks.h"
+#include "Controllers/Shared/ErrorWindowHooks.h"
 #include "Controllers/Shared/LocalChangesHooks.h"
 #include "Controllers/Shared/RemoteSheetHooks.h"
 #include "Controllers/Shared/RepositoryBrowserHooks.h"
@@ -65,4 +67,11 @@ struct TabCommands {
     // The rescans, the rescan sheet and the statistics page of the repository browser the tab shows when it
     // shows no repository.
     RepositoryBrowserHooks repositoryBrowser;
+
+    // What the error window's fixes run again (a forced fetch, a forced LFS unlock, a commit without its
+    // hooks) and the help links it opens.
+    ErrorWindowHooks errorWindow;
+    // What a command hands to a neighbouring feature above it: the blame window, the end of a lean-branching
+    // sync after an aborted rebase.
+    CommandHandOffHooks handOffs;
 };

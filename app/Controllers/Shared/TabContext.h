@@ -20,6 +20,7 @@
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"
+#include "Models/ErrorSuggestion.h"
 #include "Models/ReferenceStorage.h"
 #include "Models/RevisionSelectionRequest.h"
 #include "Models/Subdomain.h"
@@ -119,8 +120,10 @@ public:
     virtual const TabCommands& commands() const = 0;
     // The job queue of the tab's window; null while the tab is in none.
     virtual std::shared_ptr<JobQueue> jobQueue() const = 0;
-    // Shows error as a sheet of the tab's window, when it has one.
-    virtual void showErrorSheet(const ResultError& error) = 0;
+    // Shows error as a sheet of the tab's window, when it has one, with the words and the action of the
+    // code that met it (suggestion) above it.
+    virtual void showErrorSheet(const ResultError& error,
+                                std::optional<ErrorSuggestion> suggestion = std::nullopt) = 0;
     // The sheets of the window the tab's view is in; none while the view is in no window.
     virtual SheetHost* windowSheetHost() const = 0;
     // Whether the tab is its window's selected tab.

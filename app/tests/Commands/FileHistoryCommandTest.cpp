@@ -47,7 +47,6 @@ protected:
         for (const QPointer<QWidget>& window : tab_->subWindowControllers())
             if (window)
                 delete window.data();
-        Blame::setWindowOpener({});
         RepositoryTabFixture::TearDown();
     }
     Sha sha(const std::string& hex) { return *Sha::fromHexString(QString::fromStdString(hex.substr(0, 40))); }

@@ -28,10 +28,6 @@ protected:
         commit_file(repo_, "a.txt", "two\n", "Two");
         tab_ = window_.addTab(QStringLiteral("repo"));
     }
-    void TearDown() override {
-        Blame::setWindowOpener({});
-        LoadedRepositoryTest::TearDown();
-    }
     Sha sha(const std::string& name) {
         return *Sha::fromHexString(QString::fromStdString(git(repo_, {"rev-parse", name})).trimmed());
     }
@@ -94,7 +90,9 @@ TEST_F(FileRevisionCommandsTest, BlameOpensTheWindowOnlyWhereThereIsSomethingToB
     // No opener yet: the item opens nothing.
     localChanges.blame(*controller_, QStringLiteral("a.txt"));
     EXPECT_TRUE(requests.empty());
-    Blame::setWindowOpener([&](TabContext&, const Blame::Request& request) { requests.push_back(request); });
+    controller_->commands().handOffs.openBlameWindow = [&](TabContext&, const Blame::Request& request) {
+        requests.push_back(request);
+    };
 
     const auto working = Blame::shared().execute(*controller_, file("a.txt"), std::nullopt);
     ASSERT_TRUE(working);

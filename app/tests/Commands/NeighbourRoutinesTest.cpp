@@ -15,6 +15,7 @@
 #include "Controls/MenuItemWithActionHandler.h"
 #include "FakeRepositoryController.h"
 #include "GitRunSupport.h"
+#include "SheetTestSupport.h"
 
 namespace {
 
@@ -47,18 +48,10 @@ TEST(TagDetailsDateFormatterTest, OneFormatterWithLongStyles) {
                                       locale.toString(date.toLocalTime().time(), QLocale::LongFormat));
 }
 
-// A host that records the errors shown on it.
-class RecordingHost : public SheetHost {
-public:
-    QWidget* sheetHostWidget() const override { return page.get(); }
-    std::shared_ptr<JobQueue> sheetJobQueue() const override { return nullptr; }
-    std::shared_ptr<SheetMenuLock> sheetMenuLock() const override { return nullptr; }
-    std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
-};
-
 class RecordingProvider : public ErrorSheetProvider {
 public:
-    std::shared_ptr<TarnSheetController> makeErrorSheet(const ResultError& error) override {
+    std::shared_ptr<TarnSheetController> makeErrorSheet(const ResultError& error,
+                                                        std::optional<ErrorSuggestion>) override {
         shown.push_back(error.description());
         return nullptr;
     }
@@ -85,7 +78,7 @@ protected:
 };
 
 TEST_F(RemoveStashTest, EveryEndRefreshesRevisionsAndStashesAndOnlyErrorsInAWindowAreShown) {
-    RecordingHost host;
+    tarn::test::QueuelessHost host;
     struct Case {
         TarnSheetResult result;
         bool inWindow;

@@ -19,8 +19,9 @@
 
 #include <fmt/format.h>
 
+#include "Commands/ErrorWindowCommands.h"
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
-#include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
+#include "Controllers/Shared/TabCommands.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Blob/GetBlameGitCommand.h"
 #include "Git/Commands/Blob/SaveBlobGitCommand.h"
@@ -1133,9 +1134,9 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const std::string repo = t.repository();
              const std::string bare = t.served(repo);
              const Remote remote = t.hostileRemote(repo, name, bare);
-             expectQuoted(
-                 ErrorWindowOperations::shared().fetch(t.module(repo), remote, true, true, *t.monitor_),
-                 name);
+             TabCommands commands;
+             ErrorWindowCommands::installHooks(commands);
+             expectQuoted(commands.errorWindow.fetch(t.module(repo), remote, true, true, *t.monitor_), name);
          }},
         {"PullRemote", &kRemotes,
          [](T& t, const std::string& name) {
@@ -1352,10 +1353,12 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const std::string repo = t.repository();
              t.write_file(repo + "/base.txt", "changed\n");
              t.git(repo, {"add", "base.txt"});
-             ErrorWindowOperations::Commit commit;
+             ErrorWindowHooks::Commit commit;
              commit.gitModule = t.module(repo);
              commit.message = qs(name);
-             expectSucceeded(ErrorWindowOperations::shared().commit(commit, *t.monitor_));
+             TabCommands commands;
+             ErrorWindowCommands::installHooks(commands);
+             expectSucceeded(commands.errorWindow.commit(commit, *t.monitor_));
              EXPECT_EQ(t.git(repo, {"log", "-1", "--format=%B"}), name + "\n\n");
          }},
         {"GlobalUserName", &kMessages,

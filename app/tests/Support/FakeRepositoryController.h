@@ -105,7 +105,7 @@ public:
     RepositoryTabHost* windowController() const override { return nullptr; }
     TabCommands& commands() const override { return *commands_; }
     std::shared_ptr<JobQueue> jobQueue() const override { return nullptr; }
-    void showErrorSheet(const ResultError&) override {}
+    void showErrorSheet(const ResultError&, std::optional<ErrorSuggestion> = std::nullopt) override {}
     bool isSelectedTab() const override { return false; }
     bool isShowingLocalChanges() const override { return showingLocalChanges; }
     bool isRevisionDetailsCollapsed() const override { return false; }

@@ -37,6 +37,20 @@ protected:
 
     QString qpath(const std::string& relative) const { return QString::fromStdString(path(relative)); }
 
+    // From "repo", which has a commit: "remote.git", its bare clone, and "clone", a clone of that which has
+    // fetched the tag v1 at the commit before "repo" moved v1 one commit on and pushed it with force. A
+    // fetch of tags into "clone" then meets the tag the remote moved.
+    void moveTagOnTheRemote() {
+        git(root(), {"clone", "--quiet", "--bare", path("repo"), path("remote.git")});
+        git(root(), {"clone", "--quiet", path("remote.git"), path("clone")});
+        commit_file("repo", "c.txt", "c\n", "moved");
+        git("repo", {"tag", "v1", "HEAD~1"});
+        git("repo", {"push", "--quiet", path("remote.git"), "v1"});
+        git("clone", {"fetch", "--quiet", "--tags"});
+        git("repo", {"tag", "-f", "v1", "HEAD"});
+        git("repo", {"push", "--quiet", "--force", path("remote.git"), "v1"});
+    }
+
 private:
     std::unique_ptr<UserDefaults> defaults_;
     std::unique_ptr<ScopedGitPreferences> scoped_;

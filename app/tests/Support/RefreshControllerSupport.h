@@ -23,7 +23,9 @@ public:
     }
 
     std::shared_ptr<JobQueue> jobQueue() const override { return queue_; }
-    void showErrorSheet(const ResultError& error) override { errors.push_back(error); }
+    void showErrorSheet(const ResultError& error, std::optional<ErrorSuggestion> = std::nullopt) override {
+        errors.push_back(error);
+    }
     bool closeTabsIfRepositoryMissing() override { return repositoryMissing; }
     bool isSelectedTab() const override { return selected; }
     // Recomputes the status of a few changed files, as a report of the file-system monitor does.

@@ -73,6 +73,15 @@ protected:
 // A sheet that has no window (as a sheet whose interface failed to load).
 class WindowlessSheet : public TarnSheetController {};
 
+// A window with sheets that is no repository tab and has no job queue: a sheet's job cannot run on it.
+class QueuelessHost : public SheetHost {
+public:
+    QWidget* sheetHostWidget() const override { return page.get(); }
+    std::shared_ptr<JobQueue> sheetJobQueue() const override { return nullptr; }
+    std::shared_ptr<SheetMenuLock> sheetMenuLock() const override { return nullptr; }
+    std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
+};
+
 // One page of a tab widget, standing for a repository tab.
 class PlainTab : public SheetHost {
 public:
@@ -181,7 +190,8 @@ public:
         }
     };
 
-    std::shared_ptr<TarnSheetController> makeErrorSheet(const ResultError& error) override {
+    std::shared_ptr<TarnSheetController> makeErrorSheet(const ResultError& error,
+                                                        std::optional<ErrorSuggestion>) override {
         auto sheet = std::make_shared<ErrorSheet>(error);
         sheets.push_back(sheet);
         return sheet;

@@ -19,10 +19,9 @@
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
-#include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
 #include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
-#include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Cocoa/TextViewExtensions.h"
 #include "Git/Commands/Repository/RepositoryPaths.h"
 #include "Git/ConflictStop.h"
@@ -34,7 +33,6 @@
 #include "Git/RepositorySettings.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/Job.h"
-#include "Jobs/JobQueue.h"
 #include "Models/AccountManager.h"
 #include "Models/GitModule.h"
 #include "Models/HostingServiceConsts.h"
@@ -198,9 +196,9 @@ std::optional<pid_t> runningGitProcess(const GitModule& gitModule) {
 
 } // namespace
 
-ErrorWindowController::ErrorWindowController(ResultError error)
+ErrorWindowController::ErrorWindowController(ResultError error, std::optional<ErrorSuggestion> suggestion)
     : error_(std::move(error))
-    , suggestion_(ErrorSuggestion::take()) {
+    , suggestion_(std::move(suggestion)) {
     TARN_LOG_ERROR("{}", logDescription(error_));
 }
 
@@ -456,8 +454,9 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
 void ErrorWindowController::install() {
     class Provider : public ErrorSheetProvider {
     public:
-        std::shared_ptr<TarnSheetController> makeErrorSheet(const ResultError& error) override {
-            return std::make_shared<ErrorWindowController>(error);
+        std::shared_ptr<TarnSheetController>
+        makeErrorSheet(const ResultError& error, std::optional<ErrorSuggestion> suggestion) override {
+            return std::make_shared<ErrorWindowController>(error, std::move(suggestion));
         }
     };
     ErrorSheetProvider::setShared(std::make_shared<Provider>());
@@ -494,11 +493,20 @@ QWidget* ErrorWindowController::loadWindow() {
     text->setAccessibleName(QStringLiteral("What git reported"));
     errorTextView = text;
 
-    auto* status = new QLabel(window);
+    // The status area of the fix's job and of the lock removal's wait.
+    auto* spinner = new SpinningProgressIndicator(window);
+    spinner->setFixedSize(16, 16);
+    spinner->setVisible(false);
+    progressIndicator = spinner;
+    auto* icon = new ImageView(window);
+    icon->setFixedSize(18, 18);
+    icon->setVisible(false);
+    statusImageView = icon;
+    auto* status = new TruncatingLabel(window);
     status->setObjectName(QStringLiteral("fixStatusLabel"));
     status->setWordWrap(true);
     status->setVisible(false);
-    fixStatusLabel_ = status;
+    statusLabel = status;
 
     auto* fix = new QPushButton(window);
     fix->setObjectName(QStringLiteral("firstButton"));
@@ -514,6 +522,8 @@ QWidget* ErrorWindowController::loadWindow() {
     cancelButton = close;
 
     auto* row = new QHBoxLayout;
+    row->addWidget(spinner);
+    row->addWidget(icon);
     row->addWidget(status, 1);
     row->addWidget(fix);
     row->addWidget(close);
@@ -576,10 +586,6 @@ RepositoryTabHost* ErrorWindowController::repositoryTab() const {
     return presenter ? dynamic_cast<RepositoryTabHost*>(&presenter->host()) : nullptr;
 }
 
-void ErrorWindowController::finishWith(const GitResult<>& result) {
-    endSheet(result ? TarnSheetResult::success() : TarnSheetResult::error(result.error()));
-}
-
 void ErrorWindowController::firstButtonClicked() {
     if (presentation() == Presentation::ended)
         return;
@@ -597,37 +603,38 @@ void ErrorWindowController::firstButtonClicked() {
         return;
     }
     case Fix::howToFix:
-        if (ErrorWindowOperations::shared().openUrl)
-            ErrorWindowOperations::shared().openUrl(Consts::issueTrackerUrl());
+        if (main && main->commands().errorWindow.openUrl)
+            main->commands().errorWindow.openUrl(Consts::issueTrackerUrl());
         return;
     case Fix::forceFetch: {
-        if (!main || !main->jobQueue() || !error_.is(Kind::tagMismatch) || !error_.remote())
+        if (!main || !main->commands().errorWindow.fetch || !error_.is(Kind::tagMismatch) || !error_.remote())
             return;
-        QPointer<ErrorWindowController> weakSelf(this);
         // The tab's page goes with the tab.
         const QPointer<QWidget> page(main->sheetHostWidget());
         const auto module = error_.gitModule();
         const Remote remote = *error_.remote();
-        main->jobQueue()->schedule(
-            Job::create(QStringLiteral("Force fetch"), kFixJobFlags, [=](JobMonitor& monitor) {
-                const GitResult<> result =
-                    ErrorWindowOperations::shared().fetch(module, remote, true, true, monitor);
-                runOnMain([=] {
-                    if (!weakSelf || !page)
-                        return;
-                    weakSelf->finishWith(result);
-                    if (TabViews* repository = main->repositoryController()) {
-                        repository->refresh(Subdomain::revisions | Subdomain::references, std::nullopt,
-                                            false);
-                        repository->showRevisionList(false);
-                        // The new failure is told as a failed fetch is, with what helps against it (a
-                        // refused login, a remote out of reach); a canceled fetch only ends.
-                        const auto& show = ErrorWindowOperations::shared().showFetchFailure;
-                        if (!result && !result.error().is(Kind::canceled) && show)
-                            show(*repository, result.error(), module, remote);
-                    }
-                });
-            }));
+        const ErrorWindowHooks& hooks = main->commands().errorWindow;
+        runSheetJob(*this, module,
+                    {.title = QStringLiteral("Force fetch"),
+                     .flags = kFixJobFlags,
+                     .aroundEnd =
+                         [main, page, module, remote, show = hooks.showFetchFailure](
+                             const GitResult<>& result, const std::function<void()>& end) {
+                             if (!page)
+                                 return;
+                             end();
+                             if (TabViews* repository = main->repositoryController()) {
+                                 repository->refresh(Subdomain::revisions | Subdomain::references,
+                                                     std::nullopt, false);
+                                 repository->showRevisionList(false);
+                                 // The new failure is told as a failed fetch is, with what helps against it
+                                 // (a refused login, a remote out of reach); a canceled fetch only ends.
+                                 if (!result && !result.error().is(Kind::canceled) && show)
+                                     show(*repository, result.error(), module, remote);
+                             }
+                         }},
+                    [module, remote, fetch = hooks.fetch](JobMonitor& monitor, const SheetJobStatus&)
+                        -> SheetJobOutcome { return fetch(module, remote, true, true, monitor); });
         return;
     }
     case Fix::forceUnlock:
@@ -638,46 +645,45 @@ void ErrorWindowController::firstButtonClicked() {
         return;
     case Fix::skipHooksAndCommit: {
         TabViews* repository = main ? main->repositoryController() : nullptr;
-        if (!main || !main->jobQueue() || !repository || !repository->repositorySettings().repositoryConfig)
+        const auto& commitAgain = main ? main->commands().errorWindow.commit : nullptr;
+        if (!commitAgain || !repository || !repository->repositorySettings().repositoryConfig)
             return;
         const auto& config = repository->repositorySettings().repositoryConfig;
-        const ErrorWindowOperations::Commit commit{error_.gitModule(),
-                                                   error_.message(),
-                                                   config->signingKey(),
-                                                   config->signOff(),
-                                                   error_.amend(),
-                                                   error_.commitAndPush(),
-                                                   true};
-        QPointer<ErrorWindowController> weakSelf(this);
+        const ErrorWindowHooks::Commit commit{error_.gitModule(),
+                                              error_.message(),
+                                              config->signingKey(),
+                                              config->signOff(),
+                                              error_.amend(),
+                                              error_.commitAndPush(),
+                                              true};
         // The tab's page goes with the tab.
         const QPointer<QWidget> page(main->sheetHostWidget());
-        main->jobQueue()->schedule(Job::create(
-            commit.amend ? QStringLiteral("Amend") : QStringLiteral("Commit"), kFixJobFlags,
-            [=](JobMonitor& monitor) {
-                std::unique_ptr<FsMonitor::PauseGuard> pause =
-                    FsMonitor::PauseGuard::pauseShared(commit.gitModule);
-                const GitResult<> result = ErrorWindowOperations::shared().commit(commit, monitor);
-                pause.reset();
-                runOnMain([=] {
-                    if (!weakSelf || !page)
-                        return;
-                    TabViews* controller = main->repositoryController();
-                    if (!controller)
-                        return;
-                    if (result) {
-                        controller->repositorySettings().saveDraftMessage(QString());
-                        controller->resetCommitView();
-                        const RepositoryCommandHooks& hooks = controller->commands().repository;
-                        if (commit.commitAndPush && controller->gitModule()) {
-                            const bool pushed = hooks.push && hooks.push(*controller);
-                            if (!pushed && hooks.showPushSheet)
-                                hooks.showPushSheet(*controller);
-                        }
-                    }
-                    weakSelf->finishWith(result);
-                    controller->showLocalChanges(false);
-                });
-            }));
+        runSheetJob(*this, commit.gitModule,
+                    {.title = commit.amend ? QStringLiteral("Amend") : QStringLiteral("Commit"),
+                     .flags = kFixJobFlags,
+                     .aroundEnd =
+                         [main, page, commit](const GitResult<>& result, const std::function<void()>& end) {
+                             if (!page)
+                                 return;
+                             TabViews* controller = main->repositoryController();
+                             if (!controller)
+                                 return;
+                             if (result) {
+                                 controller->repositorySettings().saveDraftMessage(QString());
+                                 controller->resetCommitView();
+                                 const RepositoryCommandHooks& hooks = controller->commands().repository;
+                                 if (commit.commitAndPush && controller->gitModule()) {
+                                     const bool pushed = hooks.push && hooks.push(*controller);
+                                     if (!pushed && hooks.showPushSheet)
+                                         hooks.showPushSheet(*controller);
+                                 }
+                             }
+                             end();
+                             controller->showLocalChanges(false);
+                         }},
+                    [commit, commitAgain](JobMonitor& monitor, const SheetJobStatus&) -> SheetJobOutcome {
+                        return commitAgain(commit, monitor);
+                    });
         return;
     }
     case Fix::removeIndexLock: {
@@ -728,20 +734,22 @@ void ErrorWindowController::showIdentitySettings() {
 void ErrorWindowController::forceUnlock(const std::shared_ptr<const GitModule>& gitModule,
                                         const QStringList& paths) {
     RepositoryTabHost* main = repositoryTab();
-    if (!main || !main->jobQueue() || !gitModule)
+    if (!main || !main->commands().errorWindow.lfsUnlock)
         return;
-    QPointer<ErrorWindowController> weakSelf(this);
     // The tab's page goes with the tab.
     const QPointer<QWidget> page(main->sheetHostWidget());
-    main->jobQueue()->schedule(
-        Job::create(QStringLiteral("Force LFS Unlock"), kFixJobFlags, [=](JobMonitor& monitor) {
-            const GitResult<> result =
-                ErrorWindowOperations::shared().lfsUnlock(gitModule, paths, true, monitor);
-            runOnMain([=] {
-                if (weakSelf && page)
-                    weakSelf->finishWith(result);
-            });
-        }));
+    runSheetJob(*this, gitModule,
+                {.title = QStringLiteral("Force LFS Unlock"),
+                 .flags = kFixJobFlags,
+                 .aroundEnd =
+                     [page](const GitResult<>&, const std::function<void()>& end) {
+                         if (page)
+                             end();
+                     }},
+                [gitModule, paths, unlock = main->commands().errorWindow.lfsUnlock](
+                    JobMonitor& monitor, const SheetJobStatus&) -> SheetJobOutcome {
+                    return unlock(gitModule, paths, true, monitor);
+                });
 }
 
 std::optional<QUrl> ErrorWindowController::serverOfRefusedPassword(const QString& text) {
@@ -768,9 +776,9 @@ void ErrorWindowController::removeIndexLockOnceGitEnds(const std::shared_ptr<con
     if (const std::optional<pid_t> pid = runningGitProcess(*gitModule);
         pid && std::chrono::steady_clock::now() < deadline) {
         firstButton->setEnabled(false);
-        fixStatusLabel_->setText(QStringLiteral("Waiting for the git process (") + QString::number(*pid) +
-                                 QStringLiteral(") working in this repository to end…"));
-        fixStatusLabel_->setVisible(true);
+        statusLabel->setText(QStringLiteral("Waiting for the git process (") + QString::number(*pid) +
+                             QStringLiteral(") working in this repository to end…"));
+        statusLabel->setVisible(true);
         QTimer::singleShot(kGitEndPoll, this,
                            [this, gitModule, deadline] { removeIndexLockOnceGitEnds(gitModule, deadline); });
         return;
@@ -779,8 +787,8 @@ void ErrorWindowController::removeIndexLockOnceGitEnds(const std::shared_ptr<con
     const GitResult<> removed = removeIndexLock(*gitModule);
     if (!removed) {
         TARN_LOG_ERROR("{}", removed.error().description());
-        fixStatusLabel_->setText(removed.error().description());
-        fixStatusLabel_->setVisible(true);
+        statusLabel->setText(removed.error().description());
+        statusLabel->setVisible(true);
         return;
     }
     // The sheet goes first: a tab refreshes what a visible sheet shows instead of its own content.

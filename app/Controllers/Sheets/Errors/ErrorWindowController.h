@@ -4,11 +4,13 @@
 // text (git's output coloured as the activity window colours it) and, for a known set of failures that it
 // recognises from the error's case and from phrases in git's output, a hint and at most one suggested
 // fix. Pressing the fix repairs what it can (a settings change or a file removal at once, a repeated
-// operation as a job of the tab) and ends the sheet with the outcome; help links leave the sheet open. An
+// operation as the sheet's job on the tab's queue, with what the tab's command table gives for it:
+// TabCommands::errorWindow) and ends the sheet with the outcome; help links leave the sheet open. An
 // operation that stopped on conflicts is told in Tarn's words, git's output below, with "Resolve".
 //
-// Created with the error, which never changes; the window is built when it is first asked for. One error
-// line with the whole error value goes to the log at creation. Main thread only.
+// Created with the error and the suggestion of the code that met it, which never change; the window is
+// built when it is first asked for. One error line with the whole error value goes to the log at creation.
+// Main thread only.
 
 #include <chrono>
 #include <cstdint>
@@ -23,8 +25,8 @@
 #include <QTextEdit>
 #include <QUrl>
 
-#include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Models/ErrorSuggestion.h"
 #include "Models/GitResult.h"
 #include "Models/ResultError.h"
 
@@ -63,11 +65,12 @@ public:
         QString fixTitle;
     };
 
-    explicit ErrorWindowController(ResultError error);
+    explicit ErrorWindowController(ResultError error,
+                                   std::optional<ErrorSuggestion> suggestion = std::nullopt);
     ~ErrorWindowController() override;
 
     const ResultError& error() const { return error_; }
-    // What the code that met the failure offered when the window was made (ErrorSuggestion::Offer).
+    // What the code that met the failure said of it and offered against it.
     const std::optional<ErrorSuggestion>& suggestion() const { return suggestion_; }
 
     // Outlets, valid once the window is loaded.
@@ -120,15 +123,12 @@ protected:
 private:
     // The tab the sheet is on; null when the sheet is on no repository tab.
     RepositoryTabHost* repositoryTab() const;
-    // Ends the sheet from a fix job: success or the new failure.
-    void finishWith(const GitResult<>& result);
     // Bounds the area of informativeLabel to its text's height, at most a dozen lines.
     void fitInformativeArea();
 
     const ResultError error_;
     const std::optional<ErrorSuggestion> suggestion_;
     Content content_;
-    QPointer<QLabel> fixStatusLabel_;
     // Holds informativeLabel, bounded in height.
     QPointer<QScrollArea> informativeArea_;
 };

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "Models/ErrorSuggestion.h"
 #include "Models/ResultError.h"
 
 class TarnSheetController;
@@ -15,8 +16,10 @@ class ErrorSheetProvider {
 public:
     virtual ~ErrorSheetProvider();
 
-    // A new sheet that shows error.
-    virtual std::shared_ptr<TarnSheetController> makeErrorSheet(const ResultError& error) = 0;
+    // A new sheet that shows error, with the suggestion of the code that met it above it (none: the
+    // window's own rules alone).
+    virtual std::shared_ptr<TarnSheetController>
+    makeErrorSheet(const ResultError& error, std::optional<ErrorSuggestion> suggestion) = 0;
 
     // The installed provider; none before one is installed.
     static std::shared_ptr<ErrorSheetProvider> shared();

@@ -30,19 +30,20 @@ bool SheetHost::showOperationSheet(std::shared_ptr<TarnSheetController> sheet,
                             // A copy: afterwards may present the same controller again.
                             const TarnSheetResult result = controller.result;
                             if (result.isError())
-                                showErrorSheet(*result.resultError());
+                                showErrorSheet(*result.resultError(), result.suggestion());
                             if (afterwards)
                                 afterwards(result);
                         });
 }
 
-std::shared_ptr<TarnSheetController> SheetHost::showErrorSheet(const ResultError& error) {
+std::shared_ptr<TarnSheetController> SheetHost::showErrorSheet(const ResultError& error,
+                                                               std::optional<ErrorSuggestion> suggestion) {
     const std::shared_ptr<ErrorSheetProvider> provider = ErrorSheetProvider::shared();
     if (!provider) {
         TARN_LOG_ERROR("No error window to show the error: {}", error.description());
         return nullptr;
     }
-    std::shared_ptr<TarnSheetController> sheet = provider->makeErrorSheet(error);
+    std::shared_ptr<TarnSheetController> sheet = provider->makeErrorSheet(error, std::move(suggestion));
     if (!sheet || !presentSheet(sheet, false, {}))
         return nullptr;
     return sheet;

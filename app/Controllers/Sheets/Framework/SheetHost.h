@@ -54,9 +54,10 @@ public:
     bool showOperationSheet(std::shared_ptr<TarnSheetController> sheet,
                             std::function<void(const TarnSheetResult&)> afterwards = {});
 
-    // Shows error in the error window, as a sheet of this tab; returns that sheet, or none when no error
-    // window is installed (the error is logged then).
-    std::shared_ptr<TarnSheetController> showErrorSheet(const ResultError& error);
+    // Shows error in the error window, as a sheet of this tab, with suggestion above it; returns that
+    // sheet, or none when no error window is installed (the error is logged then).
+    std::shared_ptr<TarnSheetController>
+    showErrorSheet(const ResultError& error, std::optional<ErrorSuggestion> suggestion = std::nullopt);
 
     // The tab's presenter, made on first use.
     SheetPresenter& sheetPresenter();

@@ -48,8 +48,11 @@ void endSheetJob(TarnSheetController& sheet, const SheetJob& job, SheetJobOutcom
             weak->endSheet(TarnSheetResult::success());
             return;
         }
-        weak->endSheet(changedBeforeFailure ? TarnSheetResult::errorAfterChange(result.error())
-                                            : TarnSheetResult::error(result.error()));
+        TarnSheetResult failure = changedBeforeFailure ? TarnSheetResult::errorAfterChange(result.error())
+                                                       : TarnSheetResult::error(result.error());
+        if (job.suggestion)
+            failure = std::move(failure).withSuggestion(job.suggestion(result.error()));
+        weak->endSheet(std::move(failure));
         // A refusal that left the repository as it was keeps a sheet the user typed into up, so that the
         // input can be corrected: it must be usable again as after a notice.
         if (weak && weak->presentation() == TarnSheetController::Presentation::shown) {

@@ -23,6 +23,7 @@
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
+#include "Models/ErrorSuggestion.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/StepsResult.h"
@@ -84,6 +85,9 @@ struct SheetJob {
     // itself with end(): for what must happen first (a worktree opened, a name remembered) or live through
     // the end (the headline of the error window the end shows). Without it the sheet just ends.
     std::function<void(const GitResult<>&, const std::function<void()>& end)> aroundEnd = {};
+    // The words and the action that the error window shows above a failure the sheet ends with, on the
+    // main thread; none (or no function): git's message alone. The sheet's result carries it.
+    std::function<std::optional<ErrorSuggestion>(const ResultError&)> suggestion = {};
 };
 
 // The text the status line shows when the sheet cannot run its job.

@@ -169,7 +169,7 @@ void SheetPresenter::endSheet(TarnSheetController& sheet) {
         hasTypedInput(*sheet.window_) && isRefusalWithoutChange(*refusal)) {
         const std::shared_ptr<ErrorSheetProvider> provider = ErrorSheetProvider::shared();
         std::shared_ptr<TarnSheetController> errorSheet =
-            provider ? provider->makeErrorSheet(*refusal) : nullptr;
+            provider ? provider->makeErrorSheet(*refusal, sheet.result.suggestion()) : nullptr;
         if (errorSheet) {
             sheet.result = TarnSheetResult::cancel();
             sheet.longOperationInProgress = false;

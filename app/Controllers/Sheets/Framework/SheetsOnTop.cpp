@@ -24,6 +24,6 @@ void showErrorOnTop(TarnSheetController& below, const ResultError& error,
         TARN_LOG_ERROR("No error window to show the error: {}", error.description());
         return;
     }
-    if (std::shared_ptr<TarnSheetController> sheet = provider->makeErrorSheet(error))
+    if (std::shared_ptr<TarnSheetController> sheet = provider->makeErrorSheet(error, std::nullopt))
         presentOnTop(below, std::move(sheet), std::move(completion));
 }

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QSignalBlocker>
 
-#include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Git/GitConfigFile.h"
 #include "Jobs/Job.h"
+#include "Models/ErrorSuggestion.h"
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
@@ -86,15 +86,18 @@ SheetJob sheetJob(const QString& name, const QString& status, const QString& fai
             .flags = Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
             .inProgressText = status,
             .canceledEndsWithSuccess = true,
-            .aroundEnd = [failure, afterwards = std::move(afterwards)](const GitResult<>& result,
-                                                                       const std::function<void()>& end) {
-                if (afterwards)
-                    afterwards(result.has_value());
-                // The error window that the sheet's end shows heads git-flow's output with what was tried.
-                std::optional<ErrorSuggestion::Offer> offer;
-                if (!result && !failure.isEmpty() && !result.error().is(ResultError::Kind::canceled))
-                    offer.emplace(ErrorSuggestion{failureHeadline(failure), {}, {}});
-                end();
+            .aroundEnd =
+                [afterwards = std::move(afterwards)](const GitResult<>& result,
+                                                     const std::function<void()>& end) {
+                    if (afterwards)
+                        afterwards(result.has_value());
+                    end();
+                },
+            // The error window that the sheet's end shows heads git-flow's output with what was tried.
+            .suggestion = [failure](const ResultError& error) -> std::optional<ErrorSuggestion> {
+                if (failure.isEmpty() || error.is(ResultError::Kind::canceled))
+                    return std::nullopt;
+                return ErrorSuggestion{failureHeadline(failure), {}, {}};
             }};
 }
 

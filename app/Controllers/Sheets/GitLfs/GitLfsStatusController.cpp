@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Framework/SheetsOnTop.h"
 #include "Controls/FileTypeIconService.h"
 #include "Extensions/Cocoa/TableSelection.h"
@@ -234,36 +235,35 @@ std::shared_ptr<Job> GitLfsStatusController::startLfsJob(bool lock) {
     QStringList paths;
     for (const LfsFile& item : selectedItems_)
         paths.push_back(item.path);
-    const std::shared_ptr<JobQueue> queue = queue_.lock();
-    if (!gitModule_ || !queue)
-        return nullptr;
     QPointer<GitLfsStatusController> self(this);
-    auto job = Job::create(lock ? QStringLiteral("LFS Lock") : QStringLiteral("LFS Unlock"), kUserJobFlags,
-                           [self, module = gitModule_, paths, lock](JobMonitor& monitor) {
-                               const QString text = LfsFilesList::runningText(lock, paths);
-                               runOnMain([self, text] {
-                                   if (self)
-                                       self->setStatus(SheetStatus::inProgress, text);
-                               });
-                               const GitResult<> result =
-                                   lock ? LfsLockGitCommand::execute(*module, paths, monitor)
-                                        : LfsUnlockGitCommand::execute(module, paths, monitor, false);
-                               runOnMain([self, result] {
-                                   if (!self)
-                                       return;
-                                   self->setStatus(SheetStatus::idle);
-                                   self->refreshLocks(false);
-                                   if (!result)
-                                       self->showErrorSheet(result.error(), true);
-                               });
-                           });
-    queue->schedule(job);
-    return job;
+    // The sheet stays up: the locks are read again, and a failure shows in the error window on top of it.
+    return runSheetJob(
+        *this, gitModule_,
+        {.title = lock ? QStringLiteral("LFS Lock") : QStringLiteral("LFS Unlock"),
+         .flags = kUserJobFlags,
+         .inProgressText = LfsFilesList::runningText(lock, paths),
+         .keepsSheetUp = true,
+         .aroundEnd =
+             [self](const GitResult<>& result, const std::function<void()>& end) {
+                 end();
+                 if (!self)
+                     return;
+                 self->refreshLocks(false);
+                 if (!result) {
+                     self->setStatus(SheetStatus::idle);
+                     self->showErrorSheet(result.error(), true);
+                 }
+             }},
+        [module = gitModule_, paths, lock](JobMonitor& monitor, const SheetJobStatus&) -> SheetJobOutcome {
+            return lock ? LfsLockGitCommand::execute(*module, paths, monitor)
+                        : LfsUnlockGitCommand::execute(module, paths, monitor, false);
+        });
 }
 
 void GitLfsStatusController::showErrorSheet(const ResultError& error, bool refreshAfter) {
     const std::shared_ptr<ErrorSheetProvider> provider = ErrorSheetProvider::shared();
-    std::shared_ptr<TarnSheetController> sheet = provider ? provider->makeErrorSheet(error) : nullptr;
+    std::shared_ptr<TarnSheetController> sheet =
+        provider ? provider->makeErrorSheet(error, std::nullopt) : nullptr;
     if (!sheet) {
         TARN_LOG_ERROR("No error window to show the error: {}", error.description());
         return;

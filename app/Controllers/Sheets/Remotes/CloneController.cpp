@@ -17,6 +17,7 @@
 #include "Controllers/Sheets/Accounts/AccountRepositories.h"
 #include "Controllers/Sheets/Accounts/AccountRepositoriesController.h"
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Framework/SheetsOnTop.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
@@ -308,14 +309,14 @@ void CloneController::submit() {
     if (!isValid())
         return;
     const std::shared_ptr<JobQueue> queue = jobQueue();
-    if (!queue)
-        return;
     const QString url = repositoryUrlTextField->text().trimmed();
     const QString destination = repositoryPathTextField->text();
     const bool submodules = defaults_.value(Settings::updateSubmodulesOnCheckout);
-    RemoteUrlForms::addRecentCloneDirectory(defaults_, destination);
-    // The clone outlives the sheet: its end goes to whoever opened it.
-    queue->schedule(
+    if (queue)
+        RemoteUrlForms::addRecentCloneDirectory(defaults_, destination);
+    // The clone outlives the sheet: the tab runs it, and its end goes to whoever opened the sheet.
+    endSheetWithTabJob(
+        *this, queue,
         Job::create(RemoteUrlForms::cloneJobName(destination),
                     Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
                     [url, destination, submodules, done = cloneDidEnd](JobMonitor& monitor) {
@@ -326,5 +327,4 @@ void CloneController::submit() {
                                 done(url, destination, result);
                         });
                     }));
-    endSheet(TarnSheetResult::success());
 }

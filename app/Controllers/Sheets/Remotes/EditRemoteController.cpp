@@ -266,12 +266,10 @@ void EditRemoteController::fetchAddedRemote() {
     const auto controller = repositoryController_.lock();
     if (!controller || !controller->gitModule() || !remoteNameTextField)
         return;
-    const auto queue = controller->jobQueue();
-    if (!queue)
-        return;
     const QString name = remoteNameTextField->text().trimmed();
     const Remote added(name, RepositoryUrl(remoteUrlTextField->text().trimmed()));
     const bool tags = controller->settingsDefaults().value(Settings::fetchAllTags);
-    queue->schedule(RemoteJobs::fetchJob(controller->gitModule(), FetchTarget::ofRemote(added), tags, name,
-                                         repositoryController_));
+    RemoteJobs::scheduleOnTab(repositoryController_,
+                              RemoteJobs::fetchJob(controller->gitModule(), FetchTarget::ofRemote(added),
+                                                   tags, name, repositoryController_));
 }

@@ -1,10 +1,10 @@
 #include "Controllers/Sheets/Remotes/PullJobs.h"
 
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Jobs/JobQueue.h"
+#include "Models/ErrorSuggestion.h"
 #include "Platform/MainThread.h"
 
 namespace PullJobs {
@@ -12,11 +12,6 @@ namespace PullJobs {
 namespace {
 
 // Schedules job on the tab's queue, when the tab is still there.
-void scheduleOnTab(const std::weak_ptr<TabContext>& weak, const std::shared_ptr<Job>& job) {
-    const auto controller = weak.lock();
-    if (const auto queue = controller ? controller->jobQueue() : nullptr)
-        queue->schedule(job);
-}
 
 // A pull blocked by local changes is run again with the changes stashed first and applied again after a
 // clean pull (kept in the stash list when that pull or the apply fails); a pull whose remote could not be
@@ -26,7 +21,7 @@ std::optional<ErrorSuggestion> pullSuggestion(const ResultError& error, const Pu
     using namespace RemoteFailureSuggestions;
     if (auto unreachable = RemoteJobs::unreachableSuggestion(
             error, request.remote.name(), RemoteOperation::pull,
-            [weak, request] { scheduleOnTab(weak, pullJob(request, weak)); }))
+            [weak, request] { RemoteJobs::scheduleOnTab(weak, pullJob(request, weak)); }))
         return unreachable;
     if (request.stashAndReapply || !isPullBlockedByLocalChanges(error))
         return std::nullopt;
@@ -34,7 +29,7 @@ std::optional<ErrorSuggestion> pullSuggestion(const ResultError& error, const Pu
     retry.stashAndReapply = true;
     retry.hasLocalChanges = true;
     return ErrorSuggestion{pullBlockedHeadline(), stashAndRetryTitle(),
-                           [weak, retry] { scheduleOnTab(weak, pullJob(retry, weak)); }};
+                           [weak, retry] { RemoteJobs::scheduleOnTab(weak, pullJob(retry, weak)); }};
 }
 
 } // namespace
@@ -63,13 +58,13 @@ Subdomain pullRefreshSubdomain() {
 }
 
 void finishPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
-                const JobMonitor& monitor) {
+                const JobMonitor& monitor, std::optional<ErrorSuggestion> suggestion) {
     const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;
     if (!result &&
         !(monitor.state() == JobMonitorState::canceled && result.error().is(ResultError::Kind::canceled)))
-        controller->showErrorSheet(result.error());
+        controller->showErrorSheet(result.error(), std::move(suggestion));
     controller->refresh(pullRefreshSubdomain(), std::nullopt, true);
 }
 
@@ -81,23 +76,22 @@ std::shared_ptr<Job> pullJob(PullRequest request, std::weak_ptr<TabContext> repo
             GitResult<> result = PullOperations::runPull(monitor, request);
             std::shared_ptr<JobMonitor> shared = monitor.shared_from_this();
             runOnMain([controller, request, result = std::move(result), shared] {
-                // The error window that finishPull shows takes the suggestion.
-                std::optional<ErrorSuggestion::Offer> offer;
+                // The error window that finishPull shows heads the failure with it.
+                std::optional<ErrorSuggestion> suggestion;
                 if (!result)
-                    if (auto suggestion = pullSuggestion(result.error(), request, controller))
-                        offer.emplace(std::move(*suggestion));
-                finishPull(controller, result, *shared);
+                    suggestion = pullSuggestion(result.error(), request, controller);
+                finishPull(controller, result, *shared, std::move(suggestion));
             });
         });
 }
 
 void finishFastForwardPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
-                           const LocalBranch& localBranch) {
+                           const LocalBranch& localBranch, std::optional<ErrorSuggestion> suggestion) {
     const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;
     if (!result)
-        controller->showErrorSheet(result.error());
+        controller->showErrorSheet(result.error(), std::move(suggestion));
     if (localBranch.isActive())
         controller->invalidate(Subdomain::head);
     controller->refresh({Subdomain::revisions, Subdomain::references}, std::nullopt, true);
@@ -113,15 +107,14 @@ std::shared_ptr<Job> fastForwardPullJob(PullOperations::FastForwardRequest reque
             runOnMain([controller, request, result = std::move(result)] {
                 // A remote out of reach: the error window that finishFastForwardPull shows offers the
                 // same fast-forward again.
-                std::optional<ErrorSuggestion::Offer> offer;
+                std::optional<ErrorSuggestion> suggestion;
                 if (!result)
-                    if (auto suggestion = RemoteJobs::unreachableSuggestion(
-                            result.error(), request.remote.name(),
-                            RemoteFailureSuggestions::RemoteOperation::pull, [controller, request] {
-                                scheduleOnTab(controller, fastForwardPullJob(request, controller));
-                            }))
-                        offer.emplace(std::move(*suggestion));
-                finishFastForwardPull(controller, result, *request.localBranch);
+                    suggestion = RemoteJobs::unreachableSuggestion(
+                        result.error(), request.remote.name(),
+                        RemoteFailureSuggestions::RemoteOperation::pull, [controller, request] {
+                            RemoteJobs::scheduleOnTab(controller, fastForwardPullJob(request, controller));
+                        });
+                finishFastForwardPull(controller, result, *request.localBranch, std::move(suggestion));
             });
         });
 }

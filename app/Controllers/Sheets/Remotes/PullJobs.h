@@ -7,6 +7,7 @@
 // tab closed meanwhile gets nothing.
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -14,6 +15,7 @@
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
+#include "Models/ErrorSuggestion.h"
 #include "Models/GitResult.h"
 #include "Models/Reference.h"
 #include "Models/Subdomain.h"
@@ -35,17 +37,19 @@ SubmodulesToUpdate submodulesToUpdate(const TabContext& repositoryController);
 Subdomain pullRefreshSubdomain();
 
 // On the main thread: nothing when the tab is gone; a failure goes to the error window unless the user
-// canceled the job (a job canceled while the changes wait in the autostash still says so); then the tab
-// reads pullRefreshSubdomain() again, keeping its selection.
+// canceled the job (a job canceled while the changes wait in the autostash still says so), with suggestion
+// above it; then the tab reads pullRefreshSubdomain() again, keeping its selection.
 void finishPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
-                const JobMonitor& monitor);
+                const JobMonitor& monitor, std::optional<ErrorSuggestion> suggestion = std::nullopt);
 
 std::shared_ptr<Job> pullJob(PullRequest request, std::weak_ptr<TabContext> repositoryController);
 
 // On the main thread: nothing when the tab is gone; every failure goes to the error window (a canceled job
-// too); the head is read again when the branch is the checked-out one, and references and revisions always.
+// too) with suggestion above it; the head is read again when the branch is the checked-out one, and
+// references and revisions always.
 void finishFastForwardPull(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
-                           const LocalBranch& localBranch);
+                           const LocalBranch& localBranch,
+                           std::optional<ErrorSuggestion> suggestion = std::nullopt);
 
 std::shared_ptr<Job> fastForwardPullJob(PullOperations::FastForwardRequest request,
                                         std::weak_ptr<TabContext> repositoryController);

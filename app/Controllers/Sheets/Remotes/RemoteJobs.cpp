@@ -3,11 +3,11 @@
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
 #include "Git/Commands/Operations/RemoteOperations.h"
 #include "Git/Commands/Submodules/GetUnpushedSubmodulesGitCommand.h"
 #include "Jobs/JobQueue.h"
+#include "Models/ErrorSuggestion.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/Settings.h"
@@ -24,19 +24,9 @@ void fetchRemote(const std::weak_ptr<TabContext>& weak, const Remote& remote) {
     const auto controller = weak.lock();
     if (!controller || !controller->gitModule())
         return;
-    const auto queue = controller->jobQueue();
-    if (!queue)
-        return;
     const bool tags = controller->settingsDefaults().value(Settings::fetchAllTags);
-    queue->schedule(
-        fetchJob(controller->gitModule(), FetchTarget::ofRemote(remote), tags, remote.name(), weak));
-}
-
-// Schedules job on the tab's queue, when the tab is still there.
-void scheduleOnTab(const std::weak_ptr<TabContext>& weak, const std::shared_ptr<Job>& job) {
-    const auto controller = weak.lock();
-    if (const auto queue = controller ? controller->jobQueue() : nullptr)
-        queue->schedule(job);
+    scheduleOnTab(
+        weak, fetchJob(controller->gitModule(), FetchTarget::ofRemote(remote), tags, remote.name(), weak));
 }
 
 // A remote that is ahead is pulled into the checked-out branch when that is the pushed branch (else
@@ -84,12 +74,11 @@ std::shared_ptr<Job> remoteJob(QString name, std::weak_ptr<TabContext> repositor
                            GitResult<> result = body(monitor);
                            std::shared_ptr<JobMonitor> shared = monitor.shared_from_this();
                            runOnMain([controller, suggest, result = std::move(result), shared] {
-                               // The error window that finishRemoteJob shows takes the suggestion.
-                               std::optional<ErrorSuggestion::Offer> offer;
+                               // The error window that finishRemoteJob shows heads the failure with it.
+                               std::optional<ErrorSuggestion> suggestion;
                                if (!result && suggest)
-                                   if (auto suggestion = suggest(result.error(), controller))
-                                       offer.emplace(std::move(*suggestion));
-                               finishRemoteJob(controller, result, *shared);
+                                   suggestion = suggest(result.error(), controller);
+                               finishRemoteJob(controller, result, *shared, std::move(suggestion));
                            });
                        });
 }
@@ -111,13 +100,19 @@ Job::Flags afterSheetFlags() {
     return {Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
 }
 
+void scheduleOnTab(const std::weak_ptr<TabContext>& tab, const std::shared_ptr<Job>& job) {
+    const auto controller = tab.lock();
+    if (const auto queue = controller ? controller->jobQueue() : nullptr)
+        queue->schedule(job);
+}
+
 void finishRemoteJob(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
-                     const JobMonitor& monitor) {
+                     const JobMonitor& monitor, std::optional<ErrorSuggestion> suggestion) {
     const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;
     if (!result && monitor.state() != JobMonitorState::canceled)
-        controller->showErrorSheet(result.error());
+        controller->showErrorSheet(result.error(), std::move(suggestion));
     controller->refresh(kRemoteRefresh, std::nullopt, true);
 }
 
@@ -179,16 +174,14 @@ void showForcedFetchFailure(const std::weak_ptr<TabContext>& repositoryControlle
     const std::shared_ptr<TabContext> controller = repositoryController.lock();
     if (!controller)
         return;
-    // The error window that showErrorSheet makes takes the suggestion.
-    std::optional<ErrorSuggestion::Offer> offer;
-    if (auto suggestion = unreachableSuggestion(
-            error, remote.name(), RemoteFailureSuggestions::RemoteOperation::fetch,
-            [gitModule, remote, repositoryController] {
-                scheduleOnTab(repositoryController, fetchJob(gitModule, FetchTarget::ofRemote(remote), true,
-                                                             remote.name(), repositoryController, true));
-            }))
-        offer.emplace(std::move(*suggestion));
-    controller->showErrorSheet(error);
+    controller->showErrorSheet(
+        error,
+        unreachableSuggestion(error, remote.name(), RemoteFailureSuggestions::RemoteOperation::fetch,
+                              [gitModule, remote, repositoryController] {
+                                  scheduleOnTab(repositoryController,
+                                                fetchJob(gitModule, FetchTarget::ofRemote(remote), true,
+                                                         remote.name(), repositoryController, true));
+                              }));
 }
 
 std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule, Remote remote,

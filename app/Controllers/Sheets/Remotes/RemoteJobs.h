@@ -14,13 +14,13 @@
 #include <QString>
 #include <QStringList>
 
-#include "Controllers/Sheets/Errors/ErrorSuggestion.h"
 #include "Controllers/Sheets/Remotes/PushSheetModel.h"
 #include "Controllers/Sheets/Remotes/RemoteFailureSuggestions.h"
 #include "Git/Commands/Remotes/FetchTarget.h"
 #include "Git/Commands/Remotes/ReplacedCommitsGitCommand.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
+#include "Models/ErrorSuggestion.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/Reference.h"
@@ -34,10 +34,13 @@ namespace RemoteJobs {
 // The flags of the jobs that run after their sheet closed: logged, shown in the status bar, prominent.
 Job::Flags afterSheetFlags();
 
+// Schedules job, one of these jobs of the tab, on the tab's queue, when the tab is still there and has one.
+void scheduleOnTab(const std::weak_ptr<TabContext>& tab, const std::shared_ptr<Job>& job);
+
 // On the main thread: nothing when the tab is gone; a failure goes to the error window unless the job was
-// canceled; then, in every case, references and revisions are read again.
+// canceled, with suggestion above it; then, in every case, references and revisions are read again.
 void finishRemoteJob(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result,
-                     const JobMonitor& monitor);
+                     const JobMonitor& monitor, std::optional<ErrorSuggestion> suggestion = std::nullopt);
 // The same for the push of one tag: even a canceled push shows its error.
 void finishTagPushJob(const std::weak_ptr<TabContext>& repositoryController, const GitResult<>& result);
 

@@ -12,16 +12,9 @@
 #include "FakeRepositoryController.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitRunSupport.h"
+#include "SheetTestSupport.h"
 
 namespace {
-
-class PlainHost : public SheetHost {
-public:
-    QWidget* sheetHostWidget() const override { return page.get(); }
-    std::shared_ptr<JobQueue> sheetJobQueue() const override { return nullptr; }
-    std::shared_ptr<SheetMenuLock> sheetMenuLock() const override { return nullptr; }
-    std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
-};
 
 class TagDetailsControllerTest : public tarn::test::GitRunTest {
 protected:
@@ -104,7 +97,7 @@ TEST_F(TagDetailsControllerTest, LightweightAndMissingTagsShowTheReferenceText) 
 TEST_F(TagDetailsControllerTest, CommandNeedsARepositoryAndAWindow) {
     tarn::test::FakeRepositoryController controller(qpath("repo"));
     EXPECT_FALSE(ShowTagDetails::shared().run(controller, tag("release-1")));
-    PlainHost host;
+    tarn::test::QueuelessHost host;
     controller.host = &host;
     EXPECT_TRUE(ShowTagDetails::shared().run(controller, tag("release-1")));
     tarn::test::FakeRepositoryController nowhere(qpath("no-repository"));

@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Commands/ErrorWindowCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
-#include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
 #include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
 #include "FakeRepositoryController.h"
 #include "Git/GitEnvironment.h"
@@ -36,6 +36,7 @@
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
+#include "SheetTestSupport.h"
 
 namespace {
 
@@ -54,15 +55,6 @@ public:
     bool refreshedUnderASheet = false;
 };
 
-// A tab that is no main window (as a window of its own with sheets).
-class PlainHost : public SheetHost {
-public:
-    QWidget* sheetHostWidget() const override { return page.get(); }
-    std::shared_ptr<JobQueue> sheetJobQueue() const override { return nullptr; }
-    std::shared_ptr<SheetMenuLock> sheetMenuLock() const override { return nullptr; }
-    std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
-};
-
 class ErrorWindowTest : public tarn::test::GitRunTest {
 protected:
     void SetUp() override {
@@ -72,6 +64,8 @@ protected:
         commit_file("repo", "a.txt", "a\n", "first");
         setIdentity("repo");
         tab = std::make_unique<CountingTab>();
+        // The fixes run what the tab's command table gives them, as the composition fills it.
+        ErrorWindowCommands::installHooks(tab->commands());
         tab->view()->resize(800, 500);
         tab->view()->show();
         open("repo");
@@ -101,15 +95,15 @@ protected:
     // A commit of what is staged, as the commit view runs it.
     GitResult<> commit(const QString& message, bool noVerify = false) {
         const auto monitor = JobMonitor::standalone();
-        return ErrorWindowOperations::shared().commit(
-            ErrorWindowOperations::Commit{module(), message, std::nullopt, false, false, false, noVerify},
+        return tab->commands().errorWindow.commit(
+            ErrorWindowHooks::Commit{module(), message, std::nullopt, false, false, false, noVerify},
             *monitor);
     }
 
     GitResult<> fetchTags(const std::string& remoteUrl) {
         const auto monitor = JobMonitor::standalone();
         const Remote remote(QStringLiteral("origin"), RepositoryUrl(QString::fromStdString(remoteUrl)));
-        return ErrorWindowOperations::shared().fetch(module(), remote, true, false, *monitor);
+        return tab->commands().errorWindow.fetch(module(), remote, true, false, *monitor);
     }
 
     // The commit run by a git that takes the index lock and is then ended by SIGKILL, as when the system
@@ -277,7 +271,7 @@ TEST_F(ErrorWindowTest, ForceFetchThatFailsEndsWithTheNewError) {
     git("repo", {"remote", "add", "origin", path("missing.git")});
     const ResultError error = ResultError::tagMismatch("", "would clobber existing tag", module(), gone);
 
-    PlainHost host;
+    tarn::test::QueuelessHost host;
     auto alone = std::make_shared<ErrorWindowController>(error);
     ASSERT_TRUE(host.showSheet(alone));
     alone->firstButton->click();
@@ -294,7 +288,7 @@ TEST_F(ErrorWindowTest, ForceFetchThatFailsEndsWithTheNewError) {
 
 // "Force Unlock" unlocks the failing paths with force as a job of the tab and ends with its outcome.
 TEST_F(ErrorWindowTest, ForceUnlockRunsAsAJobOfTheTab) {
-    auto& operations = ErrorWindowOperations::shared();
+    auto& operations = tab->commands().errorWindow;
     const auto real = operations.lfsUnlock;
     QStringList unlocked;
     bool forced = false;
@@ -438,15 +432,8 @@ TEST_F(ErrorWindowTest, IndexLockIsKeptWhileGitRunsAndAFailedRemovalIsReported) 
 
 // A tag moved on the remote cannot be fetched over the local one; "Force Fetch" takes the remote's.
 TEST_F(ErrorWindowTest, TagMovedOnTheRemoteIsForceFetched) {
-    git(root(), {"clone", "--quiet", "--bare", path("repo"), path("remote.git")});
-    git(root(), {"clone", "--quiet", path("remote.git"), path("clone")});
+    moveTagOnTheRemote();
     setIdentity("clone");
-    commit_file("repo", "c.txt", "c\n", "moved");
-    git("repo", {"tag", "v1", "HEAD~1"});
-    git("repo", {"push", "--quiet", path("remote.git"), "v1"});
-    git("clone", {"fetch", "--quiet", "--tags"});
-    git("repo", {"tag", "-f", "v1", "HEAD"});
-    git("repo", {"push", "--quiet", "--force", path("remote.git"), "v1"});
     open("clone");
 
     const GitResult<> failed = fetchTags(path("remote.git"));
@@ -639,7 +626,7 @@ TEST_F(ErrorWindowTest, SwitchToTarnGitWorksWithoutAMainWindow) {
     GitSystemConfig::reset();
     tarn::test::LogCapture log;
     auto sheet = std::make_shared<ErrorWindowController>(ResultError::gitAgreeingToXCodeLicenseRequired());
-    PlainHost host;
+    tarn::test::QueuelessHost host;
     ASSERT_TRUE(host.showSheet(sheet));
     sheet->firstButton->click();
     EXPECT_TRUE(ended(sheet));

@@ -11,6 +11,7 @@
 #include "Controllers/Sheets/Accounts/AccountRepositoriesController.h"
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
+#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
@@ -284,6 +285,41 @@ TEST_F(CloneAndEditRemoteTest, ClonesByFileUrlAndThroughTheDaemonWithSubmodules)
         addRecentCloneDirectory(defaults(), QStringLiteral("/r%1").arg(index));
     addRecentCloneDirectory(defaults(), QStringLiteral("/r3"));
     EXPECT_EQ(recentCloneDirectories(defaults()), QStringList({"/r3", "/r6", "/r5", "/r4", "/r2", "/r1"}));
+}
+
+// A clone sheet on a window that has no job queue clones nothing: it stays up, says why on its status line
+// and keeps what the user typed, so that the user can cancel; the folder is not remembered either.
+TEST_F(CloneAndEditRemoteTest, ACloneWithoutAJobQueueStaysUpAndSaysWhy) {
+    init_repository("lib");
+    commit_file("lib", "lib.txt", "library\n", "Library");
+    tarn::test::QueuelessHost host;
+    host.page->resize(800, 500);
+    host.page->show();
+    auto sheet = std::make_shared<CloneController>(std::nullopt, qpath("clones"), &defaults());
+    sheet->pasteboardText = [] { return std::optional<QString>(); };
+    sheet->accounts = std::vector<std::shared_ptr<Account>>{};
+    sheet->cloneDidEnd = [this](const QString&, const QString& destination,
+                                const GitResult<CloneGitCommand::Cloned>& result) {
+        ended_.push_back({destination, result});
+    };
+    ASSERT_TRUE(host.showSheet(sheet, false, [](CloneController&) {}));
+    const QString url = QStringLiteral("file://") + qpath("lib");
+    sheet->repositoryUrlTextField->setText(url);
+    sheet->urlDidChange();
+    ASSERT_TRUE(sheet->submitButton().isEnabled());
+    sheet->submitButton().click();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(sheet->presentation(), TarnSheetController::Presentation::shown);
+    ASSERT_TRUE(sheet->statusLabel);
+    EXPECT_FALSE(sheet->statusLabel->isHidden());
+    EXPECT_EQ(sheet->statusLabel->text(), sheetJobCannotRunText());
+    EXPECT_EQ(sheet->repositoryUrlTextField->text(), url);
+    EXPECT_TRUE(ended_.empty());
+    EXPECT_FALSE(fs::exists(path("clones/lib")));
+    EXPECT_TRUE(recentCloneDirectories(defaults()).isEmpty());
+    sheet->cancel();
+    EXPECT_EQ(sheet->presentation(), TarnSheetController::Presentation::ended);
 }
 
 // A cancel takes away the folder the clone made (with the parents it made) and nothing beside it; a

@@ -1,7 +1,10 @@
-#include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
+#include "Commands/ErrorWindowCommands.h"
 
 #include <QDesktopServices>
 
+#include "Controllers/Shared/TabCommands.h"
+#include "Controllers/Shared/TabContext.h"
+#include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Git/Commands/GitLfs/LfsUnlockGitCommand.h"
 #include "Git/Commands/Operations/RemoteOperations.h"
 #include "Git/Commands/Remotes/FetchTarget.h"
@@ -29,17 +32,25 @@ GitResult<> runLfsUnlock(const std::shared_ptr<const GitModule>& gitModule, cons
     return result;
 }
 
-GitResult<> runCommit(const ErrorWindowOperations::Commit& commit, JobMonitor& monitor) {
+GitResult<> runCommit(const ErrorWindowHooks::Commit& commit, JobMonitor& monitor) {
     return CommitGitCommand::execute(commit.gitModule, commit.message, commit.signingKey, commit.signOff,
                                      commit.amend, commit.commitAndPush, commit.noVerify, monitor);
 }
 
 } // namespace
 
-ErrorWindowOperations& ErrorWindowOperations::shared() {
-    static ErrorWindowOperations operations{runFetch, runLfsUnlock, runCommit, [](const QUrl& url) {
-                                                if (url.isValid())
-                                                    QDesktopServices::openUrl(url);
-                                            }};
-    return operations;
+void ErrorWindowCommands::installHooks(TabCommands& commands) {
+    ErrorWindowHooks& hooks = commands.errorWindow;
+    hooks.fetch = runFetch;
+    hooks.lfsUnlock = runLfsUnlock;
+    hooks.commit = runCommit;
+    hooks.openUrl = [](const QUrl& url) {
+        if (url.isValid())
+            QDesktopServices::openUrl(url);
+    };
+    // A forced fetch of the error window fails as the Fetch sheet's fetches do.
+    hooks.showFetchFailure = [](TabContext& tab, const ResultError& error,
+                                const std::shared_ptr<const GitModule>& gitModule, const Remote& remote) {
+        RemoteJobs::showForcedFetchFailure(tab.weakHandle(), error, gitModule, remote);
+    };
 }

@@ -1,8 +1,11 @@
 #pragma once
 
-// The git operations that the error window's fixes run again: a forced fetch of one remote with its tags,
-// a forced LFS unlock, and a commit with the hooks skipped. Each runs on a job's thread and reports to the
-// job's monitor. The shared set runs the application's git commands; tests may put their own in.
+// What the error window's fixes run again: a forced fetch of one remote with its tags, a forced LFS unlock,
+// a commit with the hooks skipped, the web page of a help link, and the failure of that forced fetch as a
+// failed fetch is shown. A part of the tab's command table (TabCommands::errorWindow), which the
+// composition fills with the application's git commands (Commands/ErrorWindowCommands); the error window
+// reads it from the tab it serves. An entry left empty offers nothing to run. The git operations run on a
+// job's thread and report to the job's monitor; the rest on the main thread.
 
 #include <functional>
 #include <memory>
@@ -19,7 +22,7 @@ class GitModule;
 class JobMonitor;
 class TabContext;
 
-struct ErrorWindowOperations {
+struct ErrorWindowHooks {
     // What a commit that git refused needs to run again.
     struct Commit {
         std::shared_ptr<const GitModule> gitModule;
@@ -55,6 +58,4 @@ struct ErrorWindowOperations {
     std::function<void(TabContext&, const ResultError&, const std::shared_ptr<const GitModule>&,
                        const Remote&)>
         showFetchFailure;
-
-    static ErrorWindowOperations& shared();
 };
