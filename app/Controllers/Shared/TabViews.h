@@ -1,10 +1,10 @@
 #pragma once
 
 // A repository tab as the few features that work on its views see it: besides its context (TabContext),
-// they move between the commit list and the local changes, select commits, and reach the views that a
-// feature works on (the commit controller, the commit list's table, the sidebar, the details pane, the
-// tab's own view). A feature that only needs the model, the queue and refreshes takes TabContext. The
-// tab's repository controller implements it. Main thread only.
+// they move between the commit list and the local changes, select commits, show a target in the details
+// pane, and reach the views that a feature works on (the commit controller, the commit list's table and
+// data source, the sidebar, the tab's own view). A feature that only needs the model, the queue and
+// refreshes takes TabContext. The tab's repository controller implements it. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -27,6 +27,7 @@ public:
     // A weak handle on the tab as this interface, for work on its views that ends after the call that
     // started it (menu items, jobs, sheets): such work does nothing once the handle expired.
     virtual std::weak_ptr<TabViews> weakViewsHandle() = 0;
+
     // The tab's view; in no window while the tab is not shown.
     virtual QWidget* view() const = 0;
 
