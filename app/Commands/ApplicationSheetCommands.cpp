@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/RemoteUrlForms.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"

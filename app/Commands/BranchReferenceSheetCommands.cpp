@@ -5,7 +5,7 @@
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/Shared/HeadRevision.h"
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Branches/CheckoutBranchAsWorktreeController.h"

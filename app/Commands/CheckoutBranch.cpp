@@ -6,7 +6,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Commands/TrackRemoteBranch.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Branches/CheckoutBranchController.h"

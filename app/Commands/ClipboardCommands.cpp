@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Models/RevisionDiffTarget.h"
 #include "Platform/Pasteboard.h"
@@ -75,10 +74,7 @@ CompareRevisionToWorkingDirectory& CompareRevisionToWorkingDirectory::shared() {
 }
 
 bool CompareRevisionToWorkingDirectory::execute(TabViews& controller, const Sha& sha) const {
-    RevisionDetailsController* details = controller.revisionDetailsController();
-    if (!controller.gitModule() || !controller.commitStore() || !details)
+    if (!controller.gitModule() || !controller.commitStore())
         return false;
-    details->show(controller.gitModule(), std::make_shared<const RevisionDiffTarget::WorkingDirectory>(sha),
-                  std::nullopt);
-    return true;
+    return controller.showInDetailsPane(std::make_shared<const RevisionDiffTarget::WorkingDirectory>(sha));
 }

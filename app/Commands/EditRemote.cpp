@@ -3,7 +3,7 @@
 #include "Commands/RepositoryCommandRules.h"
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"

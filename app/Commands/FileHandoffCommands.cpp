@@ -6,7 +6,7 @@
 
 #include "Commands/ExternalEditorCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"

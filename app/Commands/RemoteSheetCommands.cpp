@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"

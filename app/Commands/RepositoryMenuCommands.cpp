@@ -17,7 +17,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"

@@ -1,6 +1,6 @@
 #include "Commands/ShowRepositoryBenchmark.h"
 
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Benchmark/BenchmarkController.h"

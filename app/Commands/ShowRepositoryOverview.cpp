@@ -7,7 +7,7 @@
 #include "Commands/ClipboardCommands.h"
 #include "Commands/Shared/RevealInTab.h"
 #include "Controllers/Overview/RepositoryOverviewController.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"

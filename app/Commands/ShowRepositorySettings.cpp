@@ -1,8 +1,8 @@
 #include "Commands/ShowRepositorySettings.h"
 
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"

@@ -4,10 +4,10 @@
 
 #include "Commands/RevisionDetailsFileActions.h"
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsWindowController.h"
 #include "Controllers/RevisionDetails/RevisionPopUpWindowController.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Git/RepositoryConfig.h"
 #include "Jobs/JobQueue.h"

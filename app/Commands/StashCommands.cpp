@@ -5,7 +5,7 @@
 #include "Commands/RemoveStash.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"

@@ -7,7 +7,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
@@ -143,7 +143,7 @@ std::shared_ptr<Job> DiscardSubmoduleChanges::discard(TabViews& controller, cons
     CommitController* view = controller.commitController();
     if (!module || !queue || paths.isEmpty() || (view && view->staging().stageJob()))
         return nullptr;
-    const std::weak_ptr<TabContext> weak = controller.weakHandle();
+    const std::weak_ptr<TabViews> weak = controller.weakViewsHandle();
     auto job = Job::create(QStringLiteral("Discard Submodules"),
                            Job::Flags{Job::Flags::logged, Job::Flags::showInStatus},
                            [weak, module, paths](JobMonitor& monitor) {
@@ -161,7 +161,7 @@ std::shared_ptr<Job> DiscardSubmoduleChanges::discard(TabViews& controller, cons
                                const bool canceled = monitor.state() == JobMonitorState::canceled;
                                runOnMain([weak, result = std::move(result), canceled] {
                                    if (const auto owner = weak.lock())
-                                       finish(owner->views(), result, canceled);
+                                       finish(*owner, result, canceled);
                                });
                            });
     if (view)

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Extensions/Bt/FsMonitor.h"

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 #include "Commands/CheckoutSubmodules.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"

@@ -403,7 +403,7 @@ TEST(LayersTest, CommandsReachTheWindowsTabThroughItsHost) {
             std::find(included.begin(), included.end(), window) != included.end())
             including.push_back(path);
     }
-    EXPECT_TRUE(including.empty()) << "include Controllers/Repository/RepositoryTabHost.h instead: "
+    EXPECT_TRUE(including.empty()) << "include Controllers/Shared/RepositoryTabHost.h instead: "
                                    << ::testing::PrintToString(including);
 }
 
@@ -447,15 +447,25 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The feature sheets as one folder: "Controllers/Sheets/Branches/X.h" and "Controllers/Sheets/X.h" ->
+// "Controllers/Sheets"; the sheet framework's files and every other file keep their own folder.
+std::string featureSheetsAsOneFolderOf(const std::string& path) {
+    const std::string sheets = "Controllers/Sheets/";
+    if (!path.starts_with(sheets) || path.starts_with(sheets + "Framework/"))
+        return folderOf(path);
+    return "Controllers/Sheets";
+}
+
 using FolderEdges = std::map<std::string, std::map<std::string, std::vector<std::string>>>;
 
-// Between different folders of one layer: folder -> folder, with the includes that make each edge.
-FolderEdges folderEdges() {
+// Between different folders of one layer, each file's folder as folder gives it: folder -> folder, with
+// the includes that make each edge.
+FolderEdges folderEdges(std::string (*folder)(const std::string&) = folderOf) {
     FolderEdges edges;
     for (const auto& [path, included] : sources().includes) {
         for (const std::string& header : included) {
-            const std::string from = folderOf(path);
-            const std::string to = folderOf(header);
+            const std::string from = folder(path);
+            const std::string to = folder(header);
             if (from != to && layerOf(path) == layerOf(header))
                 edges[from][to].push_back(edgeName(path, header));
         }
@@ -526,6 +536,24 @@ TEST(LayersTest, NoCycleBetweenFoldersOfALayer) {
     // Inside a layer the folders have an order too: shared pieces sit in a folder that the feature
     // folders include, never in a feature folder that another feature folder also needs.
     const FolderEdges edges = folderEdges();
+    std::vector<std::string> cycles;
+    for (const auto& group : folderCycles(edges))
+        cycles.push_back(describe(group, edges));
+    EXPECT_TRUE(cycles.empty()) << ::testing::PrintToString(cycles);
+}
+
+TEST(LayersTest, FeatureSheetsReachNoFolderThatOpensThem) {
+    // The tab's panes, the local changes and the preferences open feature sheets, so a feature sheet
+    // reaches none of their folders: what a sheet needs of them is an interface in Controllers/Shared or a
+    // piece of the sheet framework, both below every folder that opens sheets. Taken as one folder, the
+    // feature sheets are then in no cycle.
+    ASSERT_EQ(featureSheetsAsOneFolderOf("Controllers/Sheets/Branches/CreateBranchWindowController.h"),
+              "Controllers/Sheets");
+    ASSERT_EQ(featureSheetsAsOneFolderOf("Controllers/Sheets/AskPassController.h"), "Controllers/Sheets");
+    ASSERT_EQ(featureSheetsAsOneFolderOf("Controllers/Sheets/Framework/SheetHost.h"),
+              "Controllers/Sheets/Framework");
+    ASSERT_EQ(featureSheetsAsOneFolderOf("Controllers/Repository/TabWindow.h"), "Controllers/Repository");
+    const FolderEdges edges = folderEdges(featureSheetsAsOneFolderOf);
     std::vector<std::string> cycles;
     for (const auto& group : folderCycles(edges))
         cycles.push_back(describe(group, edges));

@@ -47,7 +47,7 @@ namespace ContextMenus {
 
 MenuContext menuContext(TabViews& controller) {
     MenuContext context;
-    context.tab = controller.weakHandle();
+    context.tab = controller.weakViewsHandle();
     context.data = controller.repositoryData();
     context.gitModule = controller.gitModule();
     context.commitStore = controller.commitStore();
@@ -62,7 +62,7 @@ MenuContext menuContext(TabViews& controller) {
 std::function<void()> act(const MenuContext& context, Action action) {
     return [tab = context.tab, action = std::move(action)] {
         if (const auto controller = tab.lock())
-            action(controller->views());
+            action(*controller);
     };
 }
 

@@ -39,7 +39,7 @@ namespace ContextMenus {
 
 // What a menu is built from: the tab (held weakly by the actions) and the parts of it read once.
 struct MenuContext {
-    std::weak_ptr<TabContext> tab;
+    std::weak_ptr<TabViews> tab;
     std::shared_ptr<const RepositoryData> data;
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<CommitStore> commitStore;

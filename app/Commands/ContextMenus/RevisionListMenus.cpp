@@ -22,8 +22,8 @@
 #include "Commands/ShowTagDetails.h"
 #include "Commands/StashCommands.h"
 #include "Commands/WorktreeCommands.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Repository/RevisionTableKeys.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
@@ -273,8 +273,7 @@ MenuModel interactiveRebaseItems(const MenuContext& context, const RevisionVisua
     const RebaseInteractiveCommands::Chosen chosen = [tab = context.tab, active,
                                                       shas](RebaseQuickAction action) {
         if (const auto c = tab.lock())
-            RebaseInteractiveCommands::runQuickAction(c->views(), c->windowSheetHost(), *active, action,
-                                                      shas);
+            RebaseInteractiveCommands::runQuickAction(*c, c->windowSheetHost(), *active, action, shas);
     };
     const std::vector<RebaseInteractiveCommands::CommitRow> commits = commitRows(graph);
     if (rows.size() == 1) {

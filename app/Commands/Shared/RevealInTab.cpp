@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controls/WindowFront.h"
 

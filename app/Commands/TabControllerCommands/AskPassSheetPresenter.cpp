@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Sheets/AskPassController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Platform/Log.h"

@@ -4,7 +4,7 @@
 
 #include <QDate>
 
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Git/Commands/Config/GlobalGitConfig.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"

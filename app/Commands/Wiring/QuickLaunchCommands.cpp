@@ -13,7 +13,7 @@
 #include "Commands/RunCustomCommand.h"
 #include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
 #include "Controllers/QuickLaunch/QuickLaunchWindowController.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabActionRows.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"

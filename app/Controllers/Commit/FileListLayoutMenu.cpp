@@ -2,12 +2,10 @@
 
 #include <memory>
 
-#include "Controllers/Commit/StageFileViewController.h"
-#include "Controls/FileListView/ChangedFileOutlineView.h"
+#include "Controllers/Shared/FileListLayoutItems.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Git/RepositorySettings.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
 FileListLayoutMenu::FileListLayoutMenu(Hooks hooks, UserDefaults* defaults, NotificationCenter* center)
@@ -24,7 +22,7 @@ void FileListLayoutMenu::layoutMenuNeedsUpdate(QMenu& menu) {
     menu.clear();
     if (!hooks_.settings || !hooks_.settings() || !hooks_.hasWorkingTree())
         return;
-    addLayoutItems(menu, *defaults_, *center_);
+    addFileListLayoutItems(menu, *defaults_, *center_);
     menu.addSeparator();
     // The menu lives only while it is open; the switches act on this object, which outlives it.
     auto* hide = new MenuItemWithActionHandler(
@@ -38,33 +36,6 @@ void FileListLayoutMenu::layoutMenuNeedsUpdate(QMenu& menu) {
     show->setCheckable(true);
     show->setChecked(showIgnoredFiles_);
     menu.addAction(show);
-}
-
-void FileListLayoutMenu::addLayoutItems(QMenu& menu, UserDefaults& defaults, NotificationCenter& center) {
-    auto* title = new MenuItemWithActionHandler(
-        QString(), true, QString(), [] {}, &menu);
-    title->setVisible(false);
-    menu.addAction(title);
-
-    using Mode = ChangedFileOutlineView::LayoutMode;
-    const Mode current = ChangedFileOutlineView::storedLayoutMode(defaults);
-    const std::pair<const char*, Mode> layouts[] = {
-        {"View as Tree", Mode::tree},
-        {"View as List", Mode::list},
-        {"View as Combined List", Mode::combinedList},
-    };
-    for (const auto& [text, mode] : layouts) {
-        auto* item = new MenuItemWithActionHandler(
-            QString::fromLatin1(text), true, QString(),
-            [defaults = &defaults, center = &center, mode = mode] {
-                defaults->set(Settings::fileListLayout, ChangedFileOutlineView::rawValue(mode));
-                center->post(StageFileViewController::layoutChangedNotification());
-            },
-            &menu);
-        item->setCheckable(true);
-        item->setChecked(mode == current);
-        menu.addAction(item);
-    }
 }
 
 void FileListLayoutMenu::toggleHideUntrackedFiles() {

@@ -4,8 +4,8 @@
 // flat list, combined list; one user default for every window, announced with "fileListModeChanged")
 // and whether untracked files are hidden (a setting of the working tree, kept in its settings file) or
 // ignored files shown (kept here, for the life of the view). The two switches exclude each other. Rebuilt
-// from nothing each time it opens. The layout items are shared with the commit changes tab's menu, so
-// that one choice lays out every file list alike. Main thread.
+// from nothing each time it opens. The layout items are the file lists' own (addFileListLayoutItems of
+// Controllers/Shared/FileListLayoutItems.h), which the commit changes tab's menu shows too. Main thread.
 
 #include <functional>
 
@@ -30,10 +30,6 @@ public:
                                 NotificationCenter* center = nullptr);
 
     void layoutMenuNeedsUpdate(QMenu& menu);
-    // Appends the pull-down's hidden title item and the three layout items, the stored layout checked;
-    // choosing one stores it and posts "fileListModeChanged" to center. The menu's items act on defaults
-    // and center, which must outlive it.
-    static void addLayoutItems(QMenu& menu, UserDefaults& defaults, NotificationCenter& center);
     void toggleHideUntrackedFiles();
     void toggleShowIgnoredFiles();
 

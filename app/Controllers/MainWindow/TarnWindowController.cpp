@@ -168,7 +168,7 @@ void TarnWindowController::showRepository(std::shared_ptr<const GitModule> modul
                 if (controller && controller->commands().tab.sidebarAddMenuItem)
                     controller->commands().tab.sidebarAddMenuItem(*controller, static_cast<int>(item));
             };
-        tabRepositoryController_->setWindowController(this);
+        tabRepositoryController_->setWindow(this);
         repositoryController_ = tabRepositoryController_.get();
         setContent(sidebarController_->view(), tabRepositoryController_->view());
         // The browser left the page with the content: it goes.
@@ -287,7 +287,7 @@ void TarnWindowController::closeRepositoryController() {
     if (repositoryController_ == tabRepositoryController_.get())
         repositoryController_ = nullptr;
     tabRepositoryController_->stopFsMonitor();
-    tabRepositoryController_->setWindowController(nullptr);
+    tabRepositoryController_->setWindow(nullptr);
     tabRepositoryController_.reset();
     sidebarController_.reset();
 }

@@ -5,7 +5,7 @@
 // toolbar shows while the tab is current. The window manager creates every controller and owns it while
 // the tab is open (the tab reaches it through WindowManagerInterface); the window host places its page in
 // a top-level window, whose one toolbar follows the tab it shows. The tab is what its repository's
-// controller sees of the window (RepositoryTabHost).
+// controller sees of the window (TabWindow) and what commands and sheets see of the tab (RepositoryTabHost).
 //
 // The page is one split view: optionally the tab list at the far left, then the content's sidebar, then
 // the content. The split keeps its positions in the user defaults. The menu and toolbar actions of the
@@ -26,9 +26,10 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Repository/TabWindow.h"
 #include "Controllers/Repository/UpstreamCounts.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabAction.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
@@ -50,7 +51,7 @@ class WindowManagerInterface;
 struct TabCommands;
 struct Workspace;
 
-class TarnWindowController : public QObject, public RepositoryTabHost {
+class TarnWindowController : public QObject, public RepositoryTabHost, public TabWindow {
 public:
     // A tab whose menus, toolbar and panes start the commands of commands (the window manager hands every
     // tab the application's table); without one, a table of its own with nothing in it.
@@ -204,6 +205,8 @@ public:
     void renameRepository(const QString& name);
 
     QObject* lifetimeObject() override { return this; }
+    SheetHost& sheets() override { return *this; }
+    RepositoryTabHost& tabHost() override { return *this; }
 
     QWidget* sheetHostWidget() const override { return view(); }
     std::shared_ptr<JobQueue> sheetJobQueue() const override { return jobQueue_; }

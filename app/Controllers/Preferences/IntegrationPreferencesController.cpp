@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Preferences/CliInstallation.h"
-#include "Controllers/Sheets/EditAiRequestController.h"
-#include "Controllers/Sheets/EditCustomMergeToolController.h"
+#include "Controllers/Preferences/EditAiRequestController.h"
+#include "Controllers/Preferences/EditCustomMergeToolController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
 #include "Platform/BackgroundWork.h"

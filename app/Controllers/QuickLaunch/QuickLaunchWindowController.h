@@ -22,7 +22,7 @@
 #include <QPointer>
 
 #include "Controllers/QuickLaunch/CommandProviders/CommandProvider.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controls/CommandTextField.h"
 #include "Utils/DelayedAction.h"
 

@@ -12,11 +12,11 @@
 #include "Controllers/Repository/RepositoryFileDrop.h"
 #include "Controllers/Repository/RepositoryRefresh.h"
 #include "Controllers/Repository/RepositorySettingsUpdates.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Repository/RepositoryTabNames.h"
 #include "Controllers/Repository/RevisionHistoryLoader.h"
 #include "Controllers/Repository/RevisionListSelection.h"
 #include "Controllers/Repository/RevisionTableKeys.h"
+#include "Controllers/Repository/TabWindow.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionGraphTooltipController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
@@ -24,6 +24,7 @@
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
+#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/Repository/RepositoryPresence.h"
 #include "Git/WorktreeConfig.h"
@@ -473,19 +474,19 @@ void RepositoryController::setWorkingDirectoryDirty(bool dirty) {
     isWorkingDirectoryDirty_ = dirty;
     if (!defaults().value(Settings::disableAutomaticStatusUpdate))
         updateTabDirtyIndicator();
-    if (changed && windowController_)
-        windowController_->setWorkingDirectoryDirty(dirty);
+    if (changed && window_)
+        window_->setWorkingDirectoryDirty(dirty);
     workingDirectoryDirtyDidChange();
 }
 
 void RepositoryController::updateTabDirtyIndicator() {
-    if (windowController_)
-        windowController_->updateTabColorLabel(isWorkingDirectoryDirty_ &&
-                                               !defaults().value(Settings::disableAutomaticStatusUpdate));
+    if (window_)
+        window_->updateTabColorLabel(isWorkingDirectoryDirty_ &&
+                                     !defaults().value(Settings::disableAutomaticStatusUpdate));
 }
 
 void RepositoryController::updatePullPushBadges() {
-    if (!windowController_)
+    if (!window_)
         return;
     std::optional<UpstreamCounts> counts;
     if (repositoryData_) {
@@ -495,7 +496,7 @@ void RepositoryController::updatePullPushBadges() {
                 counts = UpstreamCounts{found->behind, found->ahead};
         }
     }
-    windowController_->setUpstreamCounts(counts);
+    window_->setUpstreamCounts(counts);
 }
 
 void RepositoryController::refreshFileStatus(const QStringList& paths) {
@@ -504,26 +505,26 @@ void RepositoryController::refreshFileStatus(const QStringList& paths) {
 
 // The window side
 
-void RepositoryController::setWindowController(RepositoryTabHost* windowController) {
-    windowController_ = windowController;
+void RepositoryController::setWindow(TabWindow* window) {
+    window_ = window;
 }
 
 RepositoryTabHost* RepositoryController::windowController() const {
-    return windowController_;
+    return window_ ? &window_->tabHost() : nullptr;
 }
 
 WindowManagerInterface* RepositoryController::windowManager() const {
-    return windowController_ ? windowController_->windowManager() : nullptr;
+    return window_ ? window_->windowManager() : nullptr;
 }
 
 std::shared_ptr<JobQueue> RepositoryController::jobQueue() const {
-    return windowController_ ? windowController_->jobQueue() : nullptr;
+    return window_ ? window_->jobQueue() : nullptr;
 }
 
 void RepositoryController::showErrorSheet(const ResultError& error,
                                           std::optional<ErrorSuggestion> suggestion) {
-    if (windowController_)
-        windowController_->showErrorSheet(error, std::move(suggestion));
+    if (window_)
+        window_->sheets().showErrorSheet(error, std::move(suggestion));
 }
 
 bool RepositoryController::closeTabsIfRepositoryMissing() {
@@ -556,23 +557,23 @@ bool RepositoryController::Collaborators::checkRepositoryGone(RepositoryControll
 }
 
 bool RepositoryController::isSelectedTab() const {
-    if (!windowController_)
+    if (!window_)
         return false;
-    if (windowController_->windowManager())
-        return windowController_->isSelectedTab();
+    if (window_->windowManager())
+        return window_->isSelectedTab();
     return views_.view_ && views_.view_->isVisible();
 }
 
 bool RepositoryController::isWindowVisible() const {
-    if (!windowController_)
+    if (!window_)
         return false;
-    if (windowController_->windowManager())
-        return windowController_->isTabVisible();
+    if (window_->windowManager())
+        return window_->isTabVisible();
     return views_.view_ && views_.view_->isVisible();
 }
 
 SheetHost* RepositoryController::windowSheetHost() const {
-    return windowController_;
+    return window_ ? &window_->sheets() : nullptr;
 }
 
 QString RepositoryController::monitoredPath() const {
@@ -738,8 +739,8 @@ void RepositoryController::updateRepositoryNames() {
         shown = manager->tabRepositories();
     updateRepositoryNames(
         RepositoryTabNames::repositoryList(*module, shown, RepositoryManager::shared().repositories));
-    if (windowController_)
-        windowController_->repositoryNamesDidChange();
+    if (window_)
+        window_->repositoryNamesDidChange();
 }
 
 void RepositoryController::updateRepositoryInfo() {
@@ -883,6 +884,14 @@ void RepositoryController::selectRevision(const Sha& sha) {
 void RepositoryController::resetCommitView() {
     if (commitController_)
         commitController_->clearCommittedMessage();
+}
+
+bool RepositoryController::showInDetailsPane(std::shared_ptr<const RevisionDiffTarget> target) {
+    RevisionDetailsController* details = revisionDetailsController();
+    if (!details)
+        return false;
+    details->show(settings_.gitModule, std::move(target), std::nullopt);
+    return true;
 }
 
 // The neighbours

@@ -6,7 +6,7 @@
 // its settings are held by RepositorySettingsUpdates and the views' handles by RepositoryContentViews,
 // which the controller reads, the views hearing of them through the notification centre. The window
 // side (job queue, error sheets, whether the tab is selected or visible) comes from the tab that shows it
-// (RepositoryTabHost). The tab's features see the controller only as TabContext, or as TabViews where
+// (TabWindow). The tab's features see the controller only as TabContext, or as TabViews where
 // they work on its views, which it implements; this header is for the tab that makes it, its
 // collaborators and the tests. Each concern of the tab is owned by a collaborator that the controller
 // makes and delegates to:
@@ -68,6 +68,7 @@ class RevisionDetailsController;
 class RevisionStorage;
 class SidebarController;
 class RepositoryTabHost;
+class TabWindow;
 struct TabCommands;
 class StashRevision;
 class UserDefaults;
@@ -147,8 +148,9 @@ public:
     void toggleShowReflog();
 
     // The window side: the tab that shows the repository (set by it), its job queue, its error sheets, and
-    // whether the tab is its window's selected tab.
-    void setWindowController(RepositoryTabHost* windowController);
+    // whether the tab is its window's selected tab; windowController() is the same tab as its commands
+    // see it.
+    void setWindow(TabWindow* window);
     RepositoryTabHost* windowController() const override;
     TabCommands& commands() const override { return *commands_; }
     std::shared_ptr<JobQueue> jobQueue() const override;
@@ -168,6 +170,7 @@ public:
 
     // TabContext and TabViews
     std::weak_ptr<TabContext> weakHandle() override { return weak_from_this(); }
+    std::weak_ptr<TabViews> weakViewsHandle() override { return weak_from_this(); }
     TabViews& views() override { return *this; }
     RepositorySettings& repositorySettings() override { return settings(); }
     std::shared_ptr<const RepositoryStatus> repositoryStatus() const override { return repositoryStatus_; }
@@ -178,6 +181,7 @@ public:
     QWidget* dialogParent() const override { return view(); }
     SheetHost* windowSheetHost() const override;
     void resetCommitView() override;
+    bool showInDetailsPane(std::shared_ptr<const RevisionDiffTarget> target) override;
 
     // The model
     const std::shared_ptr<const GitModule>& gitModule() const override { return settings_.gitModule; }
@@ -251,11 +255,11 @@ public:
     RevisionTableView* tableView() const override { return views_.tableView_; }
     ThemedSplitView* contentSplitView() const { return views_.contentSplitView_; }
     QWidget* commitDetailsContainer() const { return views_.commitDetailsContainer_; }
-    QWidget* commitViewContainer() const override { return views_.commitViewContainer_; }
+    QWidget* commitViewContainer() const { return views_.commitViewContainer_; }
     ThemedView* notificationBarContainer() const { return views_.notificationBarContainer_; }
     RevisionListStatusBar* revisionListStatusBar() const { return views_.revisionListStatusBar_; }
     ContextSearchBarView* contextSearchBarView() const { return views_.contextSearchBarView_; }
-    RevisionDetailsController* revisionDetailsController() const override {
+    RevisionDetailsController* revisionDetailsController() const {
         return views_.revisionDetailsController_.get();
     }
     CommitController* commitController() const override { return commitController_.get(); }
@@ -375,7 +379,7 @@ private:
     UserDefaults* defaults_ = nullptr;
     std::shared_ptr<TabCommands> commands_;
     // The tab takes itself back before it goes away.
-    RepositoryTabHost* windowController_ = nullptr;
+    TabWindow* window_ = nullptr;
     // The local-changes view, made on first use; it goes after the collaborators.
     std::unique_ptr<CommitController> commitController_;
     // The collaborators listed at the top, made with the controller.

@@ -8,7 +8,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "Controllers/Commit/FileListLayoutMenu.h"
+#include "Controllers/Shared/FileListLayoutItems.h"
 #include "Controls/FileListView/ChangedFileOutlineView.h"
 #include "Controls/ThemedSplitView.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
@@ -197,7 +197,7 @@ void RevisionChangesTabController::filterTextDidChange(FilterTextField* field) {
 void RevisionChangesTabController::rebuildLayoutMenu() {
     QMenu* menu = layoutButton_->menu();
     menu->clear();
-    FileListLayoutMenu::addLayoutItems(*menu, defaults_, center_);
+    addFileListLayoutItems(*menu, defaults_, center_);
 }
 
 void RevisionChangesTabController::applyFileListLayout() {

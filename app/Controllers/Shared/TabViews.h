@@ -1,10 +1,10 @@
 #pragma once
 
 // A repository tab as the few features that work on its views see it: besides its context (TabContext),
-// they move between the commit list and the local changes, select commits, and reach the views that a
-// feature works on (the commit controller, the commit list's table, the sidebar, the details pane, the
-// tab's own view). A feature that only needs the model, the queue and refreshes takes TabContext. The
-// tab's repository controller implements it. Main thread only.
+// they move between the commit list and the local changes, select commits, show a target in the details
+// pane, and reach the views that a feature works on (the commit controller, the commit list's table and
+// data source, the sidebar, the tab's own view). A feature that only needs the model, the queue and
+// refreshes takes TabContext. The tab's repository controller implements it. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -17,13 +17,17 @@
 class CollapseState;
 class CommitController;
 class QWidget;
-class RevisionDetailsController;
+class RevisionDiffTarget;
 class RevisionTableView;
 class RevisionsDataSource;
 class SidebarController;
 
 class TabViews : public TabContext {
 public:
+    // A weak handle on the tab as this interface, for work on its views that ends after the call that
+    // started it (menu items, jobs, sheets): such work does nothing once the handle expired.
+    virtual std::weak_ptr<TabViews> weakViewsHandle() = 0;
+
     // The tab's view; in no window while the tab is not shown.
     virtual QWidget* view() const = 0;
 
@@ -46,13 +50,14 @@ public:
     virtual void resetCommitView() = 0;
     // Stores which merges of the commit list are collapsed in the worktree's settings, and shows the list so.
     virtual void updateCollapseState(std::shared_ptr<const CollapseState> state) = 0;
+    // Shows target of the tab's repository in the details pane below the commit list; false while the tab
+    // has no pane.
+    virtual bool showInDetailsPane(std::shared_ptr<const RevisionDiffTarget> target) = 0;
 
     // The tab's views that features work on; null before the tab's content view is made.
     //
-    // The local-changes view and the container that holds it (hidden while the commit list shows).
+    // The local-changes view.
     virtual CommitController* commitController() const = 0;
-    virtual QWidget* commitViewContainer() const = 0;
-    virtual RevisionDetailsController* revisionDetailsController() const = 0;
     virtual const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const = 0;
     virtual RevisionTableView* tableView() const = 0;
     // The tab's sidebar; none once the tab let it go.

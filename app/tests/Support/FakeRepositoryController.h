@@ -75,6 +75,7 @@ public:
     }
 
     std::weak_ptr<TabContext> weakHandle() override { return {}; }
+    std::weak_ptr<TabViews> weakViewsHandle() override { return {}; }
     TabViews& views() override { return *this; }
     RepositorySettings& repositorySettings() override { return settings; }
     const std::shared_ptr<const GitModule>& gitModule() const override { return settings.gitModule; }
@@ -111,8 +112,7 @@ public:
     bool isRevisionDetailsCollapsed() const override { return false; }
     void selectHead(bool) override {}
     CommitController* commitController() const override { return nullptr; }
-    QWidget* commitViewContainer() const override { return nullptr; }
-    RevisionDetailsController* revisionDetailsController() const override { return nullptr; }
+    bool showInDetailsPane(std::shared_ptr<const RevisionDiffTarget>) override { return false; }
     const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const override { return dataSource; }
     RevisionTableView* tableView() const override { return nullptr; }
     std::shared_ptr<SidebarController> sidebarController() const override { return nullptr; }

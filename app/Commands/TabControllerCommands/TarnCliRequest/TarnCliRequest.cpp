@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Controls/ControlFonts.h"

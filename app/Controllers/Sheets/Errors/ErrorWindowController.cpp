@@ -15,8 +15,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Shared/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Framework/ErrorSheetProvider.h"

@@ -108,9 +108,9 @@ TEST_F(QuickLaunchCommandsTest, TheRescanIsOfferedWhereTheTabsTableHasItsSheet) 
     const QList<CommandDescriptor> offered = QuickLaunchCommands::builtInCommands(data, &tab);
     const CommandDescriptor* descriptor = find(offered, rescan);
     ASSERT_TRUE(descriptor);
-    controller_->setWindowController(&tab);
+    controller_->setWindow(&tab);
     descriptor->converter({}, controller_.get(), false);
-    controller_->setWindowController(nullptr);
+    controller_->setWindow(nullptr);
     EXPECT_EQ(hosts, (std::vector<SheetHost*>{&tab}));
 }
 

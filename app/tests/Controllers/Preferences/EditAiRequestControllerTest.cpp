@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Controllers/Preferences/EditAiRequestController.h"
 #include "Controllers/Preferences/IntegrationPreferencesModel.h"
-#include "Controllers/Sheets/EditAiRequestController.h"
 #include "GitFixture.h"
 #include "SheetTestSupport.h"
 

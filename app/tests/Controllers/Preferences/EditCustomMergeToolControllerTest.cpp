@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Controllers/Sheets/CustomMergeToolEditor.h"
-#include "Controllers/Sheets/EditCustomMergeToolController.h"
+#include "Controllers/Preferences/CustomMergeToolEditor.h"
+#include "Controllers/Preferences/EditCustomMergeToolController.h"
 #include "GitFixture.h"
 #include "SheetTestSupport.h"
 #include "TextPrinting.h"

@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Controllers/Sheets/CustomMergeToolEditor.h"
+#include "Controllers/Preferences/CustomMergeToolEditor.h"
 #include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Controls/PathTextBox.h"
 #include "Services/MergeTool.h"

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/CustomMergeToolEditor.h"
+#include "Controllers/Preferences/CustomMergeToolEditor.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/EditAiRequestController.h"
+#include "Controllers/Preferences/EditAiRequestController.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,14 +1,11 @@
 #pragma once
 
-// What a repository tab's controller asks of the tab that shows it: the tab's job queue and sheets, the
-// window manager that holds the tab, whether the tab is selected or visible in its window, and the
-// tab's title, colour dot and toolbar badges that the controller keeps up to date; and what the tab's
-// commands and sheets reach of the tab beyond its controller: the controller as the tab shows it, a whole
-// refresh, bringing the tab forward, the windows the tab opened of its own, the repository it shows, its
-// actions and its workspace; the handlers of its actions take it as this interface, so that commands need
-// not know the window's class. TarnWindowController implements it and hands itself to its
-// RepositoryController while it shows the repository; it takes itself back before it goes away. Main
-// thread only.
+// What the commands and sheets of a repository tab reach of the tab beyond its controller: its sheets and
+// job queue, the window manager that holds it, the controller as the tab shows it, a whole refresh,
+// bringing the tab forward, its title, the windows the tab opened of its own, the repository it shows, its
+// actions, its command table and its workspace; the handlers of its actions take it as this interface, so
+// that commands need not know the window's class. What the tab's own controller asks of the window is
+// TabWindow (Controllers/Repository/TabWindow.h). TarnWindowController implements both. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -19,7 +16,6 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Repository/UpstreamCounts.h"
 #include "Controllers/Shared/TabAction.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
 
@@ -37,19 +33,6 @@ public:
     virtual WindowManagerInterface* windowManager() const = 0;
     // The queue on which every background job of the tab runs.
     virtual const std::shared_ptr<JobQueue>& jobQueue() const = 0;
-    // Whether the tab is the selected tab of its window, and whether the user can see it (the selected
-    // tab of a window that is shown and not minimised); false for a tab outside a manager.
-    virtual bool isSelectedTab() const = 0;
-    virtual bool isTabVisible() const = 0;
-
-    // The repository's names changed: the tab is retitled.
-    virtual void repositoryNamesDidChange() = 0;
-    // Whether the working tree has changes; a new value tells the tab list's dots.
-    virtual void setWorkingDirectoryDirty(bool dirty) = 0;
-    // Shows the tab's colour dot, filled when isDirty.
-    virtual void updateTabColorLabel(bool isDirty) = 0;
-    // The current branch's upstream counts for the toolbar's pull and push badges; none: no badges.
-    virtual void setUpstreamCounts(std::optional<UpstreamCounts> counts) = 0;
 
     // The controller of the repository the tab shows; null while none is installed.
     virtual TabViews* repositoryController() const = 0;

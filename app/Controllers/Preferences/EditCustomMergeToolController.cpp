@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/EditCustomMergeToolController.h"
+#include "Controllers/Preferences/EditCustomMergeToolController.h"
 
 #include <QFontDatabase>
 #include <QVBoxLayout>
