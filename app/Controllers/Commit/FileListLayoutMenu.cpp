@@ -10,10 +10,9 @@
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 
-FileListLayoutMenu::FileListLayoutMenu(Hooks hooks, UserDefaults* defaults, NotificationCenter* center)
+FileListLayoutMenu::FileListLayoutMenu(Hooks hooks, UserDefaults* defaults)
     : hooks_(std::move(hooks))
-    , defaults_(defaults ? defaults : &UserDefaults::standard())
-    , center_(center ? center : &NotificationCenter::defaultCenter()) {}
+    , defaults_(defaults ? defaults : &UserDefaults::standard()) {}
 
 bool FileListLayoutMenu::hideUntrackedFiles() const {
     RepositorySettings* settings = hooks_.settings ? hooks_.settings() : nullptr;
@@ -24,7 +23,7 @@ void FileListLayoutMenu::layoutMenuNeedsUpdate(QMenu& menu) {
     menu.clear();
     if (!hooks_.settings || !hooks_.settings() || !hooks_.hasWorkingTree())
         return;
-    addLayoutItems(menu, *defaults_, *center_);
+    addLayoutItems(menu, *defaults_);
     menu.addSeparator();
     // The menu lives only while it is open; the switches act on this object, which outlives it.
     auto* hide = new MenuItemWithActionHandler(
@@ -40,7 +39,7 @@ void FileListLayoutMenu::layoutMenuNeedsUpdate(QMenu& menu) {
     menu.addAction(show);
 }
 
-void FileListLayoutMenu::addLayoutItems(QMenu& menu, UserDefaults& defaults, NotificationCenter& center) {
+void FileListLayoutMenu::addLayoutItems(QMenu& menu, UserDefaults& defaults) {
     auto* title = new MenuItemWithActionHandler(
         QString(), true, QString(), [] {}, &menu);
     title->setVisible(false);
@@ -56,9 +55,8 @@ void FileListLayoutMenu::addLayoutItems(QMenu& menu, UserDefaults& defaults, Not
     for (const auto& [text, mode] : layouts) {
         auto* item = new MenuItemWithActionHandler(
             QString::fromLatin1(text), true, QString(),
-            [defaults = &defaults, center = &center, mode = mode] {
+            [defaults = &defaults, mode = mode] {
                 defaults->set(Settings::fileListLayout, ChangedFileOutlineView::rawValue(mode));
-                center->post(StageFileViewController::layoutChangedNotification());
             },
             &menu);
         item->setCheckable(true);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The menu of the pop-up above the unstaged and staged lists: how both lists lay out their rows (tree,
-// flat list, combined list; one user default for every window, announced with "fileListModeChanged")
+// flat list, combined list; one user setting for every window, Settings::fileListLayout, which every list
+// observes)
 // and whether untracked files are hidden (a setting of the working tree, kept in its settings file) or
 // ignored files shown (kept here, for the life of the view). The two switches exclude each other. Rebuilt
 // from nothing each time it opens. The layout items are shared with the commit changes tab's menu, so
@@ -11,7 +12,6 @@
 
 #include <QMenu>
 
-class NotificationCenter;
 class RepositorySettings;
 class UserDefaults;
 
@@ -26,14 +26,13 @@ public:
         std::function<void(bool hideUntrackedFiles, bool showIgnoredFiles)> updateStatusLabel;
     };
 
-    explicit FileListLayoutMenu(Hooks hooks, UserDefaults* defaults = nullptr,
-                                NotificationCenter* center = nullptr);
+    explicit FileListLayoutMenu(Hooks hooks, UserDefaults* defaults = nullptr);
 
     void layoutMenuNeedsUpdate(QMenu& menu);
     // Appends the pull-down's hidden title item and the three layout items, the stored layout checked;
-    // choosing one stores it and posts "fileListModeChanged" to center. The menu's items act on defaults
-    // and center, which must outlive it.
-    static void addLayoutItems(QMenu& menu, UserDefaults& defaults, NotificationCenter& center);
+    // choosing one stores it in defaults, which announces it. The menu's items act on defaults, which must
+    // outlive it.
+    static void addLayoutItems(QMenu& menu, UserDefaults& defaults);
     void toggleHideUntrackedFiles();
     void toggleShowIgnoredFiles();
 
@@ -45,6 +44,5 @@ private:
 
     Hooks hooks_;
     UserDefaults* defaults_;
-    NotificationCenter* center_;
     bool showIgnoredFiles_ = false;
 };
