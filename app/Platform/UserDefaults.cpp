@@ -216,7 +216,19 @@ UserDefaults& UserDefaults::standard() {
 }
 
 UserDefaults::ScopedStandard::ScopedStandard(UserDefaults& defaults)
-    : previous_(installedStandard.exchange(&defaults)) {}
+    : previous_(installedStandard.load()) {
+    // The registered defaults are the program's, not one file's: the store that now answers keeps those
+    // of the one it stands in for, where it has registered none of its own.
+    UserDefaults& replaced = standard();
+    if (&replaced != &defaults) {
+        std::scoped_lock lock(replaced.mutex_, defaults.mutex_);
+        for (const auto& [key, value] : replaced.registered_.items()) {
+            if (!defaults.registered_.contains(key))
+                defaults.registered_[key] = value;
+        }
+    }
+    installedStandard.store(&defaults);
+}
 
 UserDefaults::ScopedStandard::~ScopedStandard() {
     installedStandard.store(previous_);

@@ -273,7 +273,7 @@ TEST(SettingsDeclarationsTest, EveryDeclarationIsListedOnceWithItsDefault) {
     text << header.rdbuf();
     const std::string source = text.str();
     static const std::regex declaration{
-        R"re(inline const (Optional|Enum)?Setting<\w+> (\w+)(\{\s*\.key = |\{\s*| = \w+\()QStringLiteral\("([^"]+)"\))re"};
+        R"re(inline const (Optional|Enum)?Setting<\w+> (\w+)(\{\s*\.key = |\{\s*|\s*=\s*\w+\(\s*)QStringLiteral\("([^"]+)"\))re"};
     std::set<QString> declared;
     for (auto match = std::sregex_iterator(source.begin(), source.end(), declaration);
          match != std::sregex_iterator(); ++match)

@@ -26,6 +26,7 @@
 #include "Git/GitSystemConfig.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"

@@ -26,6 +26,7 @@
 #include "Models/ReferenceFilter.h"
 #include "OperationTestSupport.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "RecordingFsMonitor.h"
