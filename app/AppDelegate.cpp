@@ -46,15 +46,16 @@ const QString openAiApiBaseAddress = QStringLiteral("https://api.openai.com/v1")
 // The stored choice of git by name, as the start-up banner shows it.
 QString storedGitInstanceName(const UserDefaults& defaults) {
     switch (defaults.value(Settings::gitInstanceType)) {
-    case 0:
+    case GitInstanceKind::system:
         return QStringLiteral("system");
-    case 2:
+    case GitInstanceKind::custom:
         return defaults.value(Settings::customGitInstancePath).value_or(QStringLiteral("internal"));
-    case 3:
+    case GitInstanceKind::brew:
         return QStringLiteral("brew");
-    default:
-        return QStringLiteral("internal");
+    case GitInstanceKind::local:
+        break;
     }
+    return QStringLiteral("internal");
 }
 
 QString quotedList(const QStringList& items) {
@@ -171,7 +172,7 @@ void AppDelegate::applicationWillFinishLaunching() {
 
 void AppDelegate::runMigrations(UserDefaults& defaults) {
     if (!defaults.value(Settings::migratedToTarn2_15)) {
-        const bool dark = defaults.value(Settings::appearance) == 1;
+        const bool dark = defaults.value(Settings::appearance) == AppearanceType::dark;
         defaults.set(Settings::theme, dark ? QStringLiteral("dark") : QStringLiteral("system"));
         defaults.set(Settings::fetchAllTags, defaults.value(Settings::fetchSheetFetchAllTags));
         defaults.set(Settings::migratedToTarn2_15, true);

@@ -43,7 +43,8 @@ void showNotificationList() {
 
 AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefaults& defaults,
                                                QDBusConnection bus)
-    : delegate_(
+    : standardDefaults_(defaults)
+    , delegate_(
           std::make_unique<AppDelegate>(windows, defaults, std::move(bus), services(windows, defaults))) {
     // Every tab the manager makes from now on starts its commands through this table. A tab that shows
     // a repository marks it opened in the list that the recent lists read, and the list is saved at once:

@@ -13,6 +13,7 @@
 
 #include "AppDelegate.h"
 #include "Controls/WindowFront.h"
+#include "Platform/UserDefaults.h"
 
 class AutomaticBackgroundFetchManager;
 class RepositoryStatusManager;
@@ -28,7 +29,8 @@ class WindowManager;
 class AppDelegateComposition {
 public:
     // Builds the delegate over windows, defaults and bus and prepares the launch
-    // (applicationWillFinishLaunching); the launch itself is the caller's, on the event loop.
+    // (applicationWillFinishLaunching); the launch itself is the caller's, on the event loop. defaults is
+    // the application's store while the composition lives (UserDefaults::standard()).
     AppDelegateComposition(WindowManager& windows, UserDefaults& defaults, QDBusConnection bus);
     ~AppDelegateComposition();
     AppDelegateComposition(const AppDelegateComposition&) = delete;
@@ -45,6 +47,9 @@ public:
 
 private:
     AppDelegate::Services services(WindowManager& windows, UserDefaults& defaults);
+
+    // First, so that everything the composition makes reads the store it was given.
+    UserDefaults::ScopedStandard standardDefaults_;
 
     // The tabs as the background fetch and the status updates see them.
     std::unique_ptr<RepositoryTabList> tabs_;

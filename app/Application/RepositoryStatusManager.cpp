@@ -42,8 +42,7 @@ bool RepositoryStatusManager::isUpdateDue(const QDateTime& now) const {
     if (!lastUpdateTime_)
         return true;
     const double elapsed = static_cast<double>(lastUpdateTime_->msecsTo(now)) / 1000.0;
-    const qint64 interval = defaults_.value(Settings::automaticStatusUpdateInterval);
-    return interval != 0 ? elapsed > static_cast<double>(interval) : elapsed > 60.0;
+    return elapsed > static_cast<double>(defaults_.value(Settings::automaticStatusUpdateInterval));
 }
 
 void RepositoryStatusManager::updateOtherWindows() {

@@ -19,6 +19,7 @@
 #include "Models/GitModule.h"
 #include "Models/RepositoryData.h"
 #include "Platform/Log.h"
+#include "Platform/UserDefaults.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void RunCustomCommand::execute(TabContext& controller, const CustomCommand& comm
     }
     const std::shared_ptr<const RepositoryData>& data = controller.repositoryData();
     const CustomCommands none;
-    if (RepositoryConfigTrust::sharedCommandTrusted(gitPreferences(), *module, command,
+    if (RepositoryConfigTrust::sharedCommandTrusted(UserDefaults::standard(), *module, command,
                                                     data && data->customCommands() ? *data->customCommands()
                                                                                    : none)) {
         executeCustomCommand(controller, command, environment);
@@ -119,7 +120,7 @@ void RunCustomCommand::execute(TabContext& controller, const CustomCommand& comm
                 return;
             }
             if (ended.trustThisRepository())
-                RepositoryConfigTrust::trustSharedCommand(gitPreferences(), *module, command);
+                RepositoryConfigTrust::trustSharedCommand(UserDefaults::standard(), *module, command);
             executeCustomCommand(*asked, command, environment);
         });
 }

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <expected>
@@ -25,8 +24,6 @@
 
 namespace {
 
-std::atomic<UserDefaults*> installedPreferences{nullptr};
-
 const QStringList kTraceVariables = {QStringLiteral("GIT_TRACE"), QStringLiteral("GIT_TRACE_CURL"),
                                      QStringLiteral("GIT_TRACE_PACKFILE"),
                                      QStringLiteral("GIT_TRACE_PERFORMANCE")};
@@ -35,7 +32,7 @@ const QStringList kTraceVariables = {QStringLiteral("GIT_TRACE"), QStringLiteral
 const QString kBrewPathPrefix = QStringLiteral("/home/linuxbrew/.linuxbrew/bin:/usr/local/bin:");
 
 bool verboseGitOutput() {
-    return gitPreferences().value(Settings::verboseGitOutput);
+    return UserDefaults::standard().value(Settings::verboseGitOutput);
 }
 
 QString pathText(EnvPathMode mode) {
@@ -118,35 +115,12 @@ ShellRun runShell(const ChildCommand& command, std::chrono::milliseconds timeout
 
 } // namespace
 
-EnvPathMode envPathModeFrom(qint64 stored) {
-    switch (stored) {
-    case 0:
-        return EnvPathMode::parent;
-    case 2:
-        return EnvPathMode::shell;
-    default:
-        return EnvPathMode::brewAndParent;
-    }
-}
-
 EnvPathMode envPathModeFromDefaults(UserDefaults& defaults) {
-    return envPathModeFrom(defaults.value(Settings::envPathMode));
-}
-
-UserDefaults& gitPreferences() {
-    UserDefaults* installed = installedPreferences.load();
-    return installed ? *installed : UserDefaults::standard();
-}
-
-ScopedGitPreferences::ScopedGitPreferences(UserDefaults& defaults)
-    : previous_(installedPreferences.exchange(&defaults)) {}
-
-ScopedGitPreferences::~ScopedGitPreferences() {
-    installedPreferences.store(previous_);
+    return defaults.value(Settings::envPathMode);
 }
 
 GitInstanceType currentGitInstance() {
-    return gitInstance(gitPreferences());
+    return gitInstance(UserDefaults::standard());
 }
 
 QString askPassProgramPath() {
@@ -247,7 +221,7 @@ std::optional<QString> gitSshCommand() {
     QString options;
     if (verboseGitOutput())
         options += QStringLiteral(" -vvv");
-    const QStringList keys = gitPreferences().value(Settings::sshKeys).value_or(QStringList());
+    const QStringList keys = UserDefaults::standard().value(Settings::sshKeys).value_or(QStringList());
     if (!keys.isEmpty()) {
         QString keyText;
         for (const QString& key : keys)

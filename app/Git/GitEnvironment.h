@@ -16,36 +16,17 @@
 #include <QStringList>
 
 #include "Git/GitInstanceType.h"
+#include "Platform/SettingValues.h"
 
 class UserDefaults;
 
-// How the PATH of a child ends: the application's own, Linuxbrew's folders before it, or the login
-// shell's.
-enum class EnvPathMode : uint8_t { parent = 0, brewAndParent = 1, shell = 2 };
-
-// A stored "envPathMode" value; 3 or more (or a negative one) is brewAndParent.
-EnvPathMode envPathModeFrom(qint64 stored);
+// How the PATH of a child ends (EnvPathMode): the application's own, Linuxbrew's folders before it, or the
+// login shell's; the user's choice.
 EnvPathMode envPathModeFromDefaults(UserDefaults& defaults);
 
 using EnvPairs = QList<std::pair<QString, QString>>;
 
-// The preferences that git runs read ("gitInstanceType", "customGitInstancePath", "envPathMode",
-// "verboseGitOutput", "sshKeys"): the standard store, or the one that a ScopedGitPreferences installs.
-UserDefaults& gitPreferences();
-
-// Makes git runs read another store while it lives (tests keep the user's own preferences untouched).
-class ScopedGitPreferences {
-public:
-    explicit ScopedGitPreferences(UserDefaults& defaults);
-    ~ScopedGitPreferences();
-    ScopedGitPreferences(const ScopedGitPreferences&) = delete;
-    ScopedGitPreferences& operator=(const ScopedGitPreferences&) = delete;
-
-private:
-    UserDefaults* previous_;
-};
-
-// The current instance of gitPreferences().
+// The git instance that the application's preferences (UserDefaults::standard()) choose now.
 GitInstanceType currentGitInstance();
 
 // Files that come with Tarn.

@@ -111,22 +111,22 @@ bool GitInstanceType::isUsable() const {
 
 GitInstanceType gitInstance(UserDefaults& defaults) {
     switch (defaults.value(Settings::gitInstanceType)) {
-    case 0:
+    case GitInstanceKind::system:
         return GitInstanceType::system();
-    case 2: {
+    case GitInstanceKind::custom: {
         const QString path = defaults.value(Settings::customGitInstancePath).value_or(QString());
         if (!path.isEmpty() && QFileInfo::exists(path))
             return GitInstanceType::custom(path);
         TARN_LOG_WARNING("Can't find custom git instance. Fall back to internal git");
         break;
     }
-    case 3:
+    case GitInstanceKind::brew:
         if (QFileInfo::exists(Consts::Git::brewGitPath()))
             return GitInstanceType::brew();
         TARN_LOG_WARNING("Can't find brew instance at '{}'. Fall back to internal git instance",
                          Consts::Git::brewGitPath());
         break;
-    default:
+    case GitInstanceKind::local:
         return GitInstanceType::local();
     }
     // The correction is stored, so that later reads find the internal git without the warning.
@@ -149,18 +149,8 @@ void setGitInstance(UserDefaults& defaults, const GitInstanceType& instance) {
         return instance.path();
     };
     TARN_LOG_INFO("Git instance changed to {} '{}'", name(), instance.gitPath());
-    switch (instance.kind()) {
-    case GitInstanceType::Kind::local:
-        defaults.set(Settings::gitInstanceType, 1);
-        break;
-    case GitInstanceType::Kind::system:
-        defaults.set(Settings::gitInstanceType, 0);
-        break;
-    case GitInstanceType::Kind::brew:
-        defaults.set(Settings::gitInstanceType, 3);
-        break;
-    case GitInstanceType::Kind::custom:
-        defaults.set(Settings::gitInstanceType, 2);
+    defaults.set(Settings::gitInstanceType, instance.kind());
+    if (instance.kind() == GitInstanceKind::custom) {
         defaults.set(Settings::customGitInstancePath, instance.path());
         return;
     }

@@ -9,11 +9,13 @@
 
 #include <QString>
 
+#include "Platform/SettingValues.h"
+
 class UserDefaults;
 
 class GitInstanceType {
 public:
-    enum class Kind : uint8_t { custom, local, system, brew };
+    using Kind = GitInstanceKind;
 
     static GitInstanceType custom(QString path) { return GitInstanceType(Kind::custom, std::move(path)); }
     static GitInstanceType local() { return GitInstanceType(Kind::local); }

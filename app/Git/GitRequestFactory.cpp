@@ -10,6 +10,7 @@
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/GitWorkTree.h"
 #include "Git/RepositoryConfigTrust.h"
+#include "Platform/UserDefaults.h"
 
 // The one writer of GitRequest's factory mark.
 struct GitRequestFactoryStamp {
@@ -64,8 +65,8 @@ EnvPairs folderGuard(const QString& folder, RepositoryConfigTrust::Hooks hooks) 
         QFileInfo((*opened)->gitDir()).canonicalFilePath() == QFileInfo(found[0]).canonicalFilePath())
         workTree = QDir::cleanPath((*opened)->workDir());
     const GitModule module(workTree, QDir::cleanPath(found[0]));
-    return RepositoryConfigTrust::guardEnvironment(gitPreferences(), module, listRepositoryConfiguration,
-                                                   hooks);
+    return RepositoryConfigTrust::guardEnvironment(UserDefaults::standard(), module,
+                                                   listRepositoryConfiguration, hooks);
 }
 
 RepositoryConfigTrust::Hooks hooksOf(const GitRequestOptions& options) {
@@ -127,7 +128,7 @@ listRepositoryConfiguration(const QString& folder, const QString& file) {
 GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequestOptions options) {
     // Until the user trusts the repository, git runs none of the programs its own configuration names,
     // and neither do the git runs of a program started in it.
-    addGuard(options, RepositoryConfigTrust::guardEnvironment(gitPreferences(), gitModule,
+    addGuard(options, RepositoryConfigTrust::guardEnvironment(UserDefaults::standard(), gitModule,
                                                               listRepositoryConfiguration, hooksOf(options)));
     // A repository whose own "core.worktree" the user trusted runs at the top of that working tree, with the
     // git directory and the working tree named to git: from the opened folder inside it, git would take the
@@ -168,7 +169,7 @@ bool mayNameAnotherWorkTree(const GitModule& gitModule) {
 // The settings that choose git's working tree, once the trust holds for the repository as it is now;
 // none until then (git is then given the opened folder) and when the settings name none.
 std::vector<RepositoryConfigTrust::NamedProgram> trustedWorkTreeSettings(const GitModule& gitModule) {
-    const UserDefaults& preferences = gitPreferences();
+    const UserDefaults& preferences = UserDefaults::standard();
     if (RepositoryConfigTrust::answer(preferences, gitModule) != RepositoryConfigTrust::Answer::trusted ||
         !mayNameAnotherWorkTree(gitModule) ||
         RepositoryConfigTrust::needsAnswer(preferences, gitModule, listRepositoryConfiguration))

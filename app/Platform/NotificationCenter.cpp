@@ -12,21 +12,21 @@ struct NotificationObserver {
     NotificationCenter::Delivery delivery = NotificationCenter::Delivery::mainThread;
     // Cleared on unregistering, so that a delivery already queued to the main thread is dropped.
     std::atomic<bool> active{true};
+    // The centre it is registered with; cleared when the centre goes, so that a token that outlives it
+    // has nothing left to unregister.
+    std::atomic<NotificationCenter*> center{nullptr};
 };
 
-ObserverToken::ObserverToken(std::shared_ptr<NotificationObserver> observer, NotificationCenter* center)
-    : observer_(std::move(observer))
-    , center_(center) {}
+ObserverToken::ObserverToken(std::shared_ptr<NotificationObserver> observer)
+    : observer_(std::move(observer)) {}
 
 ObserverToken::ObserverToken(ObserverToken&& other) noexcept
-    : observer_(std::move(other.observer_))
-    , center_(std::exchange(other.center_, nullptr)) {}
+    : observer_(std::move(other.observer_)) {}
 
 ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept {
     if (this != &other) {
         reset();
         observer_ = std::move(other.observer_);
-        center_ = std::exchange(other.center_, nullptr);
     }
     return *this;
 }
@@ -35,17 +35,24 @@ ObserverToken::~ObserverToken() {
     reset();
 }
 
+bool ObserverToken::isActive() const {
+    return observer_ && observer_->center.load() != nullptr;
+}
+
 void ObserverToken::reset() {
-    if (center_)
-        center_->remove(observer_);
+    if (!observer_)
+        return;
+    if (NotificationCenter* center = observer_->center.load())
+        center->remove(observer_);
     observer_.reset();
-    center_ = nullptr;
 }
 
 NotificationCenter::~NotificationCenter() {
     std::lock_guard lock(mutex_);
-    for (const auto& observer : observers_)
+    for (const auto& observer : observers_) {
         observer->active = false;
+        observer->center = nullptr;
+    }
 }
 
 NotificationCenter& NotificationCenter::defaultCenter() {
@@ -60,11 +67,12 @@ ObserverToken NotificationCenter::addObserver(const QString& name, const void* s
     observer->sender = sender;
     observer->handler = std::move(handler);
     observer->delivery = delivery;
+    observer->center = this;
     {
         std::lock_guard lock(mutex_);
         observers_.push_back(observer);
     }
-    return ObserverToken(std::move(observer), this);
+    return ObserverToken(std::move(observer));
 }
 
 ObserverToken NotificationCenter::addObserver(const QString& name, Handler handler, Delivery delivery) {
@@ -73,6 +81,7 @@ ObserverToken NotificationCenter::addObserver(const QString& name, Handler handl
 
 void NotificationCenter::remove(const std::shared_ptr<NotificationObserver>& observer) {
     observer->active = false;
+    observer->center = nullptr;
     std::lock_guard lock(mutex_);
     observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }

@@ -26,7 +26,9 @@ class NotificationCenter;
 struct NotificationObserver;
 
 // Keeps one observer registered; destroying or resetting it unregisters the observer. After reset() has
-// returned on the thread that the observer is delivered on, the observer is not called again.
+// returned on the thread that the observer is delivered on, the observer is not called again. A token may
+// outlive its centre (a view that outlives the store it follows): it is then inactive and resetting it does
+// nothing, as long as no other thread destroys the centre meanwhile.
 class ObserverToken {
 public:
     ObserverToken() = default;
@@ -37,14 +39,13 @@ public:
     ~ObserverToken();
 
     void reset();
-    bool isActive() const { return center_ != nullptr; }
+    bool isActive() const;
 
 private:
     friend class NotificationCenter;
-    ObserverToken(std::shared_ptr<NotificationObserver> observer, NotificationCenter* center);
+    explicit ObserverToken(std::shared_ptr<NotificationObserver> observer);
 
     std::shared_ptr<NotificationObserver> observer_;
-    NotificationCenter* center_ = nullptr;
 };
 
 class NotificationCenter {
@@ -61,7 +62,7 @@ public:
     NotificationCenter() = default;
     NotificationCenter(const NotificationCenter&) = delete;
     NotificationCenter& operator=(const NotificationCenter&) = delete;
-    // Observers' tokens must not outlive their center (the default center lives for the whole run).
+    // Every observer stops; their tokens become inactive.
     ~NotificationCenter();
 
     // The application's one center.

@@ -8,6 +8,14 @@ template <typename T> std::pair<QString, QVariant> registration(const Setting<T>
     return {setting.key, QVariant::fromValue(setting.defaultValue)};
 }
 
+template <typename E> std::pair<QString, QVariant> registration(const EnumSetting<E>& setting) {
+    return {setting.key, QVariant::fromValue(setting.toStored(setting.defaultValue))};
+}
+
+template <typename E> Declared declared(const EnumSetting<E>& setting) {
+    return {setting.key, QVariant::fromValue(setting.toStored(setting.defaultValue))};
+}
+
 template <typename T> Declared declared(const Setting<T>& setting) {
     return {setting.key, QVariant::fromValue(setting.defaultValue)};
 }

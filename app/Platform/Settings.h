@@ -1,11 +1,14 @@
 #pragma once
 
 // Every setting of the application and every piece of state it remembers in the user's settings file,
-// each declared once here with its stored key, its type, its built-in default and, for numbers, its range
-// (Platform/Setting.h). Read and write them with UserDefaults::value / set / reset; registerAppDefaults
-// (Services/PreferencesStore) also registers the defaults listed in registeredSettings() for the raw
-// store. Keys built at run time are families: a function that takes the part of the key that varies.
+// each declared once here with its stored key, its type, its built-in default, for a number its range,
+// for a choice among a few its enum (Platform/SettingValues.h) and, when readers follow its changes, its
+// notice (Platform/Setting.h). Read and write them with UserDefaults::value / set / reset, follow them with
+// UserDefaults::observe; registerAppDefaults (Services/PreferencesStore) also registers the defaults listed
+// in registeredSettings() for the raw store. Keys built at run time are families: a function that takes the
+// part of the key that varies.
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -17,19 +20,82 @@
 #include <QVariantMap>
 
 #include "Platform/Setting.h"
+#include "Platform/SettingValues.h"
 
 namespace Settings {
 
+// The notices of settings that readers follow, each posted by UserDefaults when it stores a setting that
+// declares it. A notice shared by several settings tells its readers to read them all again.
+namespace Notices {
+inline const Notice commitSubjectLimitChanged{QStringLiteral("commitSubjectLimitChanged")};
+inline const Notice compactBranchLabelsChanged{QStringLiteral("compactBranchLabelsChanged")};
+inline const Notice diffShowChangeMarksChanged{QStringLiteral("diffShowChangeMarksChanged")};
+inline const Notice diffIgnoreWhitespacesChanged{QStringLiteral("diffIgnoreWhitespacesChanged")};
+// The lines of context, or whether the entire file shows.
+inline const Notice diffContextSizeChanged{QStringLiteral("diffContextSizeChanged")};
+inline const Notice diffTextViewWordWrapChanged{QStringLiteral("diffTextViewWordWrapChanged")};
+inline const Notice diffShowHiddenSymbolsChanged{QStringLiteral("diffShowHiddenSymbolsChanged")};
+// The layout of any of the diff views.
+inline const Notice diffLayoutModeChanged{QStringLiteral("diffLayoutModeChanged")};
+// The diff font's face or size.
+inline const Notice diffFontChanged{QStringLiteral("diffFontChanged")};
+inline const Notice diffDisableSyntaxHighlightingChanged{
+    QStringLiteral("diffDisableSyntaxHighlightingChanged")};
+inline const Notice enableCommitSpellCheckingChanged{QStringLiteral("enableCommitSpellCheckingChanged")};
+// The layout of the changed-file lists.
+inline const Notice fileListModeChanged{QStringLiteral("fileListModeChanged")};
+inline const Notice imageDiffHighlightPixelsChanged{QStringLiteral("imageDiffHighlightPixelsChanged")};
+inline const Notice pushAutomaticallyOnCommitChanged{QStringLiteral("pushAutomaticallyOnCommitChanged")};
+inline const Notice pageGuideLinePositionChanged{QStringLiteral("pageGuideLinePositionChanged")};
+// The order of any sidebar group.
+inline const Notice referenceSortOrderChanged{QStringLiteral("referenceSortOrderChanged")};
+inline const Notice revisionOrderingChanged{QStringLiteral("revisionOrderingChanged")};
+// The issue links of commit texts, or the external avatar service.
+inline const Notice showBugtrackerHyperlinksChanged{QStringLiteral("showBugtrackerHyperlinksChanged")};
+inline const Notice tabListSidebarVisibilityChanged{QStringLiteral("tabListSidebarVisibilityChanged")};
+inline const Notice updateRepoStatusAutomaticallyChanged{
+    QStringLiteral("updateRepoStatusAutomaticallyChanged")};
+} // namespace Notices
+
+// A diff view's layout: one of the two, announced with the notice that every place's layout shares.
+inline EnumSetting<DiffLayoutMode> diffLayoutSetting(QString key, DiffLayoutMode defaultValue) {
+    return {.key = std::move(key),
+            .defaultValue = defaultValue,
+            .values = {DiffLayoutMode::split, DiffLayoutMode::sideBySide},
+            .notice = Notices::diffLayoutModeChanged};
+}
+
+// A sidebar group's order, announced with the notice that the three groups share. An unknown number has
+// always sorted by title.
+inline EnumSetting<ReferenceSortOrder> sortOrderSetting(QString key, ReferenceSortOrder defaultValue) {
+    return {.key = std::move(key),
+            .defaultValue = defaultValue,
+            .values = {ReferenceSortOrder::alphabetically, ReferenceSortOrder::recentlyUsed,
+                       ReferenceSortOrder::alphabeticallyPriorityFirst,
+                       ReferenceSortOrder::alphabeticallyBackward,
+                       ReferenceSortOrder::alphabeticallyBackwardPriorityFirst},
+            .notice = Notices::referenceSortOrderChanged,
+            .unknownReadsAs = ReferenceSortOrder::alphabetically};
+}
+
 inline const Setting<bool> enabledTabsOnFirstRun{QStringLiteral("enabledTabsOnFirstRun"), false};
-inline const Setting<bool> useTopologicalCommitOrder{QStringLiteral("useTopologicalCommitOrder"), true};
+inline const Setting<bool> useTopologicalCommitOrder{.key = QStringLiteral("useTopologicalCommitOrder"),
+                                                     .defaultValue = true,
+                                                     .notice = Notices::revisionOrderingChanged};
 inline const Setting<bool> fetchRemotesAutomatically{QStringLiteral("fetchRemotesAutomatically"), true};
-inline const Setting<qint64> revisionDiffLayoutMode{QStringLiteral("revisionDiffLayoutMode"), 0};
-inline const Setting<qint64> separateRevisionDiffLayoutMode{QStringLiteral("separateRevisionDiffLayoutMode"),
-                                                            1};
-inline const Setting<qint64> popupDiffLayoutMode{QStringLiteral("popupDiffLayoutMode"), 1};
-inline const Setting<qint64> commitDiffLayoutMode{QStringLiteral("commitDiffLayoutMode"), 0};
-inline const Setting<qint64> historyDiffLayoutMode{QStringLiteral("historyDiffLayoutMode"), 0};
-inline const Setting<bool> enableCommitSpellChecking{QStringLiteral("enableCommitSpellChecking"), true};
+inline const EnumSetting<DiffLayoutMode> revisionDiffLayoutMode =
+    diffLayoutSetting(QStringLiteral("revisionDiffLayoutMode"), DiffLayoutMode::split);
+inline const EnumSetting<DiffLayoutMode> separateRevisionDiffLayoutMode =
+    diffLayoutSetting(QStringLiteral("separateRevisionDiffLayoutMode"), DiffLayoutMode::sideBySide);
+inline const EnumSetting<DiffLayoutMode> popupDiffLayoutMode =
+    diffLayoutSetting(QStringLiteral("popupDiffLayoutMode"), DiffLayoutMode::sideBySide);
+inline const EnumSetting<DiffLayoutMode> commitDiffLayoutMode =
+    diffLayoutSetting(QStringLiteral("commitDiffLayoutMode"), DiffLayoutMode::split);
+inline const EnumSetting<DiffLayoutMode> historyDiffLayoutMode =
+    diffLayoutSetting(QStringLiteral("historyDiffLayoutMode"), DiffLayoutMode::split);
+inline const Setting<bool> enableCommitSpellChecking{.key = QStringLiteral("enableCommitSpellChecking"),
+                                                     .defaultValue = true,
+                                                     .notice = Notices::enableCommitSpellCheckingChanged};
 inline const Setting<bool> pushSheetPushAllTags{QStringLiteral("pushSheetPushAllTags"), false};
 inline const Setting<bool> pullSheetRebase{QStringLiteral("pullSheetRebase"), false};
 inline const Setting<bool> pullSheetStashAndReapply{QStringLiteral("pullSheetStashAndReapply"), false};
@@ -39,44 +105,99 @@ inline const Setting<bool> createBranchSheetCheckout{QStringLiteral("createBranc
 inline const Setting<bool> createBranchSheetCheckoutDontRemember{
     QStringLiteral("createBranchSheetCheckoutDontRemember"), false};
 inline const Setting<bool> saveStashSheetStageNewFiles{QStringLiteral("saveStashSheetStageNewFiles"), true};
-inline const Setting<bool> disableSyntaxHighlighting{QStringLiteral("disableSyntaxHighlighting"), false};
-inline const Setting<bool> pushAutomacicallyOnCommit{QStringLiteral("pushAutomacicallyOnCommit"), false};
-inline const Setting<qint64> commitSubjectLimitLow{QStringLiteral("commitSubjectLimitLow"), 50};
-inline const Setting<qint64> commitSubjectLimitHigh{QStringLiteral("commitSubjectLimitHigh"), 70};
+inline const Setting<bool> disableSyntaxHighlighting{.key = QStringLiteral("disableSyntaxHighlighting"),
+                                                     .defaultValue = false,
+                                                     .notice = Notices::diffDisableSyntaxHighlightingChanged};
+inline const Setting<bool> pushAutomacicallyOnCommit{.key = QStringLiteral("pushAutomacicallyOnCommit"),
+                                                     .defaultValue = false,
+                                                     .notice = Notices::pushAutomaticallyOnCommitChanged};
+// Any number the user types, negative ones too.
+inline const Setting<qint64> commitSubjectLimitLow{.key = QStringLiteral("commitSubjectLimitLow"),
+                                                   .defaultValue = 50,
+                                                   .notice = Notices::commitSubjectLimitChanged};
+// Any number the user types, negative ones too.
+inline const Setting<qint64> commitSubjectLimitHigh{.key = QStringLiteral("commitSubjectLimitHigh"),
+                                                    .defaultValue = 70,
+                                                    .notice = Notices::commitSubjectLimitChanged};
 inline const Setting<bool> createInteractiveRabaseBackup{QStringLiteral("createInteractiveRabaseBackup"),
                                                          false};
-inline const Setting<qint64> mergeType{QStringLiteral("mergeType"), 0};
+inline const EnumSetting<MergeType> mergeType{
+    .key = QStringLiteral("mergeType"),
+    .defaultValue = MergeType::fastForward,
+    .values = {MergeType::fastForward, MergeType::noFastForward, MergeType::squash, MergeType::noCommit}};
 inline const Setting<bool> deleteStashAfterApply{QStringLiteral("deleteStashAfterApply"), false};
 inline const Setting<qint64> fileListMode{QStringLiteral("fileListMode"), 0};
-inline const Setting<qint64> localBranchSortOrder{QStringLiteral("localBranchSortOrder"), 2};
-inline const Setting<qint64> remoteBranchSortOrder{QStringLiteral("remoteBranchSortOrder"), 2};
-inline const Setting<qint64> tagSortOrder{QStringLiteral("tagSortOrder"), 1};
-inline const Setting<qint64> appearance{QStringLiteral("appearance"), 0};
+inline const EnumSetting<ReferenceSortOrder> localBranchSortOrder =
+    sortOrderSetting(QStringLiteral("localBranchSortOrder"), ReferenceSortOrder::alphabeticallyPriorityFirst);
+inline const EnumSetting<ReferenceSortOrder> remoteBranchSortOrder = sortOrderSetting(
+    QStringLiteral("remoteBranchSortOrder"), ReferenceSortOrder::alphabeticallyPriorityFirst);
+inline const EnumSetting<ReferenceSortOrder> tagSortOrder =
+    sortOrderSetting(QStringLiteral("tagSortOrder"), ReferenceSortOrder::recentlyUsed);
+inline const EnumSetting<AppearanceType> appearance{.key = QStringLiteral("appearance"),
+                                                    .defaultValue = AppearanceType::light,
+                                                    .values = {AppearanceType::light, AppearanceType::dark}};
 inline const Setting<qint64> terminalClient{QStringLiteral("terminalClient"), 0};
-inline const Setting<bool> showBugtrackerHyperlinks{QStringLiteral("showBugtrackerHyperlinks"), true};
-inline const Setting<qint64> automaticStatusUpdateInterval{QStringLiteral("automaticStatusUpdateInterval"),
-                                                           60};
-inline const Setting<bool> disableAutomaticStatusUpdate{QStringLiteral("disableAutomaticStatusUpdate"),
-                                                        false};
-inline const Setting<qint64> activityManagerViewMode{QStringLiteral("activityManagerViewMode"), 2};
-inline const Setting<qint64> applicationUpdateChannel{QStringLiteral("applicationUpdateChannel"), 2};
+inline const Setting<bool> showBugtrackerHyperlinks{.key = QStringLiteral("showBugtrackerHyperlinks"),
+                                                    .defaultValue = true,
+                                                    .notice = Notices::showBugtrackerHyperlinksChanged};
+// Seconds between the status reads of the other tabs; 0 (and anything below 1) is the default.
+inline const Setting<qint64> automaticStatusUpdateInterval{
+    .key = QStringLiteral("automaticStatusUpdateInterval"),
+    .defaultValue = 60,
+    .minimum = 1,
+    .maximum = std::numeric_limits<qint64>::max(),
+    .outOfRange = OutOfRange::readsDefault};
+inline const Setting<bool> disableAutomaticStatusUpdate{.key = QStringLiteral("disableAutomaticStatusUpdate"),
+                                                        .defaultValue = false,
+                                                        .notice =
+                                                            Notices::updateRepoStatusAutomaticallyChanged};
+inline const EnumSetting<ActivityViewMode> activityManagerViewMode{
+    .key = QStringLiteral("activityManagerViewMode"),
+    .defaultValue = ActivityViewMode::userJobs,
+    .values = {ActivityViewMode::everyJob, ActivityViewMode::allJobs, ActivityViewMode::userJobs,
+               ActivityViewMode::backgroundJobs},
+    .unknownReadsAs = ActivityViewMode::allJobs};
+inline const EnumSetting<ApplicationUpdateChannel> applicationUpdateChannel{
+    .key = QStringLiteral("applicationUpdateChannel"),
+    .defaultValue = ApplicationUpdateChannel::develop,
+    .values = {ApplicationUpdateChannel::stable, ApplicationUpdateChannel::develop}};
 inline const Setting<bool> cherryPickSheetAppendOriginSha{QStringLiteral("cherryPickSheetAppendOriginSha"),
                                                           false};
 inline const Setting<bool> checkoutAndSyncSheetStashAndReapply{
     QStringLiteral("checkoutAndSyncSheetStashAndReapply"), false};
 inline const Setting<bool> checkoutStashAndReapply{QStringLiteral("checkoutStashAndReapply"), false};
-inline const Setting<bool> compactBranchLabels{QStringLiteral("compactBranchLabels"), true};
+inline const Setting<bool> compactBranchLabels{.key = QStringLiteral("compactBranchLabels"),
+                                               .defaultValue = true,
+                                               .notice = Notices::compactBranchLabelsChanged};
 inline const Setting<bool> createTagSheetPush{QStringLiteral("createTagSheetPush"), false};
-inline const Setting<bool> diffShowChangeMarks{QStringLiteral("diffShowChangeMarks"), false};
+inline const Setting<bool> diffShowChangeMarks{.key = QStringLiteral("diffShowChangeMarks"),
+                                               .defaultValue = false,
+                                               .notice = Notices::diffShowChangeMarksChanged};
 // Lines of context around each change (git diff -U): at least 1, at most 100000.
-inline const Setting<qint64> contextSize{QStringLiteral("contextSize"), 3, 1, 100000};
-inline const Setting<bool> diffIgnoreWhitespaces{QStringLiteral("diffIgnoreWhitespaces"), false};
-inline const Setting<bool> diffShowEntireFile{QStringLiteral("diffShowEntireFile"), false};
-inline const Setting<bool> diffShowHiddenSymbols{QStringLiteral("diffShowHiddenSymbols"), false};
-inline const Setting<bool> diffWordWrapKey{QStringLiteral("diffWordWrapKey"), false};
-inline const Setting<bool> disableExternalAvatarService{QStringLiteral("disableExternalAvatarService"),
-                                                        false};
-inline const Setting<qint64> envPathMode{QStringLiteral("envPathMode"), 1};
+inline const Setting<qint64> contextSize{.key = QStringLiteral("contextSize"),
+                                         .defaultValue = 3,
+                                         .minimum = 1,
+                                         .maximum = 100000,
+                                         .notice = Notices::diffContextSizeChanged};
+inline const Setting<bool> diffIgnoreWhitespaces{.key = QStringLiteral("diffIgnoreWhitespaces"),
+                                                 .defaultValue = false,
+                                                 .notice = Notices::diffIgnoreWhitespacesChanged};
+inline const Setting<bool> diffShowEntireFile{.key = QStringLiteral("diffShowEntireFile"),
+                                              .defaultValue = false,
+                                              .notice = Notices::diffContextSizeChanged};
+inline const Setting<bool> diffShowHiddenSymbols{.key = QStringLiteral("diffShowHiddenSymbols"),
+                                                 .defaultValue = false,
+                                                 .notice = Notices::diffShowHiddenSymbolsChanged};
+inline const Setting<bool> diffWordWrapKey{.key = QStringLiteral("diffWordWrapKey"),
+                                           .defaultValue = false,
+                                           .notice = Notices::diffTextViewWordWrapChanged};
+inline const Setting<bool> disableExternalAvatarService{.key = QStringLiteral("disableExternalAvatarService"),
+                                                        .defaultValue = false,
+                                                        .notice = Notices::showBugtrackerHyperlinksChanged};
+inline const EnumSetting<EnvPathMode> envPathMode{
+    .key = QStringLiteral("envPathMode"),
+    .defaultValue = EnvPathMode::brewAndParent,
+    .values = {EnvPathMode::parent, EnvPathMode::brewAndParent, EnvPathMode::shell}};
 inline const Setting<qint64> externalDiffTool{QStringLiteral("externalDiffTool"), 0};
 inline const Setting<qint64> mergeTool{QStringLiteral("mergeTool"), 0};
 inline const Setting<bool> fetchAllTags{QStringLiteral("fetchAllTags"), false};
@@ -85,30 +206,47 @@ inline const Setting<bool> gitFlowFinishFeatureDeleteBranches{
 inline const Setting<bool> gitFlowFinishFeatureRebase{QStringLiteral("gitFlowFinishFeatureRebase"), false};
 inline const Setting<bool> gitFlowFinishFeatureNoFastForward{
     QStringLiteral("gitFlowFinishFeatureNoFastForward"), false};
-inline const Setting<bool> imageDiffHighlightPixels{QStringLiteral("imageDiffHighlightPixels"), false};
+inline const Setting<bool> imageDiffHighlightPixels{.key = QStringLiteral("imageDiffHighlightPixels"),
+                                                    .defaultValue = false,
+                                                    .notice = Notices::imageDiffHighlightPixelsChanged};
 inline const Setting<bool> interactiveRebaseUpdateRefs{QStringLiteral("interactiveRebaseUpdateRefs"), false};
-inline const Setting<qint64> maxCommitCount{QStringLiteral("maxCommitCount"), 100000};
-inline const Setting<qint64> mergerLayoutOrientation{QStringLiteral("mergerLayoutOrientation"), 0};
+inline const Setting<qint64> maxCommitCount{.key = QStringLiteral("maxCommitCount"),
+                                            .defaultValue = 100000,
+                                            .minimum = 0,
+                                            .maximum = std::numeric_limits<qint64>::max()};
+inline const EnumSetting<MergerLayoutOrientation> mergerLayoutOrientation{
+    .key = QStringLiteral("mergerLayoutOrientation"),
+    .defaultValue = MergerLayoutOrientation::horizontal,
+    .values = {MergerLayoutOrientation::horizontal, MergerLayoutOrientation::vertical}};
 inline const Setting<bool> migratedToTarn2_15{QStringLiteral("migratedToTarn2_15"), false};
 inline const Setting<bool> migratedToTarn2_41{QStringLiteral("migratedToTarn2_41"), false};
 inline const Setting<bool> migratedToTarn2_64{QStringLiteral("migratedToTarn2_64"), false};
 inline const Setting<bool> migratedToMacOs111{QStringLiteral("migratedToMacOs111"), false};
-inline const Setting<qint64> revisionDetailsActiveTab{QStringLiteral("revisionDetailsActiveTab"), 0};
+inline const EnumSetting<RevisionDetailsTab> revisionDetailsActiveTab{
+    .key = QStringLiteral("revisionDetailsActiveTab"),
+    .defaultValue = RevisionDetailsTab::commit,
+    .values = {RevisionDetailsTab::commit, RevisionDetailsTab::changes, RevisionDetailsTab::fileTree}};
 inline const Setting<bool> revisionDetailsPaneCollapsed{QStringLiteral("revisionDetailsPaneCollapsed"),
                                                         false};
 inline const Setting<qint64> repositoryManagerScanDepth{QStringLiteral("repositoryManagerScanDepth"), 6};
 inline const Setting<bool> rebaseSheetAutostash{QStringLiteral("rebaseSheetAutostash"), false};
 inline const Setting<bool> rebaseSheetUpdateRefs{QStringLiteral("rebaseSheetUpdateRefs"), false};
 inline const Setting<bool> separateRevisionDiffShowEntireFile{
-    QStringLiteral("separateRevisionDiffShowEntireFile"), false};
+    .key = QStringLiteral("separateRevisionDiffShowEntireFile"),
+    .defaultValue = false,
+    .notice = Notices::diffContextSizeChanged};
 inline const Setting<bool> showWorktrees{QStringLiteral("showWorktrees"), false};
-inline const Setting<bool> tabListSidebarCollapsed{QStringLiteral("tabListSidebarCollapsed"), true};
+inline const Setting<bool> tabListSidebarCollapsed{.key = QStringLiteral("tabListSidebarCollapsed"),
+                                                   .defaultValue = true,
+                                                   .notice = Notices::tabListSidebarVisibilityChanged};
 inline const Setting<bool> updateSubmodulesOnCheckout{QStringLiteral("updateSubmodulesOnCheckout"), true};
 inline const Setting<bool> verboseGitOutput{QStringLiteral("verboseGitOutput"), false};
 inline const OptionalSetting<QString> aiCommitMessageRequest{QStringLiteral("aiCommitMessageRequest")};
 inline const OptionalSetting<QString> aiCodeReviewRequest{QStringLiteral("aiCodeReviewRequest")};
-inline const OptionalSetting<QString> diffFontName{QStringLiteral("diffFontName")};
-inline const OptionalSetting<double> diffFontSize{QStringLiteral("diffFontSize")};
+inline const OptionalSetting<QString> diffFontName{.key = QStringLiteral("diffFontName"),
+                                                   .notice = Notices::diffFontChanged};
+inline const OptionalSetting<double> diffFontSize{.key = QStringLiteral("diffFontSize"),
+                                                  .notice = Notices::diffFontChanged};
 inline const Setting<bool> congratulationsDone2026{QStringLiteral("congratulationsDone2026"), false};
 inline const OptionalSetting<QString> externalDiffToolCustomPath{
     QStringLiteral("externalDiffToolCustomPath")};
@@ -118,7 +256,8 @@ inline const OptionalSetting<QString> externalMergeToolCustomPath{
     QStringLiteral("externalMergeToolCustomPath")};
 inline const OptionalSetting<QStringList> externalMergeToolCustomArguments{
     QStringLiteral("externalMergeToolCustomArguments")};
-inline const OptionalSetting<QString> fileListLayout{QStringLiteral("fileListLayout")};
+inline const OptionalSetting<QString> fileListLayout{.key = QStringLiteral("fileListLayout"),
+                                                     .notice = Notices::fileListModeChanged};
 inline const OptionalSetting<QString> recentPatchDirectory{QStringLiteral("recentPatchDirectory")};
 inline const OptionalSetting<QStringList> sshKeys{QStringLiteral("sshKeys")};
 inline const OptionalSetting<QString> spaceCharacter{QStringLiteral("spaceCharacter")};
@@ -129,9 +268,19 @@ inline const OptionalSetting<QVariant> enableRemoteServiceNotifications{
     QStringLiteral("enableRemoteServiceNotifications")};
 inline const OptionalSetting<QVariant> expandedRepositoryManagerItems{
     QStringLiteral("expandedRepositoryManagerItems")};
-inline const Setting<qint64> gitInstanceType{QStringLiteral("gitInstanceType"), 0};
+inline const EnumSetting<GitInstanceKind> gitInstanceType{
+    .key = QStringLiteral("gitInstanceType"),
+    .defaultValue = GitInstanceKind::system,
+    .values = {GitInstanceKind::system, GitInstanceKind::local, GitInstanceKind::custom,
+               GitInstanceKind::brew},
+    .unknownReadsAs = GitInstanceKind::local};
 inline const Setting<bool> openAiLoggedIn{QStringLiteral("openAiLoggedIn"), false};
-inline const Setting<qint64> pageGuideLinePosition{QStringLiteral("pageGuideLinePosition"), 0};
+// The description's page guide column; 0 for none.
+inline const Setting<qint64> pageGuideLinePosition{.key = QStringLiteral("pageGuideLinePosition"),
+                                                   .defaultValue = 0,
+                                                   .minimum = 0,
+                                                   .maximum = std::numeric_limits<qint64>::max(),
+                                                   .notice = Notices::pageGuideLinePositionChanged};
 inline const OptionalSetting<QString> supportEmailAddress{QStringLiteral("supportEmailAddress")};
 inline const Setting<bool> NSQuitAlwaysKeepsWindows{QStringLiteral("NSQuitAlwaysKeepsWindows"), false};
 

@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -201,9 +202,36 @@ UserDefaults::~UserDefaults() {
     writer_.join();
 }
 
+namespace {
+
+std::atomic<UserDefaults*> installedStandard{nullptr};
+
+} // namespace
+
 UserDefaults& UserDefaults::standard() {
+    if (UserDefaults* installed = installedStandard.load())
+        return *installed;
     static UserDefaults shared(standardFilePath());
     return shared;
+}
+
+UserDefaults::ScopedStandard::ScopedStandard(UserDefaults& defaults)
+    : previous_(installedStandard.load()) {
+    // The registered defaults are the program's, not one file's: the store that now answers keeps those
+    // of the one it stands in for, where it has registered none of its own.
+    UserDefaults& replaced = standard();
+    if (&replaced != &defaults) {
+        std::scoped_lock lock(replaced.mutex_, defaults.mutex_);
+        for (const auto& [key, value] : replaced.registered_.items()) {
+            if (!defaults.registered_.contains(key))
+                defaults.registered_[key] = value;
+        }
+    }
+    installedStandard.store(&defaults);
+}
+
+UserDefaults::ScopedStandard::~ScopedStandard() {
+    installedStandard.store(previous_);
 }
 
 QString UserDefaults::standardFilePath() {
@@ -233,8 +261,8 @@ bool UserDefaults::value(const Settings::Setting<bool>& setting) const {
 }
 
 qint64 UserDefaults::value(const Settings::Setting<qint64>& setting) const {
-    const qint64 stored = hasValueForKey(setting.key) ? integerForKey(setting.key) : setting.defaultValue;
-    return std::clamp(stored, setting.minimum, setting.maximum);
+    return hasValueForKey(setting.key) ? setting.fromStored(integerForKey(setting.key))
+                                       : setting.fromStored(setting.defaultValue);
 }
 
 QString UserDefaults::value(const Settings::Setting<QString>& setting) const {
@@ -361,6 +389,23 @@ bool UserDefaults::set(const QString& key, const QVariant& value) {
     }
     changed_.notify_one();
     return true;
+}
+
+void UserDefaults::setAndNotify(const QString& key, const QVariant& value, const Settings::Notice& notice) {
+    if (set(key, value))
+        notify(notice, value);
+}
+
+void UserDefaults::notify(const Settings::Notice& notice, const QVariant& value) {
+    if (!notice.isEmpty())
+        changes_.post(notice.name, nullptr, value);
+}
+
+ObserverToken UserDefaults::observeNotice(const Settings::Notice& notice, NotificationCenter::Handler handler,
+                                          NotificationCenter::Delivery delivery) {
+    if (notice.isEmpty())
+        return {};
+    return changes_.addObserver(notice.name, std::move(handler), delivery);
 }
 
 void UserDefaults::removeObjectForKey(const QString& key) {

@@ -4,6 +4,9 @@
 // dictionaries, each kept as its own type, in one JSON file ("Tarn/defaults.json" under the user's config
 // folder). Registered defaults live in memory only and answer for keys the user never set. Safe to read
 // and write from any thread; changes are written to the file in the background, whole and atomically.
+// A setting that declares a notice (Platform/Setting.h) posts it on the store's own change centre when
+// set() or reset() changes it, and its readers follow it with observe(), so that only a change of this
+// store reaches them.
 
 #include <condition_variable>
 #include <cstdint>
@@ -21,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/NotificationCenter.h"
 #include "Platform/Setting.h"
 
 class UserDefaults {
@@ -34,9 +38,25 @@ public:
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
 
-    // The application's store, in standardFilePath().
+    // The application's store: the one that the composition of the application was given (which main
+    // makes from standardFilePath()), else the one in standardFilePath(). Parts that are handed a store
+    // read that one; every other read goes through here, so that all of them read the same store.
     static UserDefaults& standard();
     static QString standardFilePath();
+
+    // Makes standard() answer with another store while it lives: the composition installs the store it
+    // was given, and a test its own, so that nothing it runs reads or changes the user's settings. Scopes
+    // nest; each gives back the store that answered before it.
+    class ScopedStandard {
+    public:
+        explicit ScopedStandard(UserDefaults& defaults);
+        ~ScopedStandard();
+        ScopedStandard(const ScopedStandard&) = delete;
+        ScopedStandard& operator=(const ScopedStandard&) = delete;
+
+    private:
+        UserDefaults* previous_;
+    };
 
     QString filePath() const { return filePath_; }
 
@@ -45,11 +65,17 @@ public:
     void registerSettingDefaults();
 
     // A declared setting (Platform/Settings.h): the user's value, else a registered default, else the
-    // declared default; numbers are clamped into the setting's range. The usual conversions between
-    // numbers, booleans and their texts apply; a stored value that does not convert reads as false or 0.
+    // declared default; numbers are brought into the setting's range (Setting<qint64>::fromStored). The usual
+    // conversions between numbers, booleans and their texts apply; a stored value that does not convert reads
+    // as false or 0.
     bool value(const Settings::Setting<bool>& setting) const;
     qint64 value(const Settings::Setting<qint64>& setting) const;
     QString value(const Settings::Setting<QString>& setting) const;
+    // An enum setting: the value its stored number stands for, else the declared default.
+    template <typename E> E value(const Settings::EnumSetting<E>& setting) const {
+        return hasValueForKey(setting.key) ? setting.fromStored(integerForKey(setting.key))
+                                           : setting.defaultValue;
+    }
     // A setting without a default: absent when nothing is stored, or when the stored value is not of the
     // setting's type (a string array only when every element is a string).
     template <typename T> std::optional<T> value(const Settings::OptionalSetting<T>& setting) const;
@@ -59,17 +85,34 @@ public:
         return hasValueForKey(setting.key);
     }
 
-    // Stores the user's value of a setting.
+    // Stores the user's value of a setting and posts its notice, if it declares one.
     template <typename T>
     void set(const Settings::Setting<T>& setting, const std::type_identity_t<T>& value) {
-        set(setting.key, QVariant::fromValue(value));
+        setAndNotify(setting.key, QVariant::fromValue(value), setting.notice);
     }
     template <typename T>
     void set(const Settings::OptionalSetting<T>& setting, const std::type_identity_t<T>& value) {
-        set(setting.key, QVariant::fromValue(value));
+        setAndNotify(setting.key, QVariant::fromValue(value), setting.notice);
     }
-    // Removes the user's value: the setting reads as its default, or as absent, again.
-    template <typename Declared> void reset(const Declared& setting) { removeObjectForKey(setting.key); }
+    template <typename E> void set(const Settings::EnumSetting<E>& setting, std::type_identity_t<E> value) {
+        setAndNotify(setting.key, QVariant::fromValue(setting.toStored(value)), setting.notice);
+    }
+    // Removes the user's value: the setting reads as its default, or as absent, again; posts its notice.
+    template <typename Declared> void reset(const Declared& setting) {
+        removeObjectForKey(setting.key);
+        notify(setting.notice, QVariant());
+    }
+
+    // Calls handler (on the main thread unless delivery says otherwise) each time this store changes the
+    // setting, or another setting that shares its notice, until the token is reset or destroyed. The
+    // notice's object is the stored value (invalid after reset). A setting without a notice is never
+    // announced: declare one on it first.
+    template <typename Declared>
+    [[nodiscard]] ObserverToken
+    observe(const Declared& setting, NotificationCenter::Handler handler,
+            NotificationCenter::Delivery delivery = NotificationCenter::Delivery::mainThread) {
+        return observeNotice(setting.notice, std::move(handler), delivery);
+    }
 
     // Waits until every change made so far is in the file; false when the last write failed.
     bool synchronize();
@@ -105,6 +148,11 @@ private:
     bool set(const QString& key, const QVariant& value);
     void removeObjectForKey(const QString& key);
 
+    void setAndNotify(const QString& key, const QVariant& value, const Settings::Notice& notice);
+    void notify(const Settings::Notice& notice, const QVariant& value);
+    ObserverToken observeNotice(const Settings::Notice& notice, NotificationCenter::Handler handler,
+                                NotificationCenter::Delivery delivery);
+
     std::optional<nlohmann::json> lookup(const QString& key) const;
     void changedLocked();
     void writerLoop();
@@ -120,6 +168,8 @@ private:
     std::condition_variable changed_;
     std::condition_variable written_;
     std::thread writer_;
+    // Where the notices of this store's changes are posted and observed.
+    NotificationCenter changes_;
 };
 
 template <typename T>

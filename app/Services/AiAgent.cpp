@@ -5,6 +5,7 @@
 #include "Git/RepositoryConfigTrust.h"
 #include "Models/GitModule.h"
 #include "Platform/DesktopApplications.h"
+#include "Platform/UserDefaults.h"
 
 namespace AiAgents {
 
@@ -110,7 +111,7 @@ QString cleanCommitMessage(const QString& answer) {
 }
 
 RunContext runContext(std::shared_ptr<const GitModule> gitModule) {
-    UserDefaults& preferences = gitPreferences();
+    UserDefaults& preferences = UserDefaults::standard();
     RunContext context;
     context.repositoryTrusted = gitModule && RepositoryConfigTrust::answer(preferences, *gitModule) ==
                                                  RepositoryConfigTrust::Answer::trusted;

@@ -164,9 +164,10 @@ QFont diffFont(UserDefaults& defaults) {
 }
 
 void setDiffFont(const QFont& font, UserDefaults& defaults) {
+    // Kept first, so that the views that follow the font's notice read the new one.
+    diffFontCache() = font;
     defaults.set(Settings::diffFontName, diffFontFullName(font));
     defaults.set(Settings::diffFontSize, font.pointSizeF());
-    diffFontCache() = font;
 }
 
 MergeTool mergeTool(const UserDefaults& defaults) {

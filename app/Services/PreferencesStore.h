@@ -18,7 +18,6 @@
 #include "Models/ExpandedOutlineViewItem.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
-#include "Services/AppearanceType.h"
 #include "Services/MergeTool.h"
 
 // The built-in defaults, in registration order: Booleans as bool, integers as qint64.

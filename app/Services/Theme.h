@@ -12,7 +12,7 @@
 #include <QString>
 #include <QTextCharFormat>
 
-#include "Services/AppearanceType.h"
+#include "Platform/SettingValues.h"
 #include "Services/ThemeColor.h"
 
 // A text attribute of diff and merge lines: one colour, as background or as foreground.

@@ -81,12 +81,11 @@ std::optional<QDateTime> Updater::lastUpdateCheckDate() const {
 }
 
 ApplicationUpdateChannel Updater::channel() const {
-    return defaults_.value(Settings::applicationUpdateChannel) == 1 ? ApplicationUpdateChannel::stable
-                                                                    : ApplicationUpdateChannel::develop;
+    return defaults_.value(Settings::applicationUpdateChannel);
 }
 
 void Updater::setChannel(ApplicationUpdateChannel channel) {
-    defaults_.set(Settings::applicationUpdateChannel, static_cast<qint64>(channel));
+    defaults_.set(Settings::applicationUpdateChannel, channel);
     TARN_LOG_INFO("Application Update Channel Changed: {}", caseName(channel));
 }
 

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "Platform/SettingValues.h"
+
 class QNetworkReply;
 class UserDefaults;
 
@@ -36,7 +38,6 @@ struct UpdateCheckResult {
 };
 
 // The update channel, stored as its raw value under "applicationUpdateChannel".
-enum class ApplicationUpdateChannel : qint64 { stable = 1, develop = 2 };
 
 // The channel of a raw value: 1 stable, 2 develop, none for any other.
 std::optional<ApplicationUpdateChannel> applicationUpdateChannel(qint64 rawValue);

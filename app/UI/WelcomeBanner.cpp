@@ -297,8 +297,9 @@ QString text(int index, const WelcomeValues& values) {
 }
 
 QString updateChannelName(const UserDefaults& defaults) {
-    return defaults.value(Settings::applicationUpdateChannel) == 1 ? QStringLiteral("stable")
-                                                                   : QStringLiteral("develop");
+    return defaults.value(Settings::applicationUpdateChannel) == ApplicationUpdateChannel::stable
+               ? QStringLiteral("stable")
+               : QStringLiteral("develop");
 }
 
 WelcomeValues currentValues(const QString& gitInstance, const UserDefaults& defaults) {

@@ -27,6 +27,7 @@
 #include "Models/GitModule.h"
 #include "Models/Reference.h"
 #include "Models/RepositoryData.h"
+#include "Platform/SettingValues.h"
 #include "UI/Sidebar/SidebarItems.h"
 
 class QMenu;
@@ -70,11 +71,12 @@ MenuModel worktreeMenu(const MenuContext& context, const std::vector<Worktree>& 
 // The menu of a group header; none for the pinned group.
 std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup group);
 
-// The sort orders of the Branches, Remotes and Tags headers: the stored value (0 to 4, anything else
-// counts as 0) and storing a choice, which every sidebar hears of ("referenceSortOrderChanged").
+// The sort orders of the Branches, Remotes and Tags headers: the stored order and storing a choice, which
+// every sidebar observes.
 enum class SortedGroup : uint8_t { localBranches, remoteBranches, tags };
-int storedSortOrder(const UserDefaults& defaults, SortedGroup group);
-void storeSortOrder(UserDefaults& defaults, SortedGroup group, int value);
+ReferenceSortOrder storedSortOrder(const UserDefaults& defaults, SortedGroup group);
+// Stores the group's order, which the store announces to the sidebars.
+void storeSortOrder(UserDefaults& defaults, SortedGroup group, ReferenceSortOrder order);
 
 // The commit list's menu for the rows (ascending); graphPointRow is the row whose graph point the right
 // click hit, which gets the collapse menu instead.

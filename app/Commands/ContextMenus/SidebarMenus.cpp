@@ -41,7 +41,6 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
-#include "UI/NotificationNames.h"
 #include "UI/Sidebar/SidebarController.h"
 
 namespace ContextMenus {
@@ -486,7 +485,7 @@ MenuModel worktreeMenu(const MenuContext& context, const std::vector<Worktree>& 
 
 namespace {
 
-const Settings::Setting<qint64>& sortOrderSetting(SortedGroup group) {
+const Settings::EnumSetting<ReferenceSortOrder>& sortOrderSetting(SortedGroup group) {
     switch (group) {
     case SortedGroup::localBranches:
         return Settings::localBranchSortOrder;
@@ -503,15 +502,17 @@ MenuModel sortItems(const MenuContext& context, SortedGroup group, const QString
     const bool tags = group == SortedGroup::tags;
     const QString onTop =
         tags ? QStringLiteral(", folders on top") : QStringLiteral(", master and folders on top");
-    const std::vector<std::pair<int, QString>> orders{
-        {0, QStringLiteral("Alphabetically")},
-        {2, QStringLiteral("Alphabetically") + onTop},
-        {3, QStringLiteral("Alphabetically backward")},
-        {4, QStringLiteral("Alphabetically backward") + onTop},
-        {1, group == SortedGroup::localBranches ? QStringLiteral("Recently used")
-                                                : QStringLiteral("Recently used (deprecated)")},
+    using Order = ReferenceSortOrder;
+    const std::vector<std::pair<Order, QString>> orders{
+        {Order::alphabetically, QStringLiteral("Alphabetically")},
+        {Order::alphabeticallyPriorityFirst, QStringLiteral("Alphabetically") + onTop},
+        {Order::alphabeticallyBackward, QStringLiteral("Alphabetically backward")},
+        {Order::alphabeticallyBackwardPriorityFirst, QStringLiteral("Alphabetically backward") + onTop},
+        {Order::recentlyUsed, group == SortedGroup::localBranches
+                                  ? QStringLiteral("Recently used")
+                                  : QStringLiteral("Recently used (deprecated)")},
     };
-    const int stored = context.defaults ? storedSortOrder(*context.defaults, group) : 0;
+    const Order stored = context.defaults ? storedSortOrder(*context.defaults, group) : Order::alphabetically;
     for (const auto& [value, title] : orders) {
         MenuEntry item = MenuEntry::item(title, [defaults = context.defaults, group, value = value] {
             if (defaults)
@@ -525,14 +526,12 @@ MenuModel sortItems(const MenuContext& context, SortedGroup group, const QString
 
 } // namespace
 
-int storedSortOrder(const UserDefaults& defaults, SortedGroup group) {
-    const qint64 value = defaults.value(sortOrderSetting(group));
-    return value >= 0 && value <= 4 ? static_cast<int>(value) : 0;
+ReferenceSortOrder storedSortOrder(const UserDefaults& defaults, SortedGroup group) {
+    return defaults.value(sortOrderSetting(group));
 }
 
-void storeSortOrder(UserDefaults& defaults, SortedGroup group, int value) {
-    defaults.set(sortOrderSetting(group), value);
-    NotificationCenter::defaultCenter().post(NotificationName::referenceSortOrderChanged());
+void storeSortOrder(UserDefaults& defaults, SortedGroup group, ReferenceSortOrder order) {
+    defaults.set(sortOrderSetting(group), order);
 }
 
 std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup group) {

@@ -28,7 +28,6 @@
 #include "UI/Blame/FileHistoryRowDelegate.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/FileContent/FallbackContainerView.h"
-#include "UI/NotificationNames.h"
 #include "UI/Search/RevisionTimelineView.h"
 
 namespace {
@@ -177,15 +176,14 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
                 menu->exec(controller->outlineView_->viewport()->mapToGlobal(position));
         });
     AvatarManager::repaintWhenAvatarsArrive(*outline->viewport());
-    NotificationCenter& notifications = center ? *center : NotificationCenter::defaultCenter();
-    for (const QString& notification :
-         {NotificationName::diffIgnoreWhitespacesChanged(), NotificationName::diffContextSizeChanged()}) {
-        const QPointer<FileHistoryWindowController> self(controller);
-        controller->observers_.push_back(notifications.addObserver(notification, [self](const Notification&) {
-            if (self)
-                self->reloadDiff();
-        }));
-    }
+    const QPointer<FileHistoryWindowController> self(controller);
+    const auto reload = [self](const Notification&) {
+        if (self)
+            self->reloadDiff();
+    };
+    // The lines of context share their notice with the entire-file switches.
+    controller->observers_.push_back(controller->defaults_.observe(Settings::diffIgnoreWhitespaces, reload));
+    controller->observers_.push_back(controller->defaults_.observe(Settings::contextSize, reload));
     controller->closeWithCloseKey();
     if (!window->keepFrame(store, frameAutosaveName()))
         window->resize(1100, 750);

@@ -33,10 +33,6 @@ UserDefaults* defaultsOf(const std::shared_ptr<CommitControllerHost>& host) {
     return host && host->alive() ? &host->settingsDefaults() : nullptr;
 }
 
-NotificationCenter* centerOf(const std::shared_ptr<CommitControllerHost>& host) {
-    return host && host->alive() ? host->notificationCenter() : nullptr;
-}
-
 UserDefaults& defaultsFor(const std::shared_ptr<CommitControllerHost>& host) {
     UserDefaults* defaults = defaultsOf(host);
     return defaults ? *defaults : UserDefaults::standard();
@@ -78,7 +74,7 @@ private:
 
 CommitController::CommitController(std::shared_ptr<CommitControllerHost> host)
     : host_(std::move(host))
-    , stageFileViewController_(defaultsOf(host_), centerOf(host_))
+    , stageFileViewController_(defaultsOf(host_))
     , staging_(stageFileViewController_, stagingHooks())
     , fileListMenu_(stageFileViewController_, staging_)
     , run_(runHooks())
@@ -104,7 +100,7 @@ CommitController::CommitController(std::shared_ptr<CommitControllerHost> host)
                               stageFileViewController_.updateStatusLabel(hideUntracked, showIgnored);
                           },
                   },
-                  defaultsOf(host_), centerOf(host_)) {
+                  defaultsOf(host_)) {
     stageFileViewController_.delegate = this;
     stageFileViewController_.fileRequests = &staging_;
 }
@@ -290,23 +286,25 @@ void CommitController::observe() {
     observers_.push_back(center->addObserver(NotificationName::repositoryStatusUpdated(),
                                              controller->notificationSender(),
                                              guarded(&CommitController::repositoryStatusUpdated)));
-    observers_.push_back(center->addObserver(NotificationName::pageGuideLinePositionChanged(),
-                                             [this, alive](const Notification&) {
-                                                 if (!alive.expired())
-                                                     editors_.applyPageGuideLinePosition();
-                                             }));
-    observers_.push_back(center->addObserver(NotificationName::enableCommitSpellCheckingChanged(),
-                                             [this, alive](const Notification&) {
-                                                 if (!alive.expired())
-                                                     editors_.applySpellChecking();
-                                             }));
-    observers_.push_back(center->addObserver(NotificationName::pushAutomaticallyOnCommitChanged(),
-                                             guarded(&CommitController::updateCommitButtonTitle)));
-    observers_.push_back(center->addObserver(NotificationName::commitSubjectLimitChanged(),
-                                             [this, alive](const Notification&) {
-                                                 if (!alive.expired() && editors_.subjectView())
-                                                     editors_.subjectView()->updateCharacterCount();
-                                             }));
+    UserDefaults& defaults = controller->settingsDefaults();
+    observers_.push_back(
+        defaults.observe(Settings::pageGuideLinePosition, [this, alive](const Notification&) {
+            if (!alive.expired())
+                editors_.applyPageGuideLinePosition();
+        }));
+    observers_.push_back(
+        defaults.observe(Settings::enableCommitSpellChecking, [this, alive](const Notification&) {
+            if (!alive.expired())
+                editors_.applySpellChecking();
+        }));
+    observers_.push_back(defaults.observe(Settings::pushAutomacicallyOnCommit,
+                                          guarded(&CommitController::updateCommitButtonTitle)));
+    // Both limits share the notice.
+    observers_.push_back(
+        defaults.observe(Settings::commitSubjectLimitLow, [this, alive](const Notification&) {
+            if (!alive.expired() && editors_.subjectView())
+                editors_.subjectView()->updateCharacterCount();
+        }));
 }
 
 // The message

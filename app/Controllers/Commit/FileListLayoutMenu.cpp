@@ -5,13 +5,11 @@
 #include "Controllers/Shared/FileListLayoutItems.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Git/RepositorySettings.h"
-#include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 
-FileListLayoutMenu::FileListLayoutMenu(Hooks hooks, UserDefaults* defaults, NotificationCenter* center)
+FileListLayoutMenu::FileListLayoutMenu(Hooks hooks, UserDefaults* defaults)
     : hooks_(std::move(hooks))
-    , defaults_(defaults ? defaults : &UserDefaults::standard())
-    , center_(center ? center : &NotificationCenter::defaultCenter()) {}
+    , defaults_(defaults ? defaults : &UserDefaults::standard()) {}
 
 bool FileListLayoutMenu::hideUntrackedFiles() const {
     RepositorySettings* settings = hooks_.settings ? hooks_.settings() : nullptr;
@@ -22,7 +20,7 @@ void FileListLayoutMenu::layoutMenuNeedsUpdate(QMenu& menu) {
     menu.clear();
     if (!hooks_.settings || !hooks_.settings() || !hooks_.hasWorkingTree())
         return;
-    addFileListLayoutItems(menu, *defaults_, *center_);
+    addFileListLayoutItems(menu, *defaults_);
     menu.addSeparator();
     // The menu lives only while it is open; the switches act on this object, which outlives it.
     auto* hide = new MenuItemWithActionHandler(

@@ -1,7 +1,8 @@
 #pragma once
 
 // The menu of the pop-up above the unstaged and staged lists: how both lists lay out their rows (tree,
-// flat list, combined list; one user default for every window, announced with "fileListModeChanged")
+// flat list, combined list; one user setting for every window, Settings::fileListLayout, which every list
+// observes)
 // and whether untracked files are hidden (a setting of the working tree, kept in its settings file) or
 // ignored files shown (kept here, for the life of the view). The two switches exclude each other. Rebuilt
 // from nothing each time it opens. The layout items are the file lists' own (addFileListLayoutItems of
@@ -11,7 +12,6 @@
 
 #include <QMenu>
 
-class NotificationCenter;
 class RepositorySettings;
 class UserDefaults;
 
@@ -26,8 +26,7 @@ public:
         std::function<void(bool hideUntrackedFiles, bool showIgnoredFiles)> updateStatusLabel;
     };
 
-    explicit FileListLayoutMenu(Hooks hooks, UserDefaults* defaults = nullptr,
-                                NotificationCenter* center = nullptr);
+    explicit FileListLayoutMenu(Hooks hooks, UserDefaults* defaults = nullptr);
 
     void layoutMenuNeedsUpdate(QMenu& menu);
     void toggleHideUntrackedFiles();
@@ -41,6 +40,5 @@ private:
 
     Hooks hooks_;
     UserDefaults* defaults_;
-    NotificationCenter* center_;
     bool showIgnoredFiles_ = false;
 };

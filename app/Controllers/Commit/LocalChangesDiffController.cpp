@@ -18,6 +18,7 @@
 #include "Models/RepositoryStatus.h"
 #include "Models/ResultError.h"
 #include "Platform/MainThread.h"
+#include "Platform/Settings.h"
 #include "UI/Diff/TextDiffViewSubview.h"
 #include "UI/NotificationNames.h"
 
@@ -55,14 +56,17 @@ LocalChangesDiffController::LocalChangesDiffController(std::shared_ptr<CommitCon
                                     if (!alive.expired())
                                         repositoryStatusUpdated();
                                 });
-    // Every file view's header stores these settings and posts them on the default centre.
-    for (const QString& name :
-         {NotificationName::diffIgnoreWhitespacesChanged(), NotificationName::diffContextSizeChanged()})
-        settingObservers_.push_back(NotificationCenter::defaultCenter().addObserver(
-            name, [this, alive = std::weak_ptr<int>(lifetime_)](const Notification&) {
-                if (!alive.expired() && file_)
-                    showFile(file_, loadsLargeUntrackedFiles_);
-            }));
+    // Every file view's header stores these settings; the lines of context share their notice with the
+    // entire-file switches.
+    if (host_->alive()) {
+        const auto reshow = [this, alive = std::weak_ptr<int>(lifetime_)](const Notification&) {
+            if (!alive.expired() && file_)
+                showFile(file_, loadsLargeUntrackedFiles_);
+        };
+        UserDefaults& defaults = host_->settingsDefaults();
+        settingObservers_.push_back(defaults.observe(::Settings::diffIgnoreWhitespaces, reshow));
+        settingObservers_.push_back(defaults.observe(::Settings::contextSize, reshow));
+    }
 }
 
 LocalChangesDiffController::~LocalChangesDiffController() {

@@ -85,9 +85,8 @@ void KeyDownObservableView::keyPressEvent(QKeyEvent* event) {
 
 // --- StageFileViewController ---
 
-StageFileViewController::StageFileViewController(UserDefaults* defaults, NotificationCenter* center)
-    : defaults_(defaults ? defaults : &UserDefaults::standard())
-    , center_(center ? center : &NotificationCenter::defaultCenter()) {}
+StageFileViewController::StageFileViewController(UserDefaults* defaults)
+    : defaults_(defaults ? defaults : &UserDefaults::standard()) {}
 
 StageFileViewController::~StageFileViewController() {
     // A pending filter request keeps its action alive past this controller; it must not reach a gone one.
@@ -231,7 +230,7 @@ void StageFileViewController::loadView() {
     });
 
     layoutObserver_ =
-        center_->addObserver(layoutChangedNotification(), [this](const Notification&) { applyLayout(); });
+        defaults_->observe(Settings::fileListLayout, [this](const Notification&) { applyLayout(); });
     applyLayout();
     updateToggleStageAllButton();
     updateStageButtonTitles();

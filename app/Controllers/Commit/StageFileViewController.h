@@ -112,15 +112,13 @@ public:
 
     static QString unstagedFilesType() { return QStringLiteral("unstagedFiles"); }
     static QString stagedFilesType() { return QStringLiteral("stagedFiles"); }
-    static QString layoutChangedNotification() { return QStringLiteral("fileListModeChanged"); }
     static constexpr double kFilterDelay = 0.3;
     static constexpr int kFilterPanelHeight = 25;
     static constexpr int kMinimumListHeight = 131;
     static constexpr int kSnapDistance = 15;
 
-    // defaults: the layout and column widths; center: where "fileListModeChanged" is observed. Both the
-    // application's when null.
-    explicit StageFileViewController(UserDefaults* defaults = nullptr, NotificationCenter* center = nullptr);
+    // defaults: the layout (observed there) and column widths; the application's when null.
+    explicit StageFileViewController(UserDefaults* defaults = nullptr);
     ~StageFileViewController() override;
     StageFileViewController(const StageFileViewController&) = delete;
     StageFileViewController& operator=(const StageFileViewController&) = delete;
@@ -225,7 +223,6 @@ private:
     void reportCopyFailures(const QStringList& failures);
 
     UserDefaults* defaults_;
-    NotificationCenter* center_;
     QPointer<KeyDownObservableView> view_;
     QPointer<FileListView> unstagedFileListView_;
     QPointer<FileListView> stagedFileListView_;

@@ -98,8 +98,8 @@ TarnWindowController::TarnWindowController(std::shared_ptr<TabCommands> commands
             if (const auto tab = target.lock(); tab && *tab)
                 (*tab)->lockMainMenu(enabled);
         });
-    tabListVisibilityObserver_ = NotificationCenter::defaultCenter().addObserver(
-        NotificationName::tabListSidebarVisibilityChanged(), [this](const Notification&) {
+    tabListVisibilityObserver_ =
+        UserDefaults::standard().observe(Settings::tabListSidebarCollapsed, [this](const Notification&) {
             const bool visible = !UserDefaults::standard().value(Settings::tabListSidebarCollapsed);
             if (windowManager_ && windowManager_->host().isMainWindow(*this))
                 setTabListSidebarVisible(visible);
@@ -591,7 +591,6 @@ TarnWindowController::OwnHandler TarnWindowController::ownHandler(Action action)
             UserDefaults& defaults = UserDefaults::standard();
             defaults.set(Settings::tabListSidebarCollapsed,
                          !defaults.value(Settings::tabListSidebarCollapsed));
-            NotificationCenter::defaultCenter().post(NotificationName::tabListSidebarVisibilityChanged());
         };
     case Action::toggleHideTagsInRevisionList:
         return [](TarnWindowController& tab, bool) {

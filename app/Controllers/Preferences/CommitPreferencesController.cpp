@@ -5,11 +5,9 @@
 #include <QVBoxLayout>
 
 #include "Platform/NamedImage.h"
-#include "Platform/NotificationCenter.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
-#include "UI/NotificationNames.h"
 
 CommitPreferencesController::CommitPreferencesController(UserDefaults& defaults, QWidget* parent)
     : PreferencePane(defaults, parent) {
@@ -46,10 +44,8 @@ CommitPreferencesController::CommitPreferencesController(UserDefaults& defaults,
         QString::number(userDefaults.value(Settings::commitSubjectLimitHigh)));
     updatePageGuideControls();
 
-    connect(enableCommitSpellCheckingCheckBox, &QCheckBox::clicked, this, [this](bool on) {
-        userDefaults.set(Settings::enableCommitSpellChecking, on);
-        NotificationCenter::defaultCenter().post(NotificationName::enableCommitSpellCheckingChanged());
-    });
+    connect(enableCommitSpellCheckingCheckBox, &QCheckBox::clicked, this,
+            [this](bool on) { userDefaults.set(Settings::enableCommitSpellChecking, on); });
     connect(pageGuideAtColumnCheckbox, &QCheckBox::clicked, this, [this] {
         storePageGuidePosition();
         updatePageGuideControls();
@@ -59,7 +55,6 @@ CommitPreferencesController::CommitPreferencesController(UserDefaults& defaults,
     const auto limitField = [this](QLineEdit* field, const Settings::Setting<qint64>& limit) {
         connect(field, &QLineEdit::textEdited, this, [this, &limit](const QString& text) {
             userDefaults.set(limit, number(text).value_or(limit.defaultValue));
-            NotificationCenter::defaultCenter().post(NotificationName::commitSubjectLimitChanged());
         });
     };
     limitField(commitSubjectLowLimitTextField, Settings::commitSubjectLimitLow);
@@ -94,5 +89,4 @@ void CommitPreferencesController::storePageGuidePosition() {
     const qint64 column =
         pageGuideAtColumnCheckbox->isChecked() ? number(pageGuideAtColumnTextField->text()).value_or(0) : 0;
     userDefaults.set(Settings::pageGuideLinePosition, column);
-    NotificationCenter::defaultCenter().post(NotificationName::pageGuideLinePositionChanged());
 }

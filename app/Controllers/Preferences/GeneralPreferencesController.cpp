@@ -21,14 +21,12 @@
 #include "Git/PatchParser.h"
 #include "Platform/DesktopAppearance.h"
 #include "Platform/NamedImage.h"
-#include "Platform/NotificationCenter.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
 #include "Services/RepositoryManager.h"
 #include "Services/Theme.h"
 #include "UI/Diff/TextDiffViewChild.h"
-#include "UI/NotificationNames.h"
 
 namespace {
 
@@ -115,10 +113,8 @@ GeneralPreferencesController::GeneralPreferencesController(UserDefaults& default
     (userDefaults.value(Settings::useTopologicalCommitOrder) ? topologicalOrderRadioButton
                                                              : dateOrderRadioButton)
         ->setChecked(true);
-    connect(topologicalOrderRadioButton, &QRadioButton::toggled, this, [this](bool on) {
-        userDefaults.set(Settings::useTopologicalCommitOrder, on);
-        NotificationCenter::defaultCenter().post(NotificationName::revisionOrderingChanged());
-    });
+    connect(topologicalOrderRadioButton, &QRadioButton::toggled, this,
+            [this](bool on) { userDefaults.set(Settings::useTopologicalCommitOrder, on); });
 
     appearancePopUpButton = new QComboBox(this);
     appearancePopUpButton->addItem(QStringLiteral("System"), QStringLiteral("system"));
@@ -148,33 +144,29 @@ GeneralPreferencesController::GeneralPreferencesController(UserDefaults& default
     auto* boxes = new QGroupBox(QStringLiteral("Behaviour"), this);
     auto* boxesColumn = new QVBoxLayout(boxes);
     column->addWidget(boxes);
-    const auto add = [&](const QString& title, const Settings::Setting<bool>& setting, bool inverted,
-                         const QString& notification) {
-        QCheckBox* box = addCheckBox(title, setting, inverted, notification);
+    const auto add = [&](const QString& title, const Settings::Setting<bool>& setting, bool inverted) {
+        QCheckBox* box = addCheckBox(title, setting, inverted);
         boxesColumn->addWidget(box);
         return box;
     };
     pushAutomaticallyOnCommitCheckbox =
-        add(QStringLiteral("Push automatically after commit"), Settings::pushAutomacicallyOnCommit, false,
-            NotificationName::pushAutomaticallyOnCommitChanged());
-    fetchRemotesAutomaticallyCheckbox = add(QStringLiteral("Fetch remotes automatically"),
-                                            Settings::fetchRemotesAutomatically, false, QString());
-    fetchAllTagsCheckbox = add(QStringLiteral("Fetch all tags"), Settings::fetchAllTags, false, QString());
-    updateRepoStatusAutomaticallyCheckbox =
-        add(QStringLiteral("Update repository status automatically"), Settings::disableAutomaticStatusUpdate,
-            true, NotificationName::updateRepoStatusAutomaticallyChanged());
-    updateSubmodulesAutomaticallyCheckbox = add(QStringLiteral("Update submodules on checkout"),
-                                                Settings::updateSubmodulesOnCheckout, false, QString());
+        add(QStringLiteral("Push automatically after commit"), Settings::pushAutomacicallyOnCommit, false);
+    fetchRemotesAutomaticallyCheckbox =
+        add(QStringLiteral("Fetch remotes automatically"), Settings::fetchRemotesAutomatically, false);
+    fetchAllTagsCheckbox = add(QStringLiteral("Fetch all tags"), Settings::fetchAllTags, false);
+    updateRepoStatusAutomaticallyCheckbox = add(QStringLiteral("Update repository status automatically"),
+                                                Settings::disableAutomaticStatusUpdate, true);
+    updateSubmodulesAutomaticallyCheckbox =
+        add(QStringLiteral("Update submodules on checkout"), Settings::updateSubmodulesOnCheckout, false);
     rememberCreateBranchDialogStateCheckBox =
         add(QStringLiteral("Remember the checkout choice of new branches"),
-            Settings::createBranchSheetCheckoutDontRemember, true, QString());
-    compactBranchLabelsCheckbox = add(QStringLiteral("Compact branch labels"), Settings::compactBranchLabels,
-                                      false, NotificationName::compactBranchLabelsChanged());
+            Settings::createBranchSheetCheckoutDontRemember, true);
+    compactBranchLabelsCheckbox =
+        add(QStringLiteral("Compact branch labels"), Settings::compactBranchLabels, false);
     disableSyntaxHighlightingCheckBox =
-        add(QStringLiteral("Disable syntax highlighting"), Settings::disableSyntaxHighlighting, false,
-            NotificationName::diffDisableSyntaxHighlightingChanged());
-    showChangeMarksCheckBox = add(QStringLiteral("Show change marks in diffs"), Settings::diffShowChangeMarks,
-                                  false, NotificationName::diffShowChangeMarksChanged());
+        add(QStringLiteral("Disable syntax highlighting"), Settings::disableSyntaxHighlighting, false);
+    showChangeMarksCheckBox =
+        add(QStringLiteral("Show change marks in diffs"), Settings::diffShowChangeMarks, false);
 
     auto* fontRow = new QHBoxLayout;
     fontTextField = new QLineEdit(this);
@@ -203,16 +195,12 @@ QIcon GeneralPreferencesController::preferencesIcon() const {
 }
 
 QCheckBox* GeneralPreferencesController::addCheckBox(const QString& title,
-                                                     const Settings::Setting<bool>& setting, bool inverted,
-                                                     const QString& notification) {
+                                                     const Settings::Setting<bool>& setting, bool inverted) {
     auto* box = new QCheckBox(title, this);
     box->setObjectName(setting.key);
     box->setChecked(userDefaults.value(setting) != inverted);
-    connect(box, &QCheckBox::toggled, this, [this, &setting, inverted, notification](bool on) {
-        userDefaults.set(setting, on != inverted);
-        if (!notification.isEmpty())
-            NotificationCenter::defaultCenter().post(notification);
-    });
+    connect(box, &QCheckBox::toggled, this,
+            [this, &setting, inverted](bool on) { userDefaults.set(setting, on != inverted); });
     return box;
 }
 
@@ -381,8 +369,6 @@ void GeneralPreferencesController::showFontPanel() {
 
 void GeneralPreferencesController::fontChanged(const QFont& font) {
     setDiffFont(font, userDefaults);
-    NotificationCenter::defaultCenter().post(NotificationName::diffFontChanged(), nullptr,
-                                             QVariant::fromValue(font));
     updateFontAndPreview();
 }
 

@@ -92,8 +92,8 @@ private:
     void storeSourceDirChange(const std::optional<QString>& removed, const std::optional<QString>& added,
                               const QString& recent);
     void updateFontAndPreview();
-    QCheckBox* addCheckBox(const QString& title, const Settings::Setting<bool>& setting, bool inverted,
-                           const QString& notification);
+    // A check box that shows setting (inverted when asked) and stores it the moment it changes.
+    QCheckBox* addCheckBox(const QString& title, const Settings::Setting<bool>& setting, bool inverted);
 
     RepositoryManager& repositories_;
     QStringList sourceDirs_;

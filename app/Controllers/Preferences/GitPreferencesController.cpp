@@ -73,7 +73,8 @@ GitPreferencesController::GitPreferencesController(UserDefaults& defaults, QWidg
 
     connect(gitPathPopUpButton, &QComboBox::activated, this, [this](int index) { chooseInstance(index); });
     connect(envPathPopUpButton, &QComboBox::activated, this, [this](int index) {
-        GitPreferencesModel::storeEnvPathMode(userDefaults, envPathPopUpButton->itemData(index).toLongLong());
+        GitPreferencesModel::storeEnvPathMode(
+            userDefaults, static_cast<EnvPathMode>(envPathPopUpButton->itemData(index).toInt()));
     });
     connect(verboseGitOutputCheckBox, &QCheckBox::clicked, this,
             [this](bool on) { userDefaults.set(Settings::verboseGitOutput, on); });
@@ -224,9 +225,9 @@ void GitPreferencesController::reloadEnvPathModes() {
     const std::optional<QString> shell = qEnvironmentVariableIsSet("SHELL")
                                              ? std::optional<QString>(qEnvironmentVariable("SHELL"))
                                              : std::nullopt;
-    const qint64 stored = GitPreferencesModel::storedEnvPathMode(userDefaults);
+    const EnvPathMode stored = GitPreferencesModel::storedEnvPathMode(userDefaults);
     for (const auto& choice : GitPreferencesModel::envPathModeChoices(shell)) {
-        envPathPopUpButton->addItem(choice.title, choice.mode);
+        envPathPopUpButton->addItem(choice.title, static_cast<int>(choice.mode));
         if (choice.mode == stored)
             envPathPopUpButton->setCurrentIndex(envPathPopUpButton->count() - 1);
     }

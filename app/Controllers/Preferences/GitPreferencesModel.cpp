@@ -69,19 +69,19 @@ QString invalidGitInformativeText(const QString& path) {
 
 std::vector<EnvPathModeChoice> envPathModeChoices(const std::optional<QString>& shell) {
     return {
-        {1, QStringLiteral("Parent process + brew (default)")},
-        {0, QStringLiteral("Parent process")},
-        {2, QStringLiteral("System shell '") + shell.value_or(QStringLiteral("[error]")) + u'\''},
+        {EnvPathMode::brewAndParent, QStringLiteral("Parent process + brew (default)")},
+        {EnvPathMode::parent, QStringLiteral("Parent process")},
+        {EnvPathMode::shell,
+         QStringLiteral("System shell '") + shell.value_or(QStringLiteral("[error]")) + u'\''},
     };
 }
 
-qint64 storedEnvPathMode(const UserDefaults& defaults) {
-    const qint64 stored = defaults.value(Settings::envPathMode);
-    return stored >= 0 && stored <= 2 ? stored : 1;
+EnvPathMode storedEnvPathMode(const UserDefaults& defaults) {
+    return defaults.value(Settings::envPathMode);
 }
 
-void storeEnvPathMode(UserDefaults& defaults, qint64 mode) {
-    if (mode == 1)
+void storeEnvPathMode(UserDefaults& defaults, EnvPathMode mode) {
+    if (mode == Settings::envPathMode.defaultValue)
         defaults.reset(Settings::envPathMode);
     else
         defaults.set(Settings::envPathMode, mode);

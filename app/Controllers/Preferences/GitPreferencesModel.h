@@ -13,6 +13,7 @@
 
 #include "Git/GitInstanceType.h"
 #include "Models/GitResult.h"
+#include "Platform/SettingValues.h"
 
 class UserDefaults;
 
@@ -49,14 +50,14 @@ QString invalidGitInformativeText(const QString& path);
 
 // The PATH modes in pop-up order with their titles; shell is the value of SHELL, "[error]" without one.
 struct EnvPathModeChoice {
-    qint64 mode;
+    EnvPathMode mode;
     QString title;
 };
 std::vector<EnvPathModeChoice> envPathModeChoices(const std::optional<QString>& shell);
-// The stored mode, values other than 0, 1 and 2 counting as 1.
-qint64 storedEnvPathMode(const UserDefaults& defaults);
-// Stores mode; the default (1) by removing the key.
-void storeEnvPathMode(UserDefaults& defaults, qint64 mode);
+// The stored mode.
+EnvPathMode storedEnvPathMode(const UserDefaults& defaults);
+// Stores mode; the default by removing the key.
+void storeEnvPathMode(UserDefaults& defaults, EnvPathMode mode);
 
 // The global identity as the fields show it: trimmed text, none when git has no value or did not answer.
 struct GlobalIdentity {

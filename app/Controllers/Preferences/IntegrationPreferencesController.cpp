@@ -16,12 +16,10 @@
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"
-#include "Platform/NotificationCenter.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/ExternalRepositoryEditor.h"
 #include "Services/PreferencesStore.h"
-#include "UI/NotificationNames.h"
 
 namespace {
 
@@ -154,14 +152,10 @@ IntegrationPreferencesController::IntegrationPreferencesController(UserDefaults&
     });
     connect(installTarnCliButton, &QPushButton::clicked, this, [this] { installTarnCli(); });
     connect(uninstallTarnCliButton, &QPushButton::clicked, this, [this] { uninstallTarnCli(); });
-    connect(showBugtrackerHyperlinksCheckbox, &QCheckBox::clicked, this, [this](bool on) {
-        userDefaults.set(Settings::showBugtrackerHyperlinks, on);
-        NotificationCenter::defaultCenter().post(NotificationName::showBugtrackerHyperlinksChanged());
-    });
-    connect(useExternalAvatarServiceCheckbox, &QCheckBox::clicked, this, [this](bool on) {
-        userDefaults.set(Settings::disableExternalAvatarService, !on);
-        NotificationCenter::defaultCenter().post(NotificationName::showBugtrackerHyperlinksChanged());
-    });
+    connect(showBugtrackerHyperlinksCheckbox, &QCheckBox::clicked, this,
+            [this](bool on) { userDefaults.set(Settings::showBugtrackerHyperlinks, on); });
+    connect(useExternalAvatarServiceCheckbox, &QCheckBox::clicked, this,
+            [this](bool on) { userDefaults.set(Settings::disableExternalAvatarService, !on); });
     connect(editAiCodeReviewRequestButton, &QPushButton::clicked, this,
             [this] { editAiRequest(IntegrationPreferencesModel::AiRequest::codeReview); });
     connect(editAiCommitMessageRequestButton, &QPushButton::clicked, this,

@@ -28,6 +28,7 @@
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/Log.h"
+#include "Platform/UserDefaults.h"
 #include "Services/DesignConsts.h"
 #include "UI/NotificationNames.h"
 
@@ -666,7 +667,7 @@ bool NotificationBarController::showTrustQuestionIfNeeded() {
     if (!module)
         return false;
     const RepositoryConfigTrust::Lister lister = listRepositoryConfiguration;
-    if (!RepositoryConfigTrust::needsAnswer(gitPreferences(), *module, lister))
+    if (!RepositoryConfigTrust::needsAnswer(UserDefaults::standard(), *module, lister))
         return false;
     QStringList keys;
     QStringList hooks;
@@ -700,7 +701,7 @@ bool NotificationBarController::showTrustQuestionIfNeeded() {
 void NotificationBarController::answerTrustQuestion(bool trusted) {
     if (const std::shared_ptr<const GitModule> module =
             repositoryController_.repositorySettings().gitModule) {
-        RepositoryConfigTrust::setAnswer(gitPreferences(), *module,
+        RepositoryConfigTrust::setAnswer(UserDefaults::standard(), *module,
                                          trusted ? RepositoryConfigTrust::Answer::trusted
                                                  : RepositoryConfigTrust::Answer::notTrusted,
                                          listRepositoryConfiguration);

@@ -61,7 +61,7 @@ void RepositoryContentViews::adopt(RevisionTableView& table, ThemedSplitView& sp
 }
 
 void RepositoryContentViews::load(const RepositoryControllerHandles& tab, DragOperationHostViewDelegate& drop,
-                                  UserDefaults* defaults) {
+                                  UserDefaults& defaults) {
     lifetime_ = model_.lifetime_();
     views_.view_ = new DragOperationHostView();
     views_.view_->resize(831, 512);
@@ -69,8 +69,8 @@ void RepositoryContentViews::load(const RepositoryControllerHandles& tab, DragOp
     views_.view_->setDragOperationHostViewDelegate(&drop);
     if (const auto bar = sidebar_.lock())
         RepositorySidebarActions::connect(*bar, model_, tab, hooks_.sidebarActions, searchHost_);
-    wireViews(tab, defaults);
-    observeNotifications();
+    wireViews(tab, &defaults);
+    observeNotifications(defaults);
 }
 
 void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
@@ -301,25 +301,30 @@ void RepositoryContentViews::wireViews(const RepositoryControllerHandles& tab, U
     }
 }
 
-void RepositoryContentViews::observeNotifications() {
-    auto on = [&](const QString& name, std::function<void()> action) {
-        observers_.push_back(center_.addObserver(
-            name, [lifetime = lifetime_, action = std::move(action)](const Notification&) {
-                if (const auto alive = lifetime.lock())
-                    action();
-            }));
+void RepositoryContentViews::observeNotifications(UserDefaults& defaults) {
+    const auto guarded = [lifetime = lifetime_](std::function<void()> action) {
+        return [lifetime, action = std::move(action)](const Notification&) {
+            if (const auto alive = lifetime.lock())
+                action();
+        };
+    };
+    const auto on = [&](const QString& name, std::function<void()> action) {
+        observers_.push_back(center_.addObserver(name, guarded(std::move(action))));
+    };
+    const auto onSetting = [&](const auto& setting, std::function<void()> action) {
+        observers_.push_back(defaults.observe(setting, guarded(std::move(action))));
     };
     on(NotificationName::repositoryInfoChanged(), hooks_.updateRepositoryInfo);
-    on(NotificationName::revisionOrderingChanged(), hooks_.refreshAll);
-    on(NotificationName::updateRepoStatusAutomaticallyChanged(), hooks_.updateTabDirtyIndicator);
-    on(NotificationName::compactBranchLabelsChanged(),
-       [&model = model_, &views = views_, reload = hooks_.reloadRevisionList] {
-           if (!model.repositoryData_)
-               return;
-           reload(model.repositoryData_);
-           // The snapshot is the one the list shows, so the list is not rebuilt; its rows read the setting
-           // as they are drawn, and are drawn again.
-           if (views.tableView_)
-               views.tableView_->viewport()->update();
-       });
+    onSetting(Settings::useTopologicalCommitOrder, hooks_.refreshAll);
+    onSetting(Settings::disableAutomaticStatusUpdate, hooks_.updateTabDirtyIndicator);
+    onSetting(Settings::compactBranchLabels,
+              [&model = model_, &views = views_, reload = hooks_.reloadRevisionList] {
+                  if (!model.repositoryData_)
+                      return;
+                  reload(model.repositoryData_);
+                  // The snapshot is the one the list shows, so the list is not rebuilt; its rows read the
+                  // setting as they are drawn, and are drawn again.
+                  if (views.tableView_)
+                      views.tableView_->viewport()->update();
+              });
 }

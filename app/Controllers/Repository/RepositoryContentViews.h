@@ -59,10 +59,10 @@ public:
     RepositoryContentViews(const RepositoryContentViews&) = delete;
     RepositoryContentViews& operator=(const RepositoryContentViews&) = delete;
 
-    // Makes the view tree for the tab's controller (tab), whose view takes the drops of drop; defaults go
-    // to the details pane (the application's when null).
+    // Makes the view tree for the tab's controller (tab), whose view takes the drops of drop; defaults, the
+    // tab's store, go to the details pane and are observed for the settings that the views show.
     void load(const RepositoryControllerHandles& tab, DragOperationHostViewDelegate& drop,
-              UserDefaults* defaults);
+              UserDefaults& defaults);
     // Ends the observations, before the views go.
     void stopObserving() { observers_.clear(); }
     // Deletes the view tree, when the tab's controller goes.
@@ -83,7 +83,8 @@ private:
     void makeViews(const RepositoryControllerHandles& tab);
     // The table's and the details pane's controllers, keys, double click and tab order.
     void wireViews(const RepositoryControllerHandles& tab, UserDefaults* defaults);
-    void observeNotifications();
+    // The tab's notices on its centre, and the settings of defaults that its views show.
+    void observeNotifications(UserDefaults& defaults);
 
     const RepositoryModelState& model_;
     const RepositorySettings& settings_;

@@ -673,7 +673,7 @@ QWidget* RepositoryController::view() const {
         auto& self = const_cast<RepositoryController&>(*this);
         self.parts_->contentViews.load(
             {.interface = self, .sidebarHost = self.weak_from_this(), .controller = self.weak_from_this()},
-            self.parts_->fileDrop, defaults_);
+            self.parts_->fileDrop, self.defaults());
         if (self.views_.revisionDetailsController_) {
             RevisionDetailsHost& host = self.views_.revisionDetailsController_->host;
             const std::weak_ptr<RepositoryController> weak = self.weak_from_this();

@@ -24,7 +24,6 @@
 #include "Platform/UserDefaults.h"
 #include "UI/Diff/DiffChangeNavigation.h"
 #include "UI/Diff/DiffTextView.h"
-#include "UI/NotificationNames.h"
 
 RevisionChangesTabController::RevisionChangesTabController(const RevisionDetailsHost& host,
                                                            RevisionDetailsControllerMode mode,
@@ -130,15 +129,16 @@ void RevisionChangesTabController::setupView() {
                      [this](const QPoint& position) { showContextMenu(position); });
 
     const std::weak_ptr<int> alive = lifetime_;
-    auto on = [&](const QString& name, void (RevisionChangesTabController::*handler)()) {
-        observers_.push_back(center_.addObserver(name, [this, alive, handler](const Notification&) {
+    auto on = [&](const auto& setting, void (RevisionChangesTabController::*handler)()) {
+        observers_.push_back(defaults_.observe(setting, [this, alive, handler](const Notification&) {
             if (alive.lock())
                 (this->*handler)();
         }));
     };
-    on(NotificationName::diffIgnoreWhitespacesChanged(), &RevisionChangesTabController::updateDiff);
-    on(NotificationName::diffContextSizeChanged(), &RevisionChangesTabController::updateDiff);
-    on(NotificationName::fileListModeChanged(), &RevisionChangesTabController::applyFileListLayout);
+    on(Settings::diffIgnoreWhitespaces, &RevisionChangesTabController::updateDiff);
+    // The lines of context share their notice with the entire-file switches.
+    on(Settings::contextSize, &RevisionChangesTabController::updateDiff);
+    on(Settings::fileListLayout, &RevisionChangesTabController::applyFileListLayout);
     applyFileListLayout();
 }
 
@@ -197,7 +197,7 @@ void RevisionChangesTabController::filterTextDidChange(FilterTextField* field) {
 void RevisionChangesTabController::rebuildLayoutMenu() {
     QMenu* menu = layoutButton_->menu();
     menu->clear();
-    addFileListLayoutItems(*menu, defaults_, center_);
+    addFileListLayoutItems(*menu, defaults_);
 }
 
 void RevisionChangesTabController::applyFileListLayout() {

@@ -272,11 +272,12 @@ void RevisionDetailsController::setupViews() {
             host.setRevisionDetailsCollapsed(true);
     }
     const std::weak_ptr<int> alive = lifetime_;
-    bugtrackerObserver_ = center_.addObserver(NotificationName::showBugtrackerHyperlinksChanged(),
-                                              [this, alive](const Notification&) {
-                                                  if (alive.lock())
-                                                      loadFullRevisionDetails();
-                                              });
+    // The issue links and the avatar service share the notice.
+    bugtrackerObserver_ =
+        defaults_.observe(Settings::showBugtrackerHyperlinks, [this, alive](const Notification&) {
+            if (alive.lock())
+                loadFullRevisionDetails();
+        });
     installRevisionsHeader();
     updateSeparateWindowButton();
     updateTabButtons();
@@ -321,9 +322,7 @@ bool RevisionDetailsController::isShowingNotice() const {
 }
 
 void RevisionDetailsController::restoreActiveTab() {
-    const qint64 stored = defaults_.value(Settings::revisionDetailsActiveTab);
-    showTab(stored == changesTabIndex || stored == fileTreeTabIndex ? static_cast<int>(stored)
-                                                                    : commitTabIndex);
+    showTab(static_cast<int>(defaults_.value(Settings::revisionDetailsActiveTab)));
 }
 
 void RevisionDetailsController::selectTab(int index) {
@@ -332,7 +331,7 @@ void RevisionDetailsController::selectTab(int index) {
         tabButtons_[static_cast<size_t>(button)]->setChecked(button == index);
     if (tabView_)
         tabView_->setCurrentIndex(index);
-    defaults_.set(Settings::revisionDetailsActiveTab, index);
+    defaults_.set(Settings::revisionDetailsActiveTab, static_cast<RevisionDetailsTab>(index));
 }
 
 void RevisionDetailsController::activateChangesTab() {

@@ -32,6 +32,7 @@
 #include "Models/GitResult.h"
 #include "Models/RevisionDiffTarget.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/SettingValues.h"
 #include "UI/Diff/FileDiffView.h"
 
 class RevisionChangesTabController;
@@ -44,9 +45,10 @@ class UserDefaults;
 class RevisionDetailsController {
 public:
     using Mode = RevisionDetailsControllerMode;
-    static constexpr int commitTabIndex = 0;
-    static constexpr int changesTabIndex = 1;
-    static constexpr int fileTreeTabIndex = 2;
+    // The tabs' indexes, which the setting of the shown tab stores.
+    static constexpr int commitTabIndex = static_cast<int>(RevisionDetailsTab::commit);
+    static constexpr int changesTabIndex = static_cast<int>(RevisionDetailsTab::changes);
+    static constexpr int fileTreeTabIndex = static_cast<int>(RevisionDetailsTab::fileTree);
 
     RevisionDetailsController(RevisionDetailsHost host, Mode mode, QSplitter* parentSplitView,
                               UserDefaults* defaults = nullptr, NotificationCenter* center = nullptr);

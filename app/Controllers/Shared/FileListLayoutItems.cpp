@@ -6,12 +6,10 @@
 
 #include "Controls/FileListView/ChangedFileOutlineView.h"
 #include "Controls/MenuItemWithActionHandler.h"
-#include "Platform/NotificationCenter.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
-#include "UI/NotificationNames.h"
 
-void addFileListLayoutItems(QMenu& menu, UserDefaults& defaults, NotificationCenter& center) {
+void addFileListLayoutItems(QMenu& menu, UserDefaults& defaults) {
     auto* title = new MenuItemWithActionHandler(
         QString(), true, QString(), [] {}, &menu);
     title->setVisible(false);
@@ -27,9 +25,8 @@ void addFileListLayoutItems(QMenu& menu, UserDefaults& defaults, NotificationCen
     for (const auto& [text, mode] : layouts) {
         auto* item = new MenuItemWithActionHandler(
             QString::fromLatin1(text), true, QString(),
-            [defaults = &defaults, center = &center, mode = mode] {
+            [defaults = &defaults, mode = mode] {
                 defaults->set(Settings::fileListLayout, ChangedFileOutlineView::rawValue(mode));
-                center->post(NotificationName::fileListModeChanged());
             },
             &menu);
         item->setCheckable(true);

@@ -11,11 +11,12 @@
 #include "Git/RepositoryConfigTrust.h"
 #include "Models/GitModule.h"
 #include "Platform/Log.h"
+#include "Platform/UserDefaults.h"
 
 namespace RepositoryTrustConfirmation {
 
 bool trusted(const GitModule& gitModule) {
-    return RepositoryConfigTrust::answer(gitPreferences(), gitModule) ==
+    return RepositoryConfigTrust::answer(UserDefaults::standard(), gitModule) ==
            RepositoryConfigTrust::Answer::trusted;
 }
 
@@ -50,8 +51,8 @@ void runWhenTrusted(SheetHost* host, std::shared_ptr<const GitModule> gitModule,
     host->showSheet(alert, false, [gitModule, run = std::move(run)](AlertSheetController& ended) {
         if (ended.response() != AlertSheetController::firstButtonReturn)
             return;
-        RepositoryConfigTrust::setAnswer(gitPreferences(), *gitModule, RepositoryConfigTrust::Answer::trusted,
-                                         listRepositoryConfiguration);
+        RepositoryConfigTrust::setAnswer(UserDefaults::standard(), *gitModule,
+                                         RepositoryConfigTrust::Answer::trusted, listRepositoryConfiguration);
         run();
     });
 }

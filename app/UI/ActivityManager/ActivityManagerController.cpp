@@ -173,10 +173,7 @@ void ActivityManagerController::viewDidLoad() {
     connect(viewModeSegmentedControl, &QButtonGroup::idClicked, this,
             &ActivityManagerController::modeChanged);
 
-    qint64 mode = defaults_.value(Settings::activityManagerViewMode);
-    if (mode < everyJob || mode > backgroundJobs)
-        mode = allJobs;
-    selectSegment(static_cast<int>(mode));
+    selectSegment(static_cast<int>(defaults_.value(Settings::activityManagerViewMode)));
 
     selectedJobOutputTextView->setReadOnly(true);
     // Long git output lines wrap, so that the log reads without scrolling sideways.
@@ -222,7 +219,7 @@ ActivityManagerTableCellView* ActivityManagerController::cellView(int row) const
 void ActivityManagerController::modeChanged() {
     const int mode = selectedViewMode();
     if (mode != everyJob)
-        defaults_.set(Settings::activityManagerViewMode, static_cast<qint64>(mode));
+        defaults_.set(Settings::activityManagerViewMode, static_cast<ActivityViewMode>(mode));
     userJobsVersion_ = 0;
     refresh(false);
     selectFirstRow();

@@ -21,6 +21,7 @@
 
 #include "Jobs/Job.h"
 #include "Jobs/JobItem.h"
+#include "Platform/SettingValues.h"
 
 class ActivityManagerTableCellView;
 class ActivityManagerTableModel;
@@ -37,12 +38,12 @@ class ActivityManagerController : public QWidget {
     Q_OBJECT
 
 public:
-    // The view modes, which the segments carry as their ids.
+    // The view modes (Settings::activityManagerViewMode), which the segments carry as their ids.
     enum ViewMode : int {
-        everyJob = 0,
-        allJobs = 1,
-        userJobs = 2,
-        backgroundJobs = 3,
+        everyJob = static_cast<int>(ActivityViewMode::everyJob),
+        allJobs = static_cast<int>(ActivityViewMode::allJobs),
+        userJobs = static_cast<int>(ActivityViewMode::userJobs),
+        backgroundJobs = static_cast<int>(ActivityViewMode::backgroundJobs),
     };
 
     // jobQueue is the queue of the window whose jobs are listed (its window controller's, which never

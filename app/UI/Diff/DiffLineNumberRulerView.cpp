@@ -8,7 +8,6 @@
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
-#include "UI/NotificationNames.h"
 
 namespace {
 
@@ -22,9 +21,8 @@ DiffLineNumberRulerView::DiffLineNumberRulerView(QWidget* parent, LineNumberRule
     : LineNumberRulerView(parent, host) {
     showChangeMarks_ = changeMarksDefault();
     diffColumnWidth_ = showChangeMarks_ ? changeMarksColumnWidth : 0.0;
-    changeMarksObserver_ = NotificationCenter::defaultCenter().addObserver(
-        NotificationName::diffShowChangeMarksChanged(),
-        [this](const Notification&) { updateShowChangeMarks(); });
+    changeMarksObserver_ = UserDefaults::standard().observe(
+        Settings::diffShowChangeMarks, [this](const Notification&) { updateShowChangeMarks(); });
     needsUpdateRulerThickness = true;
     updateRulerThickness();
 }

@@ -16,7 +16,6 @@
 #include "Services/Theme.h"
 #include "UI/Diff/DiffDocumentSchemeView.h"
 #include "UI/Diff/DiffLineNumberRulerView.h"
-#include "UI/NotificationNames.h"
 
 namespace {
 
@@ -46,9 +45,8 @@ void DiffTextView::setup() {
     // A diff's lines are spaced apart a little, and never lower than a line of the default font.
     setLineSpacing(lineSpacing, minimumLineHeight);
     CodeTextView::setup();
-    syntaxObserver_ = NotificationCenter::defaultCenter().addObserver(
-        NotificationName::diffDisableSyntaxHighlightingChanged(),
-        [this](const Notification&) { updateSyntaxHighlighting(); });
+    syntaxObserver_ = UserDefaults::standard().observe(
+        Settings::disableSyntaxHighlighting, [this](const Notification&) { updateSyntaxHighlighting(); });
 }
 
 void DiffTextView::setupRuler() {

@@ -12,7 +12,6 @@
 #include "Services/PreferencesStore.h"
 #include "UI/FileContent/BinaryFileContentView.h"
 #include "UI/FileContent/FallbackView.h"
-#include "UI/NotificationNames.h"
 
 TextContentView::TextContentView(QWidget* parent)
     : QWidget(parent)
@@ -25,13 +24,13 @@ TextContentView::TextContentView(QWidget* parent)
     codeTextView->contextMenuDelegate = this;
     const bool wraps = UserDefaults::standard().value(Settings::diffWordWrapKey);
     codeTextView->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    observers_.push_back(center.addObserver(NotificationName::diffFontChanged(), [this](const Notification&) {
-        codeTextView->setFont(diffFont());
+    UserDefaults& defaults = UserDefaults::standard();
+    // The face and the size share the notice.
+    observers_.push_back(defaults.observe(
+        Settings::diffFontName, [this](const Notification&) { codeTextView->setFont(diffFont()); }));
+    observers_.push_back(defaults.observe(Settings::disableSyntaxHighlighting, [this](const Notification&) {
+        diffDisableSyntaxHighlightingChanged();
     }));
-    observers_.push_back(
-        center.addObserver(NotificationName::diffDisableSyntaxHighlightingChanged(),
-                           [this](const Notification&) { diffDisableSyntaxHighlightingChanged(); }));
 }
 
 TextContentView::~TextContentView() = default;

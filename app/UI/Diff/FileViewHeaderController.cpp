@@ -11,7 +11,6 @@
 #include "Controls/FileTypeIconService.h"
 #include "Controls/FilepathLabel.h"
 #include "Platform/Settings.h"
-#include "UI/NotificationNames.h"
 
 void tintToggle(QToolButton* button) {
     if (!button)
@@ -24,10 +23,8 @@ void tintToggle(QToolButton* button) {
     button->setPalette(colors);
 }
 
-FileViewHeaderController::FileViewHeaderController(NotificationCenter& notificationCenter,
-                                                   UserDefaults& userDefaults)
-    : notificationCenter_(notificationCenter)
-    , userDefaults_(userDefaults) {
+FileViewHeaderController::FileViewHeaderController(UserDefaults& userDefaults)
+    : userDefaults_(userDefaults) {
     build();
     observe();
     updateButtonsVisibility();
@@ -91,26 +88,28 @@ void FileViewHeaderController::build() {
 }
 
 void FileViewHeaderController::observe() {
-    const auto watch = [this](const QString& name, auto handler) {
-        observers_.push_back(notificationCenter_.addObserver(name, [this, handler](const Notification&) {
+    const auto watch = [this](const auto& setting, auto handler) {
+        observers_.push_back(userDefaults_.observe(setting, [this, handler](const Notification&) {
             if (view_)
                 handler();
         }));
     };
-    watch(NotificationName::diffIgnoreWhitespacesChanged(), [this] { updateIgnoreWhitespacesButton(); });
-    watch(NotificationName::diffShowHiddenSymbolsChanged(), [this] { updateShowHiddenSymbolsButton(); });
-    watch(NotificationName::diffContextSizeChanged(), [this] { updateContextSizeButtons(); });
-    for (const QString& name :
-         {NotificationName::diffTextViewWordWrapChanged(), NotificationName::diffLayoutModeChanged()})
-        watch(name, [this] {
-            updateLayoutModeButton();
-            updateWordWrapButton();
-        });
-    watch(NotificationName::imageDiffHighlightPixelsChanged(), [this] { updateHighlightPixelsButton(); });
+    watch(Settings::diffIgnoreWhitespaces, [this] { updateIgnoreWhitespacesButton(); });
+    watch(Settings::diffShowHiddenSymbols, [this] { updateShowHiddenSymbolsButton(); });
+    // The lines of context and both places' entire-file switches.
+    watch(Settings::contextSize, [this] { updateContextSizeButtons(); });
+    const auto updateLayoutAndWrap = [this] {
+        updateLayoutModeButton();
+        updateWordWrapButton();
+    };
+    watch(Settings::diffWordWrapKey, updateLayoutAndWrap);
+    // The notice that every place's layout shares.
+    watch(Settings::revisionDiffLayoutMode, updateLayoutAndWrap);
+    watch(Settings::imageDiffHighlightPixels, [this] { updateHighlightPixelsButton(); });
 }
 
 bool FileViewHeaderController::isSideBySideLayout() const {
-    return TextDiffView::layoutMode(target, userDefaults_.value(TextDiffView::layoutModeSetting(target))) ==
+    return userDefaults_.value(TextDiffView::layoutModeSetting(target)) ==
            TextDiffView::LayoutMode::sideBySide;
 }
 
@@ -248,35 +247,31 @@ void FileViewHeaderController::nextButtonClicked() {
 }
 
 void FileViewHeaderController::toggled(QToolButton* button, const Settings::Setting<bool>& setting,
-                                       const QString& name, bool* updating) {
+                                       bool* updating) {
     const bool on = button->isChecked();
     tintToggle(button);
-    userDefaults_.set(setting, on);
     if (updating)
         *updating = true;
-    notificationCenter_.post(name, nullptr, on);
+    userDefaults_.set(setting, on);
     if (updating)
         *updating = false;
 }
 
 void FileViewHeaderController::ignoreWhitespacesToggleButtonClicked() {
     toggled(ignoreWhitespacesToggleButton, Settings::diffIgnoreWhitespaces,
-            NotificationName::diffIgnoreWhitespacesChanged(), &updateIgnoreWhitespacesUpdating_);
+            &updateIgnoreWhitespacesUpdating_);
 }
 
 void FileViewHeaderController::showHiddenSymbolsToggleButtonClicked() {
-    toggled(showHiddenSymbolsToggleButton, Settings::diffShowHiddenSymbols,
-            NotificationName::diffShowHiddenSymbolsChanged(), &showHiddenSymbolsUpdating_);
+    toggled(showHiddenSymbolsToggleButton, Settings::diffShowHiddenSymbols, &showHiddenSymbolsUpdating_);
 }
 
 void FileViewHeaderController::wordWrapToggleButtonClicked() {
-    toggled(wordWrapToggleButton, Settings::diffWordWrapKey, NotificationName::diffTextViewWordWrapChanged(),
-            &wordWrapToggleButtonUpdating_);
+    toggled(wordWrapToggleButton, Settings::diffWordWrapKey, &wordWrapToggleButtonUpdating_);
 }
 
 void FileViewHeaderController::highlightPixelsToggleButtonClicked() {
-    toggled(highlightPixelsToggleButton, Settings::imageDiffHighlightPixels,
-            NotificationName::imageDiffHighlightPixelsChanged(), nullptr);
+    toggled(highlightPixelsToggleButton, Settings::imageDiffHighlightPixels, nullptr);
 }
 
 void FileViewHeaderController::showEntireFileToggleButtonClicked() {
@@ -285,18 +280,17 @@ void FileViewHeaderController::showEntireFileToggleButtonClicked() {
     if (!setting)
         return;
     const bool on = showEntireFileToggleButton->isChecked();
-    userDefaults_.set(*setting, on);
     diffContextSizeButtonsUpdating_ = true;
-    notificationCenter_.post(NotificationName::diffContextSizeChanged(), nullptr, on);
+    userDefaults_.set(*setting, on);
     diffContextSizeButtonsUpdating_ = false;
 }
 
 void FileViewHeaderController::diffLayoutModeToggleButtonClicked() {
     const bool on = diffLayoutModeToggleButton->isChecked();
     tintToggle(diffLayoutModeToggleButton);
-    userDefaults_.set(TextDiffView::layoutModeSetting(target), on ? 1 : 0);
     diffLayoutModeToggleButtonUpdating_ = true;
-    notificationCenter_.post(NotificationName::diffLayoutModeChanged(), nullptr, on);
+    userDefaults_.set(TextDiffView::layoutModeSetting(target),
+                      on ? DiffLayoutMode::sideBySide : DiffLayoutMode::split);
     diffLayoutModeToggleButtonUpdating_ = false;
 }
 
@@ -304,7 +298,6 @@ void FileViewHeaderController::changeContextSize(int step) {
     // The step goes from the size as every diff reads it (clamped into the setting's range).
     const qint64 size = userDefaults_.value(Settings::contextSize) + step;
     userDefaults_.set(Settings::contextSize, size);
-    notificationCenter_.post(NotificationName::diffContextSizeChanged(), nullptr, size);
 }
 
 void FileViewHeaderController::decreaseVisibleLinesButtonClicked() {

@@ -4,10 +4,10 @@
 // buttons that go to the previous and next change and the toggles of the diff display settings (ignore
 // whitespace, hidden symbols, word wrap, fewer and more context lines, entire file, split or side-by-side
 // layout), or for an image diff the toggle that highlights changed pixels. Every toggle is a user default
-// shared by the whole application: a click stores the new value and posts its notification; every header
-// follows those notifications to bring its own buttons up to date (the one that posted keeps its button as
-// the user left it while its notification is delivered), and the views that depend on a setting follow
-// them too. The place (target) picks the layout and entire-file keys. Main thread only.
+// shared by the whole application: a click stores the new value, which the store announces with the
+// setting's notice; every header observes those settings to bring its own buttons up to date (the one that
+// stored keeps its button as the user left it while the notice is delivered), and the views that depend on
+// a setting observe it too. The place (target) picks the layout and entire-file keys. Main thread only.
 
 #include <optional>
 #include <vector>
@@ -31,9 +31,7 @@ public:
     // The width of the highlight toggle when it shows.
     static constexpr int highlightPixelsWidth = 18;
 
-    explicit FileViewHeaderController(
-        NotificationCenter& notificationCenter = NotificationCenter::defaultCenter(),
-        UserDefaults& userDefaults = UserDefaults::standard());
+    explicit FileViewHeaderController(UserDefaults& userDefaults = UserDefaults::standard());
     ~FileViewHeaderController();
     FileViewHeaderController(const FileViewHeaderController&) = delete;
     FileViewHeaderController& operator=(const FileViewHeaderController&) = delete;
@@ -96,12 +94,10 @@ public:
 private:
     void build();
     void observe();
-    // Stores the toggle's state in setting and posts name with it, with updating set meanwhile.
-    void toggled(QToolButton* button, const Settings::Setting<bool>& setting, const QString& name,
-                 bool* updating);
+    // Stores the toggle's state in setting (which announces it), with updating set meanwhile.
+    void toggled(QToolButton* button, const Settings::Setting<bool>& setting, bool* updating);
     void changeContextSize(int step);
 
-    NotificationCenter& notificationCenter_;
     UserDefaults& userDefaults_;
     QPointer<QWidget> view_;
     std::vector<ObserverToken> observers_;

@@ -9,9 +9,8 @@
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/SideBySideTextDiffView.h"
 #include "UI/Diff/SplitTextDiffView.h"
-#include "UI/NotificationNames.h"
 
-const Settings::Setting<qint64>& TextDiffView::layoutModeSetting(Target target) {
+const Settings::EnumSetting<DiffLayoutMode>& TextDiffView::layoutModeSetting(Target target) {
     switch (target) {
     case Target::revision:
         return Settings::revisionDiffLayoutMode;
@@ -29,14 +28,11 @@ const Settings::Setting<qint64>& TextDiffView::layoutModeSetting(Target target) 
 }
 
 TextDiffView::LayoutMode TextDiffView::layoutMode(Target target, qint64 storedValue) {
-    // The places whose default is side by side take any value but 0 for it; the others only 1.
-    const bool sideBySide =
-        target == Target::separateRevision || target == Target::popup ? storedValue != 0 : storedValue == 1;
-    return sideBySide ? LayoutMode::sideBySide : LayoutMode::split;
+    return layoutModeSetting(target).fromStored(storedValue);
 }
 
 TextDiffView::LayoutMode TextDiffView::storedLayoutMode(Target target) {
-    return layoutMode(target, UserDefaults::standard().value(layoutModeSetting(target)));
+    return UserDefaults::standard().value(layoutModeSetting(target));
 }
 
 TextDiffView::TextDiffView(Target target, bool hasVerticalScroller, QWidget* parent)
@@ -49,8 +45,8 @@ TextDiffView::TextDiffView(Target target, bool hasVerticalScroller, bool buildCh
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layoutObserver_ = NotificationCenter::defaultCenter().addObserver(
-        NotificationName::diffLayoutModeChanged(), [this](const Notification&) { updateLayoutMode(); });
+    layoutObserver_ = UserDefaults::standard().observe(layoutModeSetting(target_),
+                                                       [this](const Notification&) { updateLayoutMode(); });
     if (buildChild)
         updateLayoutMode();
 }

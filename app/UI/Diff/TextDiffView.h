@@ -16,13 +16,14 @@
 
 #include "Platform/NotificationCenter.h"
 #include "Platform/Setting.h"
+#include "Platform/SettingValues.h"
 #include "UI/Diff/TextDiffViewSubview.h"
 
 class TextDiffViewChild;
 
 class TextDiffView : public QWidget, public FileDiffViewSubview {
 public:
-    enum class LayoutMode : int { split = 0, sideBySide = 1 };
+    using LayoutMode = DiffLayoutMode;
 
     // The place a diff is shown in.
     enum class Target {
@@ -39,9 +40,9 @@ public:
         hunkHistory,
     };
 
-    // The user-defaults key of target's layout, and the layout a stored value (a missing one reads as 0)
-    // means there.
-    static const Settings::Setting<qint64>& layoutModeSetting(Target target);
+    // The setting of target's layout, and the layout a stored value means there (a number that is no
+    // layout reads as the place's default).
+    static const Settings::EnumSetting<DiffLayoutMode>& layoutModeSetting(Target target);
     static LayoutMode layoutMode(Target target, qint64 storedValue);
     // The layout stored for target now.
     static LayoutMode storedLayoutMode(Target target);

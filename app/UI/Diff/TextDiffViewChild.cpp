@@ -8,7 +8,6 @@
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
 #include "UI/Diff/DiffTextView.h"
-#include "UI/NotificationNames.h"
 
 TextDiffViewChild::TextDiffViewChild(int tabWidth, VisualDiff::Location location, QWidget* parent)
     : QWidget(parent)
@@ -37,12 +36,13 @@ double TextDiffViewChild::tabDistance(int tabWidth, const QFont& font) {
 }
 
 void TextDiffViewChild::observeSettings() {
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    observers_.push_back(center.addObserver(NotificationName::diffTextViewWordWrapChanged(),
-                                            [this](const Notification&) { applyWordWrap(); }));
-    observers_.push_back(center.addObserver(NotificationName::diffShowHiddenSymbolsChanged(),
-                                            [this](const Notification&) { applyShowHiddenSymbols(); }));
-    observers_.push_back(center.addObserver(NotificationName::diffFontChanged(), [this](const Notification&) {
+    UserDefaults& defaults = UserDefaults::standard();
+    observers_.push_back(
+        defaults.observe(Settings::diffWordWrapKey, [this](const Notification&) { applyWordWrap(); }));
+    observers_.push_back(defaults.observe(Settings::diffShowHiddenSymbols,
+                                          [this](const Notification&) { applyShowHiddenSymbols(); }));
+    // The face and the size share the notice.
+    observers_.push_back(defaults.observe(Settings::diffFontName, [this](const Notification&) {
         applyFont();
         if (heightChanged)
             heightChanged();

@@ -18,7 +18,6 @@
 #include "Platform/UserDefaults.h"
 #include "UI/FileContent/ImageDiff.h"
 #include "UI/FileContent/ImageViews.h"
-#include "UI/NotificationNames.h"
 #include "Utils/ByteCountFormatter.h"
 
 namespace {
@@ -100,9 +99,8 @@ BinaryContentView::BinaryContentView(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(container, 1);
 
-    highlightObserver_ = NotificationCenter::defaultCenter().addObserver(
-        NotificationName::imageDiffHighlightPixelsChanged(),
-        [this](const Notification&) { readHighlightSetting(); });
+    highlightObserver_ = UserDefaults::standard().observe(
+        Settings::imageDiffHighlightPixels, [this](const Notification&) { readHighlightSetting(); });
     readHighlightSetting();
     show(nullptr, nullptr, std::nullopt, std::nullopt, std::nullopt);
 }

@@ -15,7 +15,6 @@
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/FileContent/ImageViews.h"
-#include "UI/NotificationNames.h"
 #include "Utils/ByteCountFormatter.h"
 
 void configureLfsLabel(QLabel& label, const ImageData& data, const ByteCountFormatter& sizes) {
@@ -74,9 +73,8 @@ ImageComparisonView::ImageComparisonView(QWidget* parent, const ByteCountFormatt
     controlsLayout = new QHBoxLayout;
     layout->addLayout(controlsLayout);
 
-    highlightObserver_ = NotificationCenter::defaultCenter().addObserver(
-        NotificationName::imageDiffHighlightPixelsChanged(),
-        [this](const Notification&) { reloadHighlightSetting(); });
+    highlightObserver_ = UserDefaults::standard().observe(
+        Settings::imageDiffHighlightPixels, [this](const Notification&) { reloadHighlightSetting(); });
     reloadHighlightSetting();
 }
 

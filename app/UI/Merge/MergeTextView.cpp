@@ -19,7 +19,6 @@
 #include "Services/Theme.h"
 #include "UI/Merge/MergeDocumentSchemeView.h"
 #include "UI/Merge/MergeLineNumberRulerView.h"
-#include "UI/NotificationNames.h"
 
 namespace {
 
@@ -78,9 +77,8 @@ void MergeTextView::setup() {
         return;
     CodeTextView::setup();
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    syntaxObserver_ = NotificationCenter::defaultCenter().addObserver(
-        NotificationName::diffDisableSyntaxHighlightingChanged(),
-        [this](const Notification&) { updateSyntaxHighlighting(); });
+    syntaxObserver_ = UserDefaults::standard().observe(
+        Settings::disableSyntaxHighlighting, [this](const Notification&) { updateSyntaxHighlighting(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { keepCaretOffLineEndPairs(); });
 }
 

@@ -139,9 +139,7 @@ MergerContentController::MergerContentController(QWidget* parent)
     connect(layoutButton_, &QPushButton::clicked, this, [this] { switchLayout(); });
 
     setTabWidth(tabWidth_);
-    orientation_ = UserDefaults::standard().value(Settings::mergerLayoutOrientation) == 1
-                       ? MergerLayoutOrientation::vertical
-                       : MergerLayoutOrientation::horizontal;
+    orientation_ = UserDefaults::standard().value(Settings::mergerLayoutOrientation);
     applyLayoutOrientation();
 }
 
@@ -441,11 +439,11 @@ void MergerContentController::nextChunk(bool forward) {
 
 void MergerContentController::switchLayout() {
     UserDefaults& defaults = UserDefaults::standard();
-    orientation_ = defaults.value(Settings::mergerLayoutOrientation) == 1
+    orientation_ = defaults.value(Settings::mergerLayoutOrientation) == MergerLayoutOrientation::vertical
                        ? MergerLayoutOrientation::horizontal
                        : MergerLayoutOrientation::vertical;
     applyLayoutOrientation();
-    defaults.set(Settings::mergerLayoutOrientation, static_cast<qint64>(orientation_));
+    defaults.set(Settings::mergerLayoutOrientation, orientation_);
 }
 
 void MergerContentController::applyLayoutOrientation() {

@@ -26,13 +26,13 @@
 #include "Git/Merge/MergeConflict.h"
 #include "Git/Merge/MergeConflictView.h"
 #include "Models/RepositoryState.h"
+#include "Platform/SettingValues.h"
 #include "Platform/Settings.h"
 #include "UI/Diff/FileMergeView.h"
 #include "UI/Merge/MergeTextView.h"
 #include "UI/Merge/MergerSelectAllCheckbox.h"
 
 enum class MergeMode : uint8_t { text, binary };
-enum class MergerLayoutOrientation : uint8_t { horizontal = 0, vertical = 1 };
 
 class MergerContentController : public QWidget,
                                 public MergeTextViewDelegate,

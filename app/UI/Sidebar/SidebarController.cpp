@@ -23,7 +23,6 @@
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
-#include "UI/NotificationNames.h"
 #include "Utils/PathUtilities.h"
 
 namespace {
@@ -253,9 +252,10 @@ SidebarController::SidebarController(UserDefaults* defaults)
         }
     };
     setUpGroups();
-    sortOrderObserver_ = NotificationCenter::defaultCenter().addObserver(
-        NotificationName::referenceSortOrderChanged(),
-        [this](const Notification&) { rebuildItems(repositoryData_, filterString_, true); });
+    // The three groups' orders share the notice.
+    sortOrderObserver_ = defaults_->observe(Settings::localBranchSortOrder, [this](const Notification&) {
+        rebuildItems(repositoryData_, filterString_, true);
+    });
 }
 
 SidebarController::~SidebarController() {

@@ -11,7 +11,7 @@ int compareSidebarTitles(const QString& left, const QString& right) {
 }
 
 SidebarSortOrder SidebarSortOrder::fromDefaults(const UserDefaults& defaults,
-                                                const Settings::Setting<qint64>& setting) {
+                                                const Settings::EnumSetting<ReferenceSortOrder>& setting) {
     return SidebarSortOrder(defaults.value(setting));
 }
 

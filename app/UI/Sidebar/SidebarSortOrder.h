@@ -1,9 +1,9 @@
 #pragma once
 
-// The orders of siblings in the sidebar, chosen per group by the integer user defaults
-// "localBranchSortOrder", "remoteBranchSortOrder" and "tagSortOrder": 1 newest commit first, 2 priority
-// then title, 3 title backward, 4 priority then title backward, any other value title ascending. Titles
-// compare case-insensitively with digit runs by value, in the current locale.
+// The orders of siblings in the sidebar (ReferenceSortOrder), chosen per group by the settings
+// localBranchSortOrder, remoteBranchSortOrder and tagSortOrder: title ascending, newest commit first,
+// priority then title, title backward, priority then title backward. Titles compare case-insensitively
+// with digit runs by value, in the current locale.
 
 #include <cstddef>
 #include <vector>
@@ -11,26 +11,22 @@
 #include <QString>
 
 #include "Platform/Setting.h"
+#include "Platform/SettingValues.h"
 #include "UI/Sidebar/SidebarItems.h"
 
 class UserDefaults;
 
 class SidebarSortOrder {
 public:
-    enum Value : int {
-        alphabetically = 0,
-        recentlyUsed = 1,
-        alphabeticallyPriorityFirst = 2,
-        alphabeticallyBackward = 3,
-        alphabeticallyBackwardPriorityFirst = 4,
-    };
+    using Value = ReferenceSortOrder;
+    using enum ReferenceSortOrder;
 
-    explicit SidebarSortOrder(qint64 value)
+    explicit SidebarSortOrder(ReferenceSortOrder value)
         : value_(value) {}
 
-    // The order stored under key, with the registered default when nothing is stored.
+    // The order that setting holds.
     static SidebarSortOrder fromDefaults(const UserDefaults& defaults,
-                                         const Settings::Setting<qint64>& setting);
+                                         const Settings::EnumSetting<ReferenceSortOrder>& setting);
 
     // Whether an item a already in place sorts before a new item b.
     bool sortsBefore(const SidebarItem& a, const SidebarItem& b) const;
@@ -40,10 +36,10 @@ public:
     // Inserts item at its insertion point.
     void insert(std::vector<SidebarItemPtr>& siblings, SidebarItemPtr item) const;
 
-    qint64 value() const { return value_; }
+    ReferenceSortOrder value() const { return value_; }
 
 private:
-    qint64 value_;
+    ReferenceSortOrder value_;
 };
 
 // Titles compared case-insensitively, digit runs by value, in the current locale: negative, 0, positive.

@@ -35,6 +35,7 @@
 #include "Git/WorktreeConfig.h"
 #include "Jobs/FinishBeforeQuit.h"
 #include "Platform/ApplicationQuit.h"
+#include "Platform/UserDefaults.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -73,7 +74,7 @@ protected:
         write_file("repo/b.txt", "b\n");
         git("repo", {"add", "b.txt"});
         Window& tab = open("repo");
-        RepositoryConfigTrust::setAnswer(gitPreferences(), *controller(tab).gitModule(),
+        RepositoryConfigTrust::setAnswer(UserDefaults::standard(), *controller(tab).gitModule(),
                                          RepositoryConfigTrust::Answer::trusted);
         EXPECT_TRUE(tarn::test::showWithFocus(&mainWindow(tab), tab.view()));
         controller(tab).showLocalChanges(false);

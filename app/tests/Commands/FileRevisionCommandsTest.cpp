@@ -15,6 +15,7 @@
 #include "HeldGit.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryData.h"
+#include "Platform/UserDefaults.h"
 #include "SheetTestSupport.h"
 
 namespace {
@@ -194,7 +195,7 @@ TEST_F(FileRevisionCommandsTest, TheResetRunsInAJobWhileTheWindowGoesOn) {
     write_file("repo/a.txt", "local\n");
     open(repo_);
     const tarn::test::HeldSmudge held(repo_, "a.txt", root());
-    RepositoryConfigTrust::setAnswer(gitPreferences(), *controller_->gitModule(),
+    RepositoryConfigTrust::setAnswer(UserDefaults::standard(), *controller_->gitModule(),
                                      RepositoryConfigTrust::Answer::trusted);
     const size_t refreshes = controller_->refreshes.size();
     const auto alert = ResetFileToStateAtRevision::shared().execute(

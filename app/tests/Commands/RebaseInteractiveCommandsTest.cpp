@@ -17,6 +17,7 @@
 #include "HeldGit.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
+#include "Platform/UserDefaults.h"
 #include "RepositoryTabFixture.h"
 #include "SheetTestSupport.h"
 
@@ -141,7 +142,7 @@ TEST_F(RebaseInteractiveCheckoutTest, ABranchThatIsNotCheckedOutIsCheckedOutFirs
     // commits beside their details.
     git(repo, {"checkout", "--", "a.txt"});
     const tarn::test::HeldSmudge held(repo, "a.txt", root());
-    RepositoryConfigTrust::setAnswer(gitPreferences(), *tabController.gitModule(),
+    RepositoryConfigTrust::setAnswer(UserDefaults::standard(), *tabController.gitModule(),
                                      RepositoryConfigTrust::Answer::trusted);
     EXPECT_FALSE(RebaseInteractiveCommands::showInteractiveRebase(
         tabController, tabController.windowSheetHost(), *topic, destination,

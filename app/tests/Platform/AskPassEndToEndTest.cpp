@@ -55,6 +55,7 @@
 #include "Platform/AskPassChannel.h"
 #include "Platform/Keychain.h"
 #include "Platform/TarnBus.h"
+#include "Platform/UserDefaults.h"
 #include "Services/AiAgent.h"
 #include "Services/KeychainManager.h"
 #include "SheetTestSupport.h"
@@ -729,7 +730,7 @@ TEST_F(AskPassEndToEndTest, CancelingThePromptCancelsTheCloneAndTheFetch) {
 // transport still gets the stored password.
 TEST_F(AskPassEndToEndTest, AHookGetsNothingFromTheCredentialChannel) {
     KeychainManager::setInternetPassword(QUrl(remoteUrl()), kUser, kPassword);
-    RepositoryConfigTrust::setAnswer(gitPreferences(), *localModule(),
+    RepositoryConfigTrust::setAnswer(UserDefaults::standard(), *localModule(),
                                      RepositoryConfigTrust::Answer::trusted);
     const std::string prompt = "Password for 'http://dev@127.0.0.1:" + std::to_string(port_) + "': ";
     const std::string leaked = path("leaked");
@@ -772,7 +773,8 @@ TEST_F(AskPassEndToEndTest, GitLfsRunsGetTheRemotesCredentials) {
     const std::string withPointer = git("local", {"rev-parse", "HEAD"}).substr(0, 40);
     git("local", {"checkout", "--quiet", "HEAD~1"});
     const std::shared_ptr<const GitModule> module = localModule();
-    RepositoryConfigTrust::setAnswer(gitPreferences(), *module, RepositoryConfigTrust::Answer::trusted);
+    RepositoryConfigTrust::setAnswer(UserDefaults::standard(), *module,
+                                     RepositoryConfigTrust::Answer::trusted);
 
     struct Case {
         const char* name;

@@ -106,6 +106,22 @@ TEST(MainThreadTest, WorkHandedOverFromAThreadRunsOnTheMainThread) {
     EXPECT_TRUE(ranOnMain);
 }
 
+// A view may outlive the store whose changes it follows: its token then stops and lets go quietly.
+TEST(NotificationCenterTest, ATokenThatOutlivesItsCentreIsInactiveAndLetsGoQuietly) {
+    ObserverToken token;
+    int heard = 0;
+    {
+        NotificationCenter center;
+        token = center.addObserver("contextSize", [&](const Notification&) { ++heard; });
+        EXPECT_TRUE(token.isActive());
+        center.post("contextSize");
+    }
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(token.isActive());
+    token.reset();
+    EXPECT_FALSE(token.isActive());
+}
+
 TEST(MainThreadTest, RunOnMainAndWaitGivesBackTheResult) {
     EXPECT_EQ(runOnMainAndWait([] { return 7; }), 7);
     std::atomic<int> answer{0};

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         GitFixture::SetUp();
         defaults_ = std::make_unique<UserDefaults>(QString::fromStdString(path("defaults.json")));
-        scoped_ = std::make_unique<ScopedGitPreferences>(*defaults_);
+        scoped_ = std::make_unique<UserDefaults::ScopedStandard>(*defaults_);
     }
     void TearDown() override {
         scoped_.reset();
@@ -53,7 +53,7 @@ protected:
 
 private:
     std::unique_ptr<UserDefaults> defaults_;
-    std::unique_ptr<ScopedGitPreferences> scoped_;
+    std::unique_ptr<UserDefaults::ScopedStandard> scoped_;
 };
 
 // Whether the process has ended (gone, or a zombie that nobody has reaped yet).

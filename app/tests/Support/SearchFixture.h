@@ -87,7 +87,7 @@ protected:
     void SetUp() override {
         CommitListFixture::SetUp();
         defaults_ = std::make_unique<UserDefaults>(QString::fromStdString(path("defaults.json")));
-        scoped_ = std::make_unique<ScopedGitPreferences>(*defaults_);
+        scoped_ = std::make_unique<UserDefaults::ScopedStandard>(*defaults_);
         repo = init_repository();
     }
     void TearDown() override {
@@ -156,7 +156,7 @@ protected:
 
 private:
     std::unique_ptr<UserDefaults> defaults_;
-    std::unique_ptr<ScopedGitPreferences> scoped_;
+    std::unique_ptr<UserDefaults::ScopedStandard> scoped_;
 };
 
 } // namespace tarn::test

@@ -1,17 +1,17 @@
 #include "UI/NotificationNames.h"
 #include "AppTestSupport.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
 
 namespace {
 
 TEST(NotificationNamesTest, EachNameIsItsOwnTextAndMadeOnce) {
-    EXPECT_EQ(NotificationName::commitSubjectLimitChanged(), "commitSubjectLimitChanged");
-    EXPECT_EQ(NotificationName::diffFontChanged(), "diffFontChanged");
-    EXPECT_EQ(NotificationName::updateRepoStatusAutomaticallyChanged(),
-              "updateRepoStatusAutomaticallyChanged");
+    EXPECT_EQ(Settings::commitSubjectLimitLow.notice.name, "commitSubjectLimitChanged");
+    EXPECT_EQ(Settings::diffFontName.notice.name, "diffFontChanged");
+    EXPECT_EQ(Settings::disableAutomaticStatusUpdate.notice.name, "updateRepoStatusAutomaticallyChanged");
     EXPECT_EQ(NotificationName::workspaceDidChange(), "workspaceDidChange");
     EXPECT_EQ(&NotificationName::repositoryStatusUpdated(), &NotificationName::repositoryStatusUpdated());
-    EXPECT_EQ(NotificationName::all().size(), 26);
+    EXPECT_EQ(NotificationName::all().size(), 6);
     QStringList names = NotificationName::all();
     EXPECT_EQ(names.removeDuplicates(), 0);
 }

@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
-#include "UI/NotificationNames.h"
 #include "Utils/StringHelper.h"
 
 namespace {
@@ -22,8 +22,7 @@ QString trimmingLineFeeds(const QString& text) {
 
 } // namespace
 
-RewordPopoverController::RewordPopoverController(QWidget* parent, UserDefaults* defaults,
-                                                 NotificationCenter* center)
+RewordPopoverController::RewordPopoverController(QWidget* parent, UserDefaults* defaults)
     : QFrame(parent)
     , defaults_(defaults ? defaults : &UserDefaults::standard()) {
     setObjectName(QStringLiteral("RewordPopoverController"));
@@ -58,15 +57,13 @@ RewordPopoverController::RewordPopoverController(QWidget* parent, UserDefaults* 
 
     messageDescriptionTextView->applyPageGuideLinePosition(*defaults_);
     messageTextView->applySpellCheckingSetting();
-    NotificationCenter& notifications = center ? *center : NotificationCenter::defaultCenter();
     const QPointer<RewordPopoverController> self(this);
-    pageGuideObserver_ = notifications.addObserver(
-        NotificationName::pageGuideLinePositionChanged(), [self](const Notification&) {
-            if (self && self->messageDescriptionTextView)
-                self->messageDescriptionTextView->applyPageGuideLinePosition(*self->defaults_);
-        });
-    spellCheckingObserver_ = notifications.addObserver(
-        NotificationName::enableCommitSpellCheckingChanged(), [self](const Notification&) {
+    pageGuideObserver_ = defaults_->observe(Settings::pageGuideLinePosition, [self](const Notification&) {
+        if (self && self->messageDescriptionTextView)
+            self->messageDescriptionTextView->applyPageGuideLinePosition(*self->defaults_);
+    });
+    spellCheckingObserver_ =
+        defaults_->observe(Settings::enableCommitSpellChecking, [self](const Notification&) {
             if (self && self->messageTextView)
                 self->messageTextView->applySpellCheckingSetting();
         });

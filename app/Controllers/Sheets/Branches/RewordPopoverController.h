@@ -32,10 +32,8 @@ class RewordPopoverController : public QFrame,
                                 private CommitDescriptionTextViewDelegate {
     Q_OBJECT
 public:
-    // defaults and center: where the editors' settings are read and their changes announced; the
-    // application's when null.
-    explicit RewordPopoverController(QWidget* parent = nullptr, UserDefaults* defaults = nullptr,
-                                     NotificationCenter* center = nullptr);
+    // defaults: where the editors' settings are read and observed; the application's when null.
+    explicit RewordPopoverController(QWidget* parent = nullptr, UserDefaults* defaults = nullptr);
     ~RewordPopoverController() override;
 
     std::function<void()> cancel;

@@ -710,7 +710,7 @@ void ErrorWindowController::firstButtonClicked() {
         return;
     }
     case Fix::switchToTarnGit: {
-        UserDefaults& defaults = gitPreferences();
+        UserDefaults& defaults = UserDefaults::standard();
         setGitInstance(defaults, GitInstanceType::local());
         GitSystemConfig::refresh();
         endSheet(TarnSheetResult::success());

@@ -53,9 +53,8 @@ void MergeWindowController::windowDidLoad() {
     else if (trial && *trial == MergeTestGitCommand::TestResult::success)
         setStatus(SheetStatus::success, QStringLiteral("Merge can be done without conflicts"));
     updateSubmitButton();
-    const std::optional<MergeType> stored =
-        HistoryOperations::mergeTypeFromRawValue(sheetDefaults(defaults).value(Settings::mergeType));
-    optionsPopUpButton->setCurrentIndex(HistoryOperations::rawValue(stored.value_or(MergeType::fastForward)));
+    optionsPopUpButton->setCurrentIndex(
+        HistoryOperations::rawValue(sheetDefaults(defaults).value(Settings::mergeType)));
 }
 
 void MergeWindowController::submit() {
@@ -65,7 +64,7 @@ void MergeWindowController::submit() {
         HistoryOperations::mergeTypeFromRawValue(optionsPopUpButton->currentIndex());
     if (!type)
         return;
-    sheetDefaults(defaults).set(Settings::mergeType, static_cast<qint64>(HistoryOperations::rawValue(*type)));
+    sheetDefaults(defaults).set(Settings::mergeType, *type);
     // One sheet merges once: a second click while the job runs must not start a second merge.
     submitted_ = type;
     runSheetJob(*this, gitModule,

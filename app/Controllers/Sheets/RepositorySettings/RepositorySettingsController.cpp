@@ -293,7 +293,7 @@ void RepositorySettingsController::windowDidLoad() {
     });
     QObject::connect(trustConfigurationCheckBox, &QCheckBox::clicked, this, [this](bool on) {
         if (gitModule_)
-            RepositoryConfigTrust::setAnswer(gitPreferences(), *gitModule_,
+            RepositoryConfigTrust::setAnswer(UserDefaults::standard(), *gitModule_,
                                              on ? RepositoryConfigTrust::Answer::trusted
                                                 : RepositoryConfigTrust::Answer::notTrusted,
                                              listRepositoryConfiguration);
@@ -342,9 +342,9 @@ void RepositorySettingsController::refreshGeneralTab(const RepositoryIdentity& i
     mainBranchPopUpButton->setCurrentIndex(selected);
     noFastForwardCheckBox->setChecked(repositoryConfig_->leanBranchingNoFastForward());
     tabWidthTextField->setText(QString::number(repositoryConfig_->tabWidth()));
-    trustConfigurationCheckBox->setChecked(gitModule_ &&
-                                           RepositoryConfigTrust::answer(gitPreferences(), *gitModule_) ==
-                                               RepositoryConfigTrust::Answer::trusted);
+    trustConfigurationCheckBox->setChecked(
+        gitModule_ && RepositoryConfigTrust::answer(UserDefaults::standard(), *gitModule_) ==
+                          RepositoryConfigTrust::Answer::trusted);
     filling_ = false;
 }
 

@@ -16,6 +16,7 @@
 #include "Controllers/Sheets/SshKeys/SshPassphraseController.h"
 #include "Git/Commands/SshKeys/GetLocalSshKeysGitCommand.h"
 #include "Git/GitEnvironment.h"
+#include "Platform/UserDefaults.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::optional<QString> runOpenPanel() {
 
 ConfigureSshKeysController::ConfigureSshKeysController(UserDefaults* defaults)
     : chooseExistingKeyFile(runOpenPanel)
-    , model_(defaults ? *defaults : gitPreferences()) {}
+    , model_(defaults ? *defaults : UserDefaults::standard()) {}
 
 QWidget* ConfigureSshKeysController::loadWindow() {
     auto* window = new QWidget;

@@ -51,7 +51,8 @@ GitResult<ShellStringResponse> runRequest(const GitRequest& request, JobMonitor&
     monitor.update(100, QStringLiteral("running\u2026"), JobMonitorState::inProgress);
     BoundedOutput output(monitor);
     const ExecuteWithCallbackResponse response = request.executeWithCallbackBt(
-        envPathModeFromDefaults(gitPreferences()), [&](const QString& line) { output.stdoutLine(line); },
+        envPathModeFromDefaults(UserDefaults::standard()),
+        [&](const QString& line) { output.stdoutLine(line); },
         [&](const QString& line) { output.stderrLine(line); }, monitor);
     if (response)
         return ShellStringResponse(GitOutput{output.text(), QString()});

@@ -6,6 +6,7 @@
 #include "Git/GitRequestFactory.h"
 #include "Git/RevisionParser.h"
 #include "Platform/Log.h"
+#include "Platform/UserDefaults.h"
 
 namespace Search = RevisionSearchGitCommand;
 
@@ -169,8 +170,9 @@ GitResult<> Search::execute(const GitModule& gitModule, const std::vector<Submod
         stderrText += line;
     };
     const GitRequest request = gitRequest(gitModule, arguments(query));
-    const ExecuteWithCallbackResponse response = request.executeWithCallback(
-        EnvPairs(), envPathModeFromDefaults(gitPreferences()), stdoutHandler, stderrHandler, &monitor);
+    const ExecuteWithCallbackResponse response =
+        request.executeWithCallback(EnvPairs(), envPathModeFromDefaults(UserDefaults::standard()),
+                                    stdoutHandler, stderrHandler, &monitor);
     if (monitor.state() == JobMonitorState::canceled)
         return gitFailure(ResultError::canceled());
     if (!response) {

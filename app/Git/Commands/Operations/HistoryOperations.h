@@ -26,17 +26,15 @@
 #include "Models/GitResult.h"
 #include "Models/Reference.h"
 #include "Models/Sha.h"
-
-// How to merge; the raw value is also the item's index in the merge sheet's pop-up, whose item 2 is a
-// separator.
-enum class MergeType : uint8_t { fastForward = 0, noFastForward = 1, squash = 3, noCommit = 4 };
+#include "Platform/SettingValues.h"
 
 // The reset modes in the order of the reset sheet's pop-up.
 enum class ResetMode : uint8_t { soft = 0, mixed = 1, hard = 2 };
 
 namespace HistoryOperations {
 
-// No case for 2 (the separator) and for anything outside 0 to 4.
+// The merge type of a row of the merge sheet's pop-up (MergeType's numbers are its rows); none for the
+// separator (2) and for anything outside 0 to 4.
 std::optional<MergeType> mergeTypeFromRawValue(qint64 rawValue);
 int rawValue(MergeType type);
 

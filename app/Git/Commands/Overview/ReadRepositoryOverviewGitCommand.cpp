@@ -2,6 +2,7 @@
 
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
+#include "Platform/UserDefaults.h"
 
 namespace ReadRepositoryOverviewGitCommand {
 
@@ -33,7 +34,7 @@ GitResult<RepositoryOverviewData> execute(const GitModule& gitModule, JobMonitor
     const LineHandler stderrHandler = [&errorText](const QString& text) { errorText += text; };
     const GitRequest request = gitRequest(gitModule, logArguments());
     const ExecuteWithCallbackResponse response = request.executeWithCallbackBt(
-        envPathModeFromDefaults(gitPreferences()), stdoutHandler, stderrHandler, monitor);
+        envPathModeFromDefaults(UserDefaults::standard()), stdoutHandler, stderrHandler, monitor);
     if (monitor.state() == JobMonitorState::canceled)
         return gitFailure(ResultError::canceled());
     if (!response) {

@@ -9,6 +9,7 @@
 #include "Git/RepositoryConfigTrust.h"
 #include "Models/ConnectionError.h"
 #include "Models/GitArguments.h"
+#include "Platform/UserDefaults.h"
 
 using namespace RemoteCommandSupport;
 
@@ -76,7 +77,7 @@ GitResult<> FetchGitCommand::execute(const std::shared_ptr<const GitModule>& git
     monitor.update(0, QStringLiteral("fetching\u2026"), JobMonitorState::inProgress);
     EnvPairs env{{QStringLiteral("NO_PROMPT"), unattended ? QStringLiteral("1") : QStringLiteral("0")}};
     if (unattended)
-        env += RepositoryConfigTrust::unattendedEnvironment(gitPreferences(), *gitModule);
+        env += RepositoryConfigTrust::unattendedEnvironment(UserDefaults::standard(), *gitModule);
     const ExecuteWithCallbackResponse response =
         gitRequest(*gitModule, arguments,
                    {.credentialsFor = remotes,

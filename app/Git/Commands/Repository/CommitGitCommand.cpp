@@ -122,7 +122,7 @@ GitResult<> CommitGitCommand::execute(const std::shared_ptr<const GitModule>& gi
         command << QStringLiteral("-m") << message;
 
     ProcessOutputHandler handler(monitor);
-    const EnvPathMode pathMode = envPathModeFromDefaults(gitPreferences());
+    const EnvPathMode pathMode = envPathModeFromDefaults(UserDefaults::standard());
     if (pathMode == EnvPathMode::shell)
         TARN_LOG_INFO("Commit with PATH:\n{}", GitRequest::defaultShellEnvPath());
     const GitRequest request = gitRequest(*gitModule, command);

@@ -28,10 +28,10 @@
 #include "Models/SubmoduleStorage.h"
 #include "Models/UpstreamStatusCache.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "ToolEnvironment.h"
-#include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
@@ -1184,15 +1184,16 @@ TEST_F(ContextMenusTest, GroupMenusAndSortOrders) {
     EXPECT_FALSE(ContextMenus::groupMenu(context(), SidebarGroup::pinned));
 
     int announced = 0;
-    const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
-        NotificationName::referenceSortOrderChanged(), [&](const Notification&) { ++announced; });
+    const ObserverToken token =
+        defaults().observe(Settings::remoteBranchSortOrder, [&](const Notification&) { ++announced; });
     const MenuModel remotes = *ContextMenus::groupMenu(context(), SidebarGroup::remotes);
     const MenuEntry* backward = findMenuEntry(remotes, QStringLiteral("Alphabetically backward"));
     ASSERT_TRUE(backward && backward->action);
     backward->action();
     EXPECT_EQ(byKey(defaults()).integerForKey(QStringLiteral("remoteBranchSortOrder")), 3);
     EXPECT_EQ(announced, 1);
-    EXPECT_EQ(ContextMenus::storedSortOrder(defaults(), ContextMenus::SortedGroup::remoteBranches), 3);
+    EXPECT_EQ(ContextMenus::storedSortOrder(defaults(), ContextMenus::SortedGroup::remoteBranches),
+              ReferenceSortOrder::alphabeticallyBackward);
 }
 
 // A merge's graph point offers to collapse it, and after "Collapse All" to expand it.

@@ -26,6 +26,7 @@
 #include "Git/RepositoryConfigTrust.h"
 #include "Models/AccountManager.h"
 #include "Models/RepositoryReferences.h"
+#include "Platform/UserDefaults.h"
 #include "RepositoryTabFixture.h"
 #include "Services/Hosting/RemoteServiceNotificationManager.h"
 #include "ToolEnvironment.h"
@@ -67,7 +68,7 @@ protected:
     // The tab of a repository the user trusts, where an agent may run at once.
     Window& openTrusted(const std::string& repository) {
         Window& tab = open(repository);
-        RepositoryConfigTrust::setAnswer(gitPreferences(), *controller(tab).gitModule(),
+        RepositoryConfigTrust::setAnswer(UserDefaults::standard(), *controller(tab).gitModule(),
                                          RepositoryConfigTrust::Answer::trusted);
         return tab;
     }
@@ -270,7 +271,7 @@ TEST_F(AiCodeReviewControllerTest, AReviewInAnUntrustedRepositoryAsksForTrustFir
     // Canceled, nothing ran and nothing was kept; trusted, the review runs.
     AiCodeReviewController* review = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (review = shownReview(tab)) != nullptr; }));
-    EXPECT_EQ(RepositoryConfigTrust::answer(gitPreferences(), *tabController.gitModule()),
+    EXPECT_EQ(RepositoryConfigTrust::answer(UserDefaults::standard(), *tabController.gitModule()),
               RepositoryConfigTrust::Answer::trusted);
     ASSERT_TRUE(waitUntil([&] { return review->isFinished(); }));
     std::ifstream record(path("arguments"));

@@ -26,6 +26,7 @@
 #include "Git/WorktreeConfig.h"
 #include "Jobs/Job.h"
 #include "LoadedRepositorySupport.h"
+#include "Platform/UserDefaults.h"
 #include "Screenshot.h"
 #include "Services/AiAgent.h"
 #include "ToolEnvironment.h"
@@ -111,7 +112,7 @@ protected:
     // A stand-in agent: records its folder and arguments into "record-" + name, then runs body. The
     // repository is trusted, as an agent runs only in one the user trusts.
     void standIn(const std::string& name, const std::string& body) {
-        RepositoryConfigTrust::setAnswer(gitPreferences(), *controller_->gitModule(),
+        RepositoryConfigTrust::setAnswer(UserDefaults::standard(), *controller_->gitModule(),
                                          RepositoryConfigTrust::Answer::trusted);
         useTestPrograms();
         tools_->onPath(name, "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
@@ -500,13 +501,13 @@ TEST_F(CommitControllerTest, ThePrepareCommitMsgHookFillsTheMessage) {
     std::filesystem::permissions(path("repo/.git/hooks/prepare-commit-msg"),
                                  std::filesystem::perms::owner_all);
     // In a repository the user has not trusted the hook does not run.
-    RepositoryConfigTrust::setAnswer(gitPreferences(), *controller_->gitModule(),
+    RepositoryConfigTrust::setAnswer(UserDefaults::standard(), *controller_->gitModule(),
                                      RepositoryConfigTrust::Answer::notTrusted);
     commit().messageEditors().setMessage("Typed by hand");
     commit().messageSources().runPrepareCommitMsgHook();
     settle();
     EXPECT_EQ(commit().messageEditors().commitMessage(), QString("Typed by hand"));
-    RepositoryConfigTrust::setAnswer(gitPreferences(), *controller_->gitModule(),
+    RepositoryConfigTrust::setAnswer(UserDefaults::standard(), *controller_->gitModule(),
                                      RepositoryConfigTrust::Answer::trusted);
     commit().popsUpRecentMessagesMenu = false;
     commit().messageSources().showRecentMessagesMenu();
@@ -568,7 +569,7 @@ TEST_F(CommitControllerTest, EachAgentFoundOffersAMessageForTheStagedChanges) {
 
 TEST_F(CommitControllerTest, NoAgentRunsInARepositoryTheUserHasNotTrusted) {
     standIn("claude", "printf 'From Claude'\n");
-    RepositoryConfigTrust::setAnswer(gitPreferences(), *controller_->gitModule(),
+    RepositoryConfigTrust::setAnswer(UserDefaults::standard(), *controller_->gitModule(),
                                      RepositoryConfigTrust::Answer::notTrusted);
     openMenu();
     commit().messageEditors().setMessage("Typed by hand");

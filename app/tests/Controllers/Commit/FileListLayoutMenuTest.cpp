@@ -35,7 +35,7 @@ protected:
         hooks.updateStatusLabel = [this](bool hide, bool show) {
             events_.push_back(std::string("label ") + (hide ? "hide" : "-") + " " + (show ? "show" : "-"));
         };
-        menu_ = std::make_unique<FileListLayoutMenu>(hooks, &defaults(), &center_);
+        menu_ = std::make_unique<FileListLayoutMenu>(hooks, &defaults());
     }
 
     // The visible items as "title", with "*" for a check mark; "-" for a separator.
@@ -62,7 +62,6 @@ protected:
     }
     std::string file() { return settings_->gitModule->worktreeConfigUrl().toStdString(); }
 
-    NotificationCenter center_;
     std::unique_ptr<RepositorySettings> settings_;
     std::unique_ptr<FileListLayoutMenu> menu_;
     std::vector<std::string> events_;
@@ -92,8 +91,8 @@ TEST_F(FileListLayoutMenuTest, TheCheckedLayoutFollowsTheStoredDefault) {
 
 TEST_F(FileListLayoutMenuTest, ChoosingALayoutStoresItAndTellsEveryList) {
     int heard = 0;
-    const ObserverToken token = center_.addObserver(StageFileViewController::layoutChangedNotification(),
-                                                    [&](const Notification&) { ++heard; });
+    const ObserverToken token =
+        defaults().observe(Settings::fileListLayout, [&](const Notification&) { ++heard; });
     choose(QStringLiteral("View as Combined List"));
     EXPECT_EQ(byKey(defaults()).stringForKey(Settings::fileListLayout.key), QStringLiteral("combinedList"));
     EXPECT_EQ(heard, 1);

@@ -218,8 +218,7 @@ class StageFileViewControllerTest : public GitRunTest {
 protected:
     void SetUp() override {
         GitRunTest::SetUp();
-        center_ = std::make_unique<NotificationCenter>();
-        controller_ = std::make_unique<StageFileViewController>(&defaults(), center_.get());
+        controller_ = std::make_unique<StageFileViewController>(&defaults());
         unstagedMenu_ = std::make_unique<QMenu>();
         stagedMenu_ = std::make_unique<QMenu>();
         controller_->unstagedFileListViewContextMenu = unstagedMenu_.get();
@@ -281,7 +280,6 @@ protected:
     }
 
     std::string repo_;
-    std::unique_ptr<NotificationCenter> center_;
     std::unique_ptr<StageFileViewController> controller_;
     std::unique_ptr<GitStagingDelegate> delegate_;
     std::unique_ptr<QMenu> unstagedMenu_;
@@ -681,8 +679,7 @@ TEST_F(StageFileViewControllerTest, TheLayoutNotificationReshapesBothListsAndEac
     const std::pair<Mode, const char*> layouts[] = {
         {Mode::tree, "tree"}, {Mode::list, "list"}, {Mode::combinedList, "combined"}};
     for (const auto& [mode, name] : layouts) {
-        byKey(defaults()).set(Settings::fileListLayout.key, ChangedFileOutlineView::rawValue(mode));
-        center_->post(StageFileViewController::layoutChangedNotification());
+        defaults().set(Settings::fileListLayout, ChangedFileOutlineView::rawValue(mode));
         for (FileListView* list : {&unstagedList(), &stagedList()}) {
             EXPECT_EQ(list->outlineView()->layoutMode(), mode) << name;
             EXPECT_EQ(list->dataSource()->rowsLayout(), mode) << name;

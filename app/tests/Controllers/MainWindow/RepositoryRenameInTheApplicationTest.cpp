@@ -29,15 +29,15 @@ using tarn::test::waitUntil;
 class RepositoryRenameInTheApplicationTest : public tarn::test::ComposedApplicationTest {
 protected:
     // The tests read titles off the tab list, which shows only while it is not collapsed (collapsed is the
-    // declared default).
+    // declared default), in the application's store, which every window follows.
     void SetUp() override {
-        UserDefaults::standard().set(Settings::tabListSidebarCollapsed, false);
         ComposedApplicationTest::SetUp();
+        UserDefaults::standard().set(Settings::tabListSidebarCollapsed, false);
     }
     void TearDown() override {
         endRescans();
-        ComposedApplicationTest::TearDown();
         UserDefaults::standard().reset(Settings::tabListSidebarCollapsed);
+        ComposedApplicationTest::TearDown();
     }
     QString tabTitle(const Window& tab) {
         QCoreApplication::processEvents();

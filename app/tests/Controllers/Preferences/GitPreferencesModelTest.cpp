@@ -89,18 +89,19 @@ TEST_F(GitPreferencesModelTest, PathModesAreStoredWithTheDefaultAsNoKey) {
     EXPECT_EQ(choices[2].title, "System shell '[error]'");
     EXPECT_EQ(GitPreferencesModel::envPathModeChoices(QString("/bin/zsh"))[2].title,
               "System shell '/bin/zsh'");
-    const std::pair<qint64, bool> stores[] = {{0, true}, {2, true}, {1, false}};
+    const std::pair<EnvPathMode, bool> stores[] = {
+        {EnvPathMode::parent, true}, {EnvPathMode::shell, true}, {EnvPathMode::brewAndParent, false}};
     for (const auto& [mode, kept] : stores) {
         GitPreferencesModel::storeEnvPathMode(defaults(), mode);
-        EXPECT_EQ(byKey(defaults()).objectForKey("envPathMode").isValid(), kept) << mode;
+        EXPECT_EQ(byKey(defaults()).objectForKey("envPathMode").isValid(), kept) << static_cast<int>(mode);
     }
     // With the registered default, the removed key reads as the default mode.
     registerAppDefaults(defaults());
-    EXPECT_EQ(GitPreferencesModel::storedEnvPathMode(defaults()), 1);
-    GitPreferencesModel::storeEnvPathMode(defaults(), 2);
-    EXPECT_EQ(GitPreferencesModel::storedEnvPathMode(defaults()), 2);
+    EXPECT_EQ(GitPreferencesModel::storedEnvPathMode(defaults()), EnvPathMode::brewAndParent);
+    GitPreferencesModel::storeEnvPathMode(defaults(), EnvPathMode::shell);
+    EXPECT_EQ(GitPreferencesModel::storedEnvPathMode(defaults()), EnvPathMode::shell);
     byKey(defaults()).set("envPathMode", qint64(7));
-    EXPECT_EQ(GitPreferencesModel::storedEnvPathMode(defaults()), 1);
+    EXPECT_EQ(GitPreferencesModel::storedEnvPathMode(defaults()), EnvPathMode::brewAndParent);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "Git/GitSystemConfig.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
@@ -52,13 +53,13 @@ protected:
         repositories_ = std::make_unique<RepositoryManager>(std::nullopt);
     }
 
-    // The names posted on the default centre while the test runs.
-    std::shared_ptr<QStringList> record(const QStringList& names) {
+    // The names of the notices that the store posts for these settings while the test runs.
+    template <typename... Declared> std::shared_ptr<QStringList> record(const Declared&... settings) {
         auto posted = std::make_shared<QStringList>();
-        for (const QString& name : names)
-            tokens_.push_back(NotificationCenter::defaultCenter().addObserver(
-                name, [posted](const Notification& note) { posted->append(note.name); },
-                NotificationCenter::Delivery::postingThread));
+        (tokens_.push_back(defaults().observe(
+             settings, [posted](const Notification& note) { posted->append(note.name); },
+             NotificationCenter::Delivery::postingThread)),
+         ...);
         return posted;
     }
 
@@ -70,36 +71,40 @@ TEST_F(PreferencesPanesTest, GeneralCheckBoxesReadAndWriteTheirKeys) {
     GeneralPreferencesController pane(defaults(), *repositories_);
     struct Row {
         QCheckBox* box;
-        QString key;
+        const Settings::Setting<bool>* setting;
         bool inverted;
         QString notification;
     };
     const std::vector<Row> rows = {
-        {pane.pushAutomaticallyOnCommitCheckbox, "pushAutomacicallyOnCommit", false,
+        {pane.pushAutomaticallyOnCommitCheckbox, &Settings::pushAutomacicallyOnCommit, false,
          "pushAutomaticallyOnCommitChanged"},
-        {pane.fetchRemotesAutomaticallyCheckbox, "fetchRemotesAutomatically", false, {}},
-        {pane.fetchAllTagsCheckbox, "fetchAllTags", false, {}},
-        {pane.updateRepoStatusAutomaticallyCheckbox, "disableAutomaticStatusUpdate", true,
+        {pane.fetchRemotesAutomaticallyCheckbox, &Settings::fetchRemotesAutomatically, false, {}},
+        {pane.fetchAllTagsCheckbox, &Settings::fetchAllTags, false, {}},
+        {pane.updateRepoStatusAutomaticallyCheckbox, &Settings::disableAutomaticStatusUpdate, true,
          "updateRepoStatusAutomaticallyChanged"},
-        {pane.updateSubmodulesAutomaticallyCheckbox, "updateSubmodulesOnCheckout", false, {}},
-        {pane.compactBranchLabelsCheckbox, "compactBranchLabels", false, "compactBranchLabelsChanged"},
-        {pane.rememberCreateBranchDialogStateCheckBox, "createBranchSheetCheckoutDontRemember", true, {}},
-        {pane.disableSyntaxHighlightingCheckBox, "disableSyntaxHighlighting", false,
+        {pane.updateSubmodulesAutomaticallyCheckbox, &Settings::updateSubmodulesOnCheckout, false, {}},
+        {pane.compactBranchLabelsCheckbox, &Settings::compactBranchLabels, false,
+         "compactBranchLabelsChanged"},
+        {pane.rememberCreateBranchDialogStateCheckBox,
+         &Settings::createBranchSheetCheckoutDontRemember,
+         true,
+         {}},
+        {pane.disableSyntaxHighlightingCheckBox, &Settings::disableSyntaxHighlighting, false,
          "diffDisableSyntaxHighlightingChanged"},
-        {pane.showChangeMarksCheckBox, "diffShowChangeMarks", false, "diffShowChangeMarksChanged"},
+        {pane.showChangeMarksCheckBox, &Settings::diffShowChangeMarks, false, "diffShowChangeMarksChanged"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.key.toStdString());
+        const QString& key = row.setting->key;
+        SCOPED_TRACE(key.toStdString());
         // The box shows the registered default.
-        EXPECT_EQ(row.box->isChecked(), byKey(defaults()).boolForKey(row.key) != row.inverted);
-        const auto posted =
-            record({row.notification.isEmpty() ? QStringLiteral("unused") : row.notification});
+        EXPECT_EQ(row.box->isChecked(), byKey(defaults()).boolForKey(key) != row.inverted);
+        const auto posted = record(*row.setting);
         const bool before = row.box->isChecked();
         row.box->click();
-        EXPECT_EQ(byKey(defaults()).boolForKey(row.key), !before != row.inverted);
-        EXPECT_EQ(posted->size(), row.notification.isEmpty() ? 0 : 1);
+        EXPECT_EQ(byKey(defaults()).boolForKey(key), !before != row.inverted);
+        EXPECT_EQ(*posted, row.notification.isEmpty() ? QStringList() : QStringList{row.notification});
         row.box->click();
-        EXPECT_EQ(byKey(defaults()).boolForKey(row.key), before != row.inverted);
+        EXPECT_EQ(byKey(defaults()).boolForKey(key), before != row.inverted);
         tokens_.clear();
     }
     // A pane made on the stored values shows them.
@@ -119,7 +124,7 @@ TEST_F(PreferencesPanesTest, GeneralMenusAndOrder) {
     pane.spaceCharacterPopUpButton->setCurrentIndex(0);
     emit pane.spaceCharacterPopUpButton->activated(0);
     EXPECT_EQ(byKey(defaults()).stringForKey("spaceCharacter"), QString("hyphen"));
-    const auto posted = record({"revisionOrderingChanged"});
+    const auto posted = record(Settings::useTopologicalCommitOrder);
     const bool topological = byKey(defaults()).boolForKey("useTopologicalCommitOrder");
     (topological ? pane.dateOrderRadioButton : pane.topologicalOrderRadioButton)->click();
     EXPECT_EQ(byKey(defaults()).boolForKey("useTopologicalCommitOrder"), !topological);
@@ -186,7 +191,7 @@ TEST_F(PreferencesPanesTest, CommitFieldsStoreNumbersOrTheirFallbacks) {
         // The page guide box is off: the column is 0 whatever is typed.
         {pane.pageGuideAtColumnTextField, "80", "pageGuideLinePosition", 0},
     };
-    const auto posted = record({"commitSubjectLimitChanged", "pageGuideLinePositionChanged"});
+    const auto posted = record(Settings::commitSubjectLimitLow, Settings::pageGuideLinePosition);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed.toStdString());
         row.field->clear();
@@ -276,7 +281,7 @@ TEST_F(PreferencesPanesTest, IntegrationMenusAndCheckBoxes) {
               "Custom Tool...");
     EXPECT_FALSE(pane.editCustomMergeToolButton->isVisibleTo(&pane));
 
-    const auto posted = record({"showBugtrackerHyperlinksChanged"});
+    const auto posted = record(Settings::showBugtrackerHyperlinks);
     pane.useExternalAvatarServiceCheckbox->click();
     EXPECT_TRUE(byKey(defaults()).boolForKey("disableExternalAvatarService"));
     const bool links = pane.showBugtrackerHyperlinksCheckbox->isChecked();

@@ -638,7 +638,7 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
              git(repo_, {"add", "staged-notes.txt"});
              write_file("repo/src/components/sidebar/RepositorySidebarBranchRowBadge.cpp", "unstaged\n");
              write_file("repo/README.md", "changed\n");
-             auto stage = std::make_shared<StageFileViewController>(&defaults(), &center_);
+             auto stage = std::make_shared<StageFileViewController>(&defaults());
              auto read =
                  GetChangedFilesGitCommand{}.execute(*controller_->gitModule(), {}, false, false, nullptr);
              EXPECT_TRUE(read.has_value());

@@ -32,6 +32,7 @@
 #include "Models/Diff/VisualPatch.h"
 #include "Platform/DesktopAppearance.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "Services/Theme.h"
@@ -41,7 +42,6 @@
 #include "UI/Diff/FindBar.h"
 #include "UI/Diff/ScrollTopShadowView.h"
 #include "UI/Diff/TextFinder.h"
-#include "UI/NotificationNames.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -63,8 +63,6 @@ public:
     ~DefaultGuard() { byKey(UserDefaults::standard()).removeObjectForKey(key_); }
     DefaultGuard(const DefaultGuard&) = delete;
     DefaultGuard& operator=(const DefaultGuard&) = delete;
-
-    void set(bool value) { byKey(UserDefaults::standard()).set(key_, value); }
 
 private:
     QString key_;
@@ -303,8 +301,7 @@ TEST_F(DiffTextViewTest, ChangeMarksSettingWidensTheRulerAtOnce) {
     DiffLineNumberRulerView& ruler = *view->diffLineNumberRuler();
     const double narrow = ruler.ruleThickness();
     const int margin = view->viewport()->geometry().left();
-    marks.set(true);
-    NotificationCenter::defaultCenter().post(NotificationName::diffShowChangeMarksChanged());
+    UserDefaults::standard().set(Settings::diffShowChangeMarks, true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(ruler.showChangeMarks());
     EXPECT_EQ(ruler.ruleThickness(), narrow + 10.0);
@@ -674,12 +671,10 @@ TEST_F(DiffTextViewTest, SyntaxSettingRemovesAndRestoresTheColours) {
     ASSERT_TRUE(waitForColours(*view));
     EXPECT_FALSE(view->hasSyntaxHighlighting());
 
-    noSyntax.set(false);
-    NotificationCenter::defaultCenter().post(NotificationName::diffDisableSyntaxHighlightingChanged());
+    UserDefaults::standard().set(Settings::disableSyntaxHighlighting, false);
     ASSERT_TRUE(waitUntil([&] { return view->hasSyntaxHighlighting(); }));
 
-    noSyntax.set(true);
-    NotificationCenter::defaultCenter().post(NotificationName::diffDisableSyntaxHighlightingChanged());
+    UserDefaults::standard().set(Settings::disableSyntaxHighlighting, true);
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->hasSyntaxHighlighting());
     EXPECT_FALSE(view->isSyntaxHighlightingPending());

@@ -16,10 +16,10 @@
 #include "Controls/FilepathLabel.h"
 #include "GitFixture.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "UI/Diff/FileViewHeaderController.h"
-#include "UI/NotificationNames.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
 
     FileViewHeaderController& header(Target target = Target::revision,
                                      FileViewHeaderMode mode = FileViewHeaderMode::text) {
-        headers_.push_back(std::make_unique<FileViewHeaderController>(center_, *defaults_));
+        headers_.push_back(std::make_unique<FileViewHeaderController>(*defaults_));
         FileViewHeaderController& made = *headers_.back();
         made.mode = mode;
         made.updateButtonsVisibility();
@@ -53,7 +53,6 @@ protected:
 
     UserDefaults& defaults() { return *defaults_; }
 
-    NotificationCenter center_;
     std::unique_ptr<UserDefaults> defaults_;
     std::vector<std::unique_ptr<FileViewHeaderController>> headers_;
 };
@@ -63,11 +62,11 @@ TEST_F(FileViewHeaderControllerTest, AToggleStoresItsSettingAndEveryHeaderFollow
     FileViewHeaderController& second = header();
     int posts = 0;
     QVariant posted;
-    const ObserverToken token = center_.addObserver(NotificationName::diffIgnoreWhitespacesChanged(),
-                                                    [&](const Notification& notification) {
-                                                        ++posts;
-                                                        posted = notification.object;
-                                                    });
+    const ObserverToken token =
+        defaults().observe(Settings::diffIgnoreWhitespaces, [&](const Notification& notification) {
+            ++posts;
+            posted = notification.object;
+        });
     first.ignoreWhitespacesToggleButton->click();
     EXPECT_TRUE(byKey(defaults()).boolForKey(QStringLiteral("diffIgnoreWhitespaces")));
     EXPECT_EQ(posts, 1);
@@ -115,9 +114,8 @@ TEST_F(FileViewHeaderControllerTest, ContextSizeSteps) {
          std::vector<Case>{{3, false, 2}, {1, false, 0}, {0, true, 2}, {0, false, 0}, {5, true, 6}}) {
         byKey(defaults()).set(QStringLiteral("contextSize"), c.stored);
         QVariant posted;
-        const ObserverToken token =
-            center_.addObserver(NotificationName::diffContextSizeChanged(),
-                                [&](const Notification& notification) { posted = notification.object; });
+        const ObserverToken token = defaults().observe(
+            Settings::contextSize, [&](const Notification& notification) { posted = notification.object; });
         (c.more ? made.increaseVisibleLinesButton : made.decreaseVisibleLinesButton)->click();
         EXPECT_EQ(byKey(defaults()).integerForKey(QStringLiteral("contextSize")), c.expected) << c.stored;
         EXPECT_EQ(posted.toLongLong(), c.expected) << c.stored;

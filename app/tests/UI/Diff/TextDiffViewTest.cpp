@@ -33,7 +33,6 @@
 #include "UI/Diff/SideBySideTextDiffView.h"
 #include "UI/Diff/SplitTextDiffView.h"
 #include "UI/Diff/TextDiffView.h"
-#include "UI/NotificationNames.h"
 #include "WidgetEvents.h"
 #include "WidgetTestSupport.h"
 
@@ -65,8 +64,6 @@ public:
     ~IntegerDefault() { byKey(UserDefaults::standard()).removeObjectForKey(key_); }
     IntegerDefault(const IntegerDefault&) = delete;
     IntegerDefault& operator=(const IntegerDefault&) = delete;
-
-    void set(qint64 value) const { byKey(UserDefaults::standard()).set(key_, value); }
 
 private:
     QString key_;
@@ -241,8 +238,7 @@ TEST_F(TextDiffViewTest, ASwitchOfTheLayoutKeepsWhatTheChildShowed) {
     TextDiffViewSubview* split = host.child();
     ASSERT_TRUE(dynamic_cast<SplitTextDiffView*>(split));
 
-    stored.set(1);
-    NotificationCenter::defaultCenter().post(NotificationName::diffLayoutModeChanged(), nullptr, 1);
+    UserDefaults::standard().set(Settings::revisionDiffLayoutMode, DiffLayoutMode::sideBySide);
     TextDiffViewSubview* sideBySide = host.child();
     ASSERT_TRUE(dynamic_cast<SideBySideTextDiffView*>(sideBySide));
     EXPECT_EQ(sideBySide->diff(), diff);
@@ -275,8 +271,7 @@ TEST_F(TextDiffViewTest, TheLocalChangesHostCarriesItsFlagsAndActionsOver) {
     host.commitChild()->setDiscard([&discards](CommitDiffTextView*) { ++discards; });
     host.child()->show(fileDiff(), 4, false, VisualDiff::Location::unstaged);
 
-    stored.set(1);
-    NotificationCenter::defaultCenter().post(NotificationName::diffLayoutModeChanged(), nullptr, 1);
+    UserDefaults::standard().set(Settings::commitDiffLayoutMode, DiffLayoutMode::sideBySide);
     auto* columns = dynamic_cast<SideBySideCommitTextDiffView*>(host.child());
     ASSERT_TRUE(columns);
     EXPECT_TRUE(columns->isStaged());

@@ -27,6 +27,7 @@
 #include "Git/Commands/GitLfs/GitLfsGetCachedFilesGitCommand.h"
 #include "Git/LfsPointerRules.h"
 #include "OperationTestSupport.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "Screenshot.h"
@@ -36,7 +37,6 @@
 #include "UI/FileContent/BinaryDiffView.h"
 #include "UI/FileContent/ImageComparisonViews.h"
 #include "UI/FileContent/ImageViews.h"
-#include "UI/NotificationNames.h"
 #include "Utils/ByteCountFormatter.h"
 
 namespace {
@@ -380,8 +380,7 @@ TEST_F(BinaryDiffViewTest, AFailedSaveIsShownToTheUser) {
 }
 
 TEST_F(BinaryDiffViewTest, PicturesOfTheThreeComparisonModes) {
-    byKey(UserDefaults::standard()).set("imageDiffHighlightPixels", true);
-    NotificationCenter::defaultCenter().post(NotificationName::imageDiffHighlightPixelsChanged());
+    UserDefaults::standard().set(Settings::imageDiffHighlightPixels, true);
     view->show(module(),
                BinaryDiffContent(changed("pic.png"), picture(QColor(230, 80, 40)),
                                  picture(QColor(40, 120, 230), 120, 90, 14)),
@@ -412,8 +411,7 @@ TEST_F(BinaryDiffViewTest, PicturesOfTheThreeComparisonModes) {
     EXPECT_FALSE(saveScreenshot(*view, "binary-diff-onion-skin").isEmpty());
 
     // The setting followed live while the mode is open.
-    byKey(UserDefaults::standard()).set("imageDiffHighlightPixels", false);
-    NotificationCenter::defaultCenter().post(NotificationName::imageDiffHighlightPixelsChanged());
+    UserDefaults::standard().set(Settings::imageDiffHighlightPixels, false);
     EXPECT_FALSE(view->onionSkinImageDiffView->overlayImageView->highlightDiff);
     EXPECT_FALSE(view->newContentView->imageView->highlightDiff);
 

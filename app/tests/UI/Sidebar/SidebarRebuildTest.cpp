@@ -190,7 +190,7 @@ TEST_F(SidebarRebuildTest, EveryOrderPlacesManyReferencesAsInsertingThemOneByOne
         for (const char* key : {"localBranchSortOrder", "remoteBranchSortOrder", "tagSortOrder"})
             byKey(*defaults_).set(QString::fromLatin1(key), qint64(value));
         show(references(entries, "refs/heads/main"));
-        const SidebarSortOrder order(value);
+        const SidebarSortOrder order(static_cast<ReferenceSortOrder>(value));
         const QStringList branches = arrivals("refs/heads/");
         const QStringList tags = arrivals("refs/tags/");
         const FolderSidebarItem& branchGroup = group(SidebarGroup::branches);

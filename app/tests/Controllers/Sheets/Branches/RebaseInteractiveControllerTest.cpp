@@ -26,6 +26,7 @@
 #include "Models/ReferenceFilter.h"
 #include "OperationTestSupport.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "RecordingFsMonitor.h"
@@ -104,19 +105,16 @@ TEST(RewordPopoverTest, KeysMoveBetweenTheFieldsCancelAndSubmit) {
 TEST(RewordPopoverTest, TheEditorsFollowTheCommitMessageSettings) {
     QTemporaryDir folder;
     UserDefaults defaults(folder.filePath("defaults.json"));
-    NotificationCenter center;
     byKey(defaults).set(QStringLiteral("pageGuideLinePosition"), 72);
     byKey(defaults).set(QStringLiteral("enableCommitSpellChecking"), false);
-    RewordPopoverController popover(nullptr, &defaults, &center);
+    RewordPopoverController popover(nullptr, &defaults);
     ASSERT_TRUE(tarn::test::showWithFocus(&popover, popover.messageTextView));
     EXPECT_EQ(popover.messageDescriptionTextView->pageGuideLinePosition, 72);
     EXPECT_TRUE(popover.messageDescriptionTextView->drawsPageGuide());
     EXPECT_FALSE(popover.messageTextView->isContinuousSpellCheckingEnabled());
 
-    byKey(defaults).set(QStringLiteral("pageGuideLinePosition"), 50);
-    byKey(defaults).set(QStringLiteral("enableCommitSpellChecking"), true);
-    center.post(QStringLiteral("pageGuideLinePositionChanged"));
-    center.post(QStringLiteral("enableCommitSpellCheckingChanged"));
+    defaults.set(Settings::pageGuideLinePosition, 50);
+    defaults.set(Settings::enableCommitSpellChecking, true);
     EXPECT_EQ(popover.messageDescriptionTextView->pageGuideLinePosition, 50);
     EXPECT_EQ(popover.messageDescriptionTextView->wrapColumn(), 50);
     EXPECT_TRUE(popover.messageTextView->isContinuousSpellCheckingEnabled());

@@ -620,7 +620,7 @@ TEST(ErrorWindowGitHubHintTest, TheLinkEndsWithTheConfiguredClientId) {
 }
 
 TEST_F(ErrorWindowTest, SwitchToTarnGitWorksWithoutAMainWindow) {
-    UserDefaults& defaults = gitPreferences();
+    UserDefaults& defaults = UserDefaults::standard();
     byKey(defaults).set(QStringLiteral("gitInstanceType"), 2);
     byKey(defaults).set(QStringLiteral("customGitInstancePath"), QStringLiteral("/opt/git/bin/git"));
     GitSystemConfig::reset();

@@ -173,10 +173,10 @@ TEST_F(RepositorySettingsControllerTest, SettingsOfTheFileAreSavedTheMomentACont
     // The configuration trust, kept in the preferences.
     EXPECT_FALSE(sheet->trustConfigurationCheckBox->isChecked());
     sheet->trustConfigurationCheckBox->click();
-    EXPECT_EQ(RepositoryConfigTrust::answer(gitPreferences(), *controller_->gitModule()),
+    EXPECT_EQ(RepositoryConfigTrust::answer(UserDefaults::standard(), *controller_->gitModule()),
               RepositoryConfigTrust::Answer::trusted);
     sheet->trustConfigurationCheckBox->click();
-    EXPECT_EQ(RepositoryConfigTrust::answer(gitPreferences(), *controller_->gitModule()),
+    EXPECT_EQ(RepositoryConfigTrust::answer(UserDefaults::standard(), *controller_->gitModule()),
               RepositoryConfigTrust::Answer::notTrusted);
     sheet->submit();
     EXPECT_TRUE(sheet->result.isSuccess());

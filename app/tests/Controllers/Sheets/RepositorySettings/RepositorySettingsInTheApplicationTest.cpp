@@ -24,6 +24,7 @@
 #include "Git/GitEnvironment.h"
 #include "Git/GitInstanceType.h"
 #include "HeldGit.h"
+#include "Platform/UserDefaults.h"
 #include "Services/Hosting/AvatarManager.h"
 
 namespace {
@@ -151,8 +152,9 @@ TEST_F(RepositorySettingsInTheApplicationTest, TheIdentityIsWrittenInAJobWhileTh
     RepositorySettingsController* sheet = openSheet(tab);
     ASSERT_TRUE(sheet);
     const tarn::test::HeldGitRun held("Held Name", GitInstanceType::systemGitPath().toStdString(), root());
-    const GitInstanceType before = gitInstance(gitPreferences());
-    setGitInstance(gitPreferences(), GitInstanceType::custom(QString::fromStdString(held.git().string())));
+    const GitInstanceType before = gitInstance(UserDefaults::standard());
+    setGitInstance(UserDefaults::standard(),
+                   GitInstanceType::custom(QString::fromStdString(held.git().string())));
     ASSERT_TRUE(sheet->usernameTextField->isEnabled());
     sheet->usernameTextField->setText(QStringLiteral("Held Name"));
     emit sheet->usernameTextField->textEdited(sheet->usernameTextField->text());
@@ -169,7 +171,7 @@ TEST_F(RepositorySettingsInTheApplicationTest, TheIdentityIsWrittenInAJobWhileTh
     ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
     EXPECT_FALSE(held.gaveUp());
     EXPECT_EQ(git("repo", {"config", "--local", "user.name"}), "Held Name\n");
-    setGitInstance(gitPreferences(), before);
+    setGitInstance(UserDefaults::standard(), before);
 }
 
 // Quitting ends the event loop with the windows up and then takes them down (main does both): the sheet
