@@ -250,9 +250,17 @@ void UserDefaults::registerDefaults(const QVariantMap& defaults) {
 }
 
 void UserDefaults::registerSettingDefaults() {
+    // The built-in defaults fill in what the program registered no default of its own for, whichever
+    // came first: a test program's closed service addresses stay closed in the store its application is
+    // composed with.
     QVariantMap registration;
-    for (const auto& [key, value] : Settings::registeredSettings())
-        registration.insert(key, value);
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [key, value] : Settings::registeredSettings()) {
+            if (!registered_.contains(utf8(key)))
+                registration.insert(key, value);
+        }
+    }
     registerDefaults(registration);
 }
 

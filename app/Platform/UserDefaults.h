@@ -61,7 +61,7 @@ public:
     QString filePath() const { return filePath_; }
 
     // Registers the built-in defaults of Settings::registeredSettings() (in memory only; values the user
-    // stored win).
+    // stored win), each only where no default is registered for its key yet.
     void registerSettingDefaults();
 
     // A declared setting (Platform/Settings.h): the user's value, else a registered default, else the

@@ -282,8 +282,12 @@ TEST_F(PreferencesPanesTest, IntegrationMenusAndCheckBoxes) {
     EXPECT_FALSE(pane.editCustomMergeToolButton->isVisibleTo(&pane));
 
     const auto posted = record(Settings::showBugtrackerHyperlinks);
+    // The test program keeps the avatar service off by a registered default of its own, which the
+    // application's built-in defaults leave in place: the box shows the stored state and a click turns it.
+    const bool usesAvatarService = pane.useExternalAvatarServiceCheckbox->isChecked();
+    EXPECT_EQ(usesAvatarService, !byKey(defaults()).boolForKey("disableExternalAvatarService"));
     pane.useExternalAvatarServiceCheckbox->click();
-    EXPECT_TRUE(byKey(defaults()).boolForKey("disableExternalAvatarService"));
+    EXPECT_EQ(byKey(defaults()).boolForKey("disableExternalAvatarService"), usesAvatarService);
     const bool links = pane.showBugtrackerHyperlinksCheckbox->isChecked();
     pane.showBugtrackerHyperlinksCheckbox->click();
     EXPECT_EQ(byKey(defaults()).boolForKey("showBugtrackerHyperlinks"), !links);
