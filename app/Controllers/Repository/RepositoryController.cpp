@@ -881,6 +881,10 @@ void RepositoryController::selectRevision(const Sha& sha) {
         selectRevisionHandles({commitStore_->oidHandle(sha)}, true, true);
 }
 
+TabLocalChanges* RepositoryController::localChanges() const {
+    return commitController_.get();
+}
+
 void RepositoryController::resetCommitView() {
     if (commitController_)
         commitController_->clearCommittedMessage();

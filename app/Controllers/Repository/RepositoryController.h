@@ -262,7 +262,9 @@ public:
     RevisionDetailsController* revisionDetailsController() const {
         return views_.revisionDetailsController_.get();
     }
-    CommitController* commitController() const override { return commitController_.get(); }
+    TabLocalChanges* localChanges() const override;
+    // The local-changes view, for the tab's own parts.
+    CommitController* commitController() const { return commitController_.get(); }
     NotificationBarController* notificationBarController() const;
 
     // Selection in the commit list (RevisionListSelection)

@@ -2,7 +2,7 @@
 
 // A repository tab as the few features that work on its views see it: besides its context (TabContext),
 // they move between the commit list and the local changes, select commits, show a target in the details
-// pane, and reach the views that a feature works on (the commit controller, the commit list's table and
+// pane, and reach the views that a feature works on (the local changes, the commit list's table and
 // data source, the sidebar, the tab's own view). A feature that only needs the model, the queue and
 // refreshes takes TabContext. The tab's repository controller implements it. Main thread only.
 
@@ -15,12 +15,12 @@
 #include "Models/Sha.h"
 
 class CollapseState;
-class CommitController;
 class QWidget;
 class RevisionDiffTarget;
 class RevisionTableView;
 class RevisionsDataSource;
 class SidebarController;
+class TabLocalChanges;
 
 class TabViews : public TabContext {
 public:
@@ -56,8 +56,8 @@ public:
 
     // The tab's views that features work on; null before the tab's content view is made.
     //
-    // The local-changes view.
-    virtual CommitController* commitController() const = 0;
+    // The local changes as the commands see them.
+    virtual TabLocalChanges* localChanges() const = 0;
     virtual const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const = 0;
     virtual RevisionTableView* tableView() const = 0;
     // The tab's sidebar; none once the tab let it go.

@@ -111,7 +111,7 @@ public:
     bool isShowingLocalChanges() const override { return showingLocalChanges; }
     bool isRevisionDetailsCollapsed() const override { return false; }
     void selectHead(bool) override {}
-    CommitController* commitController() const override { return nullptr; }
+    TabLocalChanges* localChanges() const override { return nullptr; }
     bool showInDetailsPane(std::shared_ptr<const RevisionDiffTarget>) override { return false; }
     const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const override { return dataSource; }
     RevisionTableView* tableView() const override { return nullptr; }
