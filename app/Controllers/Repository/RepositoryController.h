@@ -248,7 +248,9 @@ public:
     //
     // The tab's sidebar; the tab owns it.
     std::weak_ptr<SidebarController> sidebar;
-    std::shared_ptr<SidebarController> sidebarController() const override { return sidebar.lock(); }
+    std::shared_ptr<SidebarController> sidebarController() const { return sidebar.lock(); }
+    void selectStaleLocalBranches() override;
+    std::optional<SidebarRowItems> sidebarItemsAtRows(const QList<int>& rows) const override;
     const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const override {
         return revisionsDataSource_;
     }
