@@ -1,17 +1,15 @@
 #include "Commands/ConflictCommands.h"
 
-#include <QCheckBox>
 #include <QWidget>
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Commit/CommitController.h"
 #include "Controllers/Shared/RepositoryCommandHooks.h"
 #include "Controllers/Shared/TabCommands.h"
+#include "Controllers/Shared/TabLocalChanges.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
-#include "Controls/FileListView/FileListView.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/LeanBranching/LeanBranchingSync.h"
 #include "Git/Commands/Merge/GetCommitSummaryGitCommand.h"
@@ -146,11 +144,8 @@ GitResult<> AbortConflict::abort(TabViews& controller, Operation operation) cons
         controller.showErrorSheet(result.error());
     controller.repositorySettings().saveDraftMessage(QString());
     if (operation == Operation::rebase) {
-        if (CommitController* view = controller.commitController()) {
-            view->messageEditors().setMessage(QString());
-            if (QCheckBox* amend = view->amendCheckBox())
-                amend->setChecked(false);
-        }
+        if (TabLocalChanges* view = controller.localChanges())
+            view->emptyMessageAndUncheckAmend();
     }
     // The submodules and the refresh come after what the lean-branching workflow does (the tab's command
     // table hands the abort to it), which may be a job of its own.
@@ -165,11 +160,10 @@ GitResult<> AbortConflict::abort(TabViews& controller, Operation operation) cons
 void showConflictedFiles(TabViews& controller) {
     controller.showLocalChanges(false);
     const auto status = controller.repositoryStatus();
-    CommitController* view = controller.commitController();
+    TabLocalChanges* view = controller.localChanges();
     if (!status || !view || status->repositoryState().unmergedFiles().empty())
         return;
-    if (FileListView* list = view->stageFileViewController().unstagedFileListView())
-        list->selectFile(status->repositoryState().unmergedFiles().front()->path());
+    view->selectUnstagedFile(status->repositoryState().unmergedFiles().front()->path());
 }
 
 SkipRebaseCommit& SkipRebaseCommit::shared() {

@@ -3,7 +3,7 @@
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Commit/CommitController.h"
+#include "Controllers/Shared/TabLocalChanges.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
 #include "Controllers/Sheets/Framework/SheetHost.h"
@@ -259,11 +259,8 @@ std::shared_ptr<ResetBranchWindowController> ResetBranch::execute(TabContext& re
             const auto controller = weakController.lock();
             if (!controller)
                 return;
-            if (CommitController* commit = controller->views().commitController()) {
-                if (QCheckBox* amend = commit->amendCheckBox(); amend && amend->isChecked())
-                    amend->click();
-                commit->messageEditors().setMessage(QString());
-            }
+            if (TabLocalChanges* commit = controller->views().localChanges())
+                commit->pressAmendOffAndEmptyMessage();
             controller->repositorySettings().saveDraftMessage(QString());
         });
     });

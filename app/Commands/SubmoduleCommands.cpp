@@ -6,8 +6,8 @@
 
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/WorktreeCommands.h"
-#include "Controllers/Commit/CommitController.h"
 #include "Controllers/Shared/RepositoryTabHost.h"
+#include "Controllers/Shared/TabLocalChanges.h"
 #include "Controllers/Shared/TabViews.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Framework/AlertSheetController.h"
@@ -140,8 +140,8 @@ DiscardSubmoduleChanges::execute(TabContext& controller, SheetHost* host, const 
 std::shared_ptr<Job> DiscardSubmoduleChanges::discard(TabViews& controller, const QStringList& paths) const {
     const auto module = controller.gitModule();
     const auto queue = controller.jobQueue();
-    CommitController* view = controller.commitController();
-    if (!module || !queue || paths.isEmpty() || (view && view->staging().stageJob()))
+    TabLocalChanges* view = controller.localChanges();
+    if (!module || !queue || paths.isEmpty() || (view && view->stageJob()))
         return nullptr;
     const std::weak_ptr<TabViews> weak = controller.weakViewsHandle();
     auto job = Job::create(QStringLiteral("Discard Submodules"),
@@ -165,7 +165,7 @@ std::shared_ptr<Job> DiscardSubmoduleChanges::discard(TabViews& controller, cons
                                });
                            });
     if (view)
-        view->staging().setStageJob(job);
+        view->setStageJob(job);
     queue->schedule(job);
     return job;
 }
@@ -174,7 +174,7 @@ void DiscardSubmoduleChanges::finish(TabViews& controller, const GitResult<>& re
     if (!result && !canceled)
         controller.showErrorSheet(result.error());
     // A canceled job releases the view too: nothing else would give its lists back.
-    if (CommitController* view = controller.commitController())
-        view->staging().setStageJob(nullptr);
+    if (TabLocalChanges* view = controller.localChanges())
+        view->setStageJob(nullptr);
     controller.refresh(Subdomain::repositoryStatus | Subdomain::changedFiles, std::nullopt, false);
 }

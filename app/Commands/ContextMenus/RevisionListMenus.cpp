@@ -38,7 +38,6 @@
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
-#include "UI/Sidebar/SidebarRows.h"
 
 namespace ContextMenus {
 
@@ -603,15 +602,10 @@ void showRevisionListMenu(TabViews& controller, const QList<int>& rows, const QP
 }
 
 void showSidebarMenu(TabViews& controller, const QList<int>& rows, const QPoint& globalPosition) {
-    const auto bar = controller.sidebarController();
-    if (!bar || !bar->outlineView())
+    const std::optional<TabViews::SidebarRowItems> found = controller.sidebarItemsAtRows(rows);
+    if (!found)
         return;
-    SidebarRows lookup(*bar);
-    std::vector<SidebarItemPtr> items;
-    for (int row : rows)
-        if (SidebarItemPtr item = lookup.itemAtRow(row))
-            items.push_back(std::move(item));
-    popUp(sidebarMenu(menuContext(controller), items), globalPosition, bar->outlineView());
+    popUp(sidebarMenu(menuContext(controller), found->items), globalPosition, found->outlineView);
 }
 
 void sidebarAddMenuItem(TabViews& controller, int number) {

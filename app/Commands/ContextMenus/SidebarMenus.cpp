@@ -41,7 +41,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
-#include "UI/Sidebar/SidebarController.h"
+#include "UI/Sidebar/SidebarItems.h"
 
 namespace ContextMenus {
 
@@ -542,10 +542,8 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
     case SidebarGroup::branches:
         model.push_back(entry(context, tabActionTitle(TabAction::createNewBranch),
                               [](TabViews& c) { CreateBranch::shared().execute(c, c.windowSheetHost()); }));
-        model.push_back(entry(context, QStringLiteral("Select Stale Local Branches"), [](TabViews& c) {
-            if (const auto bar = c.sidebarController(); bar && bar->selection())
-                bar->selection()->selectStaleLocalBranches();
-        }));
+        model.push_back(entry(context, QStringLiteral("Select Stale Local Branches"),
+                              [](TabViews& c) { c.selectStaleLocalBranches(); }));
         append(model, sortItems(context, SortedGroup::localBranches, QStringLiteral("   Sort Branches:")));
         break;
     case SidebarGroup::remotes:

@@ -607,6 +607,24 @@ void CommitController::clearCommittedMessage() {
     updateCommitButtons();
     reloadFileLists();
 }
+
+void CommitController::emptyMessageAndUncheckAmend() {
+    editors_.setMessage(QString());
+    if (QCheckBox* amend = amendCheckBox())
+        amend->setChecked(false);
+}
+
+void CommitController::pressAmendOffAndEmptyMessage() {
+    if (QCheckBox* amend = amendCheckBox(); amend && amend->isChecked())
+        amend->click();
+    editors_.setMessage(QString());
+}
+
+void CommitController::selectUnstagedFile(const QString& path) {
+    if (FileListView* list = stageFileViewController_.unstagedFileListView())
+        list->selectFile(path);
+}
+
 // Messages from elsewhere
 
 CommitMessageEditors::Hooks CommitController::editorHooks() {

@@ -35,6 +35,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/Commit/LocalChangesStaging.h"
 #include "Controllers/Commit/StageFileViewController.h"
+#include "Controllers/Shared/TabLocalChanges.h"
 #include "Controls/CommitMessageTextViews.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/Diff/PartialDiff.h"
@@ -48,7 +49,7 @@ class LocalChangesDiffController;
 
 class UserDefaults;
 
-class CommitController : public StageFileViewDelegate {
+class CommitController : public StageFileViewDelegate, public TabLocalChanges {
 public:
     static constexpr int kDescriptionLineHeight = CommitMessageEditors::kDescriptionLineHeight;
     static constexpr int kDescriptionMargin = CommitMessageEditors::kDescriptionMargin;
@@ -114,6 +115,13 @@ public:
     bool amending() const;
     // After a commit: an empty message and draft, the amend switch off.
     void clearCommittedMessage();
+
+    // The local changes as the tab's commands see them.
+    const std::shared_ptr<Job>& stageJob() const override { return staging_.stageJob(); }
+    void setStageJob(std::shared_ptr<Job> job) override { staging_.setStageJob(std::move(job)); }
+    void emptyMessageAndUncheckAmend() override;
+    void pressAmendOffAndEmptyMessage() override;
+    void selectUnstagedFile(const QString& path) override;
 
     // Reloads both lists from the tab's status (with amend on, the staged list shows what the amended
     // commit would hold, read in a job).

@@ -45,6 +45,8 @@
 #include "UI/RevisionList/RevisionTableController.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
+#include "UI/Sidebar/SidebarRows.h"
+#include "UI/Sidebar/SidebarSelection.h"
 
 namespace {
 
@@ -879,6 +881,28 @@ bool RepositoryController::showIgnoredFiles() const {
 void RepositoryController::selectRevision(const Sha& sha) {
     if (commitStore_)
         selectRevisionHandles({commitStore_->oidHandle(sha)}, true, true);
+}
+
+void RepositoryController::selectStaleLocalBranches() {
+    if (const auto bar = sidebarController(); bar && bar->selection())
+        bar->selection()->selectStaleLocalBranches();
+}
+
+std::optional<TabViews::SidebarRowItems>
+RepositoryController::sidebarItemsAtRows(const QList<int>& rows) const {
+    const auto bar = sidebarController();
+    if (!bar || !bar->outlineView())
+        return std::nullopt;
+    SidebarRows lookup(*bar);
+    SidebarRowItems found{.outlineView = bar->outlineView(), .items = {}};
+    for (int row : rows)
+        if (SidebarItemPtr item = lookup.itemAtRow(row))
+            found.items.push_back(std::move(item));
+    return found;
+}
+
+TabLocalChanges* RepositoryController::localChanges() const {
+    return commitController_.get();
 }
 
 void RepositoryController::resetCommitView() {

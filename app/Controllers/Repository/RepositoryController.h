@@ -248,7 +248,9 @@ public:
     //
     // The tab's sidebar; the tab owns it.
     std::weak_ptr<SidebarController> sidebar;
-    std::shared_ptr<SidebarController> sidebarController() const override { return sidebar.lock(); }
+    std::shared_ptr<SidebarController> sidebarController() const { return sidebar.lock(); }
+    void selectStaleLocalBranches() override;
+    std::optional<SidebarRowItems> sidebarItemsAtRows(const QList<int>& rows) const override;
     const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const override {
         return revisionsDataSource_;
     }
@@ -262,7 +264,9 @@ public:
     RevisionDetailsController* revisionDetailsController() const {
         return views_.revisionDetailsController_.get();
     }
-    CommitController* commitController() const override { return commitController_.get(); }
+    TabLocalChanges* localChanges() const override;
+    // The local-changes view, for the tab's own parts.
+    CommitController* commitController() const { return commitController_.get(); }
     NotificationBarController* notificationBarController() const;
 
     // Selection in the commit list (RevisionListSelection)

@@ -2,25 +2,27 @@
 
 // A repository tab as the few features that work on its views see it: besides its context (TabContext),
 // they move between the commit list and the local changes, select commits, show a target in the details
-// pane, and reach the views that a feature works on (the commit controller, the commit list's table and
-// data source, the sidebar, the tab's own view). A feature that only needs the model, the queue and
-// refreshes takes TabContext. The tab's repository controller implements it. Main thread only.
+// pane, and reach the views that a feature works on (the local changes, the commit list's table and
+// data source, the sidebar's rows, the tab's own view). A feature that only needs the model, the queue
+// and refreshes takes TabContext. The tab's repository controller implements it. Main thread only.
 
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include <QList>
 #include <QString>
 
 #include "Controllers/Shared/TabContext.h"
 #include "Models/Sha.h"
+#include "UI/Sidebar/SidebarItems.h"
 
 class CollapseState;
-class CommitController;
 class QWidget;
 class RevisionDiffTarget;
 class RevisionTableView;
 class RevisionsDataSource;
-class SidebarController;
+class TabLocalChanges;
 
 class TabViews : public TabContext {
 public:
@@ -56,10 +58,20 @@ public:
 
     // The tab's views that features work on; null before the tab's content view is made.
     //
-    // The local-changes view.
-    virtual CommitController* commitController() const = 0;
+    // The local changes as the commands see them.
+    virtual TabLocalChanges* localChanges() const = 0;
     virtual const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const = 0;
     virtual RevisionTableView* tableView() const = 0;
-    // The tab's sidebar; none once the tab let it go.
-    virtual std::shared_ptr<SidebarController> sidebarController() const = 0;
+
+    // The sidebar as its menus see it; nothing while the tab has no sidebar (once it let it go).
+    //
+    // Selects the local branches whose upstream is gone, expanding their folders.
+    virtual void selectStaleLocalBranches() = 0;
+    // The sidebar's items at rows of its outline, and the outline view that shows them; none while the
+    // sidebar's outline view is not made.
+    struct SidebarRowItems {
+        QWidget* outlineView = nullptr;
+        std::vector<SidebarItemPtr> items;
+    };
+    virtual std::optional<SidebarRowItems> sidebarItemsAtRows(const QList<int>& rows) const = 0;
 };

@@ -111,11 +111,14 @@ public:
     bool isShowingLocalChanges() const override { return showingLocalChanges; }
     bool isRevisionDetailsCollapsed() const override { return false; }
     void selectHead(bool) override {}
-    CommitController* commitController() const override { return nullptr; }
+    TabLocalChanges* localChanges() const override { return nullptr; }
     bool showInDetailsPane(std::shared_ptr<const RevisionDiffTarget>) override { return false; }
     const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const override { return dataSource; }
     RevisionTableView* tableView() const override { return nullptr; }
-    std::shared_ptr<SidebarController> sidebarController() const override { return nullptr; }
+    void selectStaleLocalBranches() override {}
+    std::optional<SidebarRowItems> sidebarItemsAtRows(const QList<int>&) const override {
+        return std::nullopt;
+    }
     std::shared_ptr<const RepositoryStatus> repositoryStatus() const override { return status; }
     std::shared_ptr<CommitStore> commitStore() const override { return withStore ? store : nullptr; }
     std::vector<SkippedReference> skippedReferences() const override { return skipped; }
