@@ -1,8 +1,8 @@
 #include "Commands/CheckForUpdates.h"
 
 #include "Commands/OpenWebAddress.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Services/Updater.h"
 
 namespace CheckForUpdates {

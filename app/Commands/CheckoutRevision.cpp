@@ -5,7 +5,7 @@
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"
 

@@ -2,7 +2,7 @@
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
+#include "Controllers/SheetFramework/CheckoutSheetController.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"
 

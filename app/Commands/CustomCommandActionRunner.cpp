@@ -5,7 +5,7 @@
 
 #include "Controllers/CustomCommands/CustomCommandResultController.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Git/Commands/CustomCommands/ShCustomCommandAction.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"

@@ -6,7 +6,7 @@
 #include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
 
 EditRemote& EditRemote::shared() {

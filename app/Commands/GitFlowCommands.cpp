@@ -3,7 +3,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Sheets/GitFlow/GitFlowFinishController.h"
 #include "Controllers/Sheets/GitFlow/GitFlowStartController.h"
 #include "Controllers/Sheets/GitFlow/GitflowInitController.h"

@@ -6,7 +6,7 @@
 #include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Controllers/Sheets/Ignore/AddGitignoreTemplateController.h"
 #include "Models/ChangedFile.h"

@@ -6,7 +6,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Sheets/GitLfs/GitLfsPullController.h"
 #include "Controllers/Sheets/GitLfs/GitLfsStatusController.h"
 #include "Controllers/Sheets/GitLfs/GitLfsTrackController.h"

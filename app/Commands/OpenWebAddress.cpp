@@ -1,7 +1,7 @@
 #include "Commands/OpenWebAddress.h"
 
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/Pasteboard.h"
 

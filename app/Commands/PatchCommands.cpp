@@ -2,7 +2,7 @@
 
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 
 namespace PatchCommands {

@@ -9,7 +9,7 @@
 #include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"

@@ -1,8 +1,8 @@
 #include "Commands/RemoveStash.h"
 
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/SheetHost.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 
 void RemoveStash::sheetDidEnd(TarnSheetController& sheet, TabContext& repositoryController) {
     const TarnSheetResult result = sheet.result;

@@ -9,7 +9,7 @@
 #include "Controllers/CustomCommands/CustomCommandUIWindowController.h"
 #include "Controllers/CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfigTrust.h"

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Models/RevisionSelectionRequest.h"
 #include "Models/Subdomain.h"
 #include "Models/TarnSheetResult.h"

@@ -11,7 +11,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Sheets/RepositoryTrustConfirmation.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/Commands/Merge/MergeBaseGitCommand.h"

@@ -3,8 +3,8 @@
 #include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Sheets/Benchmark/BenchmarkController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
 
 namespace ShowRepositoryBenchmark {
 

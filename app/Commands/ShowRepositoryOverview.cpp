@@ -11,7 +11,7 @@
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabViews.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Statistics/RepositoryStatisticsController.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"

@@ -3,7 +3,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/RevisionDetails/TagDetailsController.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 
 ShowTagDetails& ShowTagDetails::shared() {
     return sharedCommand<ShowTagDetails>();

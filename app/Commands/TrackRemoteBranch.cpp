@@ -4,7 +4,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"

@@ -427,14 +427,14 @@ TEST(LayersTest, LocalChangesReachTheTabThroughItsContext) {
 TEST(LayersTest, TheSheetFrameworkIncludesNoFeatureSheet) {
     // Every feature sheet is built on the framework, so the framework reaches none of them: a piece that
     // two feature sheets share goes into the framework, or into a folder of its own below them.
-    const std::string framework = "Controllers/Sheets/Framework/";
+    const std::string framework = "Controllers/SheetFramework/";
     ASSERT_TRUE(sources().includes.contains(framework + "TarnSheetController.h"));
     std::vector<std::string> including;
     for (const auto& [path, included] : sources().includes) {
         if (!path.starts_with(framework))
             continue;
         for (const std::string& header : included) {
-            if (header.starts_with("Controllers/Sheets/") && !header.starts_with(framework))
+            if (header.starts_with("Controllers/Sheets/"))
                 including.push_back(edgeName(path, header));
         }
     }
@@ -448,10 +448,9 @@ std::string folderOf(const std::string& path) {
 }
 
 // The feature sheets as one folder: "Controllers/Sheets/Branches/X.h" and "Controllers/Sheets/X.h" ->
-// "Controllers/Sheets"; the sheet framework's files and every other file keep their own folder.
+// "Controllers/Sheets"; every other file (the sheet framework's too) keeps its own folder.
 std::string featureSheetsAsOneFolderOf(const std::string& path) {
-    const std::string sheets = "Controllers/Sheets/";
-    if (!path.starts_with(sheets) || path.starts_with(sheets + "Framework/"))
+    if (!path.starts_with("Controllers/Sheets/"))
         return folderOf(path);
     return "Controllers/Sheets";
 }
@@ -550,8 +549,8 @@ TEST(LayersTest, FeatureSheetsReachNoFolderThatOpensThem) {
     ASSERT_EQ(featureSheetsAsOneFolderOf("Controllers/Sheets/Branches/CreateBranchWindowController.h"),
               "Controllers/Sheets");
     ASSERT_EQ(featureSheetsAsOneFolderOf("Controllers/Sheets/AskPassController.h"), "Controllers/Sheets");
-    ASSERT_EQ(featureSheetsAsOneFolderOf("Controllers/Sheets/Framework/SheetHost.h"),
-              "Controllers/Sheets/Framework");
+    ASSERT_EQ(featureSheetsAsOneFolderOf("Controllers/SheetFramework/SheetHost.h"),
+              "Controllers/SheetFramework");
     ASSERT_EQ(featureSheetsAsOneFolderOf("Controllers/Repository/TabWindow.h"), "Controllers/Repository");
     const FolderEdges edges = folderEdges(featureSheetsAsOneFolderOf);
     std::vector<std::string> cycles;

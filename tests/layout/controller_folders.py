@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Prints the include graph between the folders of app/Controllers and its cycles.
 
-Three views: every folder on its own (each subfolder of Controllers/Sheets a node, as LayersTest's
-NoCycleBetweenFoldersOfALayer sees them); the feature sheets (everything under Controllers/Sheets but the
-sheet framework) taken as one folder, the framework apart, as LayersTest's
-FeatureSheetsReachNoFolderThatOpensThem sees them; and Controllers/Sheets taken whole, framework included.
+Two views: every folder on its own (each subfolder of Controllers/Sheets a node, as LayersTest's
+NoCycleBetweenFoldersOfALayer sees them); and the feature sheets (everything under Controllers/Sheets)
+taken as one folder, the sheet framework (Controllers/SheetFramework) apart as every other folder, as
+LayersTest's FeatureSheetsReachNoFolderThatOpensThem sees them.
 For each view it prints the edges (folder -> folder: how many includes) and the strongly connected
 components of more than one folder, each with the includes that tie it together.
 
@@ -40,18 +40,15 @@ def read_includes():
     return pairs
 
 
-EVERY_FOLDER, FEATURE_SHEETS_AS_ONE, SHEETS_WHOLE = (
+EVERY_FOLDER, FEATURE_SHEETS_AS_ONE = (
     "every folder on its own",
-    "the feature sheets as one folder, the sheet framework apart",
-    "Controllers/Sheets taken whole",
+    "the feature sheets as one folder",
 )
 
 
 def folder_of(path, view):
     folder = os.path.dirname(path)
     if view == EVERY_FOLDER or not (folder + "/").startswith("Controllers/Sheets/"):
-        return folder
-    if view == FEATURE_SHEETS_AS_ONE and (folder + "/").startswith("Controllers/Sheets/Framework/"):
         return folder
     return "Controllers/Sheets"
 
@@ -113,5 +110,5 @@ def report(pairs, view):
 
 
 pairs = read_includes()
-for view in (EVERY_FOLDER, FEATURE_SHEETS_AS_ONE, SHEETS_WHOLE):
+for view in (EVERY_FOLDER, FEATURE_SHEETS_AS_ONE):
     report(pairs, view)

@@ -9,7 +9,7 @@
 #include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
 #include "Controllers/RepositoryManager/RescanRepositoriesSheetController.h"
 #include "Controllers/Shared/TabCommands.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Statistics/RepositoryStatisticsViewController.h"
 #include "Platform/NotificationCenter.h"
 #include "Services/RepositoryManager.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "Controllers/Shared/RepositoryTabHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Sheets/AskPassController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
 #include "Platform/Log.h"
 
 AskPassSheetPresenter::AskPassSheetPresenter(HostFinder findHost)

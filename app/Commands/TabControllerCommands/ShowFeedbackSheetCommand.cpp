@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Sheets/FeedbackWindowController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
 
 ShowFeedbackSheetCommand& ShowFeedbackSheetCommand::shared() {
     static ShowFeedbackSheetCommand command;

@@ -20,7 +20,7 @@
 #include <QString>
 
 #include "Controllers/BlameHistory/FileHistoryModel.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controls/OwnedWindowController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"

@@ -4,8 +4,8 @@
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Shared/FileStatusRefresh.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Models/RepositoryStatus.h"
 

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
 #include "Git/GitRequest.h"
 
 class CustomCommandResultController : public AlertSheetController {

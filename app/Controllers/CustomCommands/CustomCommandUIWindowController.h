@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
 #include "Models/CustomCommand.h"
 #include "Models/CustomCommandEnvironment.h"
 #include "Models/Reference.h"

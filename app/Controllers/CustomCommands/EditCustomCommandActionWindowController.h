@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/DescriptionTextView.h"
 #include "Models/CustomCommand.h"
 

@@ -21,7 +21,7 @@
 
 #include "Controllers/CustomCommands/CustomCommandControlList.h"
 #include "Controllers/CustomCommands/CustomCommandControlsEditor.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/DescriptionTextView.h"
 
 class EditCustomCommandUIControlsWindowController : public TarnSheetController {

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
 #include "Models/CustomCommand.h"
 
 class RunSharedCustomCommandConfirmationController : public AlertSheetController {

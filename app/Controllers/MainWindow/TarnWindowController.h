@@ -32,7 +32,7 @@
 #include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabAction.h"
 #include "Controllers/Shared/TabViews.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controls/ThemedSplitView.h"
 #include "Platform/NotificationCenter.h"
 

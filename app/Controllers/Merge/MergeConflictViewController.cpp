@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Diff/WorkingDirectoryFileDiff.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Sheets/Merge/SideBySideMergeController.h"
 #include "Git/Commands/Merge/GetCommitSummaryGitCommand.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"

@@ -21,7 +21,7 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 
 // The contract of a pane: a widget with an identifier unique among the panes (also its toolbar item's),
 // the title of its toolbar item and of the window, an icon, optionally a tool tip and the widget that gets

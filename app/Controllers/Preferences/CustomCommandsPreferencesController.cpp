@@ -9,8 +9,8 @@
 
 #include "Controllers/CustomCommands/EditCustomCommandActionWindowController.h"
 #include "Controllers/CustomCommands/EditCustomCommandUIControlsWindowController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
-#include "Controllers/Sheets/Framework/SheetsOnTop.h"
+#include "Controllers/SheetFramework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetsOnTop.h"
 #include "Controls/DestructiveQuestion.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
 #include "Models/CustomCommandManager.h"

@@ -23,7 +23,7 @@
 
 #include "Controllers/CustomCommands/CustomCommandsPreferencesModel.h"
 #include "Controllers/Preferences/PreferencePane.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/DescriptionTextView.h"
 
 class CustomCommandManager;

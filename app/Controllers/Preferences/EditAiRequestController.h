@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 
 class EditAiRequestController : public TarnSheetController {
 public:

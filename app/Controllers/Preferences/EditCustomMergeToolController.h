@@ -15,7 +15,7 @@
 #include <QStringList>
 
 #include "Controllers/Preferences/CustomMergeToolEditor.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/PathTextBox.h"
 #include "Services/MergeTool.h"
 

@@ -10,7 +10,7 @@
 #include "Controllers/Preferences/CliInstallation.h"
 #include "Controllers/Preferences/EditAiRequestController.h"
 #include "Controllers/Preferences/EditCustomMergeToolController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
 #include "Platform/BackgroundWork.h"
 #include "Platform/DesktopOpen.h"

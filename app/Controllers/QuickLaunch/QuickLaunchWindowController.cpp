@@ -20,7 +20,7 @@
 #include "Controllers/Shared/TabContext.h"
 #include "Controllers/Shared/WindowHost.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"

@@ -24,7 +24,7 @@
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/Repository/RepositoryPresence.h"
 #include "Git/WorktreeConfig.h"

@@ -21,8 +21,8 @@
 #include <QWidgetAction>
 
 #include "Controllers/Shared/TabColorPaletteView.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Models/ExpandedOutlineViewItem.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QThreadPool>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
 #include "Controls/SpinningProgressIndicator.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Platform/MainThread.h"

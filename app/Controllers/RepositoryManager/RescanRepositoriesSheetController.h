@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 
 class RescanRepositoriesSheetController : public TarnSheetController {
 public:

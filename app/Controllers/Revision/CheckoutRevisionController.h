@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
+#include "Controllers/SheetFramework/CheckoutSheetController.h"
 #include "Models/GitModule.h"
 #include "Models/GitPoint.h"
 #include "Models/Sha.h"

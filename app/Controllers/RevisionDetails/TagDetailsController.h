@@ -12,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Models/GitModule.h"
 #include "Models/Reference.h"
 

@@ -17,7 +17,7 @@
 #include <QString>
 
 #include "Controllers/Shared/TabAction.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 
 class GitModule;
 class JobQueue;

@@ -20,7 +20,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Models/AskPassRequest.h"
 
 class AskPassController : public TarnSheetController {

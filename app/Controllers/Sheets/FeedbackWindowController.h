@@ -22,7 +22,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/Framework/GitOperationSheetController.h"
+#include "Controllers/SheetFramework/GitOperationSheetController.h"
 #include "Controls/PlaceHolderTextView.h"
 #include "Controls/SpinningProgressIndicator.h"
 

@@ -4,8 +4,8 @@
 
 #include <QFileInfo>
 
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/RepositoryConfigTrust.h"

@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Models/GitModule.h"
 
 class QLabel;

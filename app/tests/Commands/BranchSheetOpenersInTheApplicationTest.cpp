@@ -15,10 +15,10 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/Repository/RepositoryRefresh.h"
+#include "Controllers/SheetFramework/CheckoutSheetController.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Branches/CreateTagController.h"
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
-#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 #include "Controls/AttributedLabel.h"
 #include "Controls/GitPointView.h"

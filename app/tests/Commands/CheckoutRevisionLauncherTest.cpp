@@ -4,7 +4,7 @@
 
 #include "Commands/CheckoutRevision.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "LoadedRepositorySupport.h"
 #include "SheetTestSupport.h"
 

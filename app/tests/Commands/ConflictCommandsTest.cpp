@@ -11,7 +11,7 @@
 #include "Commands/ConflictCommands.h"
 #include "Commands/RepositoryMenuCommands.h"
 #include "Controllers/Shared/TabCommands.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryStatus.h"
 #include "SheetTestSupport.h"

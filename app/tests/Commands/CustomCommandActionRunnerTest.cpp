@@ -9,7 +9,7 @@
 #include "AppTestSupport.h"
 #include "Commands/CustomCommandActionRunner.h"
 #include "Controllers/CustomCommands/CustomCommandResultController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "FakeRepositoryController.h"
 #include "GitRunSupport.h"
 #include "Jobs/Job.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ComposedApplication.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
 #include "SidebarMenuChoice.h"
 #include "UI/Sidebar/SidebarController.h"

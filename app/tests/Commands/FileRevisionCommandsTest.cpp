@@ -9,7 +9,7 @@
 #include "Commands/FileRevisionCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/Shared/TabCommands.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
 #include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfigTrust.h"
 #include "HeldGit.h"

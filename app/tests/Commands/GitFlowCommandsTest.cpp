@@ -9,7 +9,7 @@
 #include "Commands/GitFlowCommands.h"
 #include "Commands/WorkflowCommands.h"
 #include "Controllers/Shared/TabCommands.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/GitFlow/GitFlowFinishController.h"
 #include "Controllers/Sheets/GitFlow/GitFlowStartController.h"
 #include "Controllers/Sheets/GitFlow/GitflowInitController.h"

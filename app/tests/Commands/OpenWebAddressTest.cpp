@@ -12,8 +12,8 @@
 
 #include "AppDelegateMenu.h"
 #include "ComposedApplication.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Platform/DesktopStandIn.h"
 #include "UI/Consts.h"
 #include "WidgetTestSupport.h"

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "ComposedApplication.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "SidebarMenuChoice.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "WidgetTestSupport.h"

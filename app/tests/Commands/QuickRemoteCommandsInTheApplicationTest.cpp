@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ComposedApplication.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Remotes/PullWindowController.h"
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
 #include "Platform/UserDefaults.h"

@@ -8,8 +8,8 @@
 
 #include "Commands/RebaseInteractiveCommands.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controls/AttributedLabel.h"
 #include "Controls/GitPointView.h"
 #include "Git/GitEnvironment.h"

@@ -15,7 +15,7 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/History/ResetBranchWindowController.h"
 #include "Git/RepositorySettings.h"
 #include "Git/WorktreeConfig.h"

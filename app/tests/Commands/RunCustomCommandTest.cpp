@@ -11,7 +11,7 @@
 #include "AppTestSupport.h"
 #include "Commands/RunCustomCommand.h"
 #include "Controllers/CustomCommands/RunSharedCustomCommandConfirmationController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "FakeRepositoryController.h"
 #include "Git/Commands/Repository/GetCustomCommandsGitCommand.h"
 #include "Git/RepositoryConfigTrust.h"

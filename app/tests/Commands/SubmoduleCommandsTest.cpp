@@ -11,7 +11,7 @@
 #include "Commands/SubmoduleCommands.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Commit/StageFileViewController.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
 #include "Jobs/JobQueue.h"
 #include "LoadedRepositorySupport.h"
 #include "SheetTestSupport.h"

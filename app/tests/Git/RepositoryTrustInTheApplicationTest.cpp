@@ -28,7 +28,7 @@
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/Merge/MergeConflictViewController.h"
 #include "Controllers/Repository/NotificationBarController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Merge/SideBySideMergeController.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Controls/CommitMessageTextViews.h"

@@ -8,7 +8,7 @@
 #include "AppTestSupport.h"
 #include "Application/AutomaticBackgroundFetchManager.h"
 #include "ComposedApplication.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/WindowManager/RepositoryTabs.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 #include "GitRunSupport.h"

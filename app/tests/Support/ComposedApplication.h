@@ -24,7 +24,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Preferences/CCNPreferencesWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
-#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
+#include "Controllers/SheetFramework/ErrorSheetProvider.h"
 #include "Controllers/WindowManager/RepositoryTabList.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/TabbedWindowHost.h"

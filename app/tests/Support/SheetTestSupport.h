@@ -18,12 +18,12 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
-#include "Controllers/Sheets/Framework/GitOperationSheetController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
-#include "Controllers/Sheets/Framework/SheetMenuLock.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/ErrorSheetProvider.h"
+#include "Controllers/SheetFramework/GitOperationSheetController.h"
+#include "Controllers/SheetFramework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetMenuLock.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Jobs/JobQueue.h"
 #include "UI/MainMenuItems.h"
 

@@ -5,7 +5,7 @@
 #include "Commands/ConflictCommands.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
 #include "Extensions/Bt/FsMonitor.h"

@@ -5,10 +5,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Controllers/SheetFramework/AlertSheetController.h"
+#include "Controllers/SheetFramework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetParent.h"
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
-#include "Controllers/Sheets/Framework/SheetParent.h"
 #include "Controls/TruncatingLabel.h"
 #include "Git/GitEnvironment.h"
 #include "Models/AccountManager.h"

@@ -18,9 +18,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controllers/Sheets/Accounts/AccountDetailsController.h"
 #include "Controllers/Sheets/Accounts/LoginSheets.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
 #include "Git/GitInstanceType.h"
 
 class SheetHost;

@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
+#include "Controllers/SheetFramework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetParent.h"
 #include "Controllers/Sheets/Accounts/LoginSheets.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
-#include "Controllers/Sheets/Framework/SheetParent.h"
 #include "Platform/NamedImage.h"
 #include "Services/ThemeImages.h"
 

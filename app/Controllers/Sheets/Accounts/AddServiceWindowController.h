@@ -10,7 +10,7 @@
 #include <QListWidget>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Models/Account.h"
 
 class AccountManager;

@@ -15,7 +15,7 @@
 #include <QFormLayout>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Models/Account.h"
 #include "Utils/Rest/RestValues.h"
 

@@ -8,7 +8,7 @@
 
 #include "Controllers/Shared/RepositoryTabHost.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controls/ControlFonts.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/JobQueue.h"

@@ -17,7 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/ReferenceTextField.h"
 #include "Git/Commands/Benchmark/Benchmark.h"
 #include "Jobs/Job.h"

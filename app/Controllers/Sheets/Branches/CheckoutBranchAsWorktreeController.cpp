@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Git/Commands/Operations/BranchReferenceOperations.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 

@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Models/GitModule.h"

@@ -10,7 +10,7 @@
 
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
+#include "Controllers/SheetFramework/CheckoutSheetController.h"
 #include "Models/GitModule.h"
 
 class CheckoutBranchController : public CheckoutSheetController {

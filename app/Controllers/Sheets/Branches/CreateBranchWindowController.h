@@ -14,7 +14,7 @@
 #include <QCheckBox>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
+#include "Controllers/SheetFramework/CheckoutSheetController.h"
 #include "Controls/AutoCompleteTextField.h"
 #include "Models/GitPoint.h"
 #include "Models/Sha.h"

@@ -1,8 +1,8 @@
 #include "Controllers/Sheets/Branches/CreateTagController.h"
 
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
 #include "Git/Commands/Repository/TagTargetRevision.h"

@@ -12,7 +12,7 @@
 #include <QCheckBox>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/GitOperationSheetController.h"
+#include "Controllers/SheetFramework/GitOperationSheetController.h"
 #include "Controls/AutoCompleteTextField.h"
 #include "Controls/GitPointView.h"
 #include "Controls/PlaceHolderTextView.h"

@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/RebaseRevisionListTableCellView.h"
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
 #include "Controls/AttributedLabel.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Controls/GitPointView.h"

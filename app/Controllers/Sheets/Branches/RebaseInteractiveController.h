@@ -17,9 +17,9 @@
 #include <QTableWidget>
 
 #include "Controllers/RevisionDetails/RevisionDetailsHost.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveRun.h"
 #include "Controllers/Sheets/Branches/RewordPopoverController.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
 
 class GitPointView;
 class LocalBranch;

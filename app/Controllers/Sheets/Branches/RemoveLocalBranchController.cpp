@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 
 using namespace BranchReferenceOperations;

@@ -17,7 +17,7 @@
 #include <QListWidget>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Git/Commands/Operations/BranchReferenceOperations.h"
 #include "Models/GitModule.h"

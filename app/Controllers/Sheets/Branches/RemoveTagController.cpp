@@ -2,9 +2,9 @@
 
 #include <QHBoxLayout>
 
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
 
 using namespace BranchReferenceOperations;
 

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Controls/GitPointsView.h"
 #include "Models/GitModule.h"

@@ -1,10 +1,10 @@
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
 
 #include "Controllers/Shared/TabContext.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/CheckoutSheetController.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Models/ReferenceNameRules.h"

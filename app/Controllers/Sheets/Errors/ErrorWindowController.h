@@ -25,7 +25,7 @@
 #include <QTextEdit>
 #include <QUrl>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Models/ErrorSuggestion.h"
 #include "Models/GitResult.h"
 #include "Models/ResultError.h"

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
 #include "Git/Commands/GitFlow/FinishGitFlowHotfixGitCommand.h"
 #include "Platform/Settings.h"

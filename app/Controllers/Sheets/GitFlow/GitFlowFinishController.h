@@ -20,7 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/GitOperationSheetController.h"
+#include "Controllers/SheetFramework/GitOperationSheetController.h"
 #include "Git/Commands/GitFlow/GitFlowBranchGitCommands.h"
 #include "Models/GitFlowSettings.h"
 #include "Models/GitModule.h"

@@ -14,8 +14,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/Framework/SheetJob.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/SheetJob.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Git/Commands/GitFlow/GitFlowBranchGitCommands.h"
 #include "Models/GitFlowSettings.h"
 #include "Models/GitModule.h"

@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Models/ReferenceNameRules.h"

@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Git/Commands/GitFlow/GitFlowBranchGitCommands.h"
 #include "Models/GitFlowSettings.h"
 #include "Models/GitModule.h"

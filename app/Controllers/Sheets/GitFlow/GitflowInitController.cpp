@@ -2,8 +2,8 @@
 
 #include <QFormLayout>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
 #include "Git/Commands/GitFlow/InitGitFlowGitCommand.h"
 #include "Models/ReferenceNameRules.h"

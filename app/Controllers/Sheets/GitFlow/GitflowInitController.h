@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Models/GitFlowSettings.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryReferences.h"

@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Git/Commands/GitLfs/LfsTransferGitCommands.h"
 #include "Git/GitConfigFile.h"

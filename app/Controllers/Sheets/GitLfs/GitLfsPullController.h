@@ -15,7 +15,7 @@
 #include <QComboBox>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"

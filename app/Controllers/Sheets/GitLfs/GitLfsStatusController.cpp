@@ -7,9 +7,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
-#include "Controllers/Sheets/Framework/SheetsOnTop.h"
+#include "Controllers/SheetFramework/ErrorSheetProvider.h"
+#include "Controllers/SheetFramework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetsOnTop.h"
 #include "Controls/FileTypeIconService.h"
 #include "Extensions/Cocoa/TableSelection.h"
 #include "Git/Commands/GitLfs/GetLfsLocksGitCommand.h"

@@ -18,7 +18,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controllers/Sheets/GitLfs/LfsFilesList.h"
 #include "Controls/FilterTextField.h"
 #include "Models/GitModule.h"

@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Git/Commands/GitLfs/GetFilesMatchingPatternsGitCommand.h"
 #include "Git/Commands/GitLfs/LfsTrackGitCommand.h"

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/PlaceHolderTextView.h"
 #include "Models/GitModule.h"
 

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/CherryPickTestGitCommand.h"

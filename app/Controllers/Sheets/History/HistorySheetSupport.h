@@ -10,7 +10,7 @@
 
 #include <QComboBox>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Jobs/Job.h"
 #include "Models/GitModule.h"

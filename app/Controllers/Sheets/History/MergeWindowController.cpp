@@ -2,7 +2,7 @@
 
 #include <QFormLayout>
 
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
 #include "Platform/Settings.h"

@@ -14,8 +14,8 @@
 #include <QComboBox>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/LocalChangesSheetJob.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/LocalChangesSheetJob.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"

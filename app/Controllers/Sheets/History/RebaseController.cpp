@@ -5,7 +5,7 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Rebase/RebaseTestGitCommand.h"

@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/LocalChangesSheetJob.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/LocalChangesSheetJob.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Models/GitModule.h"

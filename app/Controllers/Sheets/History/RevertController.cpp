@@ -2,7 +2,7 @@
 
 #include <QHBoxLayout>
 
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/RevertTestGitCommand.h"

@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Git/Commands/Ignore/IgnoreFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
 

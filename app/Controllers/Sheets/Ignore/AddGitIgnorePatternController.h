@@ -12,7 +12,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/PlaceHolderTextView.h"
 #include "Models/GitModule.h"
 

@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QTableWidget>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controllers/Sheets/Ignore/GitignoreTemplates.h"
 #include "Models/GitModule.h"
 

@@ -9,7 +9,7 @@
 
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/LeanBranching/LeanBranchingFinishRun.h"

@@ -12,7 +12,7 @@
 
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
+#include "Controllers/SheetFramework/CheckoutSheetController.h"
 #include "Controls/AutoCompleteTextField.h"
 #include "Models/GitModule.h"
 

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controls/FileTypeIconService.h"
 #include "Controls/FilepathLabel.h"
 #include "Jobs/JobQueue.h"

@@ -14,7 +14,7 @@
 
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controllers/Sheets/Merge/SideBySideMerge.h"
 #include "Models/ChangedFile.h"
 #include "Models/GitModule.h"

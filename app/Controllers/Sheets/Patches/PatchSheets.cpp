@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/Patches/PatchSheetSupport.h"
 #include "Git/Commands/Log/GetRevisionsForPatchGitCommand.h"
 #include "Git/Commands/Operations/PatchOperations.h"

@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/GitPointsView.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Operations/PatchOperations.h"

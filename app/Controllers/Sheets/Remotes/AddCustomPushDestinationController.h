@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 
 class AddCustomPushDestinationController : public TarnSheetController {
     Q_OBJECT

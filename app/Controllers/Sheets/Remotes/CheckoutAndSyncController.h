@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
+#include "Controllers/SheetFramework/CheckoutSheetController.h"
 #include "Git/Commands/Operations/CheckoutAndSyncOperation.h"
 #include "Models/GitModule.h"
 

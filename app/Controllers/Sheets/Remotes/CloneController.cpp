@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Shared/RemoteUrlForms.h"
+#include "Controllers/SheetFramework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetsOnTop.h"
 #include "Controllers/Sheets/Accounts/AccountRepositories.h"
 #include "Controllers/Sheets/Accounts/AccountRepositoriesController.h"
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
-#include "Controllers/Sheets/Framework/SheetsOnTop.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
 #include "Extensions/Cocoa/ViewEnabling.h"

@@ -19,7 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controllers/Sheets/Remotes/NetworkProtocolPopUp.h"
 #include "Git/Commands/Repository/CloneGitCommand.h"
 #include "Models/Account.h"

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
-#include "Controllers/Sheets/Framework/SheetsOnTop.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/SheetsOnTop.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/ImageView.h"
 #include "Controls/SpinningProgressIndicator.h"
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"

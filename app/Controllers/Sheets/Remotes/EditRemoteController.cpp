@@ -11,7 +11,7 @@
 
 #include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"

@@ -13,7 +13,7 @@
 #include <QComboBox>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Models/Remote.h"
 
 class TabContext;

@@ -7,7 +7,7 @@
 
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/PullSheetModel.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Controls/GitPointView.h"

@@ -15,7 +15,7 @@
 #include <QComboBox>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/PushSheetModel.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"

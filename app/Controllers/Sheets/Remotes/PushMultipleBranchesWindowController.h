@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QTableWidget>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Models/GitModule.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"

@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <QTableWidget>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Models/GitModule.h"
 #include "Models/Reference.h"

@@ -9,8 +9,8 @@
 
 #include "Controllers/Shared/TabCommands.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/Remotes/AddCustomPushDestinationController.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"

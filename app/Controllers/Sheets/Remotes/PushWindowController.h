@@ -22,7 +22,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controllers/Sheets/Remotes/PushSheetModel.h"
 #include "Controls/ImageView.h"
 #include "Models/Reference.h"

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/SheetHost.h"
-#include "Controllers/Sheets/Framework/SheetParent.h"
+#include "Controllers/SheetFramework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetParent.h"
 #include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Git/Commands/Operations/RemoteOperations.h"
 #include "Jobs/Job.h"
 

@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Controls/GitPointsView.h"
 #include "Models/GitModule.h"

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
+#include "Controllers/SheetFramework/CheckoutSheetController.h"
 #include "Models/GitModule.h"
 
 class TrackRemoteBranchController : public CheckoutSheetController {

@@ -6,7 +6,7 @@
 
 #include "Controllers/Preferences/CustomCommandsPreferencesController.h"
 #include "Controllers/Shared/TabContext.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/RepositorySettings/BugtrackerRulesViewController.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Config/SetRepositoryIdentityGitCommand.h"

@@ -26,7 +26,7 @@
 #include <QSize>
 #include <QTabWidget>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Git/RepositoryConfig.h"
 #include "Models/GitModule.h"

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Framework/SheetsOnTop.h"
+#include "Controllers/SheetFramework/SheetsOnTop.h"
 #include "Controllers/Sheets/SshKeys/GenerateSshKeyController.h"
 #include "Controllers/Sheets/SshKeys/SshPassphraseController.h"
 #include "Git/Commands/SshKeys/GetLocalSshKeysGitCommand.h"

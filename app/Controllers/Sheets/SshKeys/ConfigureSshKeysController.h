@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controllers/Sheets/SshKeys/ConfigureSshKeysModel.h"
 #include "Controls/ImageView.h"
 

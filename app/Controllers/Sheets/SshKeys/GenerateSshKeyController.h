@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controllers/Sheets/SshKeys/GenerateSshKeyForm.h"
 #include "Models/SshKey.h"
 

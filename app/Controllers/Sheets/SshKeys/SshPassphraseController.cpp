@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Framework/SheetsOnTop.h"
+#include "Controllers/SheetFramework/SheetsOnTop.h"
 #include "Controls/ThemedTextField.h"
 
 SshPassphraseController::SshPassphraseController(QString sshKeyName, QString sshKeyPath,

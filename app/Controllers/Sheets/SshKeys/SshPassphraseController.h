@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controllers/Sheets/SshKeys/SshPassphraseSubmission.h"
 
 class SshPassphraseController : public TarnSheetController {

@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Models/GitModule.h"
 #include "Models/Revision.h"
 #include "Models/Subdomain.h"

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/Stashes/StashSheetSupport.h"
 #include "Controls/FileTypeIconService.h"
 #include "Git/Commands/Operations/StashOperations.h"

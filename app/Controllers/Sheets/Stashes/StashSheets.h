@@ -18,7 +18,7 @@
 #include <QPointer>
 #include <QSet>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controllers/Sheets/Stashes/StashSheetSupport.h"
 #include "Controls/GitPointView.h"
 #include "Controls/GitPointsView.h"

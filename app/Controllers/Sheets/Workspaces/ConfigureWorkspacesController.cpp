@@ -8,9 +8,9 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetsOnTop.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetsOnTop.h"
 #include "Extensions/Foundation/TextOrdering.h"
 
 WorkspaceListEdit::WorkspaceListEdit(std::vector<Workspace> original)

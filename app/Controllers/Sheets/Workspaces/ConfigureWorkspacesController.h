@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "UI/WindowManager/Workspace.h"
 
 // The working copy of the sheet, without widgets.

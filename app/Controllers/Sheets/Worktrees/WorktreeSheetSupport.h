@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "Controllers/Sheets/Framework/SheetStatus.h"
+#include "Controllers/SheetFramework/SheetStatus.h"
 #include "Models/Reference.h"
 #include "Models/RepositoryWorktrees.h"
 #include "Models/Sha.h"

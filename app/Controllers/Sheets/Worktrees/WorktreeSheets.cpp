@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheetSupport.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"

@@ -11,8 +11,8 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/Commit/CommitController.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "MergeConflictFixture.h"
 #include "Models/RepositoryStatus.h"
 #include "WidgetTestSupport.h"

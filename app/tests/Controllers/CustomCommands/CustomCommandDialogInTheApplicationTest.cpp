@@ -8,7 +8,7 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/CustomCommands/CustomCommandUIWindowController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controls/TruncatingLabel.h"
 #include "Models/RepositoryData.h"
 

@@ -14,7 +14,7 @@
 
 #include "AppTestSupport.h"
 #include "Controllers/CustomCommands/CustomCommandUIWindowController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controls/ControlFonts.h"
 #include "Controls/GenericTextBox.h"
 #include "Controls/TruncatingLabel.h"

@@ -13,7 +13,7 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/MainWindow/TabListSidebarController.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Sidebar/NavigationOutlineViewManager.h"

@@ -15,7 +15,7 @@
 #include "ComposedApplication.h"
 #include "Controllers/MainWindow/AlternateMenuItems.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Controls/DropdownButton.h"
 #include "Models/RepositoryData.h"

@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "ComposedApplication.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Git/RepositoryConfig.h"
 #include "LinearHistory.h"

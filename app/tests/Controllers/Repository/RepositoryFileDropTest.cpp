@@ -15,7 +15,7 @@
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Commit/StageFileViewController.h"
 #include "Controllers/Shared/TabCommands.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Controls/FileListView/FileListView.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"

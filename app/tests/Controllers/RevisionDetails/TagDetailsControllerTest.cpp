@@ -7,7 +7,7 @@
 #include "Commands/ShowTagDetails.h"
 #include "Controllers/RevisionDetails/TagDetailsController.h"
 #include "Controllers/RevisionDetails/TagDetailsDateFormatter.h"
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 #include "Controls/GitAvatarImageView.h"
 #include "FakeRepositoryController.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"

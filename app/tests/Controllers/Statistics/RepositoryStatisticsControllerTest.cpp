@@ -10,7 +10,7 @@
 
 #include "AppDelegateMenu.h"
 #include "ComposedApplication.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Statistics/RepositoryStatisticsController.h"
 #include "Controllers/Statistics/RepositoryStatisticsViewController.h"
 #include "Controls/SpinningProgressIndicator.h"

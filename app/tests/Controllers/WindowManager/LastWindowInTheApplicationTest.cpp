@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "ComposedApplication.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Workspaces/ConfigureWorkspacesController.h"
 #include "Models/GitModule.h"
 #include "WidgetTestSupport.h"

@@ -17,7 +17,7 @@
 #include "ComposedApplication.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Merge/MergeConflictViewController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Merge/SideBySideMergeController.h"
 #include "Controls/FileListView/FileListView.h"
 #include "MergeConflictFixture.h"

@@ -8,7 +8,7 @@
 
 #include "Commands/CheckoutRevision.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "SheetTestSupport.h"
 #include "SidebarTreeSupport.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
 #include "Git/Commands/LeanBranching/SyncState.h"

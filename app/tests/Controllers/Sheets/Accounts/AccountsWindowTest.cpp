@@ -11,11 +11,11 @@
 
 #include "Commands/ApplicationSheetCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
 #include "Controllers/Sheets/Accounts/ServerLoginControllers.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controls/TruncatingLabel.h"
 #include "FakeHttpServer.h"

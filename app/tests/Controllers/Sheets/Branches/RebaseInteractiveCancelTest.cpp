@@ -11,9 +11,9 @@
 
 #include "Commands/RebaseInteractiveCommands.h"
 #include "ComposedApplication.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveRun.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Models/GitPoint.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "ComposedApplication.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/UserDefaultsByKey.h"
 #include "SidebarMenuChoice.h"

@@ -13,9 +13,9 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Branches/RewordPopoverController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "WidgetEvents.h"

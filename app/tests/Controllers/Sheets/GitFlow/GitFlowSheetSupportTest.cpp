@@ -10,8 +10,8 @@
 
 #include "AppDelegateMenu.h"
 #include "ComposedApplication.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/GitFlow/GitFlowStartController.h"
 #include "WidgetTestSupport.h"
 

@@ -15,8 +15,8 @@
 
 #include "AppTestSupport.h"
 #include "ComposedApplication.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/GitLfs/GitLfsStatusController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"

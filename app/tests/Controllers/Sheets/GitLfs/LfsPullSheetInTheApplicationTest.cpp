@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ComposedApplication.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/GitLfs/GitLfsPullController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"

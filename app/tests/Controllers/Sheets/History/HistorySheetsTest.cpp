@@ -4,7 +4,7 @@
 
 #include "Commands/HistoryCommands.h"
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/History/CherryPickController.h"
 #include "Controllers/Sheets/History/MergeWindowController.h"
 #include "Controllers/Sheets/History/RebaseController.h"

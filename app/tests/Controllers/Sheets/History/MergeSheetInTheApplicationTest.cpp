@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "ComposedApplication.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/History/MergeWindowController.h"
 #include "SidebarMenuChoice.h"
 #include "UI/Sidebar/SidebarController.h"

@@ -19,8 +19,8 @@
 
 #include "AppDelegateMenu.h"
 #include "ComposedApplication.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"

@@ -19,7 +19,7 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/Preferences/CustomCommandsPreferencesController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitInstanceType.h"

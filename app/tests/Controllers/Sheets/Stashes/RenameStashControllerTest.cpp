@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "ComposedApplication.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Stashes/RenameStashController.h"
 #include "Controls/InputEventHandlerOutlineView.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
 #include "Controllers/Sheets/Workspaces/ConfigureWorkspacesController.h"
 #include "SheetTestSupport.h"
 

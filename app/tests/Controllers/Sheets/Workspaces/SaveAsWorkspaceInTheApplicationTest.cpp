@@ -15,7 +15,7 @@
 
 #include "ComposedApplication.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Workspaces/ConfigureWorkspacesController.h"
 #include "WidgetTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "Commands/WorktreeCommands.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheetSupport.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
 #include "Git/Commands/Submodules/AddSubmoduleGitCommand.h"

@@ -1,9 +1,9 @@
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/PlaceHolderTextView.h"
 #include "Platform/UserDefaults.h"
 

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
 
 #include <QBoxLayout>
 #include <QFontDatabase>

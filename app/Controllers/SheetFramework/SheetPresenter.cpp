@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,11 +13,11 @@
 #include <QTextEdit>
 #include <QVariant>
 
-#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
-#include "Controllers/Sheets/Framework/SheetContainer.h"
-#include "Controllers/Sheets/Framework/SheetMenuLock.h"
-#include "Controllers/Sheets/Framework/SheetOverlay.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/ErrorSheetProvider.h"
+#include "Controllers/SheetFramework/SheetContainer.h"
+#include "Controllers/SheetFramework/SheetMenuLock.h"
+#include "Controllers/SheetFramework/SheetOverlay.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Platform/Log.h"
 

@@ -1,6 +1,6 @@
-#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
+#include "Controllers/SheetFramework/CheckoutSheetController.h"
 
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controls/AutoCompleteTextField.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 
 #include <QPointer>
 

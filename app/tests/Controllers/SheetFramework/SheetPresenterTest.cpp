@@ -9,7 +9,7 @@
 
 #include "AppTestSupport.h"
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "SheetTestSupport.h"
 
 namespace {

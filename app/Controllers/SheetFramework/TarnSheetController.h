@@ -23,7 +23,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "Controllers/Sheets/Framework/SheetStatus.h"
+#include "Controllers/SheetFramework/SheetStatus.h"
 #include "Controls/ImageView.h"
 #include "Controls/SpinningProgressIndicator.h"
 #include "Controls/TruncatingLabel.h"

@@ -12,9 +12,9 @@
 #include <QString>
 #include <QWidget>
 
-#include "Controllers/Sheets/Framework/LocalChangesOptionsView.h"
-#include "Controllers/Sheets/Framework/SheetJob.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/LocalChangesOptionsView.h"
+#include "Controllers/SheetFramework/SheetJob.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Git/Commands/Operations/LocalChangesOperation.h"
 #include "Jobs/Job.h"
 #include "Models/TarnSheetResult.h"

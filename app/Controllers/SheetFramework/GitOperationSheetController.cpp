@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/Framework/GitOperationSheetController.h"
+#include "Controllers/SheetFramework/GitOperationSheetController.h"
 
 void GitOperationSheetController::windowDidLoad() {
     TarnSheetController::windowDidLoad();

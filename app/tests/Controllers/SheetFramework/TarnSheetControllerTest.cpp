@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Controllers/Sheets/Framework/AlertSheetController.h"
+#include "Controllers/SheetFramework/AlertSheetController.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Extensions/Cocoa/WindowExtensions.h"
 #include "Services/Theme.h"

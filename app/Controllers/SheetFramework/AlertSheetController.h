@@ -19,7 +19,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 
 class AlertSheetController : public TarnSheetController {
     Q_OBJECT

@@ -18,7 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Controllers/Sheets/Framework/SheetParent.h"
+#include "Controllers/SheetFramework/SheetParent.h"
 
 class QFrame;
 class SheetContainer;

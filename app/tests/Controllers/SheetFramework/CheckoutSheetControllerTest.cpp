@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "Controllers/Sheets/Framework/CheckoutSheetController.h"
+#include "Controllers/SheetFramework/CheckoutSheetController.h"
 
 namespace {
 

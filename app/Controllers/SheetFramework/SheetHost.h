@@ -13,8 +13,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "Controllers/Sheets/Framework/SheetContainer.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/SheetContainer.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Models/ResultError.h"
 #include "Models/TarnSheetResult.h"
 

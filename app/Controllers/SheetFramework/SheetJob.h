@@ -20,7 +20,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/ErrorSuggestion.h"

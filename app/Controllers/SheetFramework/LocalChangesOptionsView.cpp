@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/Framework/LocalChangesOptionsView.h"
+#include "Controllers/SheetFramework/LocalChangesOptionsView.h"
 
 #include <QApplication>
 #include <QButtonGroup>

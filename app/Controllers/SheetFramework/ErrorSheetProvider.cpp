@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
+#include "Controllers/SheetFramework/ErrorSheetProvider.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "Controllers/Sheets/Framework/SheetHost.h"
+#include "Controllers/SheetFramework/SheetHost.h"
 
-#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
+#include "Controllers/SheetFramework/ErrorSheetProvider.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Platform/Log.h"
 
 SheetHost::SheetHost() = default;

@@ -1,10 +1,10 @@
-#include "Controllers/Sheets/Framework/SheetsOnTop.h"
+#include "Controllers/SheetFramework/SheetsOnTop.h"
 
 #include <utility>
 
-#include "Controllers/Sheets/Framework/ErrorSheetProvider.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/ErrorSheetProvider.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Platform/Log.h"
 
 bool presentOnTop(TarnSheetController& below, std::shared_ptr<TarnSheetController> sheet,

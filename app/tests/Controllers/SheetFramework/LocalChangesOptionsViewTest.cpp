@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Controllers/Sheets/Framework/LocalChangesOptionsView.h"
+#include "Controllers/SheetFramework/LocalChangesOptionsView.h"
 
 TEST(LocalChangesOptionsViewTest, TheChosenButtonAndTheAltKeyDecideWhatTheJobDoes) {
     using O = LocalChangesOption;

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 
 #include <algorithm>
 
@@ -13,8 +13,8 @@
 #include <QShortcut>
 #include <QtGlobal>
 
-#include "Controllers/Sheets/Framework/SheetContainer.h"
-#include "Controllers/Sheets/Framework/SheetParent.h"
+#include "Controllers/SheetFramework/SheetContainer.h"
+#include "Controllers/SheetFramework/SheetParent.h"
 #include "Extensions/Cocoa/WindowExtensions.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"

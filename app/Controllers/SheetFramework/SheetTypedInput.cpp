@@ -1,12 +1,12 @@
-#include "Controllers/Sheets/Framework/SheetTypedInput.h"
+#include "Controllers/SheetFramework/SheetTypedInput.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 
 namespace {
 

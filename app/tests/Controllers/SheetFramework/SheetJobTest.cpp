@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Controllers/Sheets/Framework/SheetJob.h"
+#include "Controllers/SheetFramework/SheetJob.h"
 #include "Controllers/Sheets/GitLfs/GitLfsPullController.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 
 class GitOperationSheetController : public TarnSheetController {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/Framework/SheetMenuLock.h"
+#include "Controllers/SheetFramework/SheetMenuLock.h"
 
 #include "Platform/Log.h"
 

@@ -19,10 +19,10 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "Controllers/Sheets/Framework/BranchSheetLayout.h"
-#include "Controllers/Sheets/Framework/LocalChangesOptionsView.h"
-#include "Controllers/Sheets/Framework/LocalChangesSheetJob.h"
-#include "Controllers/Sheets/Framework/TarnSheetController.h"
+#include "Controllers/SheetFramework/BranchSheetLayout.h"
+#include "Controllers/SheetFramework/LocalChangesOptionsView.h"
+#include "Controllers/SheetFramework/LocalChangesSheetJob.h"
+#include "Controllers/SheetFramework/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/Framework/SheetOverlay.h"
+#include "Controllers/SheetFramework/SheetOverlay.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -17,10 +17,10 @@
 #include <QTest>
 
 #include "ComposedApplication.h"
+#include "Controllers/SheetFramework/SheetPresenter.h"
 #include "Controllers/Sheets/Branches/CreateTagController.h"
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
 #include "Controllers/Sheets/Errors/ErrorWindowController.h"
-#include "Controllers/Sheets/Framework/SheetPresenter.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
 #include "SidebarMenuChoice.h"
 #include "UI/Sidebar/SidebarController.h"

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/Framework/LocalChangesSheetJob.h"
+#include "Controllers/SheetFramework/LocalChangesSheetJob.h"
 
 #include "Platform/Settings.h"
 #include "Platform/UserDefaults.h"
