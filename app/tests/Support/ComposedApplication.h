@@ -145,6 +145,10 @@ protected:
         launch();
     }
 
+    // The store the application reads and writes: the composition's, which UserDefaults::standard() is
+    // while the application runs (the git fixture's own store is not).
+    UserDefaults& defaults() { return *applicationDefaults_; }
+
     // Opens the folder in a tab as the user does and waits for the tab's first snapshot and status.
     Window& open(const std::string& folder) {
         auto opened = manager_->openRepository(qpath(folder));
