@@ -74,8 +74,7 @@ void fillFileColumns(QTreeWidgetItem& row, const ChangedFile& file) {
 } // namespace
 
 FileHistoryWindowController* FileHistoryWindowController::create(Input input, Actions actions,
-                                                                 UserDefaults* defaults,
-                                                                 NotificationCenter* center) {
+                                                                 UserDefaults* defaults) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
     auto* controller = new FileHistoryWindowController(std::move(input), std::move(actions), store);
     auto* window = &controller->makeWindow(QStringLiteral("HistoryWindow"));

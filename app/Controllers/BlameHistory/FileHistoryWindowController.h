@@ -68,8 +68,8 @@ public:
     };
 
     // Makes the window (not shown) and starts loading the history.
-    static FileHistoryWindowController* create(Input input, Actions actions, UserDefaults* defaults = nullptr,
-                                               NotificationCenter* center = nullptr);
+    static FileHistoryWindowController* create(Input input, Actions actions,
+                                               UserDefaults* defaults = nullptr);
     ~FileHistoryWindowController() override;
 
     // Replaces what the window asks of the tab (the menu's actions need the window itself).

@@ -27,11 +27,10 @@
 
 RevisionChangesTabController::RevisionChangesTabController(const RevisionDetailsHost& host,
                                                            RevisionDetailsControllerMode mode,
-                                                           UserDefaults* defaults, NotificationCenter* center)
+                                                           UserDefaults* defaults)
     : host_(host)
     , mode_(mode)
-    , defaults_(defaults ? *defaults : UserDefaults::standard())
-    , center_(center ? *center : NotificationCenter::defaultCenter()) {
+    , defaults_(defaults ? *defaults : UserDefaults::standard()) {
     // The desktop opens a file with its default application through xdg-open.
     hasDefaultApplication = [](const QString&) {
         return DesktopApplications::findExecutable(QStringLiteral("xdg-open")).has_value();

@@ -27,7 +27,6 @@
 #include "Controls/FileListView/FileListView.h"
 #include "Controls/FilterTextField.h"
 #include "Jobs/Job.h"
-#include "Platform/NotificationCenter.h"
 #include "UI/Diff/FileDiffView.h"
 #include "Utils/DelayedAction.h"
 
@@ -44,7 +43,7 @@ public:
                                           const std::vector<FileListView::Component>& components)>;
 
     RevisionChangesTabController(const RevisionDetailsHost& host, RevisionDetailsControllerMode mode,
-                                 UserDefaults* defaults = nullptr, NotificationCenter* center = nullptr);
+                                 UserDefaults* defaults = nullptr);
     ~RevisionChangesTabController() override;
 
     QWidget* view() override;
@@ -155,7 +154,6 @@ private:
     const RevisionDetailsHost& host_;
     const RevisionDetailsControllerMode mode_;
     UserDefaults& defaults_;
-    NotificationCenter& center_;
     QPointer<QWidget> view_;
     QPointer<FileListView> fileListView_;
     QPointer<FileDiffView> fileDiffView_;

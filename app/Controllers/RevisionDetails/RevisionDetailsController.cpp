@@ -119,7 +119,7 @@ RevisionDetailsController::RevisionDetailsController(RevisionDetailsHost host, M
     , center_(center ? *center : NotificationCenter::defaultCenter())
     , parentSplitView_(parentSplitView) {
     summaryTab_ = std::make_unique<RevisionSummaryTabController>(this->host, &defaults_);
-    changesTab_ = std::make_unique<RevisionChangesTabController>(this->host, mode, &defaults_, &center_);
+    changesTab_ = std::make_unique<RevisionChangesTabController>(this->host, mode, &defaults_);
     changesTab_->showInFileTree = [this](const QString& path) { selectFileInFileTree(path); };
     changesTab_->toggleRevisionPopUp = [this](std::shared_ptr<const RevisionDiffTarget> target) {
         toggleRevisionPopUpWindow(std::move(target));

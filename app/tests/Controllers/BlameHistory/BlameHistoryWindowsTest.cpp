@@ -78,7 +78,7 @@ protected:
         };
         actions.revealInMainWindow = [this](const Sha& sha, const QString& path) { revealed_ = {sha, path}; };
         auto* controller =
-            FileHistoryWindowController::create(std::move(input), std::move(actions), &defaults(), &center_);
+            FileHistoryWindowController::create(std::move(input), std::move(actions), &defaults());
         windows_.push_back(controller->window());
         controller->window()->resize(1000, 560);
         controller->window()->show();
@@ -96,7 +96,6 @@ protected:
     std::optional<std::pair<Sha, QString>> revealed_;
     std::optional<std::pair<Sha, QString>> opened_;
     std::optional<std::pair<Sha, std::optional<QString>>> historyOpened_;
-    NotificationCenter center_;
 };
 
 TEST_F(BlameHistoryWindowsTest, TheBlameWindowShowsEachRunOfLinesBesideTheDiff) {

@@ -1177,8 +1177,8 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
              input.mode = FileHistoryMode::file(QStringLiteral("README.md"));
              FileHistoryWindowController::Actions actions;
              actions.tabWidth = [] { return 4; };
-             auto* history = FileHistoryWindowController::create(std::move(input), std::move(actions),
-                                                                 &defaults(), &center_);
+             auto* history =
+                 FileHistoryWindowController::create(std::move(input), std::move(actions), &defaults());
              QWidget* shown = history->window();
              shown->show();
              EXPECT_TRUE(waitUntil([&] { return history->isLoaded(); }));
