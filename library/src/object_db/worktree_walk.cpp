@@ -27,6 +27,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
 
+#include "late_release.h"
 #include "object_db/discover.h"
 #include "unique_fd.h"
 #include "utils.h"
@@ -889,7 +890,11 @@ constexpr size_t kJoinStretch = 16384;
 // One list: each chunk's records copied to their place with the position of the directory record they lie
 // in; the blocks of names move over as they are. The list is filled a stretch at a time from its start and
 // a block of records goes back once its last chunk is copied, so that the list and the blocks are not both
-// whole at once.
+// whole at once. A walk of one stretch at most (a few thousand files) is copied on this thread and its
+// blocks are left for the caller to give back off the answer's way: the pool's workers, asleep again by
+// the end of the walk, would take longer to wake than the copy takes, and unmapping a block costs a round
+// of TLB shootdowns that the status would wait for; both together are a tenth of a small status. The
+// list and the blocks are then both whole at once, a few hundred kilobytes at most.
 WalkList flatten(Chunks chunks, RecordBlocks& blocks) {
     std::vector<size_t> starts(chunks.size() + 1, 0);
     for (size_t i = 0; i < chunks.size(); ++i)
@@ -906,6 +911,18 @@ WalkList flatten(Chunks chunks, RecordBlocks& blocks) {
         if (chunk.names)
             list.names.push_back(std::move(chunk.names));
     list.records.reserve(total);
+    if (total <= kJoinStretch) {
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const Chunk& chunk = chunks[i];
+            const uint32_t above = chunk.parent_back == 0 ? kNoParent : own[i - chunk.parent_back];
+            const size_t files = chunk.entries.size() - (chunk.has_own ? 1 : 0);
+            for (size_t j = 0; j < chunk.entries.size(); ++j) {
+                WalkEntry& record = list.records.emplace_back(chunk.entries[j]);
+                record.parent = j < files ? (chunk.has_own ? own[i] : above) : above;
+            }
+        }
+        return list;
+    }
     auto copy_chunk = [&](size_t i) {
         const Chunk& chunk = chunks[i];
         const uint32_t above = chunk.parent_back == 0 ? kNoParent : own[i - chunk.parent_back];
@@ -959,12 +976,15 @@ Result<WalkList> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd, std:
                           std::optional<gitignore::IgnoreStack> ignore_stack) {
     raise_descriptor_limit();
     const std::string own_name = rel_path;
-    RecordBlocks blocks;
-    const WalkRun run{walk_context, &blocks};
+    auto blocks = std::make_unique<RecordBlocks>();
+    const WalkRun run{walk_context, blocks.get()};
     BT_ASSIGN_OR_RETURN(Chunks chunks,
                         walk_dir_chunks(run, std::move(dir_fd), std::move(abs_path), std::move(rel_path),
                                         own_name, dir_stat, std::move(ignore_stack), 0));
-    return flatten(std::move(chunks), blocks);
+    WalkList list = flatten(std::move(chunks), *blocks);
+    // What flatten left of the blocks goes back off the answer's way.
+    late_release::release_later(std::move(blocks));
+    return list;
 }
 
 void append_walk_path(const std::vector<WalkEntry>& records, uint32_t position, std::string& out) {
