@@ -253,6 +253,52 @@ TEST_F(WorktreeWalkTest, AWalkBegunBeforeTheIndexIsReadWaitsForIt) {
     }
 }
 
+// The top folder listed ahead of the walk, by another thread before the walk takes it, at the same time,
+// or by the walk itself with the other thread's read coming too late: the walk is the one of the folder
+// listed by the walk.
+TEST_F(WorktreeWalkTest, ATopFolderListedAheadIsWalkedAsTheWalkListsIt) {
+    write_file("repo/a.txt", "a");
+    write_file("repo/.gitignore", "build/\n");
+    write_file("repo/sub/b.txt", "b");
+    write_file("repo/sub/deeper/c.txt", "c");
+    write_file("repo/build/out.o", "o");
+    for (int file = 0; file < 300; ++file)
+        write_file(fmt::format("repo/wide{:03}.txt", file), "w");
+    const std::vector<Walked> expected = walked();
+    ASSERT_EQ(expected.size(), 306u);
+    const RepoPath paths{repo, repo + "/.git", std::nullopt};
+    const auto sections = *config::load_git_config(paths.git_dir);
+    const auto options = object_db::status::read_status_options(paths, sections, index_);
+    object_db::worktree_walk::WalkContext context;
+    context.index.at_hand = &index_;
+    context.work_dir = repo;
+    enum class Reader { Before, Alongside, After };
+    for (const Reader reader : {Reader::Before, Reader::Alongside, Reader::After}) {
+        SCOPED_TRACE(static_cast<int>(reader));
+        object_db::worktree_walk::ListingAhead ahead(repo);
+        std::thread other;
+        if (reader == Reader::Before)
+            std::thread([&] { ahead.read(); }).join();
+        else if (reader == Reader::Alongside)
+            other = std::thread([&] { ahead.read(); });
+        object_db::worktree_walk::ListingAhead::ListedPtr listed = ahead.take();
+        if (reader == Reader::After)
+            other = std::thread([&] { ahead.read(); });
+        if (other.joinable())
+            other.join();
+        ASSERT_TRUE(object_db::worktree_walk::listed_fd(*listed));
+        EXPECT_EQ(walked_list(object_db::worktree_walk::walk_dir(context, std::move(listed), repo,
+                                                                 options.ignore_stack)),
+                  expected);
+    }
+    // A folder that is not there: nothing to walk, and why.
+    object_db::worktree_walk::ListingAhead missing(path("gone"));
+    missing.read();
+    const object_db::worktree_walk::ListingAhead::ListedPtr listed = missing.take();
+    EXPECT_FALSE(object_db::worktree_walk::listed_fd(*listed));
+    EXPECT_EQ(object_db::worktree_walk::listed_open_error(*listed), ENOENT);
+}
+
 TEST_F(WorktreeWalkTest, CancelledBeforeItStartsAndClosesTheRoot) {
     const uint8_t cancelled = 1;
     auto result = walk(false, false, &cancelled);

@@ -12,6 +12,7 @@
 #include "object_db/index/index.h"
 #include "object_db/object_db.h"
 #include "object_db/pathspec.h"
+#include "object_db/worktree_walk.h"
 
 namespace object_db::status {
 
@@ -54,11 +55,16 @@ Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vec
                                       UntrackedMode mode, const utils::CancelFlag& cancel,
                                       StatusReads& read) {
     {
+        // Made before the group, so that it outlives the task that lists it.
+        worktree_walk::ListingAhead top(repo_paths.work_dir);
         tbb::task_group group;
         // Made after the group, so that on any way out the walk is handed the index (or nothing) before the
         // group waits for it.
         IndexHandOn index_hand_on;
-        group.run([&] { read.db = open_object_db(repo_paths); });
+        // The top folder is listed while the configuration the walk needs first is read; given out first,
+        // so that the first worker to wake takes it.
+        if (mode != UntrackedMode::none)
+            group.run([&top] { top.read(); });
         group.run([&, being_read = index_hand_on.read()] {
             read.sections = config::load_git_config(repo_paths.git_dir, repo_paths.worktree_git_dir);
             if (!*read.sections)
@@ -67,10 +73,12 @@ Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vec
             if (paths)
                 read.pathspec = pathspec::build_pathspec(*paths, read.options.ignore_stack.ignore_case);
             if (mode != UntrackedMode::none)
-                read.walked =
-                    diff_worktree::walk_for_status(repo_paths, {nullptr, being_read}, read.options,
-                                                   read.pathspec ? &*read.pathspec : nullptr, mode, cancel);
+                read.walked = diff_worktree::walk_for_status(repo_paths, {nullptr, being_read}, read.options,
+                                                             read.pathspec ? &*read.pathspec : nullptr, mode,
+                                                             cancel, &top);
         });
+        // Wanted only once the walk is done.
+        group.run([&] { read.db = open_object_db(repo_paths); });
         // The longest of the inputs on a large tree; read here, so that it starts at once whether or not a
         // worker is free for the others.
         read.index = index::open_index(repo_paths);
