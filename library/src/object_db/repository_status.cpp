@@ -18,6 +18,9 @@ namespace object_db::status {
 
 namespace {
 
+// From this size of index file on, the index is held through a status as its paths (see read_and_compute).
+constexpr size_t kPathsKeptFromIndexSize = size_t(2) << 20;
+
 // Hands the index on to a walk that waits for it; nothing when it was not read, also when the reading
 // thread leaves early.
 class IndexHandOn {
@@ -82,11 +85,18 @@ Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vec
         // The longest of the inputs on a large tree; read here, so that it starts at once whether or not a
         // worker is free for the others.
         read.index = index::open_index(repo_paths);
-        // The index is held through the whole walk and comparison: its paths, not the whole file. Moved
-        // before the walk may look at them.
-        if (*read.index)
+        // A large index is held through the whole walk and comparison as its paths, not the whole file.
+        // Moved before the walk may look at them; the file's pages are given back once the walk has the
+        // index, so that it does not wait for the round of TLB shootdowns that costs. A small one stays
+        // as it is: the copy and its faults (0.17 ms for git's 5,000 entries) would hold the walk back
+        // for less memory than the file's few hundred kilobytes.
+        const bool kept_as_paths = *read.index && (*read.index)->storage &&
+                                   (*read.index)->storage->size() >= kPathsKeptFromIndexSize;
+        if (kept_as_paths)
             index::move_paths_into_buffer(**read.index);
         index_hand_on.hand_on(*read.index ? &**read.index : nullptr);
+        if (kept_as_paths)
+            index::release_mapped_pages(**read.index);
         group.wait();
     }
     if (!*read.db)
