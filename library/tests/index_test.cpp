@@ -174,8 +174,9 @@ TEST_F(IndexTest, Version4PathCompressionAgreesWithGit) {
     expect_agrees_with_git(index);
 }
 
-// With its paths moved out of the file's mapping, an index of every version (and one merged from a split
-// index) still agrees with git entry by entry, and lookups by path still find them.
+// With its paths moved out of the file's mapping and the mapping's pages given back, an index of every
+// version (and one merged from a split index) still agrees with git entry by entry, and lookups by path
+// still find them.
 TEST_F(IndexTest, PathsMovedIntoTheBufferAgreeWithGit) {
     make_varied_index();
     const std::vector<std::vector<std::string>> rewrites = {
@@ -190,6 +191,7 @@ TEST_F(IndexTest, PathsMovedIntoTheBufferAgreeWithGit) {
         idx::Index index = open();
         const size_t entries = index.entries.size();
         idx::move_paths_into_buffer(index);
+        idx::release_mapped_pages(index);
         EXPECT_TRUE(index.paths_in_buffer);
         ASSERT_EQ(index.entries.size(), entries);
         expect_agrees_with_git(index);

@@ -504,6 +504,15 @@ const Scenario kScenarios[] = {
      "ln -s f2.txt wide/link1; ln -s d3 wide/newlink; rm -r wide/d5; ln -s d6 wide/d5; "
      "git init -q wide/nested; echo n > wide/nested/n.txt; mkdir wide/new; echo u > wide/new/u; "
      "mkfifo wide/fifo"},
+    // An index file of more than 2 MiB (24,000 entries), whose paths status moves out of the file's mapping
+    // before the walk may look at them and whose pages it gives back while the walk runs: changed in the
+    // index and in the working tree, with untracked files beside.
+    {"LargeIndex",
+     "perl -e 'for my $i (0 .. 23999) { my $d = sprintf(\"many/m%02d\", $i % 60); mkdir \"many\"; "
+     "mkdir $d; open(my $f, \">\", \"$d/a-file-with-a-longer-name-$i.txt\") or die; print $f \"$i\\n\"; }'; "
+     "git add -A; git commit -q -m many; sleep 1; echo more >> many/m07/a-file-with-a-longer-name-7.txt; "
+     "rm many/m11/a-file-with-a-longer-name-11.txt; echo u > many/m13/untracked.txt; echo s >> a.txt; "
+     "git add a.txt; git rm -q --cached many/m17/a-file-with-a-longer-name-17.txt"},
     // Under core.ignorecase a file or folder whose name differs from the index only in case is the tracked
     // one, not an untracked one beside it (on this file system the tracked name itself is then missing).
     {"IgnoreCaseNamesRenamedOnDisk",

@@ -125,9 +125,11 @@ TEST_F(WorktreeWalkTest, StatFieldsAreTheLow32Bits) {
 
 // Many small folders (7,500 records: more than one of the blocks the pool's threads cut their folders'
 // records from) and one folder wider than such a block (its records apart): every file once, with its own
-// size, in its place beside its folder's record.
+// size, in its place beside its folder's record. Then with 12,000 more records, so that the records are
+// joined in several stretches on the pool rather than in one on the walking thread.
 TEST_F(WorktreeWalkTest, ManyFoldersAndAWideOneKeepEveryRecordAndItsStat) {
     constexpr int kFolders = 2500;
+    constexpr int kMoreFolders = 4000;
     constexpr int kWide = 3500;
     std::vector<Walked> expected;
     std::vector<std::pair<std::string, size_t>> sizes;
@@ -136,40 +138,54 @@ TEST_F(WorktreeWalkTest, ManyFoldersAndAWideOneKeepEveryRecordAndItsStat) {
         expected.push_back({file, WalkEntryKind::File});
         sizes.emplace_back(file, size);
     };
-    for (int folder = 0; folder < kFolders; ++folder) {
+    const auto add_folder = [&](int folder) {
         const std::string name = fmt::format("f{:04}", folder);
         add_file(name + "/a.txt", folder % 50);
         add_file(name + "/b.txt", 50 + folder % 50);
         expected.push_back({name, WalkEntryKind::Directory});
-    }
+    };
+    for (int folder = 0; folder < kFolders; ++folder)
+        add_folder(folder);
     for (int file = 0; file < kWide; ++file)
         add_file(fmt::format("wide/{:04}", file), file % 100);
     expected.push_back({"wide", WalkEntryKind::Directory});
 
-    auto entries = walk();
-    ASSERT_TRUE(entries) << entries.error().to_string();
-    const auto& records = entries->records;
-    std::vector<Walked> result;
-    std::map<std::string, size_t> found_sizes;
-    for (uint32_t i = 0; i < records.size(); ++i) {
-        const std::string walked_path = object_db::worktree_walk::walk_path(records, i);
-        result.push_back({walked_path, records[i].entry_kind});
-        if (records[i].entry_kind == WalkEntryKind::File)
-            found_sizes[walked_path] = records[i].file_size;
-        if (records[i].parent != object_db::worktree_walk::kNoParent) {
-            EXPECT_EQ(records[records[i].parent].entry_kind, WalkEntryKind::Directory) << walked_path;
-            // A file comes before its folder's record, a folder after the record of the folder holding it.
+    const auto check = [&] {
+        auto entries = walk();
+        ASSERT_TRUE(entries) << entries.error().to_string();
+        const auto& records = entries->records;
+        std::vector<Walked> result;
+        std::map<std::string, size_t> found_sizes;
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            const std::string walked_path = object_db::worktree_walk::walk_path(records, i);
+            result.push_back({walked_path, records[i].entry_kind});
             if (records[i].entry_kind == WalkEntryKind::File)
-                EXPECT_GT(records[i].parent, i) << walked_path;
-            else
-                EXPECT_LT(records[i].parent, i) << walked_path;
+                found_sizes[walked_path] = records[i].file_size;
+            if (records[i].parent != object_db::worktree_walk::kNoParent) {
+                EXPECT_EQ(records[records[i].parent].entry_kind, WalkEntryKind::Directory) << walked_path;
+                // A file comes before its folder's record, a folder after the record of the folder holding
+                // it.
+                if (records[i].entry_kind == WalkEntryKind::File)
+                    EXPECT_GT(records[i].parent, i) << walked_path;
+                else
+                    EXPECT_LT(records[i].parent, i) << walked_path;
+            }
         }
+        std::sort(result.begin(), result.end());
+        std::vector<Walked> sorted = expected;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(result, sorted);
+        for (const auto& [file, size] : sizes)
+            EXPECT_EQ(found_sizes[file], size) << file;
+    };
+    {
+        SCOPED_TRACE("one stretch");
+        check();
     }
-    std::sort(result.begin(), result.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(result, expected);
-    for (const auto& [file, size] : sizes)
-        EXPECT_EQ(found_sizes[file], size) << file;
+    for (int folder = kFolders; folder < kFolders + kMoreFolders; ++folder)
+        add_folder(folder);
+    SCOPED_TRACE("several stretches");
+    check();
 }
 
 TEST_F(WorktreeWalkTest, NestedRepositoriesAreOneRecord) {
@@ -235,6 +251,52 @@ TEST_F(WorktreeWalkTest, AWalkBegunBeforeTheIndexIsReadWaitsForIt) {
                                                 {"dir/d.txt", WalkEntryKind::File},
                                                 {"sm", WalkEntryKind::Directory}}));
     }
+}
+
+// The top folder listed ahead of the walk, by another thread before the walk takes it, at the same time,
+// or by the walk itself with the other thread's read coming too late: the walk is the one of the folder
+// listed by the walk.
+TEST_F(WorktreeWalkTest, ATopFolderListedAheadIsWalkedAsTheWalkListsIt) {
+    write_file("repo/a.txt", "a");
+    write_file("repo/.gitignore", "build/\n");
+    write_file("repo/sub/b.txt", "b");
+    write_file("repo/sub/deeper/c.txt", "c");
+    write_file("repo/build/out.o", "o");
+    for (int file = 0; file < 300; ++file)
+        write_file(fmt::format("repo/wide{:03}.txt", file), "w");
+    const std::vector<Walked> expected = walked();
+    ASSERT_EQ(expected.size(), 306u);
+    const RepoPath paths{repo, repo + "/.git", std::nullopt};
+    const auto sections = *config::load_git_config(paths.git_dir);
+    const auto options = object_db::status::read_status_options(paths, sections, index_);
+    object_db::worktree_walk::WalkContext context;
+    context.index.at_hand = &index_;
+    context.work_dir = repo;
+    enum class Reader { Before, Alongside, After };
+    for (const Reader reader : {Reader::Before, Reader::Alongside, Reader::After}) {
+        SCOPED_TRACE(static_cast<int>(reader));
+        object_db::worktree_walk::ListingAhead ahead(repo);
+        std::thread other;
+        if (reader == Reader::Before)
+            std::thread([&] { ahead.read(); }).join();
+        else if (reader == Reader::Alongside)
+            other = std::thread([&] { ahead.read(); });
+        object_db::worktree_walk::ListingAhead::ListedPtr listed = ahead.take();
+        if (reader == Reader::After)
+            other = std::thread([&] { ahead.read(); });
+        if (other.joinable())
+            other.join();
+        ASSERT_TRUE(object_db::worktree_walk::listed_fd(*listed));
+        EXPECT_EQ(walked_list(object_db::worktree_walk::walk_dir(context, std::move(listed), repo,
+                                                                 options.ignore_stack)),
+                  expected);
+    }
+    // A folder that is not there: nothing to walk, and why.
+    object_db::worktree_walk::ListingAhead missing(path("gone"));
+    missing.read();
+    const object_db::worktree_walk::ListingAhead::ListedPtr listed = missing.take();
+    EXPECT_FALSE(object_db::worktree_walk::listed_fd(*listed));
+    EXPECT_EQ(object_db::worktree_walk::listed_open_error(*listed), ENOENT);
 }
 
 TEST_F(WorktreeWalkTest, CancelledBeforeItStartsAndClosesTheRoot) {

@@ -12,10 +12,14 @@
 #include "object_db/index/index.h"
 #include "object_db/object_db.h"
 #include "object_db/pathspec.h"
+#include "object_db/worktree_walk.h"
 
 namespace object_db::status {
 
 namespace {
+
+// From this size of index file on, the index is held through a status as its paths (see read_and_compute).
+constexpr size_t kPathsKeptFromIndexSize = size_t(2) << 20;
 
 // Hands the index on to a walk that waits for it; nothing when it was not read, also when the reading
 // thread leaves early.
@@ -54,11 +58,16 @@ Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vec
                                       UntrackedMode mode, const utils::CancelFlag& cancel,
                                       StatusReads& read) {
     {
+        // Made before the group, so that it outlives the task that lists it.
+        worktree_walk::ListingAhead top(repo_paths.work_dir);
         tbb::task_group group;
         // Made after the group, so that on any way out the walk is handed the index (or nothing) before the
         // group waits for it.
         IndexHandOn index_hand_on;
-        group.run([&] { read.db = open_object_db(repo_paths); });
+        // The top folder is listed while the configuration the walk needs first is read; given out first,
+        // so that the first worker to wake takes it.
+        if (mode != UntrackedMode::none)
+            group.run([&top] { top.read(); });
         group.run([&, being_read = index_hand_on.read()] {
             read.sections = config::load_git_config(repo_paths.git_dir, repo_paths.worktree_git_dir);
             if (!*read.sections)
@@ -67,18 +76,27 @@ Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vec
             if (paths)
                 read.pathspec = pathspec::build_pathspec(*paths, read.options.ignore_stack.ignore_case);
             if (mode != UntrackedMode::none)
-                read.walked =
-                    diff_worktree::walk_for_status(repo_paths, {nullptr, being_read}, read.options,
-                                                   read.pathspec ? &*read.pathspec : nullptr, mode, cancel);
+                read.walked = diff_worktree::walk_for_status(repo_paths, {nullptr, being_read}, read.options,
+                                                             read.pathspec ? &*read.pathspec : nullptr, mode,
+                                                             cancel, &top);
         });
+        // Wanted only once the walk is done.
+        group.run([&] { read.db = open_object_db(repo_paths); });
         // The longest of the inputs on a large tree; read here, so that it starts at once whether or not a
         // worker is free for the others.
         read.index = index::open_index(repo_paths);
-        // The index is held through the whole walk and comparison: its paths, not the whole file. Moved
-        // before the walk may look at them.
-        if (*read.index)
+        // A large index is held through the whole walk and comparison as its paths, not the whole file.
+        // Moved before the walk may look at them; the file's pages are given back once the walk has the
+        // index, so that it does not wait for the round of TLB shootdowns that costs. A small one stays
+        // as it is: the copy and its faults (0.17 ms for git's 5,000 entries) would hold the walk back
+        // for less memory than the file's few hundred kilobytes.
+        const bool kept_as_paths = *read.index && (*read.index)->storage &&
+                                   (*read.index)->storage->size() >= kPathsKeptFromIndexSize;
+        if (kept_as_paths)
             index::move_paths_into_buffer(**read.index);
         index_hand_on.hand_on(*read.index ? &**read.index : nullptr);
+        if (kept_as_paths)
+            index::release_mapped_pages(**read.index);
         group.wait();
     }
     if (!*read.db)

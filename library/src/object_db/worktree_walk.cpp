@@ -27,6 +27,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
 
+#include "late_release.h"
 #include "object_db/discover.h"
 #include "unique_fd.h"
 #include "utils.h"
@@ -493,7 +494,8 @@ constexpr size_t kRecursiveDepth = 32;
 Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string abs_path,
                                std::string rel_path, std::string_view own_name,
                                std::optional<DirStat> dir_stat,
-                               std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth);
+                               std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth,
+                               std::optional<Result<RawListing>> listed = std::nullopt);
 
 Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& job, std::string rel_path, int parent_fd,
                          const std::string& parent_abs_path,
@@ -705,9 +707,10 @@ void append_subtree(Chunks& chunks, Chunks subtree) {
 Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string abs_path,
                                std::string rel_path, std::string_view own_name,
                                std::optional<DirStat> dir_stat,
-                               std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth) {
+                               std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth,
+                               std::optional<Result<RawListing>> listed) {
     BT_TRY(context.cancel_flag.check());
-    BT_ASSIGN_OR_RETURN(RawListing raw, read_listing(fd.get()));
+    BT_ASSIGN_OR_RETURN(RawListing raw, listed ? std::move(*listed) : read_listing(fd.get()));
 
     std::optional<WalkEntry> own;
     if (dir_stat) {
@@ -889,7 +892,11 @@ constexpr size_t kJoinStretch = 16384;
 // One list: each chunk's records copied to their place with the position of the directory record they lie
 // in; the blocks of names move over as they are. The list is filled a stretch at a time from its start and
 // a block of records goes back once its last chunk is copied, so that the list and the blocks are not both
-// whole at once.
+// whole at once. A walk of one stretch at most (a few thousand files) is copied on this thread and its
+// blocks are left for the caller to give back off the answer's way: the pool's workers, asleep again by
+// the end of the walk, would take longer to wake than the copy takes, and unmapping a block costs a round
+// of TLB shootdowns that the status would wait for; both together are a tenth of a small status. The
+// list and the blocks are then both whole at once, a few hundred kilobytes at most.
 WalkList flatten(Chunks chunks, RecordBlocks& blocks) {
     std::vector<size_t> starts(chunks.size() + 1, 0);
     for (size_t i = 0; i < chunks.size(); ++i)
@@ -906,6 +913,18 @@ WalkList flatten(Chunks chunks, RecordBlocks& blocks) {
         if (chunk.names)
             list.names.push_back(std::move(chunk.names));
     list.records.reserve(total);
+    if (total <= kJoinStretch) {
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const Chunk& chunk = chunks[i];
+            const uint32_t above = chunk.parent_back == 0 ? kNoParent : own[i - chunk.parent_back];
+            const size_t files = chunk.entries.size() - (chunk.has_own ? 1 : 0);
+            for (size_t j = 0; j < chunk.entries.size(); ++j) {
+                WalkEntry& record = list.records.emplace_back(chunk.entries[j]);
+                record.parent = j < files ? (chunk.has_own ? own[i] : above) : above;
+            }
+        }
+        return list;
+    }
     auto copy_chunk = [&](size_t i) {
         const Chunk& chunk = chunks[i];
         const uint32_t above = chunk.parent_back == 0 ? kNoParent : own[i - chunk.parent_back];
@@ -954,17 +973,97 @@ void raise_descriptor_limit() {
     }
 }
 
+namespace {
+
+Result<WalkList> walk_top(const WalkContext& walk_context, UniqueFd dir_fd, std::string abs_path,
+                          std::string rel_path, std::optional<DirStat> dir_stat,
+                          std::optional<gitignore::IgnoreStack> ignore_stack,
+                          std::optional<Result<RawListing>> listed) {
+    raise_descriptor_limit();
+    const std::string own_name = rel_path;
+    auto blocks = std::make_unique<RecordBlocks>();
+    const WalkRun run{walk_context, blocks.get()};
+    BT_ASSIGN_OR_RETURN(Chunks chunks,
+                        walk_dir_chunks(run, std::move(dir_fd), std::move(abs_path), std::move(rel_path),
+                                        own_name, dir_stat, std::move(ignore_stack), 0, std::move(listed)));
+    WalkList list = flatten(std::move(chunks), *blocks);
+    // What flatten left of the blocks goes back off the answer's way.
+    late_release::release_later(std::move(blocks));
+    return list;
+}
+
+} // namespace
+
 Result<WalkList> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd, std::string abs_path,
                           std::string rel_path, std::optional<DirStat> dir_stat,
                           std::optional<gitignore::IgnoreStack> ignore_stack) {
-    raise_descriptor_limit();
-    const std::string own_name = rel_path;
-    RecordBlocks blocks;
-    const WalkRun run{walk_context, &blocks};
-    BT_ASSIGN_OR_RETURN(Chunks chunks,
-                        walk_dir_chunks(run, std::move(dir_fd), std::move(abs_path), std::move(rel_path),
-                                        own_name, dir_stat, std::move(ignore_stack), 0));
-    return flatten(std::move(chunks), blocks);
+    return walk_top(walk_context, std::move(dir_fd), std::move(abs_path), std::move(rel_path), dir_stat,
+                    std::move(ignore_stack), std::nullopt);
+}
+
+struct ListingAhead::Listed {
+    UniqueFd fd;
+    int open_error = 0;
+    std::optional<Result<RawListing>> listing;
+};
+
+ListingAhead::ListingAhead(std::string dir)
+    : dir_(std::move(dir)) {}
+
+ListingAhead::~ListingAhead() = default;
+
+void ListingAhead::ListedDeleter::operator()(Listed* listed) const {
+    delete listed;
+}
+
+ListingAhead::ListedPtr ListingAhead::read_here() const {
+    ListedPtr listed(new Listed());
+    listed->fd = UniqueFd(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listed->fd)
+        listed->open_error = errno;
+    else
+        listed->listing = read_listing(listed->fd.get());
+    return listed;
+}
+
+void ListingAhead::read() {
+    {
+        std::lock_guard lock(mutex_);
+        if (begun_)
+            return;
+        begun_ = true;
+    }
+    ListedPtr listed = read_here();
+    {
+        std::lock_guard lock(mutex_);
+        listed_ = std::move(listed);
+    }
+    done_reading_.notify_all();
+}
+
+ListingAhead::ListedPtr ListingAhead::take() {
+    std::unique_lock lock(mutex_);
+    if (!begun_) {
+        begun_ = true;
+        lock.unlock();
+        return read_here();
+    }
+    done_reading_.wait(lock, [this] { return listed_ != nullptr; });
+    return std::move(listed_);
+}
+
+UniqueFd& listed_fd(ListingAhead::Listed& listed) {
+    return listed.fd;
+}
+
+int listed_open_error(const ListingAhead::Listed& listed) {
+    return listed.open_error;
+}
+
+Result<WalkList> walk_dir(const WalkContext& walk_context, ListingAhead::ListedPtr top, std::string abs_path,
+                          std::optional<gitignore::IgnoreStack> ignore_stack) {
+    return walk_top(walk_context, std::move(top->fd), std::move(abs_path), "", std::nullopt,
+                    std::move(ignore_stack), std::move(top->listing));
 }
 
 void append_walk_path(const std::vector<WalkEntry>& records, uint32_t position, std::string& out) {

@@ -7,9 +7,11 @@
 // record of the directory it lies in: no record holds its whole path, so that a walk's memory grows with
 // the number of entries whatever the depth (a path is built only where one is needed).
 
+#include <condition_variable>
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,6 +121,48 @@ struct WalkContext {
 // ".gitignore" is read.
 Result<WalkList> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd, std::string abs_path,
                           std::string rel_path, std::optional<DirStat> dir_stat,
+                          std::optional<gitignore::IgnoreStack> ignore_stack);
+
+// The top folder of a walk opened and listed before the walk takes it up, by whichever thread comes first:
+// one started for it while the walk still waits for what it needs before it begins (status: the
+// configuration), or the walk itself. Listing a folder of a few hundred names takes a few hundred
+// microseconds, as long again as reading the configuration, and the rest of the walk waits for it.
+class ListingAhead {
+public:
+    explicit ListingAhead(std::string dir);
+    ~ListingAhead();
+    ListingAhead(const ListingAhead&) = delete;
+    ListingAhead& operator=(const ListingAhead&) = delete;
+
+    // Opens and lists the folder, unless another thread has begun to; any thread.
+    void read();
+
+    // What was read: the folder's descriptor (or why it could not be opened) and its listing.
+    struct Listed;
+    struct ListedDeleter {
+        void operator()(Listed* listed) const;
+    };
+    using ListedPtr = std::unique_ptr<Listed, ListedDeleter>;
+    // Once, for the walk: reads the folder here when no thread has begun to, else waits for the one that has.
+    ListedPtr take();
+
+private:
+    ListedPtr read_here() const;
+
+    std::string dir_;
+    std::mutex mutex_;
+    std::condition_variable done_reading_;
+    bool begun_ = false;
+    ListedPtr listed_;
+};
+
+// The descriptor of the folder listed, invalid when it could not be opened; then errno of the open.
+UniqueFd& listed_fd(ListingAhead::Listed& listed);
+int listed_open_error(const ListingAhead::Listed& listed);
+
+// Walks the top folder listed ahead (its descriptor valid), as walk_dir walks the folder at abs_path with
+// an empty rel_path and no dir_stat.
+Result<WalkList> walk_dir(const WalkContext& walk_context, ListingAhead::ListedPtr top, std::string abs_path,
                           std::optional<gitignore::IgnoreStack> ignore_stack);
 
 // The path of the record at position relative to the root, "/"-separated: its directories' names from the

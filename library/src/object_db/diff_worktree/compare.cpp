@@ -32,8 +32,9 @@ using tree::kModeSymlink;
 
 constexpr size_t kReadChunk = 65536;
 constexpr uint32_t kEmpty = UINT32_MAX;
-// Records per task when the walk table is filled on the pool.
-constexpr size_t kTableGrain = 4096;
+// Records per task when the walk table is filled on the pool: small enough that a tree of a few thousand
+// files (git's own has 5,000) is hashed on several workers, not on one or two as with 4,096 records a task.
+constexpr size_t kTableGrain = 1024;
 
 // One read buffer per worker thread, reused for every streamed file.
 char* read_buffer() {

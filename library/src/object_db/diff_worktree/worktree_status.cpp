@@ -228,11 +228,21 @@ Result<IndexDiff> diff_index_to_worktree(const Repository& repo, const index::In
 Result<worktree_walk::WalkList> walk_for_status(const RepoPath& paths, worktree_walk::WalkIndex index,
                                                 const status::StatusOptions& options,
                                                 const pathspec::Pathspec* path_filter,
-                                                status::UntrackedMode mode, const utils::CancelFlag& cancel) {
+                                                status::UntrackedMode mode, const utils::CancelFlag& cancel,
+                                                worktree_walk::ListingAhead* top) {
     const std::string& work_dir = paths.work_dir;
-    UniqueFd root(::open(work_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root)
-        return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", work_dir)));
+    worktree_walk::ListingAhead::ListedPtr listed;
+    UniqueFd root;
+    if (top) {
+        listed = top->take();
+        if (!worktree_walk::listed_fd(*listed))
+            return std::unexpected(Error::from_errno(worktree_walk::listed_open_error(*listed))
+                                       .context(fmt::format("open '{}'", work_dir)));
+    } else {
+        root = UniqueFd(::open(work_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!root)
+            return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", work_dir)));
+    }
     worktree_walk::WalkContext walk_context;
     walk_context.index = std::move(index);
     walk_context.work_dir = work_dir;
@@ -244,9 +254,11 @@ Result<worktree_walk::WalkList> walk_for_status(const RepoPath& paths, worktree_
         walk_context.own_git_dir = own;
         std::free(own);
     }
-    return add_context(worktree_walk::walk_dir(walk_context, std::move(root), work_dir, "", std::nullopt,
-                                               options.ignore_stack),
-                       "worktree walk");
+    return add_context(
+        listed ? worktree_walk::walk_dir(walk_context, std::move(listed), work_dir, options.ignore_stack)
+               : worktree_walk::walk_dir(walk_context, std::move(root), work_dir, "", std::nullopt,
+                                         options.ignore_stack),
+        "worktree walk");
 }
 
 Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Index& index,

@@ -36,11 +36,12 @@ Result<IndexDiff> diff_index_to_worktree(const Repository& repo, const index::In
 
 // The working tree of paths walked as status walks it: ignored directories left out unless mode asks for
 // ignored files, and only what path_filter selects. index is the one the walk consults, at hand or still
-// being read.
+// being read. top, when given, is the working tree's top folder (paths.work_dir) listed ahead.
 Result<worktree_walk::WalkList> walk_for_status(const RepoPath& paths, worktree_walk::WalkIndex index,
                                                 const status::StatusOptions& options,
                                                 const pathspec::Pathspec* path_filter,
-                                                status::UntrackedMode mode, const utils::CancelFlag& cancel);
+                                                status::UntrackedMode mode, const utils::CancelFlag& cancel,
+                                                worktree_walk::ListingAhead* top = nullptr);
 
 // walked, when given, is the walk_for_status of the same arguments, begun before index was read; without it
 // the working tree is walked here (unless mode is none).

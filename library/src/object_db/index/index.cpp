@@ -427,6 +427,9 @@ void move_paths_into_buffer(Index& index) {
         index.path_bytes = std::move(paths);
         index.paths_in_buffer = true;
     }
+}
+
+void release_mapped_pages(const Index& index) {
     if (index.storage)
         index.storage->release_pages();
 }

@@ -116,10 +116,15 @@ std::string_view entry_path(const Index& index, const IndexEntry& entry);
 // The path of an entry handed on by ParseListener::parsed, whose paths lie in path_bytes.
 std::string_view entry_path(std::string_view path_bytes, const IndexEntry& entry);
 
-// Copies the entries' paths that lie in the file's mapping (versions 2 and 3) into path_bytes and gives back
-// the mapping's pages, so that an index kept through a long run holds its entries and paths rather than the
-// whole file: on 100,000 entries about a third of it. Every entry keeps its path.
+// Copies the entries' paths that lie in the file's mapping (versions 2 and 3) into path_bytes, so that an
+// index kept through a long run may give back the mapping's pages (release_mapped_pages) and hold its
+// entries and paths rather than the whole file: on 100,000 entries about a third of it. Every entry keeps its
+// path.
 void move_paths_into_buffer(Index& index);
+
+// Gives back the pages of the index file's mapping, which a read after it faults in again from the file.
+// Giving them back is a round of TLB shootdowns on every core that runs one of the process's threads.
+void release_mapped_pages(const Index& index);
 
 std::string_view cache_tree_name(const CacheTree& tree, const CacheTreeNode& node);
 
