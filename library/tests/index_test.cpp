@@ -230,6 +230,68 @@ TEST_F(IndexTest, CacheTreeGivesTreeIdsAndInvalidatedSubtrees) {
     EXPECT_EQ(src.children[0].entry_count, 1) << "src/a is still valid";
 }
 
+// The cache of trees found from the end of the index file alone is the one reading the whole file gives:
+// with every subtree valid, with some invalidated, behind an untracked-cache extension, and none where the
+// file has none; the end of a file cut inside the extension gives none.
+TEST_F(IndexTest, CacheTreePeekedFromTheFileEndIsTheOneTheIndexHolds) {
+    const RepoPath paths{repo_, repo_ + "/.git", std::nullopt};
+    // Every node's path and entry count, parents first.
+    auto nodes = [](const std::optional<idx::CacheTree>& tree) {
+        std::vector<std::pair<std::string, int64_t>> out;
+        if (!tree)
+            return out;
+        out.emplace_back("", tree->entry_count);
+        auto add = [&](auto& self, const std::vector<idx::CacheTreeNode>& children,
+                       const std::string& dir) -> void {
+            for (const idx::CacheTreeNode& node : children) {
+                const std::string path = dir + "/" + std::string(idx::cache_tree_name(*tree, node));
+                out.emplace_back(path, node.entry_count);
+                self(self, node.children, path);
+            }
+        };
+        add(add, tree->children, "");
+        return out;
+    };
+    // Each case writes its files, then runs its git commands.
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        std::vector<std::vector<std::string>> commands;
+        bool has_tree;
+    };
+    const std::vector<Case> cases = {
+        {"staged only", {"t/a.sh"}, {{"add", "t"}}, false},
+        {"committed",
+         {"t/b.sh", "t/TREE", "t/deep/c.sh", "Documentation/d.txt", "top.c"},
+         {{"add", "."}, {"commit", "-q", "-m", "c"}},
+         true},
+        {"invalidated", {"t/deep/e.sh"}, {{"add", "t"}}, true},
+        {"untracked cache",
+         {},
+         {{"config", "core.untrackedCache", "true"},
+          {"update-index", "--untracked-cache"},
+          {"status", "--porcelain"}},
+         true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (const std::string& file : test.files)
+            write_file(repo_ + "/" + file, "TREE\n");
+        for (const std::vector<std::string>& command : test.commands)
+            git(repo_, command);
+        const idx::Index index = open();
+        ASSERT_EQ(index.cache_tree.has_value(), test.has_tree);
+        EXPECT_EQ(nodes(idx::peek_cache_tree(paths)), nodes(index.cache_tree));
+        if (!test.has_tree)
+            continue;
+        const std::string file = read_file(repo_ + "/.git/index");
+        const size_t tree_at = file.rfind("TREE");
+        ASSERT_NE(tree_at, std::string::npos);
+        EXPECT_EQ(nodes(idx::cache_tree_from_tail(file.substr(tree_at))), nodes(index.cache_tree));
+        EXPECT_FALSE(idx::cache_tree_from_tail(file.substr(tree_at + 1)));
+    }
+}
+
 TEST_F(IndexTest, OptionalExtensionsWrittenByGitAreSkipped) {
     commit_file(repo_, "c.txt", "base\n", "base");
     git(repo_, {"checkout", "-q", "-b", "side"});

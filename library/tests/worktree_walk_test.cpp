@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <string>
@@ -253,10 +254,11 @@ TEST_F(WorktreeWalkTest, AWalkBegunBeforeTheIndexIsReadWaitsForIt) {
     }
 }
 
-// The top folder listed ahead of the walk, by another thread before the walk takes it, at the same time,
-// or by the walk itself with the other thread's read coming too late: the walk is the one of the folder
-// listed by the walk.
-TEST_F(WorktreeWalkTest, ATopFolderListedAheadIsWalkedAsTheWalkListsIt) {
+// The top folder and its largest subfolder listed ahead of the walk, by another thread before the walk
+// takes them, at the same time, or by the walk itself with the other thread's reads coming too late: the
+// walk is the one of the folders listed by the walk. A subfolder listed ahead that is gone by then is
+// recorded whole, as the walk records one it cannot open.
+TEST_F(WorktreeWalkTest, FoldersListedAheadAreWalkedAsTheWalkListsThem) {
     write_file("repo/a.txt", "a");
     write_file("repo/.gitignore", "build/\n");
     write_file("repo/sub/b.txt", "b");
@@ -264,33 +266,62 @@ TEST_F(WorktreeWalkTest, ATopFolderListedAheadIsWalkedAsTheWalkListsIt) {
     write_file("repo/build/out.o", "o");
     for (int file = 0; file < 300; ++file)
         write_file(fmt::format("repo/wide{:03}.txt", file), "w");
+    for (int file = 0; file < 520; ++file)
+        write_file(fmt::format("repo/big/f{:03}.txt", file), "b");
+    git(repo, {"add", "."});
+    git(repo, {"commit", "-q", "-m", "c"});
     const std::vector<Walked> expected = walked();
-    ASSERT_EQ(expected.size(), 306u);
+    ASSERT_EQ(expected.size(), 827u);
+    std::vector<Walked> big_gone;
+    for (const Walked& entry : expected)
+        if (!entry.path.starts_with("big/"))
+            big_gone.push_back(entry);
     const RepoPath paths{repo, repo + "/.git", std::nullopt};
+    const std::optional<object_db::index::CacheTree> tree = object_db::index::peek_cache_tree(paths);
+    ASSERT_TRUE(tree);
     const auto sections = *config::load_git_config(paths.git_dir);
     const auto options = object_db::status::read_status_options(paths, sections, index_);
     object_db::worktree_walk::WalkContext context;
     context.index.at_hand = &index_;
     context.work_dir = repo;
-    enum class Reader { Before, Alongside, After };
-    for (const Reader reader : {Reader::Before, Reader::Alongside, Reader::After}) {
+    enum class Reader { Before, Alongside, After, BeforeAndGone };
+    for (const Reader reader : {Reader::Before, Reader::Alongside, Reader::After, Reader::BeforeAndGone}) {
         SCOPED_TRACE(static_cast<int>(reader));
         object_db::worktree_walk::ListingAhead ahead(repo);
+        ahead.plan_subfolders(*tree);
+        context.subfolders_ahead = &ahead;
+        auto read_ahead = [&] {
+            ahead.read();
+            if (reader == Reader::BeforeAndGone)
+                std::filesystem::rename(path("repo/big"), path("big"));
+            ahead.read_subfolders();
+        };
         std::thread other;
-        if (reader == Reader::Before)
-            std::thread([&] { ahead.read(); }).join();
+        if (reader == Reader::Before || reader == Reader::BeforeAndGone)
+            std::thread(read_ahead).join();
         else if (reader == Reader::Alongside)
-            other = std::thread([&] { ahead.read(); });
+            other = std::thread(read_ahead);
         object_db::worktree_walk::ListingAhead::ListedPtr listed = ahead.take();
         if (reader == Reader::After)
-            other = std::thread([&] { ahead.read(); });
-        if (other.joinable())
-            other.join();
+            other = std::thread(read_ahead);
         ASSERT_TRUE(object_db::worktree_walk::listed_fd(*listed));
         EXPECT_EQ(walked_list(object_db::worktree_walk::walk_dir(context, std::move(listed), repo,
                                                                  options.ignore_stack)),
-                  expected);
+                  reader == Reader::BeforeAndGone ? big_gone : expected);
+        if (other.joinable())
+            other.join();
+        EXPECT_FALSE(ahead.take_subfolder("big")) << "the walk took it";
+        if (reader == Reader::BeforeAndGone)
+            std::filesystem::rename(path("big"), path("repo/big"));
     }
+    // Planned, a subfolder is there to take once; one not planned is not.
+    object_db::worktree_walk::ListingAhead ahead(repo);
+    ahead.plan_subfolders(*tree);
+    ASSERT_FALSE(ahead.take_subfolder("sub"));
+    const object_db::worktree_walk::ListingAhead::ListedPtr big = ahead.take_subfolder("big");
+    ASSERT_TRUE(big);
+    EXPECT_TRUE(object_db::worktree_walk::listed_fd(*big));
+    EXPECT_FALSE(ahead.take_subfolder("big"));
     // A folder that is not there: nothing to walk, and why.
     object_db::worktree_walk::ListingAhead missing(path("gone"));
     missing.read();

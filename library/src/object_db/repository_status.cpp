@@ -68,6 +68,16 @@ Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vec
         // so that the first worker to wake takes it.
         if (mode != UntrackedMode::none)
             group.run([&top] { top.read(); });
+        // So are its largest subfolders, as the end of the index file names them, while the index is read:
+        // else each is listed only after the top folder and the index, one listing after another on the
+        // walk's way. A status of given paths may walk none of them.
+        if (mode != UntrackedMode::none && !paths)
+            group.run([&top, &repo_paths] {
+                if (const std::optional<index::CacheTree> tree = index::peek_cache_tree(repo_paths)) {
+                    top.plan_subfolders(*tree);
+                    top.read_subfolders();
+                }
+            });
         group.run([&, being_read = index_hand_on.read()] {
             read.sections = config::load_git_config(repo_paths.git_dir, repo_paths.worktree_git_dir);
             if (!*read.sections)

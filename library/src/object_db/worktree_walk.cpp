@@ -405,6 +405,16 @@ Result<RawListing> read_listing(int dir_fd) {
     return raw;
 }
 
+} // namespace
+
+struct ListingAhead::Listed {
+    UniqueFd fd;
+    int open_error = 0;
+    std::optional<Result<RawListing>> listing;
+};
+
+namespace {
+
 // The subdirectories of a listing whose every name came with its type, in listing order: the jobs
 // finish_listing gives, known before any fstatat.
 std::vector<SubdirJob> typed_subdirectories(const WalkContext& context, const RawListing& raw) {
@@ -572,6 +582,18 @@ Result<Chunks> walk_job(const WalkRun& context, SubdirJob& job, int parent_fd,
     }
     if (depth >= kRecursiveDepth)
         return walk_deep(context, job, std::move(rel_path), parent_fd, parent_abs_path, ignore_stack);
+    std::string child_abs = parent_abs_path + "/" + job.raw_name;
+    if (ListingAhead::ListedPtr ahead = parent_rel_path.empty() && context.subfolders_ahead
+                                            ? context.subfolders_ahead->take_subfolder(job.raw_name)
+                                            : nullptr) {
+        if (!ahead->fd) {
+            if (vanished(ahead->open_error))
+                return whole_directory();
+            return std::unexpected(open_error(ahead->open_error, job));
+        }
+        return walk_dir_chunks(context, std::move(ahead->fd), std::move(child_abs), std::move(rel_path),
+                               job.name, job.job_stat, ignore_stack, depth, std::move(ahead->listing));
+    }
     const int child = open_subdirectory(parent_fd, job);
     if (child < 0) {
         const int error = errno;
@@ -579,7 +601,6 @@ Result<Chunks> walk_job(const WalkRun& context, SubdirJob& job, int parent_fd,
             return whole_directory();
         return std::unexpected(open_error(error, job));
     }
-    std::string child_abs = parent_abs_path + "/" + job.raw_name;
     return walk_dir_chunks(context, UniqueFd(child), std::move(child_abs), std::move(rel_path), job.name,
                            job.job_stat, ignore_stack, depth);
 }
@@ -603,6 +624,11 @@ const std::vector<index::CacheTreeNode>* cached_subtrees(const index::Index& ind
     }
     return nodes;
 }
+
+// The top folder's subfolders listed ahead: at most this many, each with at least this many entries below
+// it (git's own tree: "t" and "Documentation", 2,500 and 1,000 entries, a thousand and 300 names listed).
+constexpr size_t kSubfoldersAhead = 2;
+constexpr int64_t kSubfolderAheadEntries = 512;
 
 // Up to this many subdirectories a directory's jobs are ordered by size; in a wider one looking them all up
 // costs more than starting its largest a little late.
@@ -1001,14 +1027,12 @@ Result<WalkList> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd, std:
                     std::move(ignore_stack), std::nullopt);
 }
 
-struct ListingAhead::Listed {
-    UniqueFd fd;
-    int open_error = 0;
-    std::optional<Result<RawListing>> listing;
-};
-
 ListingAhead::ListingAhead(std::string dir)
     : dir_(std::move(dir)) {}
+
+ListingAhead::ListingAhead(std::string dir, bool follow_last)
+    : dir_(std::move(dir))
+    , follow_last_(follow_last) {}
 
 ListingAhead::~ListingAhead() = default;
 
@@ -1018,7 +1042,8 @@ void ListingAhead::ListedDeleter::operator()(Listed* listed) const {
 
 ListingAhead::ListedPtr ListingAhead::read_here() const {
     ListedPtr listed(new Listed());
-    listed->fd = UniqueFd(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    listed->fd =
+        UniqueFd(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_last_ ? 0 : O_NOFOLLOW)));
     if (!listed->fd)
         listed->open_error = errno;
     else
@@ -1050,6 +1075,56 @@ ListingAhead::ListedPtr ListingAhead::take() {
     }
     done_reading_.wait(lock, [this] { return listed_ != nullptr; });
     return std::move(listed_);
+}
+
+void ListingAhead::plan_subfolders(const index::CacheTree& tree) {
+    std::vector<const index::CacheTreeNode*> largest;
+    for (const index::CacheTreeNode& node : tree.children) {
+        // The walk finds no listed name with a slash, nor "." or "..": a file that holds one wastes no
+        // listing.
+        const std::string_view name = index::cache_tree_name(tree, node);
+        if (node.entry_count >= kSubfolderAheadEntries && name.find('/') == std::string_view::npos &&
+            name != "." && name != ".." && !name.empty())
+            largest.push_back(&node);
+    }
+    std::stable_sort(largest.begin(), largest.end(), [](const auto* left, const auto* right) {
+        return left->entry_count > right->entry_count;
+    });
+    if (largest.size() > kSubfoldersAhead)
+        largest.erase(largest.begin() + kSubfoldersAhead, largest.end());
+    std::lock_guard lock(mutex_);
+    if (subfolder_asked_ || !subfolders_.empty())
+        return;
+    for (const index::CacheTreeNode* node : largest) {
+        std::string name(index::cache_tree_name(tree, *node));
+        auto ahead = std::unique_ptr<ListingAhead>(new ListingAhead(dir_ + "/" + name, false));
+        subfolders_.push_back(Subfolder{std::move(name), std::move(ahead)});
+    }
+}
+
+void ListingAhead::read_subfolders() {
+    std::vector<ListingAhead*> planned;
+    {
+        std::lock_guard lock(mutex_);
+        for (const Subfolder& subfolder : subfolders_)
+            planned.push_back(subfolder.ahead.get());
+    }
+    for (ListingAhead* subfolder : planned)
+        subfolder->read();
+}
+
+ListingAhead::ListedPtr ListingAhead::take_subfolder(std::string_view name) {
+    ListingAhead* found = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        subfolder_asked_ = true;
+        for (Subfolder& subfolder : subfolders_)
+            if (subfolder.name == name && !subfolder.taken) {
+                subfolder.taken = true;
+                found = subfolder.ahead.get();
+            }
+    }
+    return found ? found->take() : nullptr;
 }
 
 UniqueFd& listed_fd(ListingAhead::Listed& listed) {

@@ -100,6 +100,8 @@ struct WalkIndex {
     std::shared_future<const index::Index*> being_read;
 };
 
+class ListingAhead;
+
 // Shared read-only by all workers of one walk.
 struct WalkContext {
     WalkIndex index;
@@ -113,6 +115,8 @@ struct WalkContext {
     // empty when unknown. A working tree that its configuration puts elsewhere ("core.worktree") may hold
     // the folder whose ".git" it is: that folder is no nested repository, as git walks it.
     std::string own_git_dir;
+    // The walk's top folder's largest subfolders, listed ahead; none when not given.
+    ListingAhead* subfolders_ahead = nullptr;
 };
 
 // Walks the directory open on dir_fd and everything below it; the descriptor is closed on every path before
@@ -137,6 +141,16 @@ public:
     // Opens and lists the folder, unless another thread has begun to; any thread.
     void read();
 
+    // The largest subfolders a cache of trees names below the folder (those with the most entries below
+    // them), to be listed ahead too, at the same time as the folder: the walk otherwise lists the largest
+    // one only once both the folder's listing and the index are read, and everything below it waits for
+    // that listing. Nothing is planned once the walk has asked for a subfolder. The names are only a
+    // guess (see index::peek_cache_tree): the walk takes up a listing only for a subfolder of that name
+    // it finds in its top folder.
+    void plan_subfolders(const index::CacheTree& tree);
+    // Lists the subfolders planned, largest first, unless another thread has begun to; any thread.
+    void read_subfolders();
+
     // What was read: the folder's descriptor (or why it could not be opened) and its listing.
     struct Listed;
     struct ListedDeleter {
@@ -145,11 +159,24 @@ public:
     using ListedPtr = std::unique_ptr<Listed, ListedDeleter>;
     // Once, for the walk: reads the folder here when no thread has begun to, else waits for the one that has.
     ListedPtr take();
+    // Once, for the walk: the subfolder named name (as listed) when it is planned, read here when no
+    // thread has begun to, else waited for; nothing when it is not planned or already taken.
+    ListedPtr take_subfolder(std::string_view name);
 
 private:
+    ListingAhead(std::string dir, bool follow_last);
     ListedPtr read_here() const;
 
     std::string dir_;
+    // The folder may be reached through a symbolic link; a subfolder, as the walk opens it, may not.
+    bool follow_last_ = true;
+    struct Subfolder {
+        std::string name;
+        std::unique_ptr<ListingAhead> ahead;
+        bool taken = false;
+    };
+    std::vector<Subfolder> subfolders_;
+    bool subfolder_asked_ = false;
     std::mutex mutex_;
     std::condition_variable done_reading_;
     bool begun_ = false;

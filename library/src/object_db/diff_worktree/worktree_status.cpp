@@ -250,6 +250,7 @@ Result<worktree_walk::WalkList> walk_for_status(const RepoPath& paths, worktree_
     walk_context.cancel_flag = cancel;
     walk_context.precompose_unicode = options.precompose_unicode;
     walk_context.include_ignored = mode == status::UntrackedMode::untracked_and_ignored;
+    walk_context.subfolders_ahead = top;
     if (char* own = ::realpath(paths.worktree_git_dir.value_or(paths.git_dir).c_str(), nullptr)) {
         walk_context.own_git_dir = own;
         std::free(own);

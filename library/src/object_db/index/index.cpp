@@ -403,6 +403,51 @@ Result<Index> open_index(const RepoPath& repo_paths, ParseListener* listener) {
     return read_index(path, listener);
 }
 
+// What peek_cache_tree reads of the file: git's own index keeps its cache of trees in its last 7 KiB.
+constexpr size_t kPeekedTail = size_t(96) << 10;
+
+std::optional<CacheTree> cache_tree_from_tail(std::string_view tail) {
+    if (tail.size() < kChecksumSize + 8)
+        return std::nullopt;
+    const size_t data_end = tail.size() - kChecksumSize;
+    for (size_t at = tail.rfind("TREE", data_end - 8); at != std::string_view::npos;
+         at = at == 0 ? std::string_view::npos : tail.rfind("TREE", at - 1)) {
+        size_t position = at;
+        while (data_end - position >= 8) {
+            const std::string_view signature = tail.substr(position, 4);
+            const uint32_t size = be32(tail, position + 4);
+            if (!(signature[0] >= 'A' && signature[0] <= 'Z') && signature != "sdir" && signature != "link")
+                break;
+            if (size > data_end - position - 8)
+                break;
+            position += 8 + size;
+        }
+        if (position == data_end)
+            return parse_cache_tree(tail.substr(at + 8, be32(tail, at + 4)));
+    }
+    return std::nullopt;
+}
+
+std::optional<CacheTree> peek_cache_tree(const RepoPath& repo_paths) {
+    const std::string path = repo_paths.worktree_git_dir.value_or(repo_paths.git_dir) + "/index";
+    // Not blocking, so that a FIFO in its place holds nothing up: only a regular file is read.
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
+        return std::nullopt;
+    const size_t length = std::min(static_cast<size_t>(info.st_size), kPeekedTail);
+    std::string tail(length, '\0');
+    size_t filled = 0;
+    while (filled < length) {
+        const ssize_t read = ::pread(fd.get(), tail.data() + filled, length - filled,
+                                     static_cast<off_t>(static_cast<size_t>(info.st_size) - length + filled));
+        if (read <= 0)
+            return std::nullopt;
+        filled += static_cast<size_t>(read);
+    }
+    return cache_tree_from_tail(tail);
+}
+
 std::string_view entry_path(const Index& index, const IndexEntry& entry) {
     return entry_path(index.paths_in_buffer ? std::string_view(index.path_bytes) : index.file_bytes, entry);
 }

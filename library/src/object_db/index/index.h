@@ -126,6 +126,13 @@ void move_paths_into_buffer(Index& index);
 // Giving them back is a round of TLB shootdowns on every core that runs one of the process's threads.
 void release_mapped_pages(const Index& index);
 
+// The cache of trees of the repository's index file as its last bytes alone give it (the extension whose
+// chain of extensions ends at the file's checksum), without parsing the entries; nothing when it is not
+// found there. A guess for work begun while the index is still being read: an entry's bytes could look the
+// same. cache_tree_from_tail finds it in the last bytes of a file (up to its end).
+std::optional<CacheTree> peek_cache_tree(const RepoPath& repo_paths);
+std::optional<CacheTree> cache_tree_from_tail(std::string_view tail);
+
 std::string_view cache_tree_name(const CacheTree& tree, const CacheTreeNode& node);
 
 // The child of nodes (the children of one node of tree, sorted by name) named name; null when there is none.
