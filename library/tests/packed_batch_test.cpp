@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -22,6 +23,47 @@ size_t count_deltas(const std::string& listing) {
     for (std::string line; std::getline(bases, line);)
         deltas += line != std::string(40, '0');
     return deltas;
+}
+
+// A fast-import stream of commits to main, each editing a line of each of the small files (of line_count
+// lines, in folders d0/s0 to d2/s1) and adding what more(commit) gives: chains of deltas once git packs it.
+std::string small_edits_stream(int commits, int files, size_t line_count,
+                               const std::function<std::string(int)>& more = {}) {
+    std::string stream;
+    std::vector<std::string> lines(line_count);
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i] = fmt::format("line {} of a file that changes a little in every commit\n", i);
+    for (int commit = 0; commit < commits; ++commit) {
+        stream += fmt::format("commit refs/heads/main\ncommitter A <a@example.com> {} +0000\ndata 12\n"
+                              "commit {:04d}\n",
+                              1700000000 + commit * 60, commit);
+        for (int file = 0; file < files; ++file) {
+            lines[(commit * 7 + file * 13) % lines.size()] =
+                fmt::format("edit {} of file {}\n", commit, file);
+            std::string data = fmt::format("file {}\n", file);
+            for (const std::string& line : lines)
+                data += line;
+            stream += fmt::format("M 100644 inline d{}/s{}/f{}.txt\ndata {}\n{}\n", file % 3, file % 2, file,
+                                  data.size(), data);
+        }
+        if (more)
+            stream += more(commit);
+    }
+    return stream;
+}
+
+// Each id of a batch that reads every object of a repository got what find_object reads.
+void expect_every_object_as_found(const ObjectDb& db, const std::vector<ObjectId>& ids,
+                                  const object_db::packed_batch::BatchRead& read) {
+    ASSERT_EQ(read.objects.size(), ids.size());
+    Inflater inflater;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const Result<std::optional<RawObject>> expected = object_db::find_object(db, ids[i], inflater);
+        ASSERT_TRUE(expected && *expected) << ids[i].to_hex();
+        ASSERT_TRUE(read.objects[i]) << ids[i].to_hex();
+        EXPECT_EQ(read.objects[i]->kind, (*expected)->kind) << ids[i].to_hex();
+        EXPECT_EQ(read.objects[i]->data, (*expected)->data) << ids[i].to_hex();
+    }
 }
 
 TEST_F(PackedBatchTest, EachIdGetsWhatTheLookupReadsFromThePacks) {
@@ -106,24 +148,7 @@ TEST_F(PackedBatchTest, EachIdGetsWhatTheLookupReadsFromThePacks) {
 // of dozens of deltas through blobs and trees alike, every base among the entries the sweeps read, whether
 // the deltas name their bases by offset or by id.
 TEST_F(PackedBatchTest, TheSweepsReadEveryEntryOfDeepDeltaChainsThemselves) {
-    std::string stream;
-    std::vector<std::string> lines(120);
-    for (size_t i = 0; i < lines.size(); ++i)
-        lines[i] = fmt::format("line {} of a file that changes a little in every commit\n", i);
-    for (int commit = 0; commit < 300; ++commit) {
-        stream += fmt::format("commit refs/heads/main\ncommitter A <a@example.com> {} +0000\ndata 12\n"
-                              "commit {:04d}\n",
-                              1700000000 + commit * 60, commit);
-        for (int file = 0; file < 6; ++file) {
-            lines[(commit * 7 + file * 13) % lines.size()] =
-                fmt::format("edit {} of file {}\n", commit, file);
-            std::string data = fmt::format("file {}\n", file);
-            for (const std::string& line : lines)
-                data += line;
-            stream += fmt::format("M 100644 inline d{}/s{}/f{}.txt\ndata {}\n{}\n", file % 3, file % 2, file,
-                                  data.size(), data);
-        }
-    }
+    const std::string stream = small_edits_stream(300, 6, 120);
     for (const bool offset_deltas : {true, false}) {
         SCOPED_TRACE(offset_deltas ? "offset deltas" : "reference deltas");
         const std::string repo = init_repository(offset_deltas ? "offsets" : "references");
@@ -156,15 +181,50 @@ TEST_F(PackedBatchTest, TheSweepsReadEveryEntryOfDeepDeltaChainsThemselves) {
         const object_db::packed_batch::BatchRead read =
             object_db::packed_batch::read_packed_objects(db, ids, utils::CancelFlag());
         EXPECT_EQ(read.read_one_by_one, 0u);
-        Inflater inflater;
-        for (size_t i = 0; i < ids.size(); ++i) {
-            const Result<std::optional<RawObject>> expected = object_db::find_object(db, ids[i], inflater);
-            ASSERT_TRUE(expected && *expected) << ids[i].to_hex();
-            ASSERT_TRUE(read.objects[i]) << ids[i].to_hex();
-            EXPECT_EQ(read.objects[i]->kind, (*expected)->kind) << ids[i].to_hex();
-            EXPECT_EQ(read.objects[i]->data, (*expected)->data) << ids[i].to_hex();
-        }
+        expect_every_object_as_found(db, ids, read);
     }
+}
+
+// A pack larger than the ones that stay mapped whole, written by fast-import as it came (each small file's
+// blob a delta of the one before it, each folder's tree a delta of its last version), with a megabyte of
+// incompressible data between commits: a batch of most of its entries reads them from copies of its
+// stretches, chains that run down through many stretches and entries whose data runs past their stretch's
+// copy (the large blobs) included.
+TEST_F(PackedBatchTest, ALargeBatchFromALargePackReadsItsStretchesFromCopies) {
+    std::mt19937 random(11);
+    std::string stream = small_edits_stream(70, 30, 40, [&](int commit) {
+        std::string noise(size_t(1) << 20, '\0');
+        for (char& byte : noise)
+            byte = static_cast<char>(random());
+        return fmt::format("M 100644 inline noise/n{}.bin\ndata {}\n{}\n", commit, noise.size(), noise);
+    });
+    const std::string repo = init_repository();
+    const ProcessOutput imported = run_process({"git", "-c", "pack.compression=0", "fast-import", "--quiet"},
+                                               repo, git_environment(), stream);
+    ASSERT_EQ(imported.exit_code, 0) << imported.err;
+    stream = std::string();
+    uintmax_t pack_size = 0;
+    for (const auto& file : std::filesystem::directory_iterator(repo + "/.git/objects/pack"))
+        if (file.path().extension() == ".pack")
+            pack_size += file.file_size();
+    ASSERT_GT(pack_size, uintmax_t(68) << 20);
+
+    // Every object but a few of the large blobs, whose reads would only repeat each other.
+    std::vector<ObjectId> ids;
+    std::istringstream listed(git(repo, {"rev-list", "--objects", "--all"}));
+    for (std::string line; std::getline(listed, line);)
+        if (line.find(" noise/") == std::string::npos || line.ends_with("n0.bin") ||
+            line.ends_with("n35.bin"))
+            ids.push_back(*ObjectId::from_hex(line.substr(0, 40)));
+    ASSERT_GT(ids.size(), 2000u);
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(5));
+
+    const ObjectDb db = *object_db::open_object_db(RepoPath{repo, repo + "/.git", std::nullopt});
+    const object_db::packed_batch::BatchRead read =
+        object_db::packed_batch::read_packed_objects(db, ids, utils::CancelFlag());
+    EXPECT_GT(read.read_from_copies, ids.size() / 2);
+    EXPECT_EQ(read.read_one_by_one, 0u);
+    expect_every_object_as_found(db, ids, read);
 }
 
 TEST_F(PackedBatchTest, ACanceledBatchReadsNothingMore) {

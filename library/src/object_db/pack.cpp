@@ -368,21 +368,48 @@ ObjectKind to_object_kind(uint8_t type) {
     }
 }
 
-// The index position of id, if the index holds it.
+// The eight bytes after the first of an id, as a number: the ids that share a first byte are spread evenly
+// over its range.
+uint64_t id_key(const uint8_t* bytes) {
+    uint64_t key = 0;
+    for (size_t i = 1; i <= sizeof(key); ++i)
+        key = key << 8 | bytes[i];
+    return key;
+}
+
+// The index position of id, if the index holds it. Since ids are hashes, the position is guessed from the
+// id's value between those of the range's ends, which finds it in a few probes where halving the range takes
+// up to twenty, each a cache miss (and in a large index often a page) of its own. A guess that did not halve
+// the range is followed by a halving, so that no set of ids makes it much slower than a binary search.
 std::optional<uint64_t> index_position(const PackFile& pack, const ObjectId& id) {
     const uint8_t first = id.bytes[0];
     uint64_t low = first == 0 ? 0 : pack.fanout[first - 1];
     uint64_t high = pack.fanout[first];
     const uint8_t* ids = pack.index.data() + kIdsOffset;
+    const uint64_t key = id_key(id.bytes.data());
+    // The keys of the entries just outside [low, high), or the ends of the range before any probe: every
+    // entry below low sorts before id, every one from high on after it, so low_key <= key <= high_key.
+    uint64_t low_key = 0;
+    uint64_t high_key = UINT64_MAX;
+    bool guess = true;
     while (low < high) {
-        const uint64_t middle = low + (high - low) / 2;
-        const int order = std::memcmp(id.bytes.data(), ids + middle * ObjectId::kSize, ObjectId::kSize);
+        const uint64_t width = high - low;
+        uint64_t middle = low + width / 2;
+        if (guess)
+            middle = low + static_cast<uint64_t>(static_cast<unsigned __int128>(key - low_key) * width /
+                                                 (static_cast<unsigned __int128>(high_key - low_key) + 1));
+        const uint8_t* probe = ids + middle * ObjectId::kSize;
+        const int order = std::memcmp(id.bytes.data(), probe, ObjectId::kSize);
         if (order == 0)
             return middle;
-        if (order > 0)
+        if (order > 0) {
             low = middle + 1;
-        else
+            low_key = id_key(probe);
+        } else {
             high = middle;
+            high_key = id_key(probe);
+        }
+        guess = !guess || (high - low) * 2 <= width;
     }
     return std::nullopt;
 }
@@ -434,6 +461,13 @@ void release_offset_pages(const PackFile& pack, uint64_t begin, uint64_t end) {
 void release_id_pages(const PackFile& pack, uint64_t begin, uint64_t end) {
     if (begin < end)
         pack.index.release_pages(kIdsOffset + ObjectId::kSize * begin, ObjectId::kSize * (end - begin));
+}
+
+void populate_lookup_pages(const PackFile& pack, uint64_t begin, uint64_t end) {
+    if (begin >= end)
+        return;
+    pack.index.populate_pages(kIdsOffset + ObjectId::kSize * begin, ObjectId::kSize * (end - begin));
+    pack.index.populate_pages(kIdsOffset + 24 * pack.object_count + 4 * begin, 4 * (end - begin));
 }
 
 std::optional<uint64_t> find_position(const PackFile& pack, const ObjectId& id) {
@@ -620,44 +654,67 @@ Result<std::string> resolve_delta(std::string_view base, std::string_view delta)
     return result;
 }
 
-Result<EntryStart> read_entry_start(const PackFile& pack, uint64_t offset) {
-    BT_ASSIGN_OR_RETURN(const PackData* data, pack.data());
-    const std::span<const uint8_t> bytes = data->mapping.bytes();
-    BT_ASSIGN_OR_RETURN(const EntryHeader header, decode_entry_header(bytes, offset));
+namespace {
+
+// The start of the entry at offset, read from bytes, which hold the pack's data from first on.
+Result<EntryStart> entry_start_in(const PackFile& pack, std::span<const uint8_t> bytes, uint64_t first,
+                                  uint64_t offset) {
+    if (offset < first)
+        return std::unexpected(Error::format("read object header at {}", offset));
+    BT_ASSIGN_OR_RETURN(const EntryHeader header, decode_entry_header(bytes, offset - first));
     EntryStart start;
     start.size = header.size;
-    start.data_position = offset + header.length;
+    uint64_t position = offset - first + header.length;
     switch (to_pack_type(header.type)) {
     case kOfsDelta: {
-        BT_ASSIGN_OR_RETURN(const uint64_t distance,
-                            decode_base_distance(bytes, start.data_position, offset));
+        BT_ASSIGN_OR_RETURN(const uint64_t distance, decode_base_distance(bytes, position, offset));
         if (distance == 0)
             return std::unexpected(
                 Error::format("Delta chain from {} leads back to the entry at {}", offset, offset));
         start.base_offset = offset - distance;
-        return start;
+        break;
     }
     case kRefDelta: {
-        if (start.data_position > bytes.size() || bytes.size() - start.data_position < ObjectId::kSize)
+        if (position > bytes.size() || bytes.size() - position < ObjectId::kSize)
             return std::unexpected(Error("Detected a ref delta, but failed to read 20 bytes SHA"));
         start.by_id = true;
-        const ObjectId base = ObjectId::from_bytes(bytes.data() + start.data_position);
-        start.data_position += ObjectId::kSize;
+        const ObjectId base = ObjectId::from_bytes(bytes.data() + position);
+        position += ObjectId::kSize;
         // Only this pack is searched for the base, as read_pack_entry does.
-        if (const std::optional<uint64_t> position = index_position(pack, base))
-            if (const Result<uint64_t> found = entry_offset(pack, *position))
-                start.base_offset = *found;
-        return start;
+        if (const std::optional<uint64_t> found = index_position(pack, base))
+            if (const Result<uint64_t> base_offset = entry_offset(pack, *found))
+                start.base_offset = *base_offset;
+        break;
     }
     default:
         start.kind = to_object_kind(header.type);
-        return start;
+        break;
     }
+    start.data_position = first + position;
+    return start;
+}
+
+} // namespace
+
+Result<EntryStart> read_entry_start(const PackFile& pack, uint64_t offset) {
+    BT_ASSIGN_OR_RETURN(const PackData* data, pack.data());
+    return entry_start_in(pack, data->mapping.bytes(), 0, offset);
+}
+
+Result<EntryStart> read_entry_start(const PackFile& pack, const PackStretch& stretch, uint64_t offset) {
+    return entry_start_in(pack, stretch.bytes, stretch.first, offset);
 }
 
 Result<std::string> inflate_entry_data(const PackFile& pack, const EntryStart& start, Inflater& inflater) {
     BT_ASSIGN_OR_RETURN(const PackData* data, pack.data());
     return inflate_entry(data->mapping.bytes(), start.data_position, start.size, inflater);
+}
+
+Result<std::string> inflate_entry_data(const PackStretch& stretch, const EntryStart& start,
+                                       Inflater& inflater) {
+    if (start.data_position < stretch.first)
+        return std::unexpected(Error::format("read object data at {}", start.data_position));
+    return inflate_entry(stretch.bytes, start.data_position - stretch.first, start.size, inflater);
 }
 
 Result<void> inflate_entry_data_into(const PackFile& pack, const EntryStart& start, Inflater& inflater,

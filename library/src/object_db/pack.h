@@ -94,6 +94,9 @@ std::optional<uint64_t> find_position(const PackFile& pack, const ObjectId& id);
 void release_offset_pages(const PackFile& pack, uint64_t begin, uint64_t end);
 // The same for the pages of the ids of positions [begin, end), which a lookup's search reads.
 void release_id_pages(const PackFile& pack, uint64_t begin, uint64_t end);
+// Maps the pages of the ids and offsets of positions [begin, end) at once (see MappedFile::populate_pages),
+// for a reader about to look up many ids among them: one call in place of a page fault for each stretch.
+void populate_lookup_pages(const PackFile& pack, uint64_t begin, uint64_t end);
 
 // The kind of object the entry at offset holds, read from entry headers alone: its own type or, for an
 // offset delta, the type of the entry its chain ends on. Nothing for a chain through a reference delta,
@@ -113,6 +116,17 @@ struct EntryStart {
 Result<EntryStart> read_entry_start(const PackFile& pack, uint64_t offset);
 // The inflated data of that entry: the object, or the delta with its two sizes.
 Result<std::string> inflate_entry_data(const PackFile& pack, const EntryStart& start, Inflater& inflater);
+// A copy of the pack's data from first on, for a sweep that reads most entries of a stretch of a large
+// pack: one read of the file in place of mapping its pages one by one and giving them back.
+struct PackStretch {
+    uint64_t first = 0;
+    std::span<const uint8_t> bytes;
+};
+// read_entry_start and inflate_entry_data from such a copy: an entry whose bytes do not all lie in it is an
+// error, and is read from the pack itself instead.
+Result<EntryStart> read_entry_start(const PackFile& pack, const PackStretch& stretch, uint64_t offset);
+Result<std::string> inflate_entry_data(const PackStretch& stretch, const EntryStart& start,
+                                       Inflater& inflater);
 // As inflate_entry_data, into buffer, whose storage is used again: for a read of many entries in a row.
 Result<void> inflate_entry_data_into(const PackFile& pack, const EntryStart& start, Inflater& inflater,
                                      std::string& buffer);

@@ -1,17 +1,44 @@
 #include "object_db/packed_batch.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <queue>
 #include <utility>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
+#include <tbb/task_arena.h>
+
 #include "object_db/pack.h"
+#include "unique_fd.h"
 
 namespace object_db::packed_batch {
 
 namespace {
 
+// Batches of fewer ids are looked up on one thread.
+constexpr size_t kLeastIdsToShare = 4096;
+// The entries of a pack in a batch of fewer are read on one thread, through the pack's mapping: sharing them
+// out would cost more than it saves.
+constexpr size_t kLeastEntriesToShare = 1024;
+// The groups of roots of chains a shared sweep gives out, for each thread of the pool: more than one each, so
+// that a thread done early takes another.
+constexpr size_t kGroupsPerThread = 2;
+// A stretch of a pack with fewer entries to read is read through the mapping, not copied: a copy reads all
+// of its bytes, the mapping only the pages around the entries.
+constexpr size_t kLeastEntriesToCopy = 64;
+// How far past its last entry's start a stretch's copy reaches, for that entry's data (a tree's or a
+// delta's: seldom more than a few kilobytes); an entry whose data runs on further is read from the mapping.
+constexpr uint64_t kStretchOverhang = uint64_t(64) << 10;
+// The pieces a stretch's copy is read in, side by side.
+constexpr uint64_t kCopyPiece = uint64_t(256) << 10;
 // Lookups and entries between two checks for a cancel.
 constexpr size_t kCancelCheck = 1024;
 // The sweeps through a pack give back the pages they have left behind every so many bytes, keeping a margin
@@ -27,6 +54,7 @@ constexpr uint32_t kNotFound = UINT32_MAX;
 constexpr uint64_t kNoBase = UINT64_MAX;
 constexpr uint32_t kNotKept = UINT32_MAX;
 constexpr uint32_t kUnlinked = UINT32_MAX;
+constexpr uint32_t kNotWanted = UINT32_MAX;
 
 struct Entry {
     uint32_t pack = kNotFound;
@@ -49,31 +77,59 @@ void release_fanout_range(const std::vector<pack::PackFile>& packs, uint8_t buck
     }
 }
 
-// Finds where each entry's id lies (entries in the order of their ids): the searches of neighbouring ids go
-// through the same pages of an index, which are given back once the next id searches another fanout range.
+// Maps the pages of the ids and offsets of the fanout range of ids beginning with bucket in the large indexes
+// at once, if the wanted ids among them would fault in most of those pages anyway, each of their searches
+// touching a few.
+void populate_fanout_range(const std::vector<pack::PackFile>& packs, uint8_t bucket, size_t wanted) {
+    constexpr size_t kPagesSearched = 4;
+    constexpr size_t kBytesOfPosition = ObjectId::kSize + 4;
+    for (const pack::PackFile& pack : packs) {
+        if (!large(pack.index))
+            continue;
+        const uint64_t begin = bucket == 0 ? 0 : pack.fanout[bucket - 1];
+        if (wanted * kPagesSearched * 4096 >= (pack.fanout[bucket] - begin) * kBytesOfPosition)
+            pack::populate_lookup_pages(pack, begin, pack.fanout[bucket]);
+    }
+}
+
+// Finds where each entry's id lies (entries in the order of their ids), a fanout range at a time, on the
+// pool's threads for many ids: the searches of neighbouring ids go through the same pages of an index,
+// which are mapped at once where many ids are searched and given back once the range is done.
 void look_up(const std::vector<pack::PackFile>& packs, std::span<const ObjectId> ids,
              std::vector<Entry>& entries, const utils::CancelFlag& cancel) {
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (i % kCancelCheck == 0 && cancel.is_canceled())
+    // Where the entries of each first byte begin, and end.
+    std::array<size_t, 257> bounds{};
+    for (const Entry& entry : entries)
+        ++bounds[size_t(ids[entry.slot].bytes[0]) + 1];
+    for (size_t bucket = 0; bucket < 256; ++bucket)
+        bounds[bucket + 1] += bounds[bucket];
+    const auto look_up_range = [&](size_t bucket) {
+        const size_t first = bounds[bucket];
+        const size_t last = bounds[bucket + 1];
+        if (first == last || cancel.is_canceled())
             return;
-        Entry& entry = entries[i];
-        const ObjectId& id = ids[entry.slot];
-        if (i > 0 && ids[entries[i - 1].slot].bytes[0] != id.bytes[0])
-            release_fanout_range(packs, ids[entries[i - 1].slot].bytes[0]);
-        for (uint32_t p = 0; p < packs.size(); ++p) {
-            const std::optional<uint64_t> position = pack::find_position(packs[p], id);
-            if (!position)
-                continue;
-            // An offset that does not read is left to the caller's own read, which reports it.
-            if (const Result<uint64_t> offset = pack::entry_offset(packs[p], *position)) {
-                entry.pack = p;
-                entry.offset = *offset;
+        populate_fanout_range(packs, static_cast<uint8_t>(bucket), last - first);
+        for (size_t i = first; i < last; ++i) {
+            Entry& entry = entries[i];
+            for (uint32_t p = 0; p < packs.size(); ++p) {
+                const std::optional<uint64_t> position = pack::find_position(packs[p], ids[entry.slot]);
+                if (!position)
+                    continue;
+                // An offset that does not read is left to the caller's own read, which reports it.
+                if (const Result<uint64_t> offset = pack::entry_offset(packs[p], *position)) {
+                    entry.pack = p;
+                    entry.offset = *offset;
+                }
+                break;
             }
-            break;
         }
-    }
-    if (!entries.empty())
-        release_fanout_range(packs, ids[entries.back().slot].bytes[0]);
+        release_fanout_range(packs, static_cast<uint8_t>(bucket));
+    };
+    if (entries.size() < kLeastIdsToShare)
+        for (size_t bucket = 0; bucket < 256; ++bucket)
+            look_up_range(bucket);
+    else
+        tbb::parallel_for(size_t(0), size_t(256), look_up_range);
 }
 
 // One entry of the delta chains of the wanted entries of a pack.
@@ -82,7 +138,8 @@ struct Member {
     uint32_t base = kUnlinked; // a delta's base: its position among the members, once read
     uint32_t deltas_on = 0;    // the deltas among the members built on it
     uint32_t kept = kNotKept;  // where it is kept, resolved, while deltas_on is not 0
-    uint16_t depth = 0;        // deltas below it
+    uint32_t wanted = kNotWanted; // the first of the wanted entries at its offset, if any
+    uint16_t depth = 0;           // deltas below it
     bool delta = false;
     bool failed = false; // not resolved here: the chains through it are read one by one
 };
@@ -96,18 +153,119 @@ void release_stretch(const pack::PackFile& pack, uint64_t from, uint64_t to) {
         data->mapping.release_pages(from, to - from);
 }
 
+// Copies of stretches of a large pack's data, read from its file, for a batch that reads most entries of
+// them: its threads read a copy in place of the mapping, whose pages each of them would fault in (waiting on
+// each other for the stretch's page tables) and the sweep would then give back (each time stopping every
+// thread of the process for the flush). A stretch of fewer entries is read through the mapping as before.
+class StretchCopies {
+public:
+    // Copies of pack's stretches if wanted and the pack is large: a small one stays mapped whole.
+    StretchCopies(const pack::PackFile& pack, bool wanted) {
+        if (!wanted)
+            return;
+        if (const Result<const pack::PackData*> data = pack.data(); data && large((*data)->mapping)) {
+            size_ = (*data)->mapping.size();
+            file_ = UniqueFd(::open(pack.pack_path.c_str(), O_RDONLY | O_CLOEXEC));
+        }
+    }
+    explicit operator bool() const { return bool(file_); }
+
+    // Copies [from, to) into the copy which (cut at the file's end), in pieces read side by side; a copy
+    // that fails holds nothing.
+    void read(size_t which, uint64_t from, uint64_t to) {
+        Copy& copy = copies_[which];
+        to = std::min(to, size_);
+        copy.first = from;
+        copy.length = 0;
+        if (from >= to)
+            return;
+        copy.bytes.resize(to - from);
+        const uint64_t pieces = (to - from + kCopyPiece - 1) / kCopyPiece;
+        std::atomic<bool> failed{false};
+        tbb::parallel_for(uint64_t(0), pieces, [&](uint64_t piece) {
+            const uint64_t begin = from + piece * kCopyPiece;
+            const uint64_t end = std::min(to, begin + kCopyPiece);
+            for (uint64_t at = begin; at < end && !failed.load(std::memory_order_relaxed);) {
+                const ssize_t got =
+                    ::pread(file_.get(), copy.bytes.data() + (at - from), end - at, static_cast<off_t>(at));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    failed = true;
+                else
+                    at += static_cast<uint64_t>(got);
+            }
+        });
+        if (!failed)
+            copy.length = to - from;
+    }
+    // The copy which, or nothing if it holds no byte.
+    const pack::PackStretch* copy(size_t which) {
+        Copy& copy = copies_[which];
+        if (copy.length == 0)
+            return nullptr;
+        copy.stretch =
+            pack::PackStretch{copy.first, std::span<const uint8_t>(copy.bytes.data(), copy.length)};
+        return &copy.stretch;
+    }
+    // For a sweep down through the pack: a copy that holds the start of the entry at offset, the other one
+    // read anew with the stretch that ends just above offset if neither does and dense (whether the
+    // stretch holds enough entries to be worth a copy) says so; else nothing.
+    const pack::PackStretch* below(uint64_t offset, const std::function<bool(uint64_t, uint64_t)>& dense) {
+        for (size_t which = 0; which < 2; ++which)
+            if (const Copy& copy = copies_[which];
+                copy.length > 0 && copy.first <= offset &&
+                (offset - copy.first + kStretchOverhang <= copy.length || copy.first + copy.length == size_))
+                return &copies_[which].stretch;
+        const uint64_t from = offset + 1 > kSweepRelease ? offset + 1 - kSweepRelease : 0;
+        if (!dense(from, offset + 1))
+            return nullptr;
+        last_ = 1 - last_;
+        read(last_, from, offset + 1 + kStretchOverhang);
+        return copy(last_);
+    }
+
+private:
+    struct Copy {
+        std::vector<uint8_t> bytes;
+        uint64_t first = 0;
+        uint64_t length = 0;
+        pack::PackStretch stretch;
+    };
+    UniqueFd file_;
+    uint64_t size_ = 0;
+    std::array<Copy, 2> copies_;
+    size_t last_ = 0;
+};
+
+// The start of the entry at offset: from copy if it holds it whole, else from the pack itself.
+Result<pack::EntryStart> entry_start(const pack::PackFile& pack, const pack::PackStretch* copy,
+                                     uint64_t offset) {
+    if (copy)
+        if (Result<pack::EntryStart> start = pack::read_entry_start(pack, *copy, offset))
+            return start;
+    return pack::read_entry_start(pack, offset);
+}
+
 // The entries of the delta chains of the wanted entries (in the order of their offsets), highest offset
 // first, found by a sweep down through the pack that reads only entry headers: an offset delta's base always
 // lies before it, and so does a reference delta's in a pack git wrote (a pack that was completed after it
 // arrived thin has its missing bases appended after their deltas: those chains are left to the read one by
 // one, as is a base that is not in the pack). The pages the sweep has passed are given back as it goes.
-Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries,
+Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries, StretchCopies& copies,
                     const utils::CancelFlag& cancel) {
     Members members;
     // Offsets still to read, each with the member whose base it is, if any.
     std::priority_queue<std::pair<uint64_t, uint32_t>> pending;
     for (const Entry& entry : entries)
         pending.emplace(entry.offset, kUnlinked);
+    // Whether the wanted entries in [from, to) are worth a copy of that stretch.
+    const auto dense = [&](uint64_t from, uint64_t to) {
+        const auto offset_below = [](const Entry& entry, uint64_t offset) { return entry.offset < offset; };
+        const auto begin = std::lower_bound(entries.begin(), entries.end(), from, offset_below);
+        const auto end = std::lower_bound(begin, entries.end(), to, offset_below);
+        return static_cast<size_t>(end - begin) >= kLeastEntriesToCopy;
+    };
     uint64_t released_above = kNoBase;
     while (!pending.empty()) {
         const auto [offset, delta] = pending.top();
@@ -117,7 +275,8 @@ Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries,
                 break;
             Member& member = members.emplace_back();
             member.offset = offset;
-            if (const Result<pack::EntryStart> start = pack::read_entry_start(pack, offset);
+            if (const Result<pack::EntryStart> start =
+                    entry_start(pack, copies ? copies.below(offset, dense) : nullptr, offset);
                 !start || (start->by_id && !(start->base_offset && *start->base_offset < offset))) {
                 member.failed = true;
             } else if (start->base_offset) {
@@ -138,29 +297,40 @@ Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries,
     return members;
 }
 
-// Reads the wanted entries of one pack (entries, in the order of their offsets) and every entry of their
-// delta chains, each once: the chains are found (find_chains), then a sweep up through the pack inflates
-// each entry in turn and applies each delta to its base, which lies before it and is resolved by then; a
-// base is kept only until the last delta built on it. Read one by one in the caller's order instead, every
-// read would walk its own chain back through the pack (the bases of a large tree's folders lie tens of
-// megabytes apart): each step a page fault, and the pages mapped either pile up or are given back and
-// mapped again. What the sweeps leave (a chain through a reference delta whose base does not lie before it,
-// or an entry that does not read) is read one by one.
-void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, BatchRead& read,
-                const utils::CancelFlag& cancel) {
-    std::vector<std::optional<RawObject>>& objects = read.objects;
-    Members members = find_chains(pack, entries, cancel);
-    Inflater inflater(kNoDeltaBases);
-    // The resolved entries that deltas still build on, in slots used again once their last delta is made.
+// The members of the chains of one group of roots, which one thread resolves in the order of their offsets
+// (a delta's base is of its group and lies before it), with the resolved entries that deltas still build on
+// kept in slots used again once their last delta is made.
+struct ChainGroup {
+    std::vector<uint32_t> positions; // among the members, lowest offset first
+    size_t next = 0;
+    Inflater inflater{kNoDeltaBases};
     std::vector<RawObject> kept;
     std::vector<uint32_t> free_slots;
-    const auto resolve = [&](Member& member) -> std::optional<RawObject> {
+    size_t read_from_copies = 0;
+};
+
+// Resolves the member at position (see sweep_pack) with the kept entries of its group, reading it from copy
+// if that holds it, and hands the wanted entries at its offset their objects.
+void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, std::span<const Entry> entries,
+                    Members& members, uint32_t position, ChainGroup& group,
+                    std::vector<std::optional<RawObject>>& objects) {
+    Member& member = members[position];
+    const auto resolve = [&]() -> std::optional<RawObject> {
         if (member.failed)
             return std::nullopt;
-        const Result<pack::EntryStart> start = pack::read_entry_start(pack, member.offset);
-        if (!start)
-            return std::nullopt;
-        Result<std::string> data = pack::inflate_entry_data(pack, *start, inflater);
+        Result<pack::EntryStart> start = std::unexpected(Error("not copied"));
+        Result<std::string> data = std::unexpected(Error("not copied"));
+        if (copy)
+            if (start = pack::read_entry_start(pack, *copy, member.offset); start)
+                data = pack::inflate_entry_data(*copy, *start, group.inflater);
+        if (data) {
+            ++group.read_from_copies;
+        } else {
+            start = pack::read_entry_start(pack, member.offset);
+            if (!start)
+                return std::nullopt;
+            data = pack::inflate_entry_data(pack, *start, group.inflater);
+        }
         if (!data)
             return std::nullopt;
         if (!member.delta) {
@@ -177,47 +347,124 @@ void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, Batc
         if (base.depth >= pack::kMaxDeltaDepth)
             return std::nullopt;
         member.depth = static_cast<uint16_t>(base.depth + 1);
-        Result<std::string> result = pack::resolve_delta(kept[base.kept].data, *data);
+        Result<std::string> result = pack::resolve_delta(group.kept[base.kept].data, *data);
         if (!result)
             return std::nullopt;
-        return RawObject{kept[base.kept].kind, std::move(*result)};
+        return RawObject{group.kept[base.kept].kind, std::move(*result)};
     };
-    size_t next_wanted = 0;
-    uint64_t released_below = 0;
-    for (size_t position = members.size(); position-- > 0;) {
-        Member& member = members[position];
-        if (position % kCancelCheck == 0 && cancel.is_canceled())
-            break;
-        std::optional<RawObject> object = resolve(member);
-        if (member.base != kUnlinked)
-            if (Member& base = members[member.base]; --base.deltas_on == 0 && base.kept != kNotKept) {
-                kept[base.kept] = RawObject{};
-                free_slots.push_back(std::exchange(base.kept, kNotKept));
-            }
-        for (; next_wanted < entries.size() && entries[next_wanted].offset <= member.offset; ++next_wanted) {
-            if (!object || entries[next_wanted].offset != member.offset)
-                continue;
-            const bool last = member.deltas_on == 0 && (next_wanted + 1 == entries.size() ||
-                                                        entries[next_wanted + 1].offset != member.offset);
-            objects[entries[next_wanted].slot] = last ? std::move(*object) : *object;
+    std::optional<RawObject> object = resolve();
+    if (member.base != kUnlinked)
+        if (Member& base = members[member.base]; --base.deltas_on == 0 && base.kept != kNotKept) {
+            group.kept[base.kept] = RawObject{};
+            group.free_slots.push_back(std::exchange(base.kept, kNotKept));
         }
-        if (object && member.deltas_on > 0) {
-            if (free_slots.empty()) {
-                member.kept = static_cast<uint32_t>(kept.size());
-                kept.push_back(std::move(*object));
+    if (object)
+        for (uint32_t wanted = member.wanted;
+             wanted < entries.size() && entries[wanted].offset == member.offset; ++wanted) {
+            const bool last = member.deltas_on == 0 &&
+                              (wanted + 1 == entries.size() || entries[wanted + 1].offset != member.offset);
+            objects[entries[wanted].slot] = last ? std::move(*object) : *object;
+        }
+    if (object && member.deltas_on > 0) {
+        if (group.free_slots.empty()) {
+            member.kept = static_cast<uint32_t>(group.kept.size());
+            group.kept.push_back(std::move(*object));
+        } else {
+            member.kept = group.free_slots.back();
+            group.free_slots.pop_back();
+            group.kept[member.kept] = std::move(*object);
+        }
+    }
+}
+
+// Reads the wanted entries of one pack (entries, in the order of their offsets) and every entry of their
+// delta chains, each once: the chains are found (find_chains), then a sweep up through the pack inflates
+// each entry in turn and applies each delta to its base, which lies before it and is resolved by then; a
+// base is kept only until the last delta built on it. Read one by one in the caller's order instead, every
+// read would walk its own chain back through the pack (the bases of a large tree's folders lie tens of
+// megabytes apart): each step a page fault, and the pages mapped either pile up or are given back and
+// mapped again. What the sweeps leave (a chain through a reference delta whose base does not lie before it,
+// or an entry that does not read) is read one by one.
+// The chains of different roots share nothing: the sweep up of a large batch gives each thread of the pool
+// groups of roots, and they go up through the pack a stretch at a time together, each stretch copied while
+// the one below it is resolved, so that the pages behind them are given back as when one thread sweeps.
+void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, BatchRead& read,
+                const utils::CancelFlag& cancel) {
+    std::vector<std::optional<RawObject>>& objects = read.objects;
+    const bool shared = entries.size() >= kLeastEntriesToShare;
+    StretchCopies copies(pack, shared);
+    Members members = find_chains(pack, entries, copies, cancel);
+    const size_t threads = static_cast<size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+    std::vector<ChainGroup> groups(shared ? threads * kGroupsPerThread : 1);
+    // Each root starts the next group in turn, and a delta goes with its base; the wanted entries are
+    // matched with their members on the way.
+    {
+        std::vector<uint32_t> group_of(members.size());
+        size_t next_group = 0;
+        size_t next_wanted = 0;
+        for (size_t position = members.size(); position-- > 0;) {
+            Member& member = members[position];
+            while (next_wanted < entries.size() && entries[next_wanted].offset < member.offset)
+                ++next_wanted;
+            if (next_wanted < entries.size() && entries[next_wanted].offset == member.offset)
+                member.wanted = static_cast<uint32_t>(next_wanted);
+            if (member.base != kUnlinked) {
+                group_of[position] = group_of[member.base];
             } else {
-                member.kept = free_slots.back();
-                free_slots.pop_back();
-                kept[member.kept] = std::move(*object);
+                group_of[position] = static_cast<uint32_t>(next_group);
+                next_group = (next_group + 1) % groups.size();
             }
+            groups[group_of[position]].positions.push_back(static_cast<uint32_t>(position));
         }
-        if (member.offset - released_below > kSweepRelease + kSweepMargin) {
-            release_stretch(pack, released_below, member.offset - kSweepMargin);
-            released_below = member.offset - kSweepMargin;
+    }
+    // The stretches of the sweep up, each of the members from its first up to kSweepRelease above it: the
+    // positions [stretches[i + 1], stretches[i]).
+    std::vector<size_t> stretches{members.size()};
+    for (size_t position = members.size(); position > 0;) {
+        const uint64_t from = members[position - 1].offset;
+        while (position > 0 && members[position - 1].offset - from < kSweepRelease)
+            --position;
+        stretches.push_back(position);
+    }
+    const auto copy_stretch = [&](size_t index) {
+        if (copies && stretches[index] - stretches[index + 1] >= kLeastEntriesToCopy)
+            copies.read(index % 2, members[stretches[index] - 1].offset,
+                        members[stretches[index + 1]].offset + kStretchOverhang);
+        else if (copies)
+            copies.read(index % 2, 0, 0);
+    };
+    const auto sweep_stretch = [&](size_t index) {
+        const uint64_t to = stretches[index + 1] > 0 ? members[stretches[index + 1] - 1].offset : kNoBase;
+        const pack::PackStretch* copy = copies ? copies.copy(index % 2) : nullptr;
+        const auto sweep_group = [&](ChainGroup& group) {
+            for (; group.next < group.positions.size() && members[group.positions[group.next]].offset < to;
+                 ++group.next)
+                resolve_member(pack, copy, entries, members, group.positions[group.next], group, objects);
+        };
+        if (groups.size() == 1)
+            sweep_group(groups.front());
+        else
+            tbb::parallel_for(size_t(0), groups.size(), [&](size_t group) { sweep_group(groups[group]); });
+    };
+    uint64_t released_below = 0;
+    if (stretches.size() > 1)
+        copy_stretch(0);
+    for (size_t index = 0; index + 1 < stretches.size() && !cancel.is_canceled(); ++index) {
+        if (copies && index + 2 < stretches.size())
+            tbb::parallel_invoke([&] { copy_stretch(index + 1); }, [&] { sweep_stretch(index); });
+        else
+            sweep_stretch(index);
+        const uint64_t from = members[stretches[index] - 1].offset;
+        if (from > kSweepMargin && from - kSweepMargin > released_below) {
+            release_stretch(pack, released_below, from - kSweepMargin);
+            released_below = from - kSweepMargin;
         }
     }
     release_stretch(pack, released_below, kNoBase);
+    for (const ChainGroup& group : groups)
+        read.read_from_copies += group.read_from_copies;
 
+    Inflater inflater(kNoDeltaBases);
     for (const Entry& entry : entries)
         if (!objects[entry.slot] && !cancel.is_canceled()) {
             ++read.read_one_by_one;

@@ -29,6 +29,9 @@ struct BatchRead {
     // a reference delta whose base does not lie before it. Anything else here is work the sweeps should
     // have done.
     size_t read_one_by_one = 0;
+    // The entries of the chains that the sweeps up read from copies of stretches of the packs' files rather
+    // than through their mappings: those of the dense stretches of a large pack in a large batch.
+    size_t read_from_copies = 0;
 };
 
 BatchRead read_packed_objects(const ObjectDb& db, std::span<const ObjectId> ids,
