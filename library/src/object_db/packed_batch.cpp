@@ -259,12 +259,20 @@ Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries, 
     std::priority_queue<std::pair<uint64_t, uint32_t>> pending;
     for (const Entry& entry : entries)
         pending.emplace(entry.offset, kUnlinked);
-    // Whether the wanted entries in [from, to) are worth a copy of that stretch.
+    // Whether the stretch [from, to) is worth a copy: it holds enough wanted entries, or the stretch just
+    // above it held enough entries of chains, which go on down through the pack.
     const auto dense = [&](uint64_t from, uint64_t to) {
         const auto offset_below = [](const Entry& entry, uint64_t offset) { return entry.offset < offset; };
         const auto begin = std::lower_bound(entries.begin(), entries.end(), from, offset_below);
         const auto end = std::lower_bound(begin, entries.end(), to, offset_below);
-        return static_cast<size_t>(end - begin) >= kLeastEntriesToCopy;
+        if (static_cast<size_t>(end - begin) >= kLeastEntriesToCopy)
+            return true;
+        const auto offset_above = [](const Member& member, uint64_t offset) {
+            return member.offset >= offset;
+        };
+        const auto above = std::lower_bound(members.begin(), members.end(), to + kSweepRelease, offset_above);
+        const auto below = std::lower_bound(above, members.end(), to, offset_above);
+        return static_cast<size_t>(below - above) >= kLeastEntriesToCopy;
     };
     uint64_t released_above = kNoBase;
     while (!pending.empty()) {
