@@ -710,11 +710,12 @@ Result<std::string> inflate_entry_data(const PackFile& pack, const EntryStart& s
     return inflate_entry(data->mapping.bytes(), start.data_position, start.size, inflater);
 }
 
-Result<std::string> inflate_entry_data(const PackStretch& stretch, const EntryStart& start,
-                                       Inflater& inflater) {
+Result<void> inflate_entry_data_into(const PackStretch& stretch, const EntryStart& start, Inflater& inflater,
+                                     std::string& buffer) {
     if (start.data_position < stretch.first)
         return std::unexpected(Error::format("read object data at {}", start.data_position));
-    return inflate_entry(stretch.bytes, start.data_position - stretch.first, start.size, inflater);
+    return inflate_entry_into(stretch.bytes, start.data_position - stretch.first, start.size, inflater,
+                              buffer);
 }
 
 Result<void> inflate_entry_data_into(const PackFile& pack, const EntryStart& start, Inflater& inflater,

@@ -122,11 +122,11 @@ struct PackStretch {
     uint64_t first = 0;
     std::span<const uint8_t> bytes;
 };
-// read_entry_start and inflate_entry_data from such a copy: an entry whose bytes do not all lie in it is an
-// error, and is read from the pack itself instead.
+// read_entry_start and inflate_entry_data_into from such a copy: an entry whose bytes do not all lie in it is
+// an error, and is read from the pack itself instead.
 Result<EntryStart> read_entry_start(const PackFile& pack, const PackStretch& stretch, uint64_t offset);
-Result<std::string> inflate_entry_data(const PackStretch& stretch, const EntryStart& start,
-                                       Inflater& inflater);
+Result<void> inflate_entry_data_into(const PackStretch& stretch, const EntryStart& start, Inflater& inflater,
+                                     std::string& buffer);
 // As inflate_entry_data, into buffer, whose storage is used again: for a read of many entries in a row.
 Result<void> inflate_entry_data_into(const PackFile& pack, const EntryStart& start, Inflater& inflater,
                                      std::string& buffer);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <tbb/parallel_for.h>
@@ -23,8 +24,12 @@ namespace object_db::packed_batch {
 
 namespace {
 
-// Batches of fewer ids are looked up on one thread.
+// Batches of fewer ids are looked up on one thread, whose lookups give back the index pages they mapped
+// every so many ids.
 constexpr size_t kLeastIdsToShare = 4096;
+constexpr size_t kIdsBetweenReleases = 32;
+// The threads that look up the ids of a large batch.
+constexpr int kLookupThreads = 4;
 // The entries of a pack in a batch of fewer are read on one thread, through the pack's mapping: sharing them
 // out would cost more than it saves.
 constexpr size_t kLeastEntriesToShare = 1024;
@@ -34,6 +39,9 @@ constexpr size_t kGroupsPerThread = 2;
 // A stretch of a pack with fewer entries to read is read through the mapping, not copied: a copy reads all
 // of its bytes, the mapping only the pages around the entries.
 constexpr size_t kLeastEntriesToCopy = 64;
+// The stretches that are copied, smaller than those swept through the mapping: their two copies hold no
+// more memory than the mapping's pages a sweep leaves behind before it gives them back.
+constexpr uint64_t kCopiedStretch = uint64_t(2) << 20;
 // How far past its last entry's start a stretch's copy reaches, for that entry's data (a tree's or a
 // delta's: seldom more than a few kilobytes); an entry whose data runs on further is read from the mapping.
 constexpr uint64_t kStretchOverhang = uint64_t(64) << 10;
@@ -54,7 +62,6 @@ constexpr uint32_t kNotFound = UINT32_MAX;
 constexpr uint64_t kNoBase = UINT64_MAX;
 constexpr uint32_t kNotKept = UINT32_MAX;
 constexpr uint32_t kUnlinked = UINT32_MAX;
-constexpr uint32_t kNotWanted = UINT32_MAX;
 
 struct Entry {
     uint32_t pack = kNotFound;
@@ -66,14 +73,15 @@ bool large(const MappedFile& file) {
     return file.size() > kSmallFile;
 }
 
-// The pages of the ids and offsets of the fanout range of ids beginning with bucket, in the large indexes.
-void release_fanout_range(const std::vector<pack::PackFile>& packs, uint8_t bucket) {
+// The pages of the ids and offsets of the fanout ranges of ids beginning with first to last, in the large
+// indexes.
+void release_fanout_ranges(const std::vector<pack::PackFile>& packs, size_t first, size_t last) {
     for (const pack::PackFile& pack : packs) {
         if (!large(pack.index))
             continue;
-        const uint64_t begin = bucket == 0 ? 0 : pack.fanout[bucket - 1];
-        pack::release_id_pages(pack, begin, pack.fanout[bucket]);
-        pack::release_offset_pages(pack, begin, pack.fanout[bucket]);
+        const uint64_t begin = first == 0 ? 0 : pack.fanout[first - 1];
+        pack::release_id_pages(pack, begin, pack.fanout[last]);
+        pack::release_offset_pages(pack, begin, pack.fanout[last]);
     }
 }
 
@@ -123,13 +131,31 @@ void look_up(const std::vector<pack::PackFile>& packs, std::span<const ObjectId>
                 break;
             }
         }
-        release_fanout_range(packs, static_cast<uint8_t>(bucket));
     };
-    if (entries.size() < kLeastIdsToShare)
-        for (size_t bucket = 0; bucket < 256; ++bucket)
-            look_up_range(bucket);
-    else
-        tbb::parallel_for(size_t(0), size_t(256), look_up_range);
+    if (entries.size() >= kLeastIdsToShare) {
+        // Each range searched at once holds its pages until it is done: a few at a time.
+        tbb::task_arena(kLookupThreads).execute([&] {
+            tbb::parallel_for(size_t(0), size_t(256), [&](size_t bucket) {
+                look_up_range(bucket);
+                release_fanout_ranges(packs, bucket, bucket);
+            });
+        });
+        return;
+    }
+    // A few ids leave a few pages each: given back together every so many ids, each release a flush of
+    // every thread's page tables.
+    size_t unreleased = 0;
+    for (size_t bucket = 0, first = 0; bucket < 256; ++bucket) {
+        look_up_range(bucket);
+        unreleased += bounds[bucket + 1] - bounds[bucket];
+        if (unreleased > 0 && (unreleased >= kIdsBetweenReleases || bucket == 255)) {
+            release_fanout_ranges(packs, first, bucket);
+            first = bucket + 1;
+            unreleased = 0;
+        } else if (unreleased == 0) {
+            first = bucket + 1;
+        }
+    }
 }
 
 // One entry of the delta chains of the wanted entries of a pack.
@@ -138,8 +164,7 @@ struct Member {
     uint32_t base = kUnlinked; // a delta's base: its position among the members, once read
     uint32_t deltas_on = 0;    // the deltas among the members built on it
     uint32_t kept = kNotKept;  // where it is kept, resolved, while deltas_on is not 0
-    uint32_t wanted = kNotWanted; // the first of the wanted entries at its offset, if any
-    uint16_t depth = 0;           // deltas below it
+    uint16_t depth = 0;        // deltas below it
     bool delta = false;
     bool failed = false; // not resolved here: the chains through it are read one by one
 };
@@ -163,23 +188,36 @@ public:
     StretchCopies(const pack::PackFile& pack, bool wanted) {
         if (!wanted)
             return;
-        if (const Result<const pack::PackData*> data = pack.data(); data && large((*data)->mapping)) {
-            size_ = (*data)->mapping.size();
-            file_ = UniqueFd(::open(pack.pack_path.c_str(), O_RDONLY | O_CLOEXEC));
-        }
+        const Result<const pack::PackData*> data = pack.data();
+        if (!data || !large((*data)->mapping))
+            return;
+        // Mapped apart from the heaps, so that their pages go back the moment the sweeps are done.
+        void* buffers =
+            ::mmap(nullptr, 2 * kCopyBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (buffers == MAP_FAILED)
+            return;
+        buffers_ = static_cast<uint8_t*>(buffers);
+        size_ = (*data)->mapping.size();
+        file_ = UniqueFd(::open(pack.pack_path.c_str(), O_RDONLY | O_CLOEXEC));
     }
+    ~StretchCopies() {
+        if (buffers_)
+            ::munmap(buffers_, 2 * kCopyBytes);
+    }
+    StretchCopies(const StretchCopies&) = delete;
+    StretchCopies& operator=(const StretchCopies&) = delete;
     explicit operator bool() const { return bool(file_); }
 
     // Copies [from, to) into the copy which (cut at the file's end), in pieces read side by side; a copy
-    // that fails holds nothing.
+    // that fails, or would not fit, holds nothing.
     void read(size_t which, uint64_t from, uint64_t to) {
         Copy& copy = copies_[which];
         to = std::min(to, size_);
         copy.first = from;
         copy.length = 0;
-        if (from >= to)
+        if (from >= to || to - from > kCopyBytes)
             return;
-        copy.bytes.resize(to - from);
+        uint8_t* bytes = buffers_ + which * kCopyBytes;
         const uint64_t pieces = (to - from + kCopyPiece - 1) / kCopyPiece;
         std::atomic<bool> failed{false};
         tbb::parallel_for(uint64_t(0), pieces, [&](uint64_t piece) {
@@ -187,7 +225,7 @@ public:
             const uint64_t end = std::min(to, begin + kCopyPiece);
             for (uint64_t at = begin; at < end && !failed.load(std::memory_order_relaxed);) {
                 const ssize_t got =
-                    ::pread(file_.get(), copy.bytes.data() + (at - from), end - at, static_cast<off_t>(at));
+                    ::pread(file_.get(), bytes + (at - from), end - at, static_cast<off_t>(at));
                 if (got < 0 && errno == EINTR)
                     continue;
                 if (got <= 0)
@@ -196,17 +234,14 @@ public:
                     at += static_cast<uint64_t>(got);
             }
         });
-        if (!failed)
-            copy.length = to - from;
+        if (failed)
+            return;
+        copy.length = to - from;
+        copy.stretch = pack::PackStretch{copy.first, std::span<const uint8_t>(bytes, copy.length)};
     }
     // The copy which, or nothing if it holds no byte.
-    const pack::PackStretch* copy(size_t which) {
-        Copy& copy = copies_[which];
-        if (copy.length == 0)
-            return nullptr;
-        copy.stretch =
-            pack::PackStretch{copy.first, std::span<const uint8_t>(copy.bytes.data(), copy.length)};
-        return &copy.stretch;
+    const pack::PackStretch* copy(size_t which) const {
+        return copies_[which].length > 0 ? &copies_[which].stretch : nullptr;
     }
     // For a sweep down through the pack: a copy that holds the start of the entry at offset, the other one
     // read anew with the stretch that ends just above offset if neither does and dense (whether the
@@ -216,8 +251,8 @@ public:
             if (const Copy& copy = copies_[which];
                 copy.length > 0 && copy.first <= offset &&
                 (offset - copy.first + kStretchOverhang <= copy.length || copy.first + copy.length == size_))
-                return &copies_[which].stretch;
-        const uint64_t from = offset + 1 > kSweepRelease ? offset + 1 - kSweepRelease : 0;
+                return &copy.stretch;
+        const uint64_t from = offset + 1 > kCopiedStretch ? offset + 1 - kCopiedStretch : 0;
         if (!dense(from, offset + 1))
             return nullptr;
         last_ = 1 - last_;
@@ -226,13 +261,14 @@ public:
     }
 
 private:
+    static constexpr uint64_t kCopyBytes = kCopiedStretch + kStretchOverhang;
     struct Copy {
-        std::vector<uint8_t> bytes;
         uint64_t first = 0;
         uint64_t length = 0;
         pack::PackStretch stretch;
     };
     UniqueFd file_;
+    uint8_t* buffers_ = nullptr;
     uint64_t size_ = 0;
     std::array<Copy, 2> copies_;
     size_t last_ = 0;
@@ -270,7 +306,8 @@ Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries, 
         const auto offset_above = [](const Member& member, uint64_t offset) {
             return member.offset >= offset;
         };
-        const auto above = std::lower_bound(members.begin(), members.end(), to + kSweepRelease, offset_above);
+        const auto above =
+            std::lower_bound(members.begin(), members.end(), to + kCopiedStretch, offset_above);
         const auto below = std::lower_bound(above, members.end(), to, offset_above);
         return static_cast<size_t>(below - above) >= kLeastEntriesToCopy;
     };
@@ -311,9 +348,12 @@ Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries, 
 struct ChainGroup {
     std::vector<uint32_t> positions; // among the members, lowest offset first
     size_t next = 0;
+    size_t next_wanted = 0; // the first of the wanted entries not below the next member
     Inflater inflater{kNoDeltaBases};
     std::vector<RawObject> kept;
     std::vector<uint32_t> free_slots;
+    // The inflated delta at hand, its storage used again.
+    std::string delta;
     size_t read_from_copies = 0;
 };
 
@@ -323,28 +363,34 @@ void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, s
                     Members& members, uint32_t position, ChainGroup& group,
                     std::vector<std::optional<RawObject>>& objects) {
     Member& member = members[position];
+    // An entry's inflated data: a delta's into the group's scratch, which the result is made from, an
+    // object's into a string of its own.
+    std::string own;
+    const auto inflate = [&](const auto& from, const pack::EntryStart& start) -> Result<void> {
+        return pack::inflate_entry_data_into(from, start, group.inflater, member.delta ? group.delta : own);
+    };
     const auto resolve = [&]() -> std::optional<RawObject> {
         if (member.failed)
             return std::nullopt;
         Result<pack::EntryStart> start = std::unexpected(Error("not copied"));
-        Result<std::string> data = std::unexpected(Error("not copied"));
+        Result<void> inflated = std::unexpected(Error("not copied"));
         if (copy)
             if (start = pack::read_entry_start(pack, *copy, member.offset); start)
-                data = pack::inflate_entry_data(*copy, *start, group.inflater);
-        if (data) {
+                inflated = inflate(*copy, *start);
+        if (inflated) {
             ++group.read_from_copies;
         } else {
             start = pack::read_entry_start(pack, member.offset);
             if (!start)
                 return std::nullopt;
-            data = pack::inflate_entry_data(pack, *start, group.inflater);
+            inflated = inflate(pack, *start);
         }
-        if (!data)
+        if (!inflated)
             return std::nullopt;
         if (!member.delta) {
             if (!start->kind)
                 return std::nullopt;
-            return RawObject{*start->kind, std::move(*data)};
+            return RawObject{*start->kind, std::move(own)};
         }
         if (member.base == kUnlinked)
             return std::nullopt;
@@ -355,19 +401,22 @@ void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, s
         if (base.depth >= pack::kMaxDeltaDepth)
             return std::nullopt;
         member.depth = static_cast<uint16_t>(base.depth + 1);
-        Result<std::string> result = pack::resolve_delta(group.kept[base.kept].data, *data);
+        Result<std::string> result = pack::resolve_delta(group.kept[base.kept].data, group.delta);
         if (!result)
             return std::nullopt;
         return RawObject{group.kept[base.kept].kind, std::move(*result)};
     };
     std::optional<RawObject> object = resolve();
+    // The group's members come in the order of their offsets, as the wanted entries do.
+    while (group.next_wanted < entries.size() && entries[group.next_wanted].offset < member.offset)
+        ++group.next_wanted;
     if (member.base != kUnlinked)
         if (Member& base = members[member.base]; --base.deltas_on == 0 && base.kept != kNotKept) {
             group.kept[base.kept] = RawObject{};
             group.free_slots.push_back(std::exchange(base.kept, kNotKept));
         }
     if (object)
-        for (uint32_t wanted = member.wanted;
+        for (size_t wanted = group.next_wanted;
              wanted < entries.size() && entries[wanted].offset == member.offset; ++wanted) {
             const bool last = member.deltas_on == 0 &&
                               (wanted + 1 == entries.size() || entries[wanted + 1].offset != member.offset);
@@ -403,34 +452,29 @@ void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, Batc
     StretchCopies copies(pack, shared);
     Members members = find_chains(pack, entries, copies, cancel);
     const size_t threads = static_cast<size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
-    std::vector<ChainGroup> groups(shared ? threads * kGroupsPerThread : 1);
-    // Each root starts the next group in turn, and a delta goes with its base; the wanted entries are
-    // matched with their members on the way.
+    std::vector<ChainGroup> groups(shared ? std::min<size_t>(threads * kGroupsPerThread, UINT16_MAX) : 1);
+    // Each root starts the next group in turn, and a delta goes with its base.
     {
-        std::vector<uint32_t> group_of(members.size());
+        std::vector<uint16_t> group_of(members.size());
         size_t next_group = 0;
-        size_t next_wanted = 0;
         for (size_t position = members.size(); position-- > 0;) {
-            Member& member = members[position];
-            while (next_wanted < entries.size() && entries[next_wanted].offset < member.offset)
-                ++next_wanted;
-            if (next_wanted < entries.size() && entries[next_wanted].offset == member.offset)
-                member.wanted = static_cast<uint32_t>(next_wanted);
+            const Member& member = members[position];
             if (member.base != kUnlinked) {
                 group_of[position] = group_of[member.base];
             } else {
-                group_of[position] = static_cast<uint32_t>(next_group);
+                group_of[position] = static_cast<uint16_t>(next_group);
                 next_group = (next_group + 1) % groups.size();
             }
             groups[group_of[position]].positions.push_back(static_cast<uint32_t>(position));
         }
     }
-    // The stretches of the sweep up, each of the members from its first up to kSweepRelease above it: the
-    // positions [stretches[i + 1], stretches[i]).
+    // The stretches of the sweep up, each of the members from its first up to a stretch's length above it:
+    // the positions [stretches[i + 1], stretches[i]).
+    const uint64_t stretch = copies ? kCopiedStretch : kSweepRelease;
     std::vector<size_t> stretches{members.size()};
     for (size_t position = members.size(); position > 0;) {
         const uint64_t from = members[position - 1].offset;
-        while (position > 0 && members[position - 1].offset - from < kSweepRelease)
+        while (position > 0 && members[position - 1].offset - from < stretch)
             --position;
         stretches.push_back(position);
     }
