@@ -632,6 +632,12 @@ Result<std::optional<RawObject>> find_in_pack_index(const PackFile& pack, const 
 }
 
 Result<std::string> resolve_delta(std::string_view base, std::string_view delta) {
+    std::string result;
+    BT_TRY(resolve_delta_into(base, delta, result));
+    return result;
+}
+
+Result<void> resolve_delta_into(std::string_view base, std::string_view delta, std::string& result) {
     size_t position = 0;
     const uint64_t base_size = read_delta_size(delta, position);
     const uint64_t result_size = read_delta_size(delta, position);
@@ -646,12 +652,10 @@ Result<std::string> resolve_delta(std::string_view base, std::string_view delta)
     if (produced != result_size)
         return std::unexpected(
             mismatch_error("Delta result size differs from its header", produced, result_size));
-    std::string result;
-    BT_TRY(fill_string(result, produced, [&](char* output) -> Result<void> {
+    return fill_string(result, produced, [&](char* output) -> Result<void> {
         BT_TRY(walk_delta<true>(base, instructions, output, produced));
         return {};
-    }));
-    return result;
+    });
 }
 
 namespace {

@@ -132,6 +132,8 @@ Result<void> inflate_entry_data_into(const PackFile& pack, const EntryStart& sta
                                      std::string& buffer);
 // The object an inflated delta (its two sizes included) makes of base, every size and instruction checked.
 Result<std::string> resolve_delta(std::string_view base, std::string_view delta);
+// As resolve_delta, into result, whose storage is used again: for a read of many entries in a row.
+Result<void> resolve_delta_into(std::string_view base, std::string_view delta, std::string& result);
 
 // Applies delta instructions (the part after the two sizes) to base, writing all of result.
 Result<void> apply_delta(std::string_view base, std::string_view instructions, std::span<char> result);

@@ -350,6 +350,8 @@ struct ChainGroup {
     size_t next = 0;
     size_t next_wanted = 0; // the first of the wanted entries not below the next member
     Inflater inflater{kNoDeltaBases};
+    // The resolved entries that deltas still build on, in slots used again (storage and all) once their last
+    // delta is made.
     std::vector<RawObject> kept;
     std::vector<uint32_t> free_slots;
     // The inflated delta at hand, its storage used again.
@@ -358,18 +360,33 @@ struct ChainGroup {
 };
 
 // Resolves the member at position (see sweep_pack) with the kept entries of its group, reading it from copy
-// if that holds it, and hands the wanted entries at its offset their objects.
+// if that holds it, and hands the wanted entries at its offset their objects. A member that deltas build on
+// is made in a slot of the group's kept entries, whose storage is used again from one base to the next:
+// only the objects handed out are strings of their own.
 void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, std::span<const Entry> entries,
                     Members& members, uint32_t position, ChainGroup& group,
                     std::vector<std::optional<RawObject>>& objects) {
     Member& member = members[position];
-    // An entry's inflated data: a delta's into the group's scratch, which the result is made from, an
-    // object's into a string of its own.
+    // The group's members come in the order of their offsets, as the wanted entries do.
+    while (group.next_wanted < entries.size() && entries[group.next_wanted].offset < member.offset)
+        ++group.next_wanted;
+    uint32_t slot = kNotKept;
+    if (member.deltas_on > 0) {
+        if (group.free_slots.empty()) {
+            slot = static_cast<uint32_t>(group.kept.size());
+            group.kept.emplace_back();
+        } else {
+            slot = group.free_slots.back();
+            group.free_slots.pop_back();
+        }
+    }
     std::string own;
+    std::string& made = slot != kNotKept ? group.kept[slot].data : own;
+    // An entry's inflated data: a delta's into the group's scratch, which the object is made from.
     const auto inflate = [&](const auto& from, const pack::EntryStart& start) -> Result<void> {
-        return pack::inflate_entry_data_into(from, start, group.inflater, member.delta ? group.delta : own);
+        return pack::inflate_entry_data_into(from, start, group.inflater, member.delta ? group.delta : made);
     };
-    const auto resolve = [&]() -> std::optional<RawObject> {
+    const auto resolve = [&]() -> std::optional<ObjectKind> {
         if (member.failed)
             return std::nullopt;
         Result<pack::EntryStart> start = std::unexpected(Error("not copied"));
@@ -387,11 +404,8 @@ void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, s
         }
         if (!inflated)
             return std::nullopt;
-        if (!member.delta) {
-            if (!start->kind)
-                return std::nullopt;
-            return RawObject{*start->kind, std::move(own)};
-        }
+        if (!member.delta)
+            return start->kind;
         if (member.base == kUnlinked)
             return std::nullopt;
         const Member& base = members[member.base];
@@ -401,36 +415,28 @@ void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, s
         if (base.depth >= pack::kMaxDeltaDepth)
             return std::nullopt;
         member.depth = static_cast<uint16_t>(base.depth + 1);
-        Result<std::string> result = pack::resolve_delta(group.kept[base.kept].data, group.delta);
-        if (!result)
+        if (!pack::resolve_delta_into(group.kept[base.kept].data, group.delta, made))
             return std::nullopt;
-        return RawObject{group.kept[base.kept].kind, std::move(*result)};
+        return group.kept[base.kept].kind;
     };
-    std::optional<RawObject> object = resolve();
-    // The group's members come in the order of their offsets, as the wanted entries do.
-    while (group.next_wanted < entries.size() && entries[group.next_wanted].offset < member.offset)
-        ++group.next_wanted;
+    const std::optional<ObjectKind> kind = resolve();
     if (member.base != kUnlinked)
-        if (Member& base = members[member.base]; --base.deltas_on == 0 && base.kept != kNotKept) {
-            group.kept[base.kept] = RawObject{};
+        if (Member& base = members[member.base]; --base.deltas_on == 0 && base.kept != kNotKept)
             group.free_slots.push_back(std::exchange(base.kept, kNotKept));
-        }
-    if (object)
-        for (size_t wanted = group.next_wanted;
-             wanted < entries.size() && entries[wanted].offset == member.offset; ++wanted) {
-            const bool last = member.deltas_on == 0 &&
-                              (wanted + 1 == entries.size() || entries[wanted + 1].offset != member.offset);
-            objects[entries[wanted].slot] = last ? std::move(*object) : *object;
-        }
-    if (object && member.deltas_on > 0) {
-        if (group.free_slots.empty()) {
-            member.kept = static_cast<uint32_t>(group.kept.size());
-            group.kept.push_back(std::move(*object));
-        } else {
-            member.kept = group.free_slots.back();
-            group.free_slots.pop_back();
-            group.kept[member.kept] = std::move(*object);
-        }
+    if (!kind) {
+        if (slot != kNotKept)
+            group.free_slots.push_back(slot);
+        return;
+    }
+    if (slot != kNotKept) {
+        member.kept = slot;
+        group.kept[slot].kind = *kind;
+    }
+    for (size_t wanted = group.next_wanted;
+         wanted < entries.size() && entries[wanted].offset == member.offset; ++wanted) {
+        const bool last =
+            slot == kNotKept && (wanted + 1 == entries.size() || entries[wanted + 1].offset != member.offset);
+        objects[entries[wanted].slot] = RawObject{*kind, last ? std::move(own) : made};
     }
 }
 
