@@ -192,7 +192,7 @@ TEST_F(PackedBatchTest, TheSweepsReadEveryEntryOfDeepDeltaChainsThemselves) {
 // copy (the large blobs) included.
 TEST_F(PackedBatchTest, ALargeBatchFromALargePackReadsItsStretchesFromCopies) {
     std::mt19937 random(11);
-    std::string stream = small_edits_stream(70, 30, 40, [&](int commit) {
+    std::string stream = small_edits_stream(70, 50, 40, [&](int commit) {
         std::string noise(size_t(1) << 20, '\0');
         for (char& byte : noise)
             byte = static_cast<char>(random());

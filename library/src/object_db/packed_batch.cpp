@@ -15,7 +15,9 @@
 
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/parallel_sort.h>
 #include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include "object_db/pack.h"
 #include "unique_fd.h"
@@ -201,6 +203,7 @@ public:
         file_ = UniqueFd(::open(pack.pack_path.c_str(), O_RDONLY | O_CLOEXEC));
     }
     ~StretchCopies() {
+        settle();
         if (buffers_)
             ::munmap(buffers_, 2 * kCopyBytes);
     }
@@ -245,19 +248,35 @@ public:
     }
     // For a sweep down through the pack: a copy that holds the start of the entry at offset, the other one
     // read anew with the stretch that ends just above offset if neither does and dense (whether the
-    // stretch holds enough entries to be worth a copy) says so; else nothing.
+    // stretch holds enough entries to be worth a copy) says so; else nothing. The stretch below a copy the
+    // sweep moves on to is read ahead, on another thread, while the sweep reads this one.
     const pack::PackStretch* below(uint64_t offset, const std::function<bool(uint64_t, uint64_t)>& dense) {
-        for (size_t which = 0; which < 2; ++which)
-            if (const Copy& copy = copies_[which];
-                copy.length > 0 && copy.first <= offset &&
-                (offset - copy.first + kStretchOverhang <= copy.length || copy.first + copy.length == size_))
-                return &copy.stretch;
-        const uint64_t from = offset + 1 > kCopiedStretch ? offset + 1 - kCopiedStretch : 0;
-        if (!dense(from, offset + 1))
-            return nullptr;
-        last_ = 1 - last_;
-        read(last_, from, offset + 1 + kStretchOverhang);
-        return copy(last_);
+        if (holds(current_, offset))
+            return copy(current_);
+        settle();
+        const size_t other = 1 - current_;
+        if (!holds(other, offset)) {
+            const uint64_t from = offset + 1 > kCopiedStretch ? offset + 1 - kCopiedStretch : 0;
+            if (!dense(from, offset + 1))
+                return nullptr;
+            read(other, from, offset + 1 + kStretchOverhang);
+            if (copies_[other].length == 0)
+                return nullptr;
+        }
+        current_ = other;
+        if (const uint64_t first = copies_[current_].first; first > 0) {
+            const size_t ahead = 1 - current_;
+            reading_ahead_ = true;
+            reads_.run([this, ahead, first] {
+                read(ahead, first > kCopiedStretch ? first - kCopiedStretch : 0, first + kStretchOverhang);
+            });
+        }
+        return copy(current_);
+    }
+    // Waits for the stretch being read ahead, if any.
+    void settle() {
+        if (std::exchange(reading_ahead_, false))
+            reads_.wait();
     }
 
 private:
@@ -267,11 +286,20 @@ private:
         uint64_t length = 0;
         pack::PackStretch stretch;
     };
+    // Whether the copy which holds the start of the entry at offset.
+    bool holds(size_t which, uint64_t offset) const {
+        const Copy& copy = copies_[which];
+        return copy.length > 0 && copy.first <= offset &&
+               (offset - copy.first + kStretchOverhang <= copy.length || copy.first + copy.length == size_);
+    }
+
     UniqueFd file_;
     uint8_t* buffers_ = nullptr;
     uint64_t size_ = 0;
     std::array<Copy, 2> copies_;
-    size_t last_ = 0;
+    size_t current_ = 0;
+    tbb::task_group reads_;
+    bool reading_ahead_ = false;
 };
 
 // The start of the entry at offset: from copy if it holds it whole, else from the pack itself.
@@ -338,6 +366,7 @@ Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries, 
             ++members.back().deltas_on;
         }
     }
+    copies.settle();
     release_stretch(pack, 0, released_above);
     return members;
 }
@@ -544,11 +573,17 @@ BatchRead read_packed_objects(const ObjectDb& db, std::span<const ObjectId> ids,
     std::vector<Entry> entries(ids.size());
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i].slot = i;
-    std::sort(entries.begin(), entries.end(),
-              [&](const Entry& a, const Entry& b) { return ids[a.slot] < ids[b.slot]; });
+    // A large batch is sorted on the pool's threads too.
+    const auto sort = [&](const auto& before) {
+        if (entries.size() < kLeastIdsToShare)
+            std::sort(entries.begin(), entries.end(), before);
+        else
+            tbb::parallel_sort(entries.begin(), entries.end(), before);
+    };
+    sort([&](const Entry& a, const Entry& b) { return ids[a.slot] < ids[b.slot]; });
     look_up(packs, ids, entries, cancel);
     std::erase_if(entries, [](const Entry& entry) { return entry.pack == kNotFound; });
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    sort([](const Entry& a, const Entry& b) {
         return a.pack != b.pack ? a.pack < b.pack : a.offset < b.offset;
     });
     for (size_t first = 0; first < entries.size();) {
