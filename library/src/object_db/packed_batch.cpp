@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <queue>
 #include <utility>
 
@@ -267,7 +268,9 @@ public:
         if (const uint64_t first = copies_[current_].first; first > 0) {
             const size_t ahead = 1 - current_;
             reading_ahead_ = true;
-            reads_.run([this, ahead, first] {
+            if (!reads_)
+                reads_.emplace();
+            reads_->run([this, ahead, first] {
                 read(ahead, first > kCopiedStretch ? first - kCopiedStretch : 0, first + kStretchOverhang);
             });
         }
@@ -276,7 +279,7 @@ public:
     // Waits for the stretch being read ahead, if any.
     void settle() {
         if (std::exchange(reading_ahead_, false))
-            reads_.wait();
+            reads_->wait();
     }
 
 private:
@@ -298,7 +301,8 @@ private:
     uint64_t size_ = 0;
     std::array<Copy, 2> copies_;
     size_t current_ = 0;
-    tbb::task_group reads_;
+    // Made for the first read ahead: most batches are small.
+    std::optional<tbb::task_group> reads_;
     bool reading_ahead_ = false;
 };
 
@@ -551,7 +555,8 @@ void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, Batc
     for (const ChainGroup& group : groups)
         read.read_from_copies += group.read_from_copies;
 
-    Inflater inflater(kNoDeltaBases);
+    // The sweeps are done with the groups' inflaters.
+    Inflater& inflater = groups.front().inflater;
     for (const Entry& entry : entries)
         if (!objects[entry.slot] && !cancel.is_canceled()) {
             ++read.read_one_by_one;
