@@ -217,6 +217,28 @@ TEST_F(StatusEntryTest, StagedUnstagedUntrackedAndIgnoredAgreeWithGit) {
     expect_all_modes_agree();
 }
 
+// A folder large enough for its listing to be made ahead, and in it folders whose files are looked at as
+// they are listed ahead, each with changed, deleted, untracked and ignored files and an untracked folder;
+// one of those folders replaced by a symbolic link.
+TEST_F(StatusEntryTest, FoldersListedAheadAgreeWithGit) {
+    run_script(R"(
+        mkdir -p big/wide big/small big/gone
+        for i in $(seq 600); do echo $i > big/f$i.txt; done
+        for i in $(seq 400); do echo $i > big/wide/a-longer-name-for-file-$i.txt; done
+        for i in $(seq 80); do echo $i > big/gone/g$i.txt; done
+        echo s > big/small/s.txt
+        git add -A && git commit -q -m big
+        sleep 1
+        echo more >> big/f7.txt && rm big/f8.txt && echo new > big/new.txt
+        echo more >> big/wide/a-longer-name-for-file-7.txt && rm big/wide/a-longer-name-for-file-399.txt
+        echo new > big/wide/new.txt && echo log > big/wide/x.log
+        mkdir big/wide/fresh && echo u > big/wide/fresh/u.txt
+        mkdir big/wide/build && echo o > big/wide/build/o
+        rm -r big/gone && ln -s wide big/gone
+    )");
+    expect_all_modes_agree();
+}
+
 TEST_F(StatusEntryTest, ConflictsCarryTheirStagesModesAndIds) {
     run_script(R"(
         git checkout -q -b other

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -231,8 +232,9 @@ TEST_F(IndexTest, CacheTreeGivesTreeIdsAndInvalidatedSubtrees) {
 }
 
 // The cache of trees found from the end of the index file alone is the one reading the whole file gives:
-// with every subtree valid, with some invalidated, behind an untracked-cache extension, and none where the
-// file has none; the end of a file cut inside the extension gives none.
+// with every subtree valid, with some invalidated, behind an untracked-cache extension, behind resolve-undo
+// records so many that the cache of trees lies well before the file's last 16 KiB, and none where the file
+// has none; the end of a file cut inside the extension gives none.
 TEST_F(IndexTest, CacheTreePeekedFromTheFileEndIsTheOneTheIndexHolds) {
     const RepoPath paths{repo_, repo_ + "/.git", std::nullopt};
     // Every node's path and entry count, parents first.
@@ -258,6 +260,29 @@ TEST_F(IndexTest, CacheTreePeekedFromTheFileEndIsTheOneTheIndexHolds) {
         std::vector<std::string> files;
         std::vector<std::vector<std::string>> commands;
         bool has_tree;
+        // At least how far from the file's end the cache of trees begins.
+        size_t tree_from_end = 0;
+        // Run before the files are written.
+        std::function<void()> prepare;
+    };
+    // 300 files changed on two branches, merged with a conflict in each and every conflict resolved.
+    auto resolve_conflicts = [&] {
+        auto write_all = [&](const std::string& content) {
+            for (int file = 0; file < 300; ++file)
+                write_file(repo_ + fmt::format("/conflict/f{:03}.txt", file), content);
+        };
+        write_all("base\n");
+        git(repo_, {"add", "conflict"});
+        git(repo_, {"commit", "-q", "-m", "base"});
+        git(repo_, {"checkout", "-q", "-b", "side"});
+        write_all("side\n");
+        git(repo_, {"commit", "-q", "-a", "-m", "side"});
+        git(repo_, {"checkout", "-q", "main"});
+        write_all("main\n");
+        git(repo_, {"commit", "-q", "-a", "-m", "main"});
+        EXPECT_NE(git_result(repo_, {"merge", "-q", "side"}).exit_code, 0);
+        write_all("merged\n");
+        git(repo_, {"add", "conflict"});
     };
     const std::vector<Case> cases = {
         {"staged only", {"t/a.sh"}, {{"add", "t"}}, false},
@@ -272,9 +297,12 @@ TEST_F(IndexTest, CacheTreePeekedFromTheFileEndIsTheOneTheIndexHolds) {
           {"update-index", "--untracked-cache"},
           {"status", "--porcelain"}},
          true},
+        {"behind resolve-undo records", {}, {{"write-tree"}}, true, size_t(16) << 10, resolve_conflicts},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
+        if (test.prepare)
+            test.prepare();
         for (const std::string& file : test.files)
             write_file(repo_ + "/" + file, "TREE\n");
         for (const std::vector<std::string>& command : test.commands)
@@ -287,6 +315,7 @@ TEST_F(IndexTest, CacheTreePeekedFromTheFileEndIsTheOneTheIndexHolds) {
         const std::string file = read_file(repo_ + "/.git/index");
         const size_t tree_at = file.rfind("TREE");
         ASSERT_NE(tree_at, std::string::npos);
+        EXPECT_GE(file.size() - tree_at, test.tree_from_end);
         EXPECT_EQ(nodes(idx::cache_tree_from_tail(file.substr(tree_at))), nodes(index.cache_tree));
         EXPECT_FALSE(idx::cache_tree_from_tail(file.substr(tree_at + 1)));
     }

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -69,6 +71,28 @@ protected:
         root_fd_ = ::open(repo.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         return object_db::worktree_walk::walk_dir(context, UniqueFd(root_fd_), repo, "", std::nullopt,
                                                   options.ignore_stack);
+    }
+
+    // What a walk of the top folder listed ahead needs: the cache of trees the end of the index file
+    // names, the ignore rules, and a context with the index at hand. Nothing when the index names no
+    // cache of trees.
+    struct AheadWalk {
+        object_db::index::CacheTree tree;
+        object_db::status::StatusOptions options;
+        object_db::worktree_walk::WalkContext context;
+    };
+    std::optional<AheadWalk> ahead_walk() {
+        const RepoPath paths{repo, repo + "/.git", std::nullopt};
+        std::optional<object_db::index::CacheTree> tree = object_db::index::peek_cache_tree(paths);
+        if (!tree)
+            return std::nullopt;
+        index_ = *object_db::index::open_index(paths);
+        const auto sections = *config::load_git_config(paths.git_dir);
+        AheadWalk setup{
+            std::move(*tree), object_db::status::read_status_options(paths, sections, index_), {}};
+        setup.context.index.at_hand = &index_;
+        setup.context.work_dir = repo;
+        return setup;
     }
 
     std::vector<Walked> walked(bool include_ignored = false, bool precompose = false) {
@@ -276,19 +300,16 @@ TEST_F(WorktreeWalkTest, FoldersListedAheadAreWalkedAsTheWalkListsThem) {
     for (const Walked& entry : expected)
         if (!entry.path.starts_with("big/"))
             big_gone.push_back(entry);
-    const RepoPath paths{repo, repo + "/.git", std::nullopt};
-    const std::optional<object_db::index::CacheTree> tree = object_db::index::peek_cache_tree(paths);
-    ASSERT_TRUE(tree);
-    const auto sections = *config::load_git_config(paths.git_dir);
-    const auto options = object_db::status::read_status_options(paths, sections, index_);
-    object_db::worktree_walk::WalkContext context;
-    context.index.at_hand = &index_;
-    context.work_dir = repo;
+    std::optional<AheadWalk> setup = ahead_walk();
+    ASSERT_TRUE(setup);
+    const object_db::index::CacheTree& tree = setup->tree;
+    const object_db::status::StatusOptions& options = setup->options;
+    object_db::worktree_walk::WalkContext& context = setup->context;
     enum class Reader { Before, Alongside, After, BeforeAndGone };
     for (const Reader reader : {Reader::Before, Reader::Alongside, Reader::After, Reader::BeforeAndGone}) {
         SCOPED_TRACE(static_cast<int>(reader));
         object_db::worktree_walk::ListingAhead ahead(repo);
-        ahead.plan_subfolders(*tree);
+        ahead.plan_subfolders(tree);
         context.subfolders_ahead = &ahead;
         auto read_ahead = [&] {
             ahead.read();
@@ -316,7 +337,7 @@ TEST_F(WorktreeWalkTest, FoldersListedAheadAreWalkedAsTheWalkListsThem) {
     }
     // Planned, a subfolder is there to take once; one not planned is not.
     object_db::worktree_walk::ListingAhead ahead(repo);
-    ahead.plan_subfolders(*tree);
+    ahead.plan_subfolders(tree);
     ASSERT_FALSE(ahead.take_subfolder("sub"));
     const object_db::worktree_walk::ListingAhead::ListedPtr big = ahead.take_subfolder("big");
     ASSERT_TRUE(big);
@@ -328,6 +349,70 @@ TEST_F(WorktreeWalkTest, FoldersListedAheadAreWalkedAsTheWalkListsThem) {
     const object_db::worktree_walk::ListingAhead::ListedPtr listed = missing.take();
     EXPECT_FALSE(object_db::worktree_walk::listed_fd(*listed));
     EXPECT_EQ(object_db::worktree_walk::listed_open_error(*listed), ENOENT);
+}
+
+// Below the top folder's largest subfolder, its own largest subfolders are listed ahead too, their files
+// looked at as they are listed: the walk takes those listings up as the walk's own, stat data and all.
+TEST_F(WorktreeWalkTest, DeeperFoldersListedAheadAreWalkedAsTheWalkListsThem) {
+    write_file("repo/a.txt", "a");
+    for (int file = 0; file < 520; ++file)
+        write_file(fmt::format("repo/big/f{:03}.txt", file), "b");
+    // Wider than one piece of a listing, each file of a size of its own.
+    for (int file = 0; file < 400; ++file)
+        write_file(fmt::format("repo/big/deep/a-rather-long-name-for-file-{:03}.txt", file),
+                   std::string(static_cast<size_t>(file), 'd'));
+    write_file("repo/big/deep/inner/i.txt", "i");
+    write_file("repo/big/small/s.txt", "s");
+    git(repo, {"add", "."});
+    git(repo, {"commit", "-q", "-m", "c"});
+    using Record = std::tuple<std::string, WalkEntryKind, uint32_t, uint32_t, uint32_t>;
+    auto records = [](const Result<object_db::worktree_walk::WalkList>& walked) {
+        EXPECT_TRUE(walked) << walked.error().to_string();
+        std::vector<Record> out;
+        if (walked)
+            for (uint32_t i = 0; i < walked->records.size(); ++i) {
+                const WalkEntry& record = walked->records[i];
+                out.emplace_back(object_db::worktree_walk::walk_path(walked->records, i), record.entry_kind,
+                                 record.file_size, record.ino, record.mtime_sec);
+            }
+        return out;
+    };
+    const std::vector<Record> expected = records(walk());
+    ASSERT_EQ(expected.size(), 1u + 520 + 400 + 1 + 1 + 1 + 3);
+    std::optional<AheadWalk> setup = ahead_walk();
+    ASSERT_TRUE(setup);
+    const object_db::index::CacheTree& tree = setup->tree;
+    const object_db::status::StatusOptions& options = setup->options;
+    object_db::worktree_walk::WalkContext& context = setup->context;
+    auto walk_ahead = [&](const std::function<void()>& after_reading) {
+        object_db::worktree_walk::ListingAhead ahead(repo);
+        ahead.plan_subfolders(tree);
+        context.subfolders_ahead = &ahead;
+        ahead.read();
+        ahead.read_subfolders();
+        after_reading();
+        object_db::worktree_walk::ListingAhead::ListedPtr listed = ahead.take();
+        return records(
+            object_db::worktree_walk::walk_dir(context, std::move(listed), repo, options.ignore_stack));
+    };
+    EXPECT_EQ(walk_ahead([] {}), expected);
+    // A file removed once its folder was listed ahead is still there for the walk: it took that listing
+    // and what was looked at with it, not a listing of its own.
+    const std::string removed = "big/deep/a-rather-long-name-for-file-007.txt";
+    EXPECT_EQ(walk_ahead([&] { std::filesystem::remove(path("repo/" + removed)); }), expected);
+    EXPECT_EQ(std::count_if(expected.begin(), expected.end(),
+                            [&](const Record& record) { return std::get<0>(record) == removed; }),
+              1);
+    EXPECT_EQ(records(walk()).size(), expected.size() - 1);
+    // The plan: the largest subfolder, and below it the one with enough entries, not the small one.
+    object_db::worktree_walk::ListingAhead ahead(repo);
+    ahead.plan_subfolders(tree);
+    object_db::worktree_walk::ListingAhead* below = nullptr;
+    ASSERT_TRUE(ahead.take_subfolder("big", &below));
+    ASSERT_TRUE(below);
+    EXPECT_FALSE(below->take_subfolder("small"));
+    EXPECT_TRUE(below->take_subfolder("deep"));
+    EXPECT_FALSE(below->take_subfolder("deep"));
 }
 
 TEST_F(WorktreeWalkTest, CancelledBeforeItStartsAndClosesTheRoot) {

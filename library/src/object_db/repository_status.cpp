@@ -70,14 +70,16 @@ Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vec
             group.run([&top] { top.read(); });
         // So are its largest subfolders, as the end of the index file names them, while the index is read:
         // else each is listed only after the top folder and the index, one listing after another on the
-        // walk's way. A status of given paths may walk none of them.
+        // walk's way. A status of given paths may walk none of them. The end of the index is looked at
+        // here, while the pool's workers wake for the top folder: the largest subfolder's listing is the
+        // longest read the walk waits for, and a worker that took the look first would begin it only
+        // after waking and looking. The index, read after it, is needed only once the top folder is
+        // listed.
         if (mode != UntrackedMode::none && !paths)
-            group.run([&top, &repo_paths] {
-                if (const std::optional<index::CacheTree> tree = index::peek_cache_tree(repo_paths)) {
-                    top.plan_subfolders(*tree);
-                    top.read_subfolders();
-                }
-            });
+            if (const std::optional<index::CacheTree> tree = index::peek_cache_tree(repo_paths)) {
+                top.plan_subfolders(*tree);
+                group.run([&top] { top.read_subfolders(); });
+            }
         group.run([&, being_read = index_hand_on.read()] {
             read.sections = config::load_git_config(repo_paths.git_dir, repo_paths.worktree_git_dir);
             if (!*read.sections)

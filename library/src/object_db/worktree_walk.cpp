@@ -22,6 +22,7 @@
 
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
@@ -355,7 +356,49 @@ struct RawListing {
     bool has_git = false;
     // Some name came without a type, so which names are directories is known only after fstatat.
     bool untyped = false;
+    // The files (and names without a type) were looked at with fstatat as the listing was read.
+    bool statted = false;
 };
+
+// Adds the names of one getdents64 answer, filled bytes of buffer, to raw.
+Result<void> add_listed_names(const char* buffer, size_t filled, RawListing& raw) {
+    size_t position = 0;
+    while (position < filled) {
+        constexpr size_t name_offset = offsetof(struct dirent64, d_name);
+        const size_t remaining = filled - position;
+        struct dirent64 header;
+        if (remaining < name_offset)
+            return std::unexpected(Error("getdents64 returned a nameless entry"));
+        std::memcpy(&header, buffer + position, name_offset);
+        if (header.d_reclen <= name_offset || header.d_reclen > remaining)
+            return std::unexpected(Error("getdents64 returned a nameless entry"));
+        const char* name_start = buffer + position + name_offset;
+        const size_t name_room = header.d_reclen - name_offset;
+        const size_t name_length = ::strnlen(name_start, name_room);
+        if (name_length == 0 || name_length == name_room)
+            return std::unexpected(Error("getdents64 returned a nameless entry"));
+        position += header.d_reclen;
+
+        const std::string_view raw_name(name_start, name_length);
+        if (raw_name == "." || raw_name == "..")
+            continue;
+        if (raw_name == ".git") {
+            raw.has_git = true;
+            continue;
+        }
+        ListedName listed;
+        listed.start = raw.text.size();
+        listed.length = name_length;
+        listed.type = header.d_type;
+        raw.text.append(raw_name);
+        raw.text.push_back('\0');
+        if (listed.type == DT_REG || listed.type == DT_LNK || listed.type == DT_UNKNOWN)
+            ++raw.to_stat;
+        raw.untyped = raw.untyped || listed.type == DT_UNKNOWN;
+        raw.names.push_back(listed);
+    }
+    return {};
+}
 
 Result<RawListing> read_listing(int dir_fd) {
     RawListing raw;
@@ -366,41 +409,74 @@ Result<RawListing> read_listing(int dir_fd) {
             return std::unexpected(Error::from_errno(errno).context("getdents64"));
         if (filled == 0)
             break;
-        size_t position = 0;
-        while (position < static_cast<size_t>(filled)) {
-            constexpr size_t name_offset = offsetof(struct dirent64, d_name);
-            const size_t remaining = static_cast<size_t>(filled) - position;
-            struct dirent64 header;
-            if (remaining < name_offset)
-                return std::unexpected(Error("getdents64 returned a nameless entry"));
-            std::memcpy(&header, buffer + position, name_offset);
-            if (header.d_reclen <= name_offset || header.d_reclen > remaining)
-                return std::unexpected(Error("getdents64 returned a nameless entry"));
-            const char* name_start = buffer + position + name_offset;
-            const size_t name_room = header.d_reclen - name_offset;
-            const size_t name_length = ::strnlen(name_start, name_room);
-            if (name_length == 0 || name_length == name_room)
-                return std::unexpected(Error("getdents64 returned a nameless entry"));
-            position += header.d_reclen;
+        BT_TRY(add_listed_names(buffer, static_cast<size_t>(filled), raw));
+    }
+    return raw;
+}
 
-            const std::string_view raw_name(name_start, name_length);
-            if (raw_name == "." || raw_name == "..")
-                continue;
-            if (raw_name == ".git") {
-                raw.has_git = true;
-                continue;
+// A listing is read this many bytes at a time when its files are looked at while it is read: some 170 names
+// of git's tree, a few dozen microseconds of listing each.
+constexpr size_t kListingPieceSize = 8192;
+
+// The listing and the fstatat of its files at once: each piece the directory gives is looked at on the pool
+// while the next is read, so that a wide directory (a thousand names take a few hundred microseconds to
+// list) is nearly looked at by the time it is listed, rather than only then. The same calls as read_listing
+// and stat_listed_names make, and the same listing.
+Result<RawListing> read_and_stat_listing(int dir_fd) {
+    std::vector<std::unique_ptr<RawListing>> pieces;
+    std::optional<Error> error;
+    // Isolated, so that while this thread waits for the last looks it takes up no other work of the pool
+    // (a whole subtree of the walk), which would keep the listing from whoever waits for it.
+    tbb::this_task_arena::isolate([&] {
+        tbb::task_group stats;
+        char* buffer = listing_buffer();
+        for (;;) {
+            const ssize_t filled = ::getdents64(dir_fd, buffer, kListingPieceSize);
+            if (filled < 0) {
+                error = Error::from_errno(errno).context("getdents64");
+                break;
             }
-            ListedName listed;
-            listed.start = raw.text.size();
-            listed.length = name_length;
-            listed.type = header.d_type;
-            raw.text.append(raw_name);
-            raw.text.push_back('\0');
-            if (listed.type == DT_REG || listed.type == DT_LNK || listed.type == DT_UNKNOWN)
-                ++raw.to_stat;
-            raw.untyped = raw.untyped || listed.type == DT_UNKNOWN;
+            if (filled == 0)
+                break;
+            auto piece = std::make_unique<RawListing>();
+            if (Result<void> added = add_listed_names(buffer, static_cast<size_t>(filled), *piece); !added) {
+                error = std::move(added).error();
+                break;
+            }
+            RawListing* part = pieces.emplace_back(std::move(piece)).get();
+            if (part->to_stat > 0)
+                stats.run(
+                    [dir_fd, part] { stat_listed_names(dir_fd, part->text, part->names, part->to_stat); });
+        }
+        // The pieces are in use until every look at them is done, also on the way out with an error.
+        stats.wait();
+    });
+    if (error)
+        return std::unexpected(std::move(*error));
+    RawListing raw;
+    if (pieces.size() == 1)
+        raw = std::move(*pieces.front());
+    raw.statted = true;
+    if (pieces.size() <= 1)
+        return raw;
+    size_t text_size = 0;
+    size_t name_count = 0;
+    for (const auto& piece : pieces) {
+        text_size += piece->text.size();
+        name_count += piece->names.size();
+    }
+    raw.text.reserve(text_size);
+    raw.names.reserve(name_count);
+    for (const auto& piece : pieces) {
+        const size_t offset = raw.text.size();
+        raw.text.append(piece->text);
+        for (ListedName listed : piece->names) {
+            listed.start += offset;
             raw.names.push_back(listed);
         }
+        raw.to_stat += piece->to_stat;
+        raw.has_git = raw.has_git || piece->has_git;
+        raw.untyped = raw.untyped || piece->untyped;
     }
     return raw;
 }
@@ -505,7 +581,7 @@ Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string 
                                std::string rel_path, std::string_view own_name,
                                std::optional<DirStat> dir_stat,
                                std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth,
-                               std::optional<Result<RawListing>> listed = std::nullopt);
+                               ListingAhead* ahead, std::optional<Result<RawListing>> listed = std::nullopt);
 
 Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& job, std::string rel_path, int parent_fd,
                          const std::string& parent_abs_path,
@@ -564,7 +640,8 @@ Error open_error(int error, const SubdirJob& job) {
 
 Result<Chunks> walk_job(const WalkRun& context, SubdirJob& job, int parent_fd,
                         const std::string& parent_abs_path, std::string_view parent_rel_path,
-                        const std::optional<gitignore::IgnoreStack>& ignore_stack, size_t depth) {
+                        const std::optional<gitignore::IgnoreStack>& ignore_stack, size_t depth,
+                        ListingAhead* parent_ahead) {
     Chunks nothing;
     auto whole_directory = [&context, &job]() {
         Chunks single;
@@ -583,16 +660,16 @@ Result<Chunks> walk_job(const WalkRun& context, SubdirJob& job, int parent_fd,
     if (depth >= kRecursiveDepth)
         return walk_deep(context, job, std::move(rel_path), parent_fd, parent_abs_path, ignore_stack);
     std::string child_abs = parent_abs_path + "/" + job.raw_name;
-    if (ListingAhead::ListedPtr ahead = parent_rel_path.empty() && context.subfolders_ahead
-                                            ? context.subfolders_ahead->take_subfolder(job.raw_name)
-                                            : nullptr) {
+    ListingAhead* below = nullptr;
+    if (ListingAhead::ListedPtr ahead =
+            parent_ahead ? parent_ahead->take_subfolder(job.raw_name, &below) : nullptr) {
         if (!ahead->fd) {
             if (vanished(ahead->open_error))
                 return whole_directory();
             return std::unexpected(open_error(ahead->open_error, job));
         }
         return walk_dir_chunks(context, std::move(ahead->fd), std::move(child_abs), std::move(rel_path),
-                               job.name, job.job_stat, ignore_stack, depth, std::move(ahead->listing));
+                               job.name, job.job_stat, ignore_stack, depth, below, std::move(ahead->listing));
     }
     const int child = open_subdirectory(parent_fd, job);
     if (child < 0) {
@@ -602,7 +679,7 @@ Result<Chunks> walk_job(const WalkRun& context, SubdirJob& job, int parent_fd,
         return std::unexpected(open_error(error, job));
     }
     return walk_dir_chunks(context, UniqueFd(child), std::move(child_abs), std::move(rel_path), job.name,
-                           job.job_stat, ignore_stack, depth);
+                           job.job_stat, ignore_stack, depth, nullptr);
 }
 
 // The subfolders the index's cache of trees records for the folder at rel_path ("" for the root), with
@@ -629,6 +706,11 @@ const std::vector<index::CacheTreeNode>* cached_subtrees(const index::Index& ind
 // it (git's own tree: "t" and "Documentation", 2,500 and 1,000 entries, a thousand and 300 names listed).
 constexpr size_t kSubfoldersAhead = 2;
 constexpr int64_t kSubfolderAheadEntries = 512;
+// And below each of those, at most this many of its subfolders, each with at least this many entries
+// below it (git's "t": its eight largest test folders, 75 to 210 files each; "Documentation": its
+// release notes and "config").
+constexpr size_t kDeeperAhead = 8;
+constexpr int64_t kDeeperAheadEntries = 64;
 
 // Up to this many subdirectories a directory's jobs are ordered by size; in a wider one looking them all up
 // costs more than starting its largest a little late.
@@ -672,15 +754,15 @@ std::vector<size_t> largest_first(const WalkContext& context, const std::vector<
 // wins; the other jobs stop starting.
 Result<std::vector<Chunks>> run_jobs(const WalkRun& context, std::vector<SubdirJob>& jobs, int parent_fd,
                                      const std::string& parent_abs_path, const std::string& parent_rel_path,
-                                     const std::optional<gitignore::IgnoreStack>& ignore_stack,
-                                     size_t depth) {
+                                     const std::optional<gitignore::IgnoreStack>& ignore_stack, size_t depth,
+                                     ListingAhead* ahead) {
     // The first subdirectories of a walk begun before the index was read wait here for it.
     if (context.index.being_read.valid() && !index_of(context))
         return std::unexpected(Error("the index could not be read"));
     std::vector<Chunks> results(jobs.size());
     if (jobs.size() == 1) {
         BT_ASSIGN_OR_RETURN(results[0], walk_job(context, jobs[0], parent_fd, parent_abs_path,
-                                                 parent_rel_path, ignore_stack, depth));
+                                                 parent_rel_path, ignore_stack, depth, ahead));
         return results;
     }
     std::atomic<bool> stop{false};
@@ -689,8 +771,8 @@ Result<std::vector<Chunks>> run_jobs(const WalkRun& context, std::vector<SubdirJ
     auto run_one = [&](size_t i) {
         if (stop.load(std::memory_order_relaxed))
             return;
-        auto result =
-            walk_job(context, jobs[i], parent_fd, parent_abs_path, parent_rel_path, ignore_stack, depth);
+        auto result = walk_job(context, jobs[i], parent_fd, parent_abs_path, parent_rel_path, ignore_stack,
+                               depth, ahead);
         if (!result) {
             std::lock_guard lock(error_mutex);
             if (!first_error)
@@ -734,7 +816,7 @@ Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string 
                                std::string rel_path, std::string_view own_name,
                                std::optional<DirStat> dir_stat,
                                std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth,
-                               std::optional<Result<RawListing>> listed) {
+                               ListingAhead* ahead, std::optional<Result<RawListing>> listed) {
     BT_TRY(context.cancel_flag.check());
     BT_ASSIGN_OR_RETURN(RawListing raw, listed ? std::move(*listed) : read_listing(fd.get()));
 
@@ -762,7 +844,8 @@ Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string 
     }
     std::optional<Result<Listing>> listing;
     auto look_at_files = [&] {
-        stat_listed_names(fd.get(), raw.text, raw.names, raw.to_stat);
+        if (!raw.statted)
+            stat_listed_names(fd.get(), raw.text, raw.names, raw.to_stat);
         listing = finish_listing(context, raw);
     };
     std::optional<Result<std::vector<Chunks>>> below;
@@ -777,12 +860,12 @@ Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string 
         if (ignore_stack && has_gitignore)
             gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, rel_path);
         if (!jobs.empty())
-            below = run_jobs(context, jobs, fd.get(), abs_path, rel_path, ignore_stack, depth + 1);
+            below = run_jobs(context, jobs, fd.get(), abs_path, rel_path, ignore_stack, depth + 1, ahead);
     } else {
         if (ignore_stack && has_gitignore)
             gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, rel_path);
         tbb::parallel_invoke(look_at_files, [&] {
-            below = run_jobs(context, jobs, fd.get(), abs_path, rel_path, ignore_stack, depth + 1);
+            below = run_jobs(context, jobs, fd.get(), abs_path, rel_path, ignore_stack, depth + 1, ahead);
         });
         // The listing's error comes first, as when the subdirectories are walked after it.
         if (!*listing)
@@ -1011,7 +1094,9 @@ Result<WalkList> walk_top(const WalkContext& walk_context, UniqueFd dir_fd, std:
     const WalkRun run{walk_context, blocks.get()};
     BT_ASSIGN_OR_RETURN(Chunks chunks,
                         walk_dir_chunks(run, std::move(dir_fd), std::move(abs_path), std::move(rel_path),
-                                        own_name, dir_stat, std::move(ignore_stack), 0, std::move(listed)));
+                                        own_name, dir_stat, std::move(ignore_stack), 0,
+                                        own_name.empty() ? walk_context.subfolders_ahead : nullptr,
+                                        std::move(listed)));
     WalkList list = flatten(std::move(chunks), *blocks);
     // What flatten left of the blocks goes back off the answer's way.
     late_release::release_later(std::move(blocks));
@@ -1047,7 +1132,8 @@ ListingAhead::ListedPtr ListingAhead::read_here() const {
     if (!listed->fd)
         listed->open_error = errno;
     else
-        listed->listing = read_listing(listed->fd.get());
+        listed->listing =
+            look_at_files_ ? read_and_stat_listing(listed->fd.get()) : read_listing(listed->fd.get());
     return listed;
 }
 
@@ -1077,43 +1163,67 @@ ListingAhead::ListedPtr ListingAhead::take() {
     return std::move(listed_);
 }
 
-void ListingAhead::plan_subfolders(const index::CacheTree& tree) {
+void ListingAhead::plan_nodes(const index::CacheTree& tree, const std::vector<index::CacheTreeNode>& nodes,
+                              int64_t min_entries, size_t count, bool look_at_files) {
     std::vector<const index::CacheTreeNode*> largest;
-    for (const index::CacheTreeNode& node : tree.children) {
+    for (const index::CacheTreeNode& node : nodes) {
         // The walk finds no listed name with a slash, nor "." or "..": a file that holds one wastes no
         // listing.
         const std::string_view name = index::cache_tree_name(tree, node);
-        if (node.entry_count >= kSubfolderAheadEntries && name.find('/') == std::string_view::npos &&
-            name != "." && name != ".." && !name.empty())
+        if (node.entry_count >= min_entries && name.find('/') == std::string_view::npos && name != "." &&
+            name != ".." && !name.empty())
             largest.push_back(&node);
     }
     std::stable_sort(largest.begin(), largest.end(), [](const auto* left, const auto* right) {
         return left->entry_count > right->entry_count;
     });
-    if (largest.size() > kSubfoldersAhead)
-        largest.erase(largest.begin() + kSubfoldersAhead, largest.end());
-    std::lock_guard lock(mutex_);
-    if (subfolder_asked_ || !subfolders_.empty())
-        return;
+    if (largest.size() > count)
+        largest.erase(largest.begin() + static_cast<std::ptrdiff_t>(count), largest.end());
     for (const index::CacheTreeNode* node : largest) {
         std::string name(index::cache_tree_name(tree, *node));
         auto ahead = std::unique_ptr<ListingAhead>(new ListingAhead(dir_ + "/" + name, false));
-        subfolders_.push_back(Subfolder{std::move(name), std::move(ahead)});
+        ahead->look_at_files_ = look_at_files;
+        subfolders_.push_back(Subfolder{std::move(name), std::move(ahead), node->entry_count});
     }
+}
+
+void ListingAhead::plan_subfolders(const index::CacheTree& tree) {
+    std::lock_guard lock(mutex_);
+    if (subfolder_asked_ || !subfolders_.empty())
+        return;
+    plan_nodes(tree, tree.children, kSubfolderAheadEntries, kSubfoldersAhead, false);
+    // A subfolder's own plan is made before the subfolder can be taken, which this lock holds off.
+    for (Subfolder& subfolder : subfolders_)
+        if (const index::CacheTreeNode* node =
+                index::find_cache_tree_child(tree, tree.children, subfolder.name))
+            subfolder.ahead->plan_nodes(tree, node->children, kDeeperAheadEntries, kDeeperAhead, true);
 }
 
 void ListingAhead::read_subfolders() {
-    std::vector<ListingAhead*> planned;
+    std::vector<std::pair<int64_t, ListingAhead*>> planned;
     {
         std::lock_guard lock(mutex_);
-        for (const Subfolder& subfolder : subfolders_)
-            planned.push_back(subfolder.ahead.get());
+        for (const Subfolder& subfolder : subfolders_) {
+            planned.emplace_back(subfolder.entries, subfolder.ahead.get());
+            // Planned with their folder and never changed after: read without the folder's lock.
+            for (const Subfolder& deeper : subfolder.ahead->subfolders_)
+                planned.emplace_back(deeper.entries, deeper.ahead.get());
+        }
     }
-    for (ListingAhead* subfolder : planned)
-        subfolder->read();
+    if (planned.empty())
+        return;
+    std::stable_sort(planned.begin(), planned.end(),
+                     [](const auto& left, const auto& right) { return left.first > right.first; });
+    // The largest is listed here at once; the others go to the pool first, so that idle workers take them
+    // up largest first while this thread lists it.
+    tbb::task_group others;
+    for (size_t i = 1; i < planned.size(); ++i)
+        others.run([folder = planned[i].second] { folder->read(); });
+    planned.front().second->read();
+    others.wait();
 }
 
-ListingAhead::ListedPtr ListingAhead::take_subfolder(std::string_view name) {
+ListingAhead::ListedPtr ListingAhead::take_subfolder(std::string_view name, ListingAhead** below) {
     ListingAhead* found = nullptr;
     {
         std::lock_guard lock(mutex_);
@@ -1124,6 +1234,8 @@ ListingAhead::ListedPtr ListingAhead::take_subfolder(std::string_view name) {
                 found = subfolder.ahead.get();
             }
     }
+    if (found && below)
+        *below = found;
     return found ? found->take() : nullptr;
 }
 

@@ -144,11 +144,17 @@ public:
     // The largest subfolders a cache of trees names below the folder (those with the most entries below
     // them), to be listed ahead too, at the same time as the folder: the walk otherwise lists the largest
     // one only once both the folder's listing and the index are read, and everything below it waits for
-    // that listing. Nothing is planned once the walk has asked for a subfolder. The names are only a
-    // guess (see index::peek_cache_tree): the walk takes up a listing only for a subfolder of that name
-    // it finds in its top folder.
+    // that listing. So are the largest subfolders of each of those, which the walk would otherwise list
+    // only once their folder's listing is in, and their files are looked at (fstatat) as each piece of
+    // their listing comes in: they are read while most of the pool has nothing else to do, and the walk
+    // reaches them only after their folder. The top folder and its largest subfolders are listed without,
+    // since everything else waits for their names. Nothing is planned once the walk has asked for a
+    // subfolder.
+    // The names are only a guess (see index::peek_cache_tree): the walk takes up a listing only for a
+    // subfolder of that name it finds in the folder it lists it in.
     void plan_subfolders(const index::CacheTree& tree);
-    // Lists the subfolders planned, largest first, unless another thread has begun to; any thread.
+    // Lists the subfolders planned, at every level, largest first and spread over the pool, unless
+    // another thread has begun to list one; any thread.
     void read_subfolders();
 
     // What was read: the folder's descriptor (or why it could not be opened) and its listing.
@@ -160,8 +166,9 @@ public:
     // Once, for the walk: reads the folder here when no thread has begun to, else waits for the one that has.
     ListedPtr take();
     // Once, for the walk: the subfolder named name (as listed) when it is planned, read here when no
-    // thread has begun to, else waited for; nothing when it is not planned or already taken.
-    ListedPtr take_subfolder(std::string_view name);
+    // thread has begun to, else waited for; nothing when it is not planned or already taken. below, when
+    // given, is set to the subfolder's own plan (its subfolders listed ahead) when one is taken.
+    ListedPtr take_subfolder(std::string_view name, ListingAhead** below = nullptr);
 
 private:
     ListingAhead(std::string dir, bool follow_last);
@@ -170,11 +177,18 @@ private:
     std::string dir_;
     // The folder may be reached through a symbolic link; a subfolder, as the walk opens it, may not.
     bool follow_last_ = true;
+    // Its files are looked at as it is listed (see plan_subfolders).
+    bool look_at_files_ = false;
     struct Subfolder {
         std::string name;
         std::unique_ptr<ListingAhead> ahead;
+        int64_t entries = 0; // below it, as the cache of trees counts them
         bool taken = false;
     };
+    // Plans the subfolders of nodes (those of the folder in tree) with at least min_entries, at most
+    // count of them, largest first.
+    void plan_nodes(const index::CacheTree& tree, const std::vector<index::CacheTreeNode>& nodes,
+                    int64_t min_entries, size_t count, bool look_at_files);
     std::vector<Subfolder> subfolders_;
     bool subfolder_asked_ = false;
     std::mutex mutex_;

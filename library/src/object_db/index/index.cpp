@@ -403,7 +403,11 @@ Result<Index> open_index(const RepoPath& repo_paths, ParseListener* listener) {
     return read_index(path, listener);
 }
 
-// What peek_cache_tree reads of the file: git's own index keeps its cache of trees in its last 7 KiB.
+// What peek_cache_tree reads of the file: first a short tail, which holds the cache of trees of an index
+// like git's own (its last 7 KiB), and only when that does not, a longer one. Each read is a fresh buffer
+// faulted in page by page; reading 96 KiB at once would hold back the listings that wait for the peek by
+// tens of microseconds.
+constexpr size_t kPeekedShortTail = size_t(16) << 10;
 constexpr size_t kPeekedTail = size_t(96) << 10;
 
 std::optional<CacheTree> cache_tree_from_tail(std::string_view tail) {
@@ -435,17 +439,30 @@ std::optional<CacheTree> peek_cache_tree(const RepoPath& repo_paths) {
     struct stat info {};
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
         return std::nullopt;
-    const size_t length = std::min(static_cast<size_t>(info.st_size), kPeekedTail);
-    std::string tail(length, '\0');
-    size_t filled = 0;
-    while (filled < length) {
-        const ssize_t read = ::pread(fd.get(), tail.data() + filled, length - filled,
-                                     static_cast<off_t>(static_cast<size_t>(info.st_size) - length + filled));
-        if (read <= 0)
-            return std::nullopt;
-        filled += static_cast<size_t>(read);
-    }
-    return cache_tree_from_tail(tail);
+    const auto file_size = static_cast<size_t>(info.st_size);
+    // The last length bytes of the file; nothing when they cannot be read.
+    auto read_tail = [&](size_t length) -> std::optional<std::string> {
+        std::string tail(length, '\0');
+        size_t filled = 0;
+        while (filled < length) {
+            const ssize_t read = ::pread(fd.get(), tail.data() + filled, length - filled,
+                                         static_cast<off_t>(file_size - length + filled));
+            if (read <= 0)
+                return std::nullopt;
+            filled += static_cast<size_t>(read);
+        }
+        return tail;
+    };
+    const size_t short_length = std::min(file_size, kPeekedShortTail);
+    const std::optional<std::string> short_tail = read_tail(short_length);
+    if (!short_tail)
+        return std::nullopt;
+    if (std::optional<CacheTree> tree = cache_tree_from_tail(*short_tail); tree || short_length == file_size)
+        return tree;
+    const std::optional<std::string> tail = read_tail(std::min(file_size, kPeekedTail));
+    if (!tail)
+        return std::nullopt;
+    return cache_tree_from_tail(*tail);
 }
 
 std::string_view entry_path(const Index& index, const IndexEntry& entry) {
