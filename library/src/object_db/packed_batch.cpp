@@ -92,13 +92,15 @@ void release_fanout_ranges(const std::vector<pack::PackFile>& packs, size_t firs
 // at once, if the wanted ids among them would fault in most of those pages anyway, each of their searches
 // touching a few.
 void populate_fanout_range(const std::vector<pack::PackFile>& packs, uint8_t bucket, size_t wanted) {
+    // A search touches a few pages; the usual page size is estimate enough.
     constexpr size_t kPagesSearched = 4;
+    constexpr size_t kPageBytes = 4096;
     constexpr size_t kBytesOfPosition = ObjectId::kSize + 4;
     for (const pack::PackFile& pack : packs) {
         if (!large(pack.index))
             continue;
         const uint64_t begin = bucket == 0 ? 0 : pack.fanout[bucket - 1];
-        if (wanted * kPagesSearched * 4096 >= (pack.fanout[bucket] - begin) * kBytesOfPosition)
+        if (wanted * kPagesSearched * kPageBytes >= (pack.fanout[bucket] - begin) * kBytesOfPosition)
             pack::populate_lookup_pages(pack, begin, pack.fanout[bucket]);
     }
 }
