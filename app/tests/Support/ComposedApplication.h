@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -155,6 +157,7 @@ protected:
         EXPECT_TRUE(opened.has_value()) << folder;
         Window& window = **opened;
         EXPECT_TRUE(waitUntil([&] { return loaded(window); }));
+        openedQueues_.push_back(controller(window).jobQueue());
         return window;
     }
     static bool loaded(const Window& window) {
@@ -209,6 +212,11 @@ protected:
                 EXPECT_TRUE(waitUntil([&] { return !controller->jobQueue()->hasRunningJobs(); }));
             }
         }
+        // So are those of the tabs a test closed: a job runs on after its tab, and reads the store that
+        // the test drops next (a running job holds its queue).
+        for (const std::weak_ptr<JobQueue>& opened : std::exchange(openedQueues_, {}))
+            if (const std::shared_ptr<JobQueue> queue = opened.lock())
+                EXPECT_TRUE(waitUntil([&] { return !queue->hasRunningJobs(); }));
         delegate_ = nullptr;
         composition_.reset();
         // The error window the composition installed for the whole program goes with it.
@@ -228,6 +236,8 @@ protected:
     AppDelegate* delegate_ = nullptr;
     QStringList savedSourceFolders_;
     std::vector<RepositoryManager::Repository> savedRepositories_;
+    // The job queues of the tabs open() opened, closed since or not.
+    std::vector<std::weak_ptr<JobQueue>> openedQueues_;
 };
 
 } // namespace tarn::test
