@@ -317,6 +317,81 @@ Result<pack::EntryStart> entry_start(const pack::PackFile& pack, const pack::Pac
     return pack::read_entry_start(pack, offset);
 }
 
+// The offsets a sweep down through a pack has still to read, highest first, each with the member whose base
+// it is, if any: the wanted entries (in the order of their offsets) and the bases pushed as it goes, which
+// always lie below the entry read. A heap of all of them cost as much as reading the headers; so the pack is
+// cut into buckets, and only the offsets of the bucket at hand are put in order, a bucket's being pushed on
+// a list of its own until the sweep reaches it.
+class PendingOffsets {
+public:
+    PendingOffsets(std::span<const Entry> wanted, uint64_t pack_size)
+        : wanted_(wanted)
+        , unread_(wanted.size()) {
+        while ((pack_size >> bucket_bits_) >= kMostBuckets)
+            ++bucket_bits_;
+        heads_.assign(static_cast<size_t>(pack_size >> bucket_bits_) + 1, kNoLink);
+    }
+
+    void push(uint64_t offset, uint32_t delta) {
+        const size_t bucket = bucket_of(offset);
+        if (bucket >= current_) {
+            at_hand_.emplace(offset, delta);
+            return;
+        }
+        later_.push_back({offset, delta, heads_[bucket]});
+        heads_[bucket] = static_cast<uint32_t>(later_.size() - 1);
+    }
+
+    std::optional<std::pair<uint64_t, uint32_t>> pop() {
+        if (at_hand_.empty() && !take_next_bucket())
+            return std::nullopt;
+        const std::pair<uint64_t, uint32_t> top = at_hand_.top();
+        at_hand_.pop();
+        return top;
+    }
+
+private:
+    static constexpr size_t kMostBuckets = size_t(1) << 14;
+    static constexpr uint32_t kNoLink = UINT32_MAX;
+    struct Later {
+        uint64_t offset;
+        uint32_t delta;
+        uint32_t next;
+    };
+
+    size_t bucket_of(uint64_t offset) const {
+        return std::min(static_cast<size_t>(offset >> bucket_bits_), heads_.size() - 1);
+    }
+
+    // Moves the offsets of the highest bucket that holds any into at_hand_; false when none is left.
+    bool take_next_bucket() {
+        size_t bucket = unread_ > 0 ? bucket_of(wanted_[unread_ - 1].offset) : 0;
+        for (size_t below = std::min(current_, heads_.size()); below-- > bucket + 1;)
+            if (heads_[below] != kNoLink) {
+                bucket = below;
+                break;
+            }
+        if (unread_ == 0 && heads_[bucket] == kNoLink)
+            return false;
+        current_ = bucket;
+        while (unread_ > 0 && bucket_of(wanted_[unread_ - 1].offset) == bucket)
+            at_hand_.emplace(wanted_[--unread_].offset, kUnlinked);
+        for (uint32_t link = std::exchange(heads_[bucket], kNoLink); link != kNoLink;
+             link = later_[link].next)
+            at_hand_.emplace(later_[link].offset, later_[link].delta);
+        return !at_hand_.empty();
+    }
+
+    std::span<const Entry> wanted_;
+    size_t unread_;
+    unsigned bucket_bits_ = 16;
+    std::vector<uint32_t> heads_;
+    std::vector<Later> later_;
+    // Above every bucket at first: the first bucket taken is the highest.
+    size_t current_ = SIZE_MAX;
+    std::priority_queue<std::pair<uint64_t, uint32_t>> at_hand_;
+};
+
 // The entries of the delta chains of the wanted entries (in the order of their offsets), highest offset
 // first, found by a sweep down through the pack that reads only entry headers: an offset delta's base always
 // lies before it, and so does a reference delta's in a pack git wrote (a pack that was completed after it
@@ -325,10 +400,8 @@ Result<pack::EntryStart> entry_start(const pack::PackFile& pack, const pack::Pac
 Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries, StretchCopies& copies,
                     const utils::CancelFlag& cancel) {
     Members members;
-    // Offsets still to read, each with the member whose base it is, if any.
-    std::priority_queue<std::pair<uint64_t, uint32_t>> pending;
-    for (const Entry& entry : entries)
-        pending.emplace(entry.offset, kUnlinked);
+    const Result<const pack::PackData*> data = pack.data();
+    PendingOffsets pending(entries, data ? (*data)->mapping.size() : 0);
     // Whether the stretch [from, to) is worth a copy: it holds enough wanted entries, or the stretch just
     // above it held enough entries of chains, which go on down through the pack.
     const auto dense = [&](uint64_t from, uint64_t to) {
@@ -346,9 +419,8 @@ Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries, 
         return static_cast<size_t>(below - above) >= kLeastEntriesToCopy;
     };
     uint64_t released_above = kNoBase;
-    while (!pending.empty()) {
-        const auto [offset, delta] = pending.top();
-        pending.pop();
+    while (const std::optional<std::pair<uint64_t, uint32_t>> next = pending.pop()) {
+        const auto [offset, delta] = *next;
         if (members.empty() || members.back().offset != offset) {
             if (members.size() % kCancelCheck == 0 && cancel.is_canceled())
                 break;
@@ -360,7 +432,7 @@ Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries, 
                 member.failed = true;
             } else if (start->base_offset) {
                 member.delta = true;
-                pending.emplace(*start->base_offset, static_cast<uint32_t>(members.size() - 1));
+                pending.push(*start->base_offset, static_cast<uint32_t>(members.size() - 1));
             }
             if (released_above == kNoBase || released_above - offset > kSweepRelease + kSweepMargin) {
                 release_stretch(pack, offset + kSweepMargin, released_above);
