@@ -6,6 +6,7 @@
 
 #include <tbb/parallel_for.h>
 
+#include "late_release.h"
 #include "object_db/packed_batch.h"
 #include "parsing/parsing.h"
 
@@ -34,6 +35,8 @@ constexpr size_t kLeastSubtreesToShare = 64;
 // were not read ahead.
 constexpr size_t kSubtreeDeltaBaseLimit = size_t(1) << 20;
 constexpr size_t kNoDepth = SIZE_MAX;
+// The trees of a level read ahead are listed for their subtrees so many to a task.
+constexpr size_t kTreesListedPerTask = 512;
 
 // A subtree read ahead of the walk. One that a single place of the tree opens is handed to the walk that
 // opens it, which frees it once compared, so that the trees already compared do not wait beside the list
@@ -157,7 +160,8 @@ std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::s
         const std::vector<index::CacheTreeNode>* cache;
     };
     std::vector<Open> level;
-    const auto add_subtrees = [&](std::string_view data, const std::vector<index::CacheTreeNode>* nodes) {
+    const auto add_subtrees = [&](std::string_view data, const std::vector<index::CacheTreeNode>* nodes,
+                                  std::vector<Open>& into) {
         ::parsing::ByteCursor cursor{data, 0};
         for (;;) {
             Result<std::optional<tree::TreeEntry>> parsed = tree::parse_tree_entry(cursor);
@@ -172,11 +176,11 @@ std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::s
                     : nullptr;
             if (child && child->oid && *child->oid == entry.id)
                 continue;
-            level.push_back(Open{entry.id, child ? &child->children : nullptr});
+            into.push_back(Open{entry.id, child ? &child->children : nullptr});
         }
     };
     std::vector<size_t> counts;
-    add_subtrees(tree, cache);
+    add_subtrees(tree, cache, level);
     for (size_t depth = 0; !level.empty() && depth <= kMaxTreeDepth && !walk.cancel.is_canceled(); ++depth) {
         std::vector<ObjectId> ids;
         ahead.reserve(std::min(ahead.size() + level.size(), kMaxTreesAhead));
@@ -201,13 +205,33 @@ std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::s
             else
                 ahead.erase(ids[i]);
         counts.push_back(level.size());
-        std::vector<Open> opened = std::move(level);
-        level.clear();
-        for (const Open& open : opened)
+        // The next level is listed from the trees just read, many of them side by side, in the order of the
+        // places that open them.
+        struct Listed {
+            std::string_view data;
+            const std::vector<index::CacheTreeNode>* cache;
+        };
+        std::vector<Listed> listed;
+        listed.reserve(level.size());
+        for (const Open& open : level)
             if (const auto found = ahead.find(open.id); found != ahead.end()) {
                 ++found->second.places;
-                add_subtrees(found->second.data, open.cache);
+                listed.push_back({found->second.data, open.cache});
             }
+        level.clear();
+        std::vector<std::vector<Open>> parts((listed.size() + kTreesListedPerTask - 1) / kTreesListedPerTask);
+        const auto list_part = [&](size_t part) {
+            const size_t end = std::min(listed.size(), (part + 1) * kTreesListedPerTask);
+            for (size_t i = part * kTreesListedPerTask; i < end; ++i)
+                add_subtrees(listed[i].data, listed[i].cache, parts[part]);
+        };
+        if (parts.size() < 2)
+            for (size_t part = 0; part < parts.size(); ++part)
+                list_part(part);
+        else
+            tbb::parallel_for(size_t(0), parts.size(), list_part);
+        for (std::vector<Open>& part : parts)
+            level.insert(level.end(), part.begin(), part.end());
         if (ahead.size() >= kMaxTreesAhead)
             break;
     }
@@ -455,7 +479,12 @@ Result<std::vector<FileChange>> diff_tree_to_index(const RepoPath& /*repo*/, con
     if (top)
         top = emit_added_rest(walk);
     walk_shared_subtrees(walk, shared);
-    return merge_shared_subtrees(std::move(top), std::move(walk.changes), shared);
+    Result<std::vector<FileChange>> changes =
+        merge_shared_subtrees(std::move(top), std::move(walk.changes), shared);
+    // The trees read ahead are a node each, tens of thousands in a large tree: the answer does not wait
+    // for them to be freed.
+    late_release::release_later(std::move(ahead));
+    return changes;
 }
 
 } // namespace object_db::diff_index
