@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -206,6 +207,41 @@ TEST_F(Renames, LargeCandidateSetsSkipSimilarContentPairing) {
     auto scored = detect(make(1000, 1000));
     ASSERT_FALSE(scored.has_value()) << "a million pairs are still scored";
     EXPECT_EQ(scored.error().to_string(), "find obj " + fake(1, 0).to_hex());
+}
+
+// A list as long as a large tree's status is looked at in pieces: an added and a deleted file, or two files
+// out of order, in different pieces count as in one.
+TEST_F(Renames, LongListsAreLookedAtWhole) {
+    const int count = 40000;
+    std::vector<FileChange> deletions;
+    for (int i = 0; i < count; ++i)
+        deletions.emplace_back(FileChange::Deleted{
+            fmt::format("d/{:05}", i), oid(fmt::format("{:08x}{:032x}", (i + 1) * 2654435761u, i)), 0100644});
+
+    auto in_order = detect(deletions);
+    ASSERT_TRUE(in_order.has_value()) << in_order.error().to_string();
+    EXPECT_TRUE(*in_order == deletions);
+
+    // The pieces are halves of halves: the first swap straddles the middle one.
+    for (const size_t swapped : {size_t(count / 2 - 1), size_t(count - 2)}) {
+        SCOPED_TRACE(swapped);
+        std::vector<FileChange> changes = deletions;
+        std::swap(changes[swapped], changes[swapped + 1]);
+        auto sorted = detect(std::move(changes));
+        ASSERT_TRUE(sorted.has_value()) << sorted.error().to_string();
+        EXPECT_TRUE(*sorted == deletions);
+    }
+
+    const std::string text = lines(5, "moved");
+    std::vector<FileChange> changes = deletions;
+    changes.front() = deleted("a/moved", text);
+    changes.push_back(added("z/moved", text));
+    auto paired = detect(std::move(changes));
+    ASSERT_TRUE(paired.has_value()) << paired.error().to_string();
+    ASSERT_EQ(paired->size(), size_t(count));
+    const auto* rename = paired->back().get_if<FileChange::Rename>();
+    ASSERT_NE(rename, nullptr) << rename_line(paired->back());
+    EXPECT_EQ(rename->old_path, "a/moved");
 }
 
 TEST_F(Renames, CancellationAndUnreadableBlobs) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <unordered_map>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
 namespace object_db::tree {
 
 namespace {
@@ -117,6 +120,39 @@ struct Pairing {
     bool same_base_name;
 };
 
+// What a list of changes holds: whether an added and a deleted file that may pair are both in it, and
+// whether it is in the order of before. The staged changes of a large tree are a hundred thousand or more,
+// looked at on the pool's threads.
+struct ListShape {
+    bool added = false;
+    bool deleted = false;
+    bool sorted = true;
+};
+
+constexpr size_t kChangesShapedPerTask = 16384;
+
+template <typename Before> ListShape shape_of(const std::vector<FileChange>& changes, const Before& before) {
+    const auto shape_range = [&](const tbb::blocked_range<size_t>& range, ListShape shape) {
+        for (size_t i = range.begin(); i != range.end(); ++i) {
+            const FileChange& change = changes[i];
+            if (is_candidate(change)) {
+                shape.added = shape.added || change.get_if<FileChange::Added>();
+                shape.deleted = shape.deleted || change.get_if<FileChange::Deleted>();
+            }
+            if (shape.sorted && i > 0 && before(change, changes[i - 1]))
+                shape.sorted = false;
+        }
+        return shape;
+    };
+    const tbb::blocked_range<size_t> all(0, changes.size(), kChangesShapedPerTask);
+    if (changes.size() < 2 * kChangesShapedPerTask)
+        return shape_range(all, ListShape{});
+    return tbb::parallel_reduce(all, ListShape{}, shape_range, [](ListShape left, const ListShape& right) {
+        return ListShape{left.added || right.added, left.deleted || right.deleted,
+                         left.sorted && right.sorted};
+    });
+}
+
 class RenameDetector {
 public:
     RenameDetector(const ObjectDb& db, Inflater& inflater, const utils::CancelFlag& cancel)
@@ -128,21 +164,16 @@ public:
         // Without both an added and a deleted file nothing pairs: the list is only sorted, into the order
         // the pairing below gives (under one path, the files that could pair after the others), and in
         // place, since it can hold every file of a large tree.
-        const bool added = std::ranges::any_of(changes, [](const FileChange& change) {
-            return change.get_if<FileChange::Added>() && is_candidate(change);
-        });
-        const bool deleted = std::ranges::any_of(changes, [](const FileChange& change) {
-            return change.get_if<FileChange::Deleted>() && is_candidate(change);
-        });
-        if (!added || !deleted) {
-            const auto before = [](const FileChange& left, const FileChange& right) {
-                const std::string_view left_path = left.path();
-                const std::string_view right_path = right.path();
-                if (left_path != right_path)
-                    return left_path < right_path;
-                return !is_candidate(left) && is_candidate(right);
-            };
-            if (!std::ranges::is_sorted(changes, before))
+        const auto before = [](const FileChange& left, const FileChange& right) {
+            const std::string_view left_path = left.path();
+            const std::string_view right_path = right.path();
+            if (left_path != right_path)
+                return left_path < right_path;
+            return !is_candidate(left) && is_candidate(right);
+        };
+        const ListShape shape = shape_of(changes, before);
+        if (!shape.added || !shape.deleted) {
+            if (!shape.sorted)
                 std::ranges::stable_sort(changes, before);
             return changes;
         }
