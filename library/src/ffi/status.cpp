@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ffi/changed_files.h"
@@ -27,6 +28,25 @@ void release_status(BtStatus& status) {
     ffi::release_changed_files(status.unstaged, status.unstaged_len, status.unstaged_capacity);
     release_conflicts(status.conflicts, status.conflicts_len, status.conflicts_capacity);
 }
+
+// A status of a large tree holds a string for every path: the caller that is done with it does not wait for
+// them to be freed (the list of a tree without its index is a hundred thousand of them).
+constexpr uint64_t kRecordsReleasedLater = 4096;
+
+class ReleasedStatus {
+public:
+    explicit ReleasedStatus(const BtStatus& status)
+        : status_(status) {}
+    ReleasedStatus(ReleasedStatus&& other) noexcept
+        : status_(std::exchange(other.status_, BtStatus{})) {}
+    ReleasedStatus(const ReleasedStatus&) = delete;
+    ReleasedStatus& operator=(const ReleasedStatus&) = delete;
+    ReleasedStatus& operator=(ReleasedStatus&&) = delete;
+    ~ReleasedStatus() { release_status(status_); }
+
+private:
+    BtStatus status_;
+};
 
 Result<void> append_conflict(BtStatus& status, const ConflictEntry& entry) {
     BtConflict record{};
@@ -130,7 +150,11 @@ BtResult bt_status_for_paths(const BtRepoPath* repo, const char* const* paths, u
 }
 
 void bt_status_free(BtStatus* status) {
-    release_status(*status);
+    if (status->staged_len + status->unstaged_len + status->conflicts_len < kRecordsReleasedLater) {
+        release_status(*status);
+        return;
+    }
+    late_release::release_later(ReleasedStatus(*status));
 }
 
 } // extern "C"
