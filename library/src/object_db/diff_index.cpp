@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <unordered_map>
 
 #include <tbb/parallel_for.h>
@@ -65,6 +66,16 @@ struct Walk {
     // The subtrees of this depth are not walked here but set aside in shared (see Subtree).
     size_t share_depth = kNoDepth;
     std::vector<Subtree>* shared = nullptr;
+    // The paths of each depth's entry and folder at hand, kept from one tree to the next so that the walk
+    // does not allocate them for every tree: a large tree has tens of thousands of folders. (A deque, so that
+    // a depth's strings stay in place while deeper ones are added.)
+    std::deque<std::pair<std::string, std::string>> paths;
+
+    std::pair<std::string, std::string>& paths_at(size_t depth) {
+        while (paths.size() <= depth)
+            paths.emplace_back();
+        return paths[depth];
+    }
 
     bool done() const { return early_exit && !changes.empty(); }
     std::string_view path_at(size_t i) const { return index::entry_path(index, index.entries[i]); }
@@ -281,7 +292,7 @@ Result<void> diff_tree_index_recursive(Walk& walk, std::string_view tree,
         return std::unexpected(Error::format("trees nested deeper than {} levels", kMaxTreeDepth));
 
     ::parsing::ByteCursor cursor{tree, 0};
-    std::string full;
+    auto& [full, dir] = walk.paths_at(depth);
     for (;;) {
         BT_ASSIGN_OR_RETURN(std::optional<tree::TreeEntry> parsed, tree::parse_tree_entry(cursor));
         if (!parsed)
@@ -325,7 +336,7 @@ Result<void> diff_tree_index_recursive(Walk& walk, std::string_view tree,
             continue;
         }
 
-        const std::string dir = full + "/";
+        dir.assign(full).push_back('/');
         BT_TRY(emit_added_before(walk, dir));
         if (walk.done())
             return {};
