@@ -69,7 +69,7 @@ struct Walk {
     // The paths of each depth's entry and folder at hand, kept from one tree to the next so that the walk
     // does not allocate them for every tree: a large tree has tens of thousands of folders. (A deque, so that
     // a depth's strings stay in place while deeper ones are added.)
-    std::deque<std::pair<std::string, std::string>> paths;
+    std::deque<std::pair<std::string, std::string>> paths{};
 
     std::pair<std::string, std::string>& paths_at(size_t depth) {
         while (paths.size() <= depth)
@@ -420,17 +420,36 @@ Result<std::vector<FileChange>> merge_shared_subtrees(Result<void> top_result, s
         return std::unexpected(std::move(top_result).error());
     if (shared.empty())
         return top;
-    std::vector<FileChange> changes;
-    changes.reserve(total);
+    // The pieces in the walk's order: the top's changes up to the first subtree's place, that subtree's,
+    // the top's up to the next one's place, and so on. A large tree's changes are a hundred thousand, moved
+    // into place piece by piece side by side (each subtree's list freed by the thread that moved it).
+    struct Piece {
+        std::vector<FileChange>* from;
+        size_t begin;
+        size_t end;
+        size_t at;
+    };
+    std::vector<Piece> pieces;
+    pieces.reserve(2 * shared.size() + 1);
     size_t next = 0;
+    size_t at = 0;
     for (Subtree& subtree : shared) {
-        std::move(top.begin() + static_cast<ptrdiff_t>(next),
-                  top.begin() + static_cast<ptrdiff_t>(subtree.after), std::back_inserter(changes));
+        pieces.push_back({&top, next, subtree.after, at});
+        at += subtree.after - next;
         next = subtree.after;
-        std::move(subtree.changes->begin(), subtree.changes->end(), std::back_inserter(changes));
-        *subtree.changes = std::vector<FileChange>();
+        pieces.push_back({&*subtree.changes, 0, subtree.changes->size(), at});
+        at += subtree.changes->size();
     }
-    std::move(top.begin() + static_cast<ptrdiff_t>(next), top.end(), std::back_inserter(changes));
+    pieces.push_back({&top, next, top.size(), at});
+    std::vector<FileChange> changes(total, FileChange(FileChange::Added{}));
+    tbb::parallel_for(size_t(0), pieces.size(), [&](size_t i) {
+        const Piece& piece = pieces[i];
+        std::move(piece.from->begin() + static_cast<ptrdiff_t>(piece.begin),
+                  piece.from->begin() + static_cast<ptrdiff_t>(piece.end),
+                  changes.begin() + static_cast<ptrdiff_t>(piece.at));
+        if (piece.from != &top)
+            *piece.from = std::vector<FileChange>();
+    });
     return changes;
 }
 
