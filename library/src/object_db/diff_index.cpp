@@ -47,6 +47,8 @@ struct TreeAhead {
     std::string data;
     size_t places = 0;
     std::atomic<bool> taken{false};
+    // Not read as a tree: the entry is about to leave the map.
+    bool unread = false;
 };
 using TreesAhead = std::unordered_map<ObjectId, TreeAhead>;
 
@@ -193,13 +195,25 @@ std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::s
     std::vector<size_t> counts;
     add_subtrees(tree, cache, level);
     for (size_t depth = 0; !level.empty() && depth <= kMaxTreeDepth && !walk.cancel.is_canceled(); ++depth) {
+        // The trees new to the map (ids, and their entries in the same order) and the entry each place opens,
+        // kept so that the level's tens of thousands of trees are not looked up in the map again.
         std::vector<ObjectId> ids;
+        std::vector<TreeAhead*> fresh;
+        std::vector<TreeAhead*> opened(level.size(), nullptr);
         ahead.reserve(std::min(ahead.size() + level.size(), kMaxTreesAhead));
-        for (const Open& open : level) {
-            if (ahead.size() >= kMaxTreesAhead)
-                break;
-            if (const auto [found, added] = ahead.try_emplace(open.id); added)
-                ids.push_back(open.id);
+        for (size_t place = 0; place < level.size(); ++place) {
+            const ObjectId& id = level[place].id;
+            if (ahead.size() >= kMaxTreesAhead) {
+                if (const auto found = ahead.find(id); found != ahead.end())
+                    opened[place] = &found->second;
+                continue;
+            }
+            const auto [found, added] = ahead.try_emplace(id);
+            opened[place] = &found->second;
+            if (added) {
+                ids.push_back(id);
+                fresh.push_back(&found->second);
+            }
         }
         std::vector<std::optional<RawObject>> read =
             packed_batch::read_packed_objects(walk.db, ids, walk.cancel).objects;
@@ -210,11 +224,16 @@ std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::s
                 if (Result<std::optional<RawObject>> found = find_object(walk.db, ids[i], walk.inflater);
                     found && *found)
                     read[i] = std::move(**found);
+        // What did not read as a tree leaves the map once the level is listed (until then the entries
+        // above point into it).
+        std::vector<ObjectId> unread;
         for (size_t i = 0; i < ids.size(); ++i)
-            if (read[i] && read[i]->kind == ObjectKind::Tree)
-                ahead[ids[i]].data = std::move(read[i]->data);
-            else
-                ahead.erase(ids[i]);
+            if (read[i] && read[i]->kind == ObjectKind::Tree) {
+                fresh[i]->data = std::move(read[i]->data);
+            } else {
+                fresh[i]->unread = true;
+                unread.push_back(ids[i]);
+            }
         counts.push_back(level.size());
         // The next level is listed from the trees just read, many of them side by side, in the order of the
         // places that open them.
@@ -224,10 +243,10 @@ std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::s
         };
         std::vector<Listed> listed;
         listed.reserve(level.size());
-        for (const Open& open : level)
-            if (const auto found = ahead.find(open.id); found != ahead.end()) {
-                ++found->second.places;
-                listed.push_back({found->second.data, open.cache});
+        for (size_t place = 0; place < level.size(); ++place)
+            if (TreeAhead* tree = opened[place]; tree && !tree->unread) {
+                ++tree->places;
+                listed.push_back({tree->data, level[place].cache});
             }
         level.clear();
         std::vector<std::vector<Open>> parts((listed.size() + kTreesListedPerTask - 1) / kTreesListedPerTask);
@@ -243,6 +262,8 @@ std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::s
             tbb::parallel_for(size_t(0), parts.size(), list_part);
         for (std::vector<Open>& part : parts)
             level.insert(level.end(), part.begin(), part.end());
+        for (const ObjectId& id : unread)
+            ahead.erase(id);
         if (ahead.size() >= kMaxTreesAhead)
             break;
     }
