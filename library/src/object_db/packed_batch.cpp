@@ -31,8 +31,9 @@ namespace {
 // every so many ids.
 constexpr size_t kLeastIdsToShare = 4096;
 constexpr size_t kIdsBetweenReleases = 32;
-// The threads that look up the ids of a large batch.
-constexpr int kLookupThreads = 4;
+// The threads that look up the ids of a large batch: each holds the index pages of the range it searches
+// (some 700 KiB in an index of millions), so not the whole pool.
+constexpr int kLookupThreads = 8;
 // The entries of a pack in a batch of fewer are read on one thread, through the pack's mapping: sharing them
 // out would cost more than it saves.
 constexpr size_t kLeastEntriesToShare = 1024;
