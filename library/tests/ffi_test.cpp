@@ -1,9 +1,11 @@
 #include <cstring>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "bt.h"
+#include "ffi/changed_files.h"
 #include "ffi/ffi.h"
 
 namespace {
@@ -105,6 +107,42 @@ TEST(StringToC, RefusesNulBytes) {
     auto bad = ffi::string_to_c(std::string_view("ab\0c", 4));
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().to_string(), "nul byte found in provided data at position: 2");
+}
+
+// A long list is made into records in pieces side by side, its paths kept in a block for each piece: each
+// record has its own paths all the same, a path that a C string cannot carry fails the list at its first
+// such change, and the release frees both kinds (the sanitizer's leak check sees the rest).
+TEST(ChangedFileRecords, LongListsKeepEveryPathAndFailAtTheFirstBadOne) {
+    using object_db::FileChange;
+    const ObjectId id = ObjectId::from_hex(std::string(40, 'a')).value();
+    std::vector<FileChange> changes;
+    for (int i = 0; i < 20000; ++i)
+        if (i % 1000 == 7)
+            changes.emplace_back(FileChange::Rename{fmt::format("old/{}", i), fmt::format("new/{}", i), id,
+                                                    0100644, id, 0100644, 90});
+        else
+            changes.emplace_back(FileChange::Deleted{fmt::format("gone/{:05}", i), id, 0100644});
+
+    ffi::ChangedFileArray array = ffi::new_changed_file_array(changes.size() + 2);
+    ASSERT_TRUE(ffi::append_changes(array, changes));
+    // A short list after it is made one by one, each path a string of its own.
+    ASSERT_TRUE(ffi::append_changes(array, std::span(changes).first(2)));
+    ASSERT_EQ(array.len, changes.size() + 2);
+    for (size_t i = 0; i < array.len; ++i) {
+        const FileChange& change = changes[i < changes.size() ? i : i - changes.size()];
+        ASSERT_STREQ(array.files[i].path, change.path().c_str()) << i;
+        if (const auto* rename = change.get_if<FileChange::Rename>())
+            ASSERT_STREQ(array.files[i].old_path, rename->old_path.c_str()) << i;
+        else
+            ASSERT_EQ(array.files[i].old_path, nullptr) << i;
+    }
+    ffi::release_changed_files(array.files, array.len, array.capacity);
+
+    changes[12345] = FileChange::Deleted{std::string("bad\0path", 8), id, 0100644};
+    changes[17000] = FileChange::Deleted{std::string("later\0bad", 10), id, 0100644};
+    Result<ffi::ChangedFileArray> failed = ffi::changed_files_to_bt(changes);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().to_string(), "nul byte found in provided data at position: 3");
 }
 
 TEST(RepoPathFromBt, ChecksEachFieldForUtf8) {

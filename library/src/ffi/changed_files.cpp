@@ -1,6 +1,8 @@
 #include "ffi/changed_files.h"
 
+#include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -22,8 +24,10 @@ uint16_t mode_to_bt(uint32_t mode) {
     return static_cast<uint16_t>(mode);
 }
 
-// The record of one change: its letter, modes, the old side's id and its paths.
-Result<BtChangedFile> change_record(const object_db::FileChange& change) {
+// The record of one change: its letter, modes, the old side's id and its paths, each copied by copy (a
+// string_to_c that cannot fail: both paths are checked first, so that a failure has copied nothing).
+template <typename Copy>
+Result<BtChangedFile> change_record(const object_db::FileChange& change, const Copy& copy) {
     BtChangedFile record{};
     const std::string* old_path = nullptr;
     std::visit(
@@ -51,26 +55,60 @@ Result<BtChangedFile> change_record(const object_db::FileChange& change) {
             }
         },
         change.value);
-    BT_ASSIGN_OR_RETURN(record.path, string_to_c(change.path()));
-    if (old_path) {
-        auto copy = string_to_c(*old_path);
-        if (!copy) {
-            std::free(record.path);
-            return std::unexpected(std::move(copy).error());
-        }
-        record.old_path = *copy;
-    }
+    BT_TRY(check_c_string(change.path()));
+    if (old_path)
+        BT_TRY(check_c_string(*old_path));
+    record.path = copy(change.path());
+    if (old_path)
+        record.old_path = copy(*old_path);
     return record;
+}
+
+char* copy_to_c(std::string_view text) {
+    Result<char*> copy = string_to_c(text);
+    return copy ? *copy : nullptr;
+}
+
+// The bytes the C strings of a change's paths take.
+size_t path_bytes(const object_db::FileChange& change) {
+    size_t bytes = change.path().size() + 1;
+    if (const auto* rename = change.get_if<object_db::FileChange::Rename>())
+        bytes += rename->old_path.size() + 1;
+    return bytes;
+}
+
+// In front of every array of records: the paths of the records appended in bulk, which are not strings of
+// their own but lie in blocks, one for each piece of the list (a large tree's status has a hundred thousand
+// paths, and the pool's threads share the process's few heaps).
+struct PathBlocks {
+    std::mutex mutex;
+    std::vector<char*> blocks;
+    // The records [first, second) whose paths lie in the blocks.
+    std::vector<std::pair<uint64_t, uint64_t>> records;
+};
+struct alignas(16) ArrayHeader {
+    PathBlocks* blocks = nullptr;
+};
+static_assert(sizeof(ArrayHeader) % alignof(BtChangedFile) == 0);
+
+ArrayHeader& header_of(BtChangedFile* files) {
+    return *reinterpret_cast<ArrayHeader*>(reinterpret_cast<char*>(files) - sizeof(ArrayHeader));
 }
 
 } // namespace
 
 ChangedFileArray new_changed_file_array(size_t capacity) {
-    return ChangedFileArray{allocate_records<BtChangedFile>(capacity), 0, capacity};
+    if (capacity == 0)
+        return ChangedFileArray{allocate_records<BtChangedFile>(0), 0, 0};
+    auto* memory = static_cast<char*>(std::calloc(1, sizeof(ArrayHeader) + capacity * sizeof(BtChangedFile)));
+    if (!memory)
+        std::abort();
+    new (memory) ArrayHeader{};
+    return ChangedFileArray{reinterpret_cast<BtChangedFile*>(memory + sizeof(ArrayHeader)), 0, capacity};
 }
 
 Result<void> append_change(ChangedFileArray& array, const object_db::FileChange& change) {
-    BT_ASSIGN_OR_RETURN(array.files[array.len], change_record(change));
+    BT_ASSIGN_OR_RETURN(array.files[array.len], change_record(change, copy_to_c));
     ++array.len;
     return {};
 }
@@ -82,12 +120,35 @@ Result<void> append_changes(ChangedFileArray& array, std::span<const object_db::
         return {};
     }
     BtChangedFile* const records = array.files + array.len;
+    PathBlocks*& blocks = header_of(array.files).blocks;
+    if (!blocks)
+        blocks = new PathBlocks;
+    blocks->records.emplace_back(array.len, array.len + changes.size());
     std::mutex failed;
     std::optional<std::pair<size_t, Error>> first_failure;
     tbb::parallel_for(tbb::blocked_range<size_t>(0, changes.size(), kChangesPerTask),
                       [&](const tbb::blocked_range<size_t>& range) {
+                          size_t bytes = 0;
+                          for (size_t i = range.begin(); i != range.end(); ++i)
+                              bytes += path_bytes(changes[i]);
+                          auto* block = static_cast<char*>(std::malloc(bytes));
+                          if (!block)
+                              std::abort();
+                          {
+                              const std::lock_guard lock(blocks->mutex);
+                              blocks->blocks.push_back(block);
+                          }
+                          char* next = block;
+                          const auto copy = [&](std::string_view text) {
+                              char* at = next;
+                              if (!text.empty())
+                                  std::memcpy(at, text.data(), text.size());
+                              at[text.size()] = '\0';
+                              next += text.size() + 1;
+                              return at;
+                          };
                           for (size_t i = range.begin(); i != range.end(); ++i) {
-                              Result<BtChangedFile> record = change_record(changes[i]);
+                              Result<BtChangedFile> record = change_record(changes[i], copy);
                               if (record) {
                                   records[i] = *record;
                                   continue;
@@ -113,12 +174,25 @@ Result<void> append_path_only(ChangedFileArray& array, uint8_t status, std::stri
 }
 
 void release_changed_files(BtChangedFile* files, uint64_t len, uint64_t capacity) {
+    if (capacity == 0)
+        return;
+    PathBlocks* blocks = header_of(files).blocks;
+    // The ranges of records whose paths lie in the blocks, in order: the next one not passed yet.
+    size_t range = 0;
     for (uint64_t i = 0; i < len; ++i) {
+        while (blocks && range < blocks->records.size() && blocks->records[range].second <= i)
+            ++range;
+        if (blocks && range < blocks->records.size() && blocks->records[range].first <= i)
+            continue;
         std::free(files[i].path);
         std::free(files[i].old_path);
     }
-    if (capacity != 0)
-        std::free(files);
+    if (blocks) {
+        for (char* block : blocks->blocks)
+            std::free(block);
+        delete blocks;
+    }
+    std::free(reinterpret_cast<char*>(files) - sizeof(ArrayHeader));
 }
 
 Result<ChangedFileArray> changed_files_to_bt(std::span<const object_db::FileChange> changes) {
