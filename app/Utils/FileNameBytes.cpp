@@ -62,30 +62,35 @@ bool isEscape(char16_t unit) {
 
 } // namespace
 
+qsizetype decode(QByteArrayView bytes, char16_t* units) {
+    qsizetype count = 0;
+    for (qsizetype index = 0; index < bytes.size();) {
+        char32_t codePoint = 0;
+        const int length = validSequence(bytes, index, codePoint);
+        if (length == 0) {
+            units[count++] = static_cast<char16_t>(kEscapeBase + static_cast<uint8_t>(bytes[index]));
+            ++index;
+            continue;
+        }
+        if (QChar::requiresSurrogates(codePoint)) {
+            units[count++] = QChar::highSurrogate(codePoint);
+            units[count++] = QChar::lowSurrogate(codePoint);
+        } else {
+            units[count++] = static_cast<char16_t>(codePoint);
+        }
+        index += length;
+    }
+    return count;
+}
+
 QString decode(QByteArrayView bytes) {
     bool ascii = true;
     for (const char byte : bytes)
         ascii = ascii && static_cast<uint8_t>(byte) < 0x80;
     if (ascii)
         return QString::fromLatin1(bytes.data(), bytes.size());
-    QString name;
-    name.reserve(bytes.size());
-    for (qsizetype index = 0; index < bytes.size();) {
-        char32_t codePoint = 0;
-        const int length = validSequence(bytes, index, codePoint);
-        if (length == 0) {
-            name.append(QChar(static_cast<char16_t>(kEscapeBase + static_cast<uint8_t>(bytes[index]))));
-            ++index;
-            continue;
-        }
-        if (QChar::requiresSurrogates(codePoint)) {
-            name.append(QChar(QChar::highSurrogate(codePoint)));
-            name.append(QChar(QChar::lowSurrogate(codePoint)));
-        } else {
-            name.append(QChar(static_cast<char16_t>(codePoint)));
-        }
-        index += length;
-    }
+    QString name(bytes.size(), Qt::Uninitialized);
+    name.truncate(decode(bytes, reinterpret_cast<char16_t*>(name.data())));
     return name;
 }
 
