@@ -1,6 +1,7 @@
 #include "Utils/FileNameBytes.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace FileNameBytes {
 
@@ -56,6 +57,14 @@ int validSequence(QByteArrayView bytes, qsizetype index, char32_t& codePoint) {
     return length;
 }
 
+constexpr qsizetype kWordBytes = sizeof(uint64_t);
+
+bool isAsciiWord(const char* bytes) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & 0x8080808080808080u) == 0;
+}
+
 bool isEscape(char16_t unit) {
     return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF;
 }
@@ -65,6 +74,12 @@ bool isEscape(char16_t unit) {
 qsizetype decode(QByteArrayView bytes, char16_t* units) {
     qsizetype count = 0;
     for (qsizetype index = 0; index < bytes.size();) {
+        // Nearly every byte of nearly every name is ASCII, which is itself: eight at a time while they are.
+        if (index + kWordBytes <= bytes.size() && isAsciiWord(bytes.data() + index)) {
+            for (qsizetype end = index + kWordBytes; index < end; ++index)
+                units[count++] = static_cast<uint8_t>(bytes[index]);
+            continue;
+        }
         char32_t codePoint = 0;
         const int length = validSequence(bytes, index, codePoint);
         if (length == 0) {

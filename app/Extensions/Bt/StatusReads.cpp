@@ -126,9 +126,10 @@ public:
 
     template <typename Record, typename Convert> void run(const Record* records, Convert convert) {
         for (uint64_t i = stretch_.begin; i < stretch_.end; ++i) {
-            stretch_.failure = records[i].path ? convert(records[i], *this) : nullPath();
-            if (stretch_.failure)
+            if (Failure failure = records[i].path ? convert(records[i], *this) : nullPath()) {
+                stretch_.failure = std::move(failure);
                 return;
+            }
         }
     }
 
@@ -314,8 +315,10 @@ GitResult<LibraryStatusLists> libraryStatusLists(const BtStatus& status,
     };
     {
         std::vector<std::future<void>> others;
+        // A share that gets no thread of its own (none left to start) is converted here, when it is waited
+        // for.
         for (size_t thread = 1; thread < threads; ++thread)
-            others.push_back(std::async(std::launch::async, convertShare, thread));
+            others.push_back(std::async(std::launch::async | std::launch::deferred, convertShare, thread));
         convertShare(0);
         for (std::future<void>& other : others)
             other.get();
