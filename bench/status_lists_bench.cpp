@@ -1,7 +1,8 @@
 // The application's two lists of changed files made from the library's status records, as a tab's status
 // job makes them after the library answers: 135,000 records (a large tree's staged deletions, with some
-// modified and untracked files beside them), ASCII paths in a few hundred folders. Reports the median of
-// the rounds ("median_ms"); the records are made once, not timed.
+// modified and untracked files beside them) in the order the library gives them, ASCII paths in a few
+// hundred folders; the lists come out in their own order. Reports the median of the rounds ("median_ms");
+// the records are made once, not timed.
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,12 @@ void BM_StatusListsFromRecords(benchmark::State& state) {
     paths.reserve(kStaged + kUnstaged);
     for (size_t i = 0; i < kStaged + kUnstaged; ++i)
         paths.push_back(fmt::format("src/module{:03}/part{:02}/file{:06}.cpp", i % 300, i % 17, i));
+    // In the library's order: each side by its paths' bytes, the work tree's changes (the first half of its
+    // paths) before its untracked files.
+    const auto unstagedBegin = paths.begin() + kStaged;
+    std::sort(paths.begin(), unstagedBegin);
+    std::sort(unstagedBegin, unstagedBegin + kUnstaged / 2);
+    std::sort(unstagedBegin + kUnstaged / 2, paths.end());
     std::vector<BtChangedFile> staged(kStaged);
     std::vector<BtChangedFile> unstaged(kUnstaged);
     for (size_t i = 0; i < kStaged; ++i) {
@@ -32,7 +39,7 @@ void BM_StatusListsFromRecords(benchmark::State& state) {
         staged[i].path = paths[i].data();
     }
     for (size_t i = 0; i < kUnstaged; ++i) {
-        unstaged[i].status = i % 2 ? 'M' : '?';
+        unstaged[i].status = i < kUnstaged / 2 ? 'M' : '?';
         unstaged[i].path = paths[kStaged + i].data();
     }
     BtStatus status{};

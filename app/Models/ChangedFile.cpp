@@ -13,6 +13,13 @@ namespace {
 using Status = ChangedFile::Status;
 using ChangeType = ChangedFile::ChangeType;
 
+bool isAscii(const QString& text) {
+    char16_t units = 0;
+    for (const QChar unit : text)
+        units |= unit.unicode();
+    return units < 0x80;
+}
+
 QString comparable(const QString& text) {
     return text.normalized(QString::NormalizationForm_C);
 }
@@ -80,9 +87,13 @@ ChangedFile::ChangedFile(std::optional<QString> oldPath, QString path, Status in
     , isSubmodule_(isSubmodule)
     , changeType_(newChangeType(indexStatus, worktreeStatus))
     , staged_(hasIndexChange(indexStatus, worktreeStatus)) {
-    std::optional<QString> comparablePath = comparable(path_);
-    if (*comparablePath == path_)
-        comparablePath.reset();
+    // ASCII is its own normal form: the paths that are (nearly all) need no normalised copy to compare.
+    std::optional<QString> comparablePath;
+    if (!isAscii(path_)) {
+        comparablePath = comparable(path_);
+        if (*comparablePath == path_)
+            comparablePath.reset();
+    }
     if (oldPath || treeIsh || fileMode || comparablePath)
         rare_ = std::make_unique<const Rare>(
             Rare{std::move(oldPath), std::move(treeIsh), std::move(fileMode), std::move(comparablePath)});
@@ -194,30 +205,28 @@ std::strong_ordering ChangedFile::compare(const ChangedFile& left, const Changed
 
 int64_t ChangedFile::changedFilesCount(const std::vector<std::shared_ptr<const ChangedFile>>& staged,
                                        const std::vector<std::shared_ptr<const ChangedFile>>& unstaged) {
-    using Files = std::vector<std::shared_ptr<const ChangedFile>>;
-    const auto before = [](const std::shared_ptr<const ChangedFile>& left,
-                           const std::shared_ptr<const ChangedFile>& right) {
-        return plainTextCompare(left->comparablePath(), right->comparablePath()) < 0;
-    };
-    // Lists in the order of their paths (as every status read gives them) are counted side by side, each
-    // path once where it ends in either list; any others through a set of their paths.
-    if (std::is_sorted(staged.begin(), staged.end(), before) &&
-        std::is_sorted(unstaged.begin(), unstaged.end(), before)) {
-        int64_t count = 0;
-        Files::const_iterator left = staged.begin();
-        Files::const_iterator right = unstaged.begin();
-        while (left != staged.end() || right != unstaged.end()) {
-            const QString& path = right == unstaged.end() || (left != staged.end() && !before(*right, *left))
-                                      ? (*left)->comparablePath()
-                                      : (*right)->comparablePath();
-            while (left != staged.end() && (*left)->comparablePath() == path)
-                ++left;
-            while (right != unstaged.end() && (*right)->comparablePath() == path)
-                ++right;
+    // Lists in the order of their paths (as every status read gives them) are merged in one walk, which
+    // counts a path when it differs from the one before; a list found out of that order on the way has
+    // its paths counted through a set instead.
+    auto left = staged.begin();
+    auto right = unstaged.begin();
+    const QString* previous = nullptr;
+    int64_t count = 0;
+    bool ordered = true;
+    while (ordered && (left != staged.end() || right != unstaged.end())) {
+        const bool takeLeft = right == unstaged.end() ||
+                              (left != staged.end() &&
+                               plainTextCompare((*left)->comparablePath(), (*right)->comparablePath()) <= 0);
+        const QString& path = takeLeft ? (*left++)->comparablePath() : (*right++)->comparablePath();
+        const std::strong_ordering order =
+            previous ? plainTextCompare(path, *previous) : std::strong_ordering::greater;
+        ordered = order >= 0;
+        if (order > 0)
             ++count;
-        }
-        return count;
+        previous = &path;
     }
+    if (ordered)
+        return count;
     QSet<QString> paths;
     for (const auto* list : {&staged, &unstaged}) {
         for (const auto& file : *list)

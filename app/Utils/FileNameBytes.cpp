@@ -1,6 +1,7 @@
 #include "Utils/FileNameBytes.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace FileNameBytes {
 
@@ -56,11 +57,46 @@ int validSequence(QByteArrayView bytes, qsizetype index, char32_t& codePoint) {
     return length;
 }
 
+constexpr qsizetype kWordBytes = sizeof(uint64_t);
+
+bool isAsciiWord(const char* bytes) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & 0x8080808080808080u) == 0;
+}
+
 bool isEscape(char16_t unit) {
     return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF;
 }
 
 } // namespace
+
+qsizetype decode(QByteArrayView bytes, char16_t* units) {
+    qsizetype count = 0;
+    for (qsizetype index = 0; index < bytes.size();) {
+        // Nearly every byte of nearly every name is ASCII, which is itself: eight at a time while they are.
+        if (index + kWordBytes <= bytes.size() && isAsciiWord(bytes.data() + index)) {
+            for (qsizetype end = index + kWordBytes; index < end; ++index)
+                units[count++] = static_cast<uint8_t>(bytes[index]);
+            continue;
+        }
+        char32_t codePoint = 0;
+        const int length = validSequence(bytes, index, codePoint);
+        if (length == 0) {
+            units[count++] = static_cast<char16_t>(kEscapeBase + static_cast<uint8_t>(bytes[index]));
+            ++index;
+            continue;
+        }
+        if (QChar::requiresSurrogates(codePoint)) {
+            units[count++] = QChar::highSurrogate(codePoint);
+            units[count++] = QChar::lowSurrogate(codePoint);
+        } else {
+            units[count++] = static_cast<char16_t>(codePoint);
+        }
+        index += length;
+    }
+    return count;
+}
 
 QString decode(QByteArrayView bytes) {
     bool ascii = true;
@@ -68,24 +104,8 @@ QString decode(QByteArrayView bytes) {
         ascii = ascii && static_cast<uint8_t>(byte) < 0x80;
     if (ascii)
         return QString::fromLatin1(bytes.data(), bytes.size());
-    QString name;
-    name.reserve(bytes.size());
-    for (qsizetype index = 0; index < bytes.size();) {
-        char32_t codePoint = 0;
-        const int length = validSequence(bytes, index, codePoint);
-        if (length == 0) {
-            name.append(QChar(static_cast<char16_t>(kEscapeBase + static_cast<uint8_t>(bytes[index]))));
-            ++index;
-            continue;
-        }
-        if (QChar::requiresSurrogates(codePoint)) {
-            name.append(QChar(QChar::highSurrogate(codePoint)));
-            name.append(QChar(QChar::lowSurrogate(codePoint)));
-        } else {
-            name.append(QChar(static_cast<char16_t>(codePoint)));
-        }
-        index += length;
-    }
+    QString name(bytes.size(), Qt::Uninitialized);
+    name.truncate(decode(bytes, reinterpret_cast<char16_t*>(name.data())));
     return name;
 }
 

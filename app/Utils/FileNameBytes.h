@@ -18,6 +18,9 @@ namespace FileNameBytes {
 // The name of these bytes: valid UTF-8 decoded as such (overlong forms, encoded surrogates and code points
 // above U+10FFFF are not valid), each other byte as its lone surrogate.
 QString decode(QByteArrayView bytes);
+// The same name written to units, which has room for bytes.size() of them (a name never has more units than
+// bytes); the number of units written.
+qsizetype decode(QByteArrayView bytes, char16_t* units);
 
 // The bytes of a name: the inverse of decode, so encode(decode(b)) == b for all bytes b. A lone surrogate
 // that decode never gives (U+D800 to U+DC7F, U+DD00 to U+DFFF alone) is written as U+FFFD.

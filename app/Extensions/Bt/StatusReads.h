@@ -22,13 +22,14 @@ struct BtStatus;
 // untracked and ignored files.
 enum class UntrackedFiles : uint8_t { none = 0, untracked = 1, untrackedAndIgnored = 2 };
 
-// The two lists in the library's order; a path can be in both.
+// The two lists, each in ChangedFile's order; a path can be in both.
 struct LibraryStatusLists {
     std::vector<std::shared_ptr<const ChangedFile>> staged;
     std::vector<std::shared_ptr<const ChangedFile>> unstaged;
 };
 
-// Whether a path is a temporary copy that the conflict tools leave beside a file, which no list shows.
+// Whether a path is a temporary copy that the conflict tools leave beside a file, which no list shows. A
+// large record's paths are tested on several threads at once.
 using TemporaryCopyTest = std::function<bool(const QString& path)>;
 
 // The whole working tree, read in workTree (the folder git works on: the module's own, or the one that
@@ -43,6 +44,8 @@ GitResult<LibraryStatusLists> readLibraryStatus(const GitModule& gitModule, cons
                                                 const TemporaryCopyTest& isTemporaryCopy);
 
 // A record that the library filled, as the two lists; the record stays the caller's. A record with a null
-// path, a status letter or a conflict's stage mask that names no status fails with a generic error.
+// path, a status letter or a conflict's stage mask that names no status fails with a generic error (the
+// first such record's). The library lists each side in the order of its paths, which is nearly always the
+// list's order: only a list that is not in it is sorted.
 GitResult<LibraryStatusLists> libraryStatusLists(const BtStatus& status,
                                                  const TemporaryCopyTest& isTemporaryCopy);

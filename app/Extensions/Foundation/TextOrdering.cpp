@@ -1,6 +1,8 @@
 #include "Extensions/Foundation/TextOrdering.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include <QCollator>
@@ -52,7 +54,18 @@ std::weak_ordering localizedNumericCompare(QStringView left, QStringView right,
 
 std::strong_ordering plainTextCompare(QStringView left, QStringView right) {
     const qsizetype common = std::min(left.size(), right.size());
-    for (qsizetype index = 0; index < common; ++index) {
+    // Sorted names share long beginnings (their folders): those are passed over four units at a time.
+    constexpr qsizetype kUnitsPerWord = sizeof(uint64_t) / sizeof(char16_t);
+    qsizetype index = 0;
+    for (; index + kUnitsPerWord <= common; index += kUnitsPerWord) {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        std::memcpy(&a, left.utf16() + index, sizeof a);
+        std::memcpy(&b, right.utf16() + index, sizeof b);
+        if (a != b)
+            break;
+    }
+    for (; index < common; ++index) {
         const char16_t a = left[index].unicode();
         const char16_t b = right[index].unicode();
         if (a != b)

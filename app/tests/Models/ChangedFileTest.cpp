@@ -184,6 +184,30 @@ TEST(ChangedFileTest, DescriptionAndCountOfDistinctPaths) {
         2);
 }
 
+TEST(ChangedFileTest, CountOfDistinctPathsOverListsInOrderOrNot) {
+    const auto staged = [](const QString& path) { return file(path, Status::modified, Status::none); };
+    const auto unstaged = [](const QString& path) { return file(path, Status::none, Status::modified); };
+    const QString folder = QStringLiteral("src/module/part/");
+    const struct {
+        std::vector<std::shared_ptr<const ChangedFile>> staged;
+        std::vector<std::shared_ptr<const ChangedFile>> unstaged;
+        int64_t count;
+    } cases[] = {
+        {{}, {}, 0},
+        {{staged("a"), staged("b")}, {}, 2},
+        {{}, {unstaged("a"), unstaged("a"), unstaged("b")}, 2},
+        {{staged("a"), staged("c")}, {unstaged("b"), unstaged("c"), unstaged("d")}, 4},
+        {{staged(folder + "x1"), staged(folder + "x2")}, {unstaged(folder + "x1")}, 2},
+        // Out of order (a list's new files after its changes): counted all the same.
+        {{staged("b"), staged("a"), staged("b")}, {}, 2},
+        {{staged("a"), staged("z")}, {unstaged("m"), unstaged("b"), unstaged("z")}, 4},
+        {{staged("c")}, {unstaged("d"), unstaged("a"), unstaged("c")}, 3},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(ChangedFile::changedFilesCount(testCase.staged, testCase.unstaged), testCase.count)
+            << testCase.staged.size() << " " << testCase.unstaged.size();
+}
+
 TEST(ChangedFileTest, ParsesStatusLettersFromGitAndTheLibrary) {
     tarn::test::LogCapture log;
     EXPECT_EQ(ChangedFile::parseStatus("R087"), Status::renamed);

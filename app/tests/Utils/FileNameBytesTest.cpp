@@ -50,6 +50,16 @@ TEST(FileNameBytesTest, EveryByteStringComesBackAsItself) {
         {"\xf4\x90\x80\x80", u"\xdcf4\xdc90\xdc80\xdc80"},
         {"\xf5\xf8\xfc", u"\xdcf5\xdcf8\xdcfc"},
         {"\xc1\xbf", u"\xdcc1\xdcbf"},
+        // Longer names, whose ASCII is taken eight bytes at a time: sequences across and at those bounds.
+        {"folder/sub/caf\xc3\xa9/plain.txt", u"folder/sub/caf\u00e9/plain.txt"},
+        {"0123456\xe2\x82\xac"
+         "0123456789",
+         u"0123456\u20ac0123456789"},
+        {"01234567\xc3", u"01234567\xdcc3"},
+        {"01234567\xff"
+         "01234567",
+         u"01234567\xdcff"
+         u"01234567"},
     };
     for (const Case& c : cases) {
         const QByteArray input = bytes(c.bytes);
@@ -57,6 +67,9 @@ TEST(FileNameBytesTest, EveryByteStringComesBackAsItself) {
         const QString name = FileNameBytes::decode(input);
         EXPECT_EQ(name, QString::fromUtf16(c.name.data(), static_cast<qsizetype>(c.name.size())));
         EXPECT_EQ(hex(FileNameBytes::encode(name)), hex(input));
+        std::u16string units(c.bytes.size(), u'\0');
+        units.resize(static_cast<size_t>(FileNameBytes::decode(input, units.data())));
+        EXPECT_EQ(units, c.name);
     }
 }
 

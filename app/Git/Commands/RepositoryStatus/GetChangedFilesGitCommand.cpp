@@ -94,8 +94,8 @@ std::shared_ptr<const ChangedFile> makeFile(std::optional<QString> oldPath, QStr
                                                isSubmodule);
 }
 
-// The library lists each side in the order of its paths already, which is nearly always the list's order: a
-// look through the list is then all it takes.
+// Git lists each side in the order of its paths, which is nearly always the list's order: a look through the
+// list is then all it takes.
 void sortFiles(Files& files) {
     if (!std::is_sorted(files.begin(), files.end(), ChangedFile::PointerLess{}))
         std::stable_sort(files.begin(), files.end(), ChangedFile::PointerLess{});
@@ -393,8 +393,6 @@ GetChangedFilesGitCommand::parseLines(const QStringList& records,
 }
 
 GetChangedFilesGitCommand::Collection GetChangedFilesGitCommand::makeCollection(LibraryStatusLists lists) {
-    sortFiles(lists.staged);
-    sortFiles(lists.unstaged);
     return std::make_shared<const ChangedFilesCollection>(std::move(lists.staged), std::move(lists.unstaged));
 }
 

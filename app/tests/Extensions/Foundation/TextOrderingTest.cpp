@@ -63,6 +63,22 @@ TEST_F(TextOrdering, PlainOrderIsTheByteOrderOfUtf8) {
     EXPECT_EQ(plainTextCompare(u"\U0001F600", u"\uffee"), std::strong_ordering::greater);
     EXPECT_EQ(plainTextCompare(u"main", u"main"), std::strong_ordering::equal);
     EXPECT_EQ(plainTextCompare(u"main", u"main2"), std::strong_ordering::less);
+
+    // Wherever in a long text the first difference falls, it decides, in code point order.
+    const QString common = QStringLiteral("refs/heads/feature/");
+    for (qsizetype at = 0; at <= common.size(); ++at) {
+        QString low = common.left(at) + QChar(0xE000) + common.mid(at);
+        QString high = common.left(at) + QChar(QChar::highSurrogate(0x1F600)) +
+                       QChar(QChar::lowSurrogate(0x1F600)) + common.mid(at);
+        EXPECT_EQ(plainTextCompare(low, high), std::strong_ordering::less) << at;
+        EXPECT_EQ(plainTextCompare(high, low), std::strong_ordering::greater) << at;
+        EXPECT_EQ(plainTextCompare(common.left(at) + u'a', common.left(at) + u'b'),
+                  std::strong_ordering::less)
+            << at;
+        EXPECT_EQ(plainTextCompare(common, common.left(at)),
+                  at == common.size() ? std::strong_ordering::equal : std::strong_ordering::greater)
+            << at;
+    }
 }
 
 TEST_F(TextOrdering, EachThreadComparesWithItsOwnCollator) {

@@ -191,6 +191,145 @@ TEST(GetChangedFilesConversionTest, UnknownLettersAndMasksFailTheConversion) {
     }
 }
 
+// A record of a large tree: count paths in byte order (every fifth one a temporary copy, one in seven not
+// UTF-8), each side's records spread over several threads.
+struct LargeRecord {
+    std::vector<std::string> paths;
+    LibraryRecord record;
+    std::vector<std::string> expected; // the rows it gives
+
+    LargeRecord(size_t staged, size_t unstaged, size_t conflicts) {
+        const size_t total = staged + unstaged + conflicts;
+        for (size_t i = 0; i < total; ++i) {
+            std::string path = "dir" + std::to_string(i % 7) + "/file" + std::to_string(100000 + i);
+            if (i % 7 == 3)
+                path += "\xff\xc3";
+            if (i % 5 == 2)
+                path += i % 2 ? ".~LOCAL" : ".~BASE";
+            paths.push_back(std::move(path));
+        }
+        std::sort(paths.begin(), paths.begin() + staged);
+        std::sort(paths.begin() + staged, paths.begin() + staged + unstaged);
+        std::sort(paths.begin() + staged + unstaged, paths.end());
+        std::vector<std::string> unstagedRows;
+        for (size_t i = 0; i < total; ++i) {
+            const char* path = paths[i].c_str();
+            const bool copy = paths[i].ends_with(".~LOCAL") || paths[i].ends_with(".~BASE");
+            if (i < staged) {
+                record.staged.push_back(change('D', path));
+                if (!copy)
+                    expected.push_back("S " + paths[i] + " deleted/none");
+            } else if (i < staged + unstaged) {
+                record.unstaged.push_back(change('M', path));
+                if (!copy)
+                    unstagedRows.push_back("U " + paths[i] + " none/modified");
+            } else {
+                record.conflicts.push_back(conflict(7, path));
+                if (!copy)
+                    unstagedRows.push_back("U " + paths[i] + " unmerged/unmerged");
+            }
+        }
+        // The conflicts come after the work tree's changes in the record, and their paths with them in the
+        // list.
+        std::sort(unstagedRows.begin(), unstagedRows.end(), [](const std::string& a, const std::string& b) {
+            return a.substr(2, a.find(' ', 2) - 2) < b.substr(2, b.find(' ', 2) - 2);
+        });
+        expected.insert(expected.end(), unstagedRows.begin(), unstagedRows.end());
+    }
+};
+
+TEST(GetChangedFilesConversionTest, LargeRecordsKeepTheirOrderAndLeaveOutTemporaryCopies) {
+    const Command command;
+    const struct {
+        size_t staged;
+        size_t unstaged;
+        size_t conflicts;
+    } cases[] = {
+        {100000, 0, 0},    // one list over all the threads
+        {30000, 25000, 9}, // stretches that end inside a list and lists that end inside a stretch
+        {0, 40000, 30000},
+        {5, 7, 3}, // on the calling thread alone
+    };
+    for (const auto& testCase : cases) {
+        LargeRecord large(testCase.staged, testCase.unstaged, testCase.conflicts);
+        BtStatus status = large.record.status();
+        const auto collection = converted(command, status);
+        ASSERT_TRUE(collection.has_value()) << collection.error().description().toStdString();
+        EXPECT_EQ(rows(**collection), large.expected) << testCase.staged << " " << testCase.unstaged;
+    }
+}
+
+TEST(GetChangedFilesConversionTest, ARecordOutOfOrderIsSorted) {
+    const Command command;
+    LargeRecord large(60000, 20000, 0);
+    std::reverse(large.record.staged.begin(), large.record.staged.end());
+    // The work tree's new files come after its changes.
+    large.record.unstaged.push_back(change('?', "a-new-file"));
+    BtStatus status = large.record.status();
+    const auto collection = converted(command, status);
+    ASSERT_TRUE(collection.has_value()) << collection.error().description().toStdString();
+    const auto firstUnstaged = std::find_if(large.expected.begin(), large.expected.end(),
+                                            [](const std::string& line) { return line.starts_with("U "); });
+    large.expected.insert(firstUnstaged, "U a-new-file untracked/untracked");
+    EXPECT_EQ(rows(**collection), large.expected);
+}
+
+TEST(GetChangedFilesConversionTest, TheFirstRecordThatCannotBeConvertedFailsALargeRecord) {
+    const Command command;
+    struct Fault {
+        bool staged;
+        size_t index;
+        bool nullPath; // else a letter that names no status
+    };
+    const struct {
+        std::vector<Fault> faults;
+        std::string message;
+    } cases[] = {
+        // Each pair on two threads, or in one stretch; the record's order decides.
+        {{{true, 70000, false}, {false, 35000, true}}, "parse status 81"},
+        {{{false, 5000, true}, {false, 39999, false}}, "null path in status"},
+        {{{true, 5, false}, {true, 79999, true}}, "parse status 81"},
+        {{{false, 39999, false}}, "parse status 81"},
+    };
+    for (const auto& testCase : cases) {
+        LargeRecord large(80000, 40000, 0);
+        for (const Fault& fault : testCase.faults) {
+            BtChangedFile& record = (fault.staged ? large.record.staged : large.record.unstaged)[fault.index];
+            if (fault.nullPath) {
+                record.path = nullptr;
+            } else {
+                record.status = 'Q';
+                record.path = const_cast<char*>("failing");
+            }
+        }
+        BtStatus status = large.record.status();
+        const auto result = converted(command, status);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().message().toStdString(), testCase.message);
+    }
+}
+
+TEST(GetChangedFilesConversionTest, APathKeptAloneOutlivesTheOthersConvertedWithIt) {
+    const Command command;
+    LargeRecord large(20000, 0, 0);
+    BtStatus status = large.record.status();
+    QString kept;
+    QString copied;
+    {
+        const auto collection = converted(command, status);
+        ASSERT_TRUE(collection.has_value());
+        kept = (*collection)->staged[1000]->path();
+        copied = kept;
+        EXPECT_EQ(kept.utf16()[kept.size()], 0);
+        EXPECT_EQ(bytes(kept), large.expected[1000].substr(2, large.expected[1000].find(' ', 2) - 2));
+    }
+    const QString before = kept;
+    copied.append(QStringLiteral("-more"));
+    kept.append(QStringLiteral("-other"));
+    EXPECT_EQ(copied, before + QStringLiteral("-more"));
+    EXPECT_EQ(kept, before + QStringLiteral("-other"));
+}
+
 // --- the cross-check ---
 
 std::shared_ptr<const ChangedFile> file(const char* path, Status index, Status worktree) {
