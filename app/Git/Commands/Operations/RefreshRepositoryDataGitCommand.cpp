@@ -93,6 +93,14 @@ std::optional<QString> RefreshRepositoryDataGitCommand::readRebasedBranchName(co
     return std::nullopt;
 }
 
+std::shared_ptr<const SubmoduleStorage>
+RefreshRepositoryDataGitCommand::readSubmoduleStorage(const GitModule& gitModule) {
+    const std::optional<FileTime> modulesDate = FileManager::modificationDate(gitModule.gitModulesUrl());
+    auto read = readSubmodules(gitModule.gitModulesUrl());
+    return read ? std::make_shared<const SubmoduleStorage>(std::move(*read), asDateTime(modulesDate))
+                : std::make_shared<const SubmoduleStorage>(std::vector<Submodule>{}, std::nullopt);
+}
+
 GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand::execute(
     const GitModule& gitModule, bool showReflog, const std::shared_ptr<const RepositoryData>& previousData,
     const std::vector<OidHandle>& requiredHandles, Subdomain subdomains,
@@ -198,17 +206,12 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         return gitFailure(ResultError::canceled());
 
     // Submodules.
-    const std::optional<FileTime> modulesDate = FileManager::modificationDate(gitModule.gitModulesUrl());
-    std::shared_ptr<const SubmoduleStorage> submodules;
-    if (previous && (!subdomains.contains(Subdomain::submodules) ||
-                     asDateTime(modulesDate) == previous->submodules()->updateTime())) {
-        submodules = previous->submodules();
-    } else {
-        auto read = readSubmodules(gitModule.gitModulesUrl());
-        submodules = read
-                         ? std::make_shared<const SubmoduleStorage>(std::move(*read), asDateTime(modulesDate))
-                         : std::make_shared<const SubmoduleStorage>(std::vector<Submodule>{}, std::nullopt);
-    }
+    const std::shared_ptr<const SubmoduleStorage> submodules =
+        previous && (!subdomains.contains(Subdomain::submodules) ||
+                     asDateTime(FileManager::modificationDate(gitModule.gitModulesUrl())) ==
+                         previous->submodules()->updateTime())
+            ? previous->submodules()
+            : readSubmoduleStorage(gitModule);
 
     // Worktrees.
     std::shared_ptr<const RepositoryWorktrees> worktrees;
