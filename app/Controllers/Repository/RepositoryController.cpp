@@ -119,6 +119,7 @@ struct RepositoryController::Collaborators {
                   .reloadSettingsIfChanged = [&c] { c.reloadSettingsIfChanged(); },
                   .showIgnoredFiles = [&c] { return c.showIgnoredFiles(); },
                   .showReflog = [&c] { return c.showReflogInRevisionList; },
+                  .isWatched = [&c] { return c.isFsMonitorActive(); },
                   .invalidatedSubdomains = [&c]() -> Subdomain& { return c.invalidatedSubdomains; },
                   .refresh = [&c](Subdomain subdomain,
                                   bool dataFirst) { c.refresh(subdomain, std::nullopt, dataFirst); },

@@ -86,6 +86,7 @@ struct Capture {
     const RepositoryRefresh::Hooks* hooks = nullptr;
     std::weak_ptr<const void> lifetime;
     bool dataFirst = false;
+    bool watched = false;
     Subdomain pending;
     std::shared_ptr<const GitModule> gitModule;
     std::weak_ptr<const RepositoryStatus> previousStatus;
@@ -117,17 +118,19 @@ public:
         const auto previousStatus = c_.previousStatus.lock();
         Subdomain parts = c_.pending;
         if (!c_.dataFirst) {
-            refreshStatus(parts, previousData, previousStatus, monitor_);
+            refreshStatus(parts, submodulesOf(previousData), previousStatus, monitor_);
             refreshData(previousData);
         } else {
+            if (!previousData && c_.watched)
+                startStatusBesideData(nullptr);
             const auto produced = refreshData(previousData);
             if (previousData && produced &&
                 previousData->references()->headOidHandle() != produced->references()->headOidHandle())
                 parts.insert(Subdomain::changedFiles);
-            if (statusBesideWalk_.valid())
-                statusBesideWalk_.get();
+            if (statusBesideData_.valid())
+                statusBesideData_.get();
             else
-                refreshStatus(parts, produced, previousStatus, monitor_);
+                refreshStatus(parts, submodulesOf(produced), previousStatus, monitor_);
         }
         if (canceled()) {
             TARN_LOG_INFO("RefreshRepository canceled");
@@ -152,16 +155,45 @@ public:
 private:
     bool canceled() const { return monitor_.state() == JobMonitorState::canceled; }
 
+    // The submodules git's status reader marks: those of the snapshot the status goes with, none without
+    // one (a failed read).
+    static std::vector<Submodule> submodulesOf(const std::shared_ptr<const RepositoryData>& source) {
+        return source ? source->submodules()->items() : std::vector<Submodule>{};
+    }
+
+    // Reading the data first matters only for a HEAD that moved since the previous snapshot. A first load
+    // has none, and takes nothing from the data read but the submodules: its status is read beside the
+    // data read rather than after it. A watched tab's first load starts it with the job, reading the
+    // submodules as the data read does without a previous snapshot. One asked for before the watch begins
+    // is as a rule superseded by the full refresh that beginning it asks for: it starts the read only with
+    // its snapshot without commits, beside the walk, so that the status of a job about to be canceled
+    // takes no cores from the data read and the window. The read has a monitor of its own, which a cancel
+    // of the job cancels too: the walk and the read each install and clear a cancel action, and on the
+    // job's one monitor each would replace the other's, then clear it, leaving the rest of the other beyond
+    // a cancel.
+    void startStatusBesideData(std::shared_ptr<const RepositoryData> source) {
+        if (statusBesideData_.valid() || !c_.pending.intersects(Subdomain::repositoryStatusAndChangedFiles))
+            return;
+        auto readMonitor = JobMonitor::create();
+        monitor_.addLinkedMonitor(readMonitor);
+        statusBesideData_ = std::async(std::launch::async, [this, source = std::move(source), readMonitor] {
+            const std::vector<Submodule> submodules =
+                source ? submodulesOf(source)
+                       : RefreshRepositoryDataGitCommand::readSubmoduleStorage(*c_.gitModule)->items();
+            refreshStatus(c_.pending, submodules, c_.previousStatus.lock(), *readMonitor);
+            // What the read ran shows with the job, in one piece.
+            monitor_.appendOutput(readMonitor->output());
+        });
+    }
+
     // readMonitor is the one the read's git runs and library calls are canceled through: the job's own,
-    // or, beside the walk, one linked to it.
-    void refreshStatus(Subdomain parts, const std::shared_ptr<const RepositoryData>& source,
+    // or, beside the data read, one linked to it.
+    void refreshStatus(Subdomain parts, const std::vector<Submodule>& submodules,
                        const std::shared_ptr<const RepositoryStatus>& previousStatus,
                        JobMonitor& readMonitor) {
         if (!parts.intersects(Subdomain::repositoryStatusAndChangedFiles) || canceled())
             return;
         const Stopwatch stopwatch(QStringLiteral("GetRepositoryStatusGitCommand"));
-        const std::vector<Submodule> submodules =
-            source ? source->submodules()->items() : std::vector<Submodule>{};
         GitResult<std::shared_ptr<const RepositoryStatus>> result = gitFailure(ResultError::unknown());
         // The state's references are read beside the files, which take far longer on a large tree.
         const bool stateRead = !previousStatus || parts.contains(Subdomain::repositoryStatus);
@@ -235,21 +267,8 @@ private:
                     hooks->reloadRevisionList(data, select);
                 });
             });
-            // Reading the data first matters only for a HEAD that moved since the previous snapshot; a
-            // first load has none, so its status is read beside the walk rather than after it. The read
-            // has a monitor of its own, which a cancel of the job cancels too: the walk and the read each
-            // install and clear a cancel action, and on the job's one monitor each would replace the
-            // other's, then clear it, leaving the rest of the other beyond a cancel.
-            if (c_.dataFirst && !statusRead_ && c_.previousData.expired()) {
-                statusRead_ = true;
-                auto readMonitor = JobMonitor::create();
-                monitor_.addLinkedMonitor(readMonitor);
-                statusBesideWalk_ = std::async(std::launch::async, [this, data, readMonitor] {
-                    refreshStatus(c_.pending, data, c_.previousStatus.lock(), *readMonitor);
-                    // What the read ran shows with the job, in one piece.
-                    monitor_.appendOutput(readMonitor->output());
-                });
-            }
+            if (c_.dataFirst && c_.previousData.expired())
+                startStatusBesideData(std::move(data));
             return;
         }
         superseded_->store(true);
@@ -321,9 +340,8 @@ private:
     JobMonitor& monitor_;
     std::shared_ptr<JobMonitor> sharedMonitor_;
     MainThreadSteps steps_;
-    // The status read beside the walk of a first load.
-    bool statusRead_ = false;
-    std::future<void> statusBesideWalk_;
+    // The status read beside the data read and the walk of a first load.
+    std::future<void> statusBesideData_;
     // Set once a snapshot after the one without commits was handed out (or the read ended).
     std::shared_ptr<std::atomic<bool>> superseded_ = std::make_shared<std::atomic<bool>>(false);
 };
@@ -356,6 +374,7 @@ void RepositoryRefresh::execute(std::vector<OidHandle> requiredHandles,
     capture.hooks = &hooks_;
     capture.lifetime = model_.lifetime_();
     capture.dataFirst = dataFirst;
+    capture.watched = hooks_.isWatched && hooks_.isWatched();
     capture.pending = hooks_.invalidatedSubdomains();
     capture.gitModule = settings.gitModule;
     capture.previousStatus = model_.repositoryStatus_;

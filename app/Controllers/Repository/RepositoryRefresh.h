@@ -37,6 +37,8 @@ public:
         // Whether the local-changes view lists ignored files; whether the commit list shows the reflogs.
         std::function<bool()> showIgnoredFiles;
         std::function<bool()> showReflog;
+        // Whether the tab's changes are watched; none when it is not known.
+        std::function<bool()> isWatched;
         // The parts of the model still to be read again.
         std::function<Subdomain&()> invalidatedSubdomains;
         // Asks for the parts in subdomain to be read again.

@@ -1,6 +1,7 @@
 #include "Git/Commands/Operations/RefreshRepositoryDataGitCommand.h"
 
 #include <algorithm>
+#include <future>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "Git/Commands/Stashes/GetStashesGitCommand.h"
 #include "Git/Commands/Worktrees/GetWorktreesGitCommand.h"
 #include "Git/GitConfigFile.h"
+#include "Jobs/RunningJob.h"
 #include "Platform/Log.h"
 #include "Platform/Settings.h"
 
@@ -91,6 +93,14 @@ std::optional<QString> RefreshRepositoryDataGitCommand::readRebasedBranchName(co
     return std::nullopt;
 }
 
+std::shared_ptr<const SubmoduleStorage>
+RefreshRepositoryDataGitCommand::readSubmoduleStorage(const GitModule& gitModule) {
+    const std::optional<FileTime> modulesDate = FileManager::modificationDate(gitModule.gitModulesUrl());
+    auto read = readSubmodules(gitModule.gitModulesUrl());
+    return read ? std::make_shared<const SubmoduleStorage>(std::move(*read), asDateTime(modulesDate))
+                : std::make_shared<const SubmoduleStorage>(std::vector<Submodule>{}, std::nullopt);
+}
+
 GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand::execute(
     const GitModule& gitModule, bool showReflog, const std::shared_ptr<const RepositoryData>& previousData,
     const std::vector<OidHandle>& requiredHandles, Subdomain subdomains,
@@ -103,6 +113,16 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
 
     if (canceled())
         return gitFailure(ResultError::canceled());
+
+    // Where git runs hooks is for git to say, which takes a run of it: the run goes beside the reads up to
+    // the Git LFS part, the references above all, and every way out waits for it. A cancel of the job ends
+    // it through a monitor of its own, as the job's one would hold only one of its children at a time.
+    const std::shared_ptr<JobMonitor> hookMonitor = JobMonitor::create();
+    monitor.addLinkedMonitor(hookMonitor);
+    std::future<QString> prePushHookPath = std::async(std::launch::async, [&gitModule, hookMonitor] {
+        const RunningJob::Scope running(*hookMonitor);
+        return lfsPrePushHookPath(gitModule);
+    });
 
     // Git configuration.
     const QString gitConfigPath = gitModule.gitConfigUrl();
@@ -186,17 +206,12 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         return gitFailure(ResultError::canceled());
 
     // Submodules.
-    const std::optional<FileTime> modulesDate = FileManager::modificationDate(gitModule.gitModulesUrl());
-    std::shared_ptr<const SubmoduleStorage> submodules;
-    if (previous && (!subdomains.contains(Subdomain::submodules) ||
-                     asDateTime(modulesDate) == previous->submodules()->updateTime())) {
-        submodules = previous->submodules();
-    } else {
-        auto read = readSubmodules(gitModule.gitModulesUrl());
-        submodules = read
-                         ? std::make_shared<const SubmoduleStorage>(std::move(*read), asDateTime(modulesDate))
-                         : std::make_shared<const SubmoduleStorage>(std::vector<Submodule>{}, std::nullopt);
-    }
+    const std::shared_ptr<const SubmoduleStorage> submodules =
+        previous && (!subdomains.contains(Subdomain::submodules) ||
+                     asDateTime(FileManager::modificationDate(gitModule.gitModulesUrl())) ==
+                         previous->submodules()->updateTime())
+            ? previous->submodules()
+            : readSubmoduleStorage(gitModule);
 
     // Worktrees.
     std::shared_ptr<const RepositoryWorktrees> worktrees;
@@ -233,7 +248,7 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
     }
 
     // Git LFS.
-    const QString prePushHook = lfsPrePushHookPath(gitModule);
+    const QString prePushHook = prePushHookPath.get();
     const std::optional<FileTime> hookDate = FileManager::modificationDate(prePushHook);
     const bool gitLfsInitialized = previous && previous->gitLfsUpdateTime() == hookDate
                                        ? previous->gitLfsInitialized()

@@ -20,6 +20,7 @@
 #include "Models/GitResult.h"
 #include "Models/RepositoryData.h"
 #include "Models/Subdomain.h"
+#include "Models/SubmoduleStorage.h"
 #include "Platform/UserDefaults.h"
 
 namespace RefreshRepositoryDataGitCommand {
@@ -39,6 +40,10 @@ GitResult<std::shared_ptr<const RepositoryData>> execute(
     const RepositoryConfig& repositoryConfig, const WorktreeConfig& worktreeConfig,
     const CommitStore& commitStore, JobMonitor& monitor, UserDefaults& defaults = UserDefaults::standard(),
     const std::function<void(std::shared_ptr<const RepositoryData> partial)>& partial = {});
+
+// The submodules ".gitmodules" lists, with the time of the file; none (and no time) when it is missing or
+// does not read. This is what a snapshot without a previous one to take them from holds.
+std::shared_ptr<const SubmoduleStorage> readSubmoduleStorage(const GitModule& gitModule);
 
 // The full name of the branch being rebased: "head-name" of "rebase-merge", then of "rebase-apply", in
 // the git directory of the open working tree, when it names a branch.

@@ -66,6 +66,15 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
+// A tab its window shows, so that its changes can be watched.
+class ShownController : public TestRepositoryController {
+public:
+    using TestRepositoryController::TestRepositoryController;
+
+protected:
+    bool isWindowVisible() const override { return true; }
+};
+
 class RepositoryRefreshTest : public tarn::test::GitRunTest {
 protected:
     void SetUp() override {
@@ -237,45 +246,60 @@ TEST_F(RepositoryRefreshTest, ARefreshWaitingForItsMainThreadStepsEndsWhenCancel
     QCoreApplication::processEvents();
 }
 
-// A first load reads the status on a thread beside the commit walk. Here git's status read waits on a FIFO
-// made in place of the index, which nobody writes, while the walk, held before its fetch until then, fetches
-// and ends: the walk's cancel action comes and goes while the read waits. A cancel of the job (a superseding
-// refresh, the activity window's Cancel) must still end the read, and with it the job.
+// A first load reads the status on a thread beside the data read and the commit walk: from the start of the
+// job when the tab is watched, else from its snapshot without commits. Here git's status read waits on a
+// FIFO made in place of the index, which nobody writes, while the walk, held before its fetch until then,
+// fetches and ends: the walk's cancel action comes and goes while the read waits. A cancel of the job (a
+// superseding refresh, the activity window's Cancel) must still end the read, and with it the job.
 TEST_F(RepositoryRefreshTest, ACancelOfAFirstLoadEndsTheStatusReadThatOutlastsTheWalkBesideIt) {
     // With attributes, git reads the status first.
     commit_file(repo_, ".gitattributes", "*.txt text\n", "attributes");
+    // A repository whose index is a FIFO does not open: the watched tab is opened before.
+    const auto opened = tarn::test::openRepository(repo_);
+    std::shared_ptr<TestRepositoryController> watchedTab =
+        std::make_shared<ShownController>(opened.module, opened.store, &center_);
+    watchedTab->repositoryRefresh().setUserDefaults(&defaults());
     const std::string index = path("repo/.git/index");
     std::filesystem::remove(index);
     ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0);
-    HeldWalk walk;
 
-    controller_->refresh(Subdomain::all, std::nullopt, true);
-    const auto job = controller_->repositoryRefresh().activeRefreshJob();
-    ASSERT_TRUE(job);
-    ASSERT_TRUE(waitUntil([&] { return walk.arrived() && tarn::test::gitChildRunsWith("status"); }));
-    walk.open();
-    ASSERT_TRUE(waitUntil([&] {
-        const auto& data = controller_->repositoryData();
-        return data && !data->historyLoading();
-    }));
-    ASSERT_TRUE(tarn::test::gitChildRunsWith("status"));
-
-    job->monitor().cancel();
-    const auto finished = [&] { return job->status() == Job::Status::finished; };
-    if (!tarn::test::eventually(finished, std::chrono::seconds(60))) {
-        // Writers that come and go let a read that the cancel missed end, so that the test fails instead of
-        // hanging.
-        while (!finished()) {
-            const int writer = ::open(index.c_str(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0)
-                ::close(writer);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "watched" : "not watched");
+        if (watched) {
+            controller_ = std::move(watchedTab);
+            controller_->startFsMonitor();
+            ASSERT_TRUE(controller_->isFsMonitorActive());
         }
-        FAIL() << "the cancel did not reach the status read beside the walk";
+        HeldWalk walk;
+
+        controller_->refresh(Subdomain::all, std::nullopt, true);
+        const auto job = controller_->repositoryRefresh().activeRefreshJob();
+        ASSERT_TRUE(job);
+        ASSERT_TRUE(waitUntil([&] { return walk.arrived() && tarn::test::gitChildRunsWith("status"); }));
+        walk.open();
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& data = controller_->repositoryData();
+            return data && !data->historyLoading();
+        }));
+        ASSERT_TRUE(tarn::test::gitChildRunsWith("status"));
+
+        job->monitor().cancel();
+        const auto finished = [&] { return job->status() == Job::Status::finished; };
+        if (!tarn::test::eventually(finished, std::chrono::seconds(60))) {
+            // Writers that come and go let a read that the cancel missed end, so that the test fails instead
+            // of hanging.
+            while (!finished()) {
+                const int writer = ::open(index.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            FAIL() << "the cancel did not reach the status read beside the walk";
+        }
+        EXPECT_TRUE(tarn::test::runningGitChildren().empty());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(controller_->repositoryStatus());
     }
-    EXPECT_TRUE(tarn::test::runningGitChildren().empty());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(controller_->repositoryStatus());
 }
 
 TEST_F(RepositoryRefreshTest, DataFirstRefreshReadsChangedFilesWhenHeadMoved) {

@@ -54,6 +54,34 @@ TEST_F(RefreshRepositoryDataTest, FirstLoadReadsEveryPart) {
     EXPECT_TRUE(data->stashes()->items().empty());
 }
 
+// What the submodules' read gives is what a first load's snapshot holds, with or without submodules and for a
+// file that does not read.
+TEST_F(RefreshRepositoryDataTest, TheSubmodulesReadAloneAreThoseOfAFirstLoad) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> modules;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, 0},
+        {"two submodules",
+         "[submodule \"lib\"]\n\tpath = lib\n\turl = https://example.com/lib.git\n"
+         "[submodule \"doc\"]\n\tpath = doc\n\turl = https://example.com/doc.git\n",
+         2},
+        {"not a configuration", "[submodule \"lib\"\n\tpath = lib\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.modules)
+            write_file("repo/.gitmodules", *c.modules);
+        const auto data = firstLoad();
+        ASSERT_TRUE(data);
+        const auto read = RefreshRepositoryDataGitCommand::readSubmoduleStorage(*opened_.module);
+        EXPECT_EQ(read->items().size(), c.count);
+        EXPECT_EQ(*read, *data->submodules());
+    }
+}
+
 TEST_F(RefreshRepositoryDataTest, UnchangedRepositoryGivesThePreviousSnapshotItself) {
     const auto data = firstLoad();
     ASSERT_TRUE(data);
