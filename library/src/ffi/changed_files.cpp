@@ -1,6 +1,5 @@
 #include "ffi/changed_files.h"
 
-#include <cstring>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -140,12 +139,7 @@ Result<void> append_changes(ChangedFileArray& array, std::span<const object_db::
                           }
                           char* next = block;
                           const auto copy = [&](std::string_view text) {
-                              char* at = next;
-                              if (!text.empty())
-                                  std::memcpy(at, text.data(), text.size());
-                              at[text.size()] = '\0';
-                              next += text.size() + 1;
-                              return at;
+                              return append_c_string(next, text);
                           };
                           for (size_t i = range.begin(); i != range.end(); ++i) {
                               Result<BtChangedFile> record = change_record(changes[i], copy);

@@ -40,16 +40,22 @@ Result<void> check_c_string(std::string_view text) {
     return {};
 }
 
-Result<char*> string_to_c(std::string_view text) {
-    BT_TRY(check_c_string(text));
-    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    if (!copy)
-        std::abort();
+char* append_c_string(char*& next, std::string_view text) {
+    char* copy = next;
     // An empty view may have no data at all, and memcpy must not see a null pointer.
     if (!text.empty())
         std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
+    next += text.size() + 1;
     return copy;
+}
+
+Result<char*> string_to_c(std::string_view text) {
+    BT_TRY(check_c_string(text));
+    char* memory = static_cast<char*>(std::malloc(text.size() + 1));
+    if (!memory)
+        std::abort();
+    return append_c_string(memory, text);
 }
 
 Result<RepoPath> repo_path_from_bt(const BtRepoPath& path) {

@@ -43,6 +43,9 @@ Result<std::string> string_from_c(const char* text, std::string_view context);
 Result<char*> string_to_c(std::string_view text);
 // The failure of string_to_c for a text that a C string cannot carry (one with a NUL byte), if any.
 Result<void> check_c_string(std::string_view text);
+// For C strings laid out one after another in a block the caller sized: copies text and its terminating NUL
+// to next, moves next past them and returns where the copy begins. The text is not checked for NUL bytes.
+char* append_c_string(char*& next, std::string_view text);
 
 Result<RepoPath> repo_path_from_bt(const BtRepoPath& path);
 

@@ -1,7 +1,6 @@
 // The C entries that read one git configuration file for the application.
 
 #include <cstdlib>
-#include <cstring>
 
 #include <fmt/format.h>
 
@@ -56,12 +55,7 @@ Result<BtGitConfig> to_c(const config::ConfigSections& sections) {
     auto* next_variable = reinterpret_cast<BtGitConfigVariable*>(block + sections_bytes);
     char* next_character = block + sections_bytes + variables_bytes;
     const auto copy = [&next_character](std::string_view text) {
-        char* at = next_character;
-        if (!text.empty())
-            std::memcpy(at, text.data(), text.size());
-        at[text.size()] = '\0';
-        next_character += text.size() + 1;
-        return at;
+        return ffi::append_c_string(next_character, text);
     };
     for (const config::ConfigSection& section : sections) {
         BtGitConfigSection& out = result.sections[result.sections_len++];
