@@ -164,18 +164,25 @@ void look_up(const std::vector<pack::PackFile>& packs, std::span<const ObjectId>
     }
 }
 
-// One entry of the delta chains of the wanted entries of a pack.
+// The bits of a member's offset: the entries of a larger pack (no pack is) are read one by one.
+constexpr unsigned kOffsetBits = 48;
+constexpr unsigned kDepthBits = 14;
+static_assert(pack::kMaxDeltaDepth < (size_t(1) << kDepthBits));
+
+// One entry of the delta chains of the wanted entries of a pack, in 16 bytes: the members of a batch are
+// every entry of every chain, a third of a million for the deepest level of a large tree.
 struct Member {
-    uint64_t offset = 0;
+    uint64_t offset : kOffsetBits = 0;
+    uint64_t depth : kDepthBits = 0; // deltas below it
+    uint64_t delta : 1 = 0;
+    uint64_t failed : 1 = 0;   // not resolved here: the chains through it are read one by one
     uint32_t base = kUnlinked; // a delta's base: its position among the members, once read
-    uint32_t deltas_on = 0;    // the deltas among the members built on it
-    uint32_t kept = kNotKept;  // where it is kept, resolved, while deltas_on is not 0
-    uint16_t depth = 0;        // deltas below it
-    bool delta = false;
-    bool failed = false; // not resolved here: the chains through it are read one by one
+    // Until it is resolved, the deltas among the members built on it; then the slot it is kept in while any
+    // of them is left, else kNotKept.
+    uint32_t waiting = 0;
 };
-static_assert(pack::kMaxDeltaDepth <= UINT16_MAX);
-// Members are many (every entry of every chain) and appended one by one: in blocks, never moved.
+static_assert(sizeof(Member) == 16);
+// Members are many and appended one by one: in blocks, never moved.
 using Members = std::deque<Member>;
 
 // Gives back the pages of [from, to) of a large pack's data, once a sweep has left them behind.
@@ -402,6 +409,8 @@ Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries, 
                     const utils::CancelFlag& cancel) {
     Members members;
     const Result<const pack::PackData*> data = pack.data();
+    if (data && (*data)->mapping.size() >> kOffsetBits != 0)
+        return members;
     PendingOffsets pending(entries, data ? (*data)->mapping.size() : 0);
     // Whether the stretch [from, to) is worth a copy: it holds enough wanted entries, or the stretch just
     // above it held enough entries of chains, which go on down through the pack.
@@ -442,7 +451,7 @@ Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries, 
         }
         if (delta != kUnlinked) {
             members[delta].base = static_cast<uint32_t>(members.size() - 1);
-            ++members.back().deltas_on;
+            ++members.back().waiting;
         }
     }
     copies.settle();
@@ -460,17 +469,34 @@ struct ChainGroup {
     Inflater inflater{kNoDeltaBases};
     // The resolved entries that deltas still build on, in slots used again (storage and all) once their last
     // delta is made.
-    std::vector<RawObject> kept;
+    struct Kept {
+        RawObject object;
+        uint32_t deltas_left = 0;
+    };
+    std::vector<Kept> kept;
     std::vector<uint32_t> free_slots;
-    // The inflated delta at hand, its storage used again.
+    // The inflated delta at hand, and the entry made of it (or inflated), their storage used again.
     std::string delta;
+    std::string made;
     size_t read_from_copies = 0;
 };
 
+// Copies bytes into kept, whose storage is used again while it is near their size. The entries a sweep keeps
+// are many at once (one for each chain it is in: a large tree's deepest level has tens of thousands) and
+// small (a folder's tree: about a hundred bytes), so that the room an inflate leaves after its output and a
+// string grown in steps would hold more than the entries themselves.
+void keep_bytes(std::string& kept, std::string_view bytes) {
+    constexpr size_t kSlack = 64;
+    if (kept.capacity() < bytes.size() || kept.capacity() - bytes.size() > bytes.size() / 4 + kSlack)
+        kept = std::string(bytes);
+    else
+        kept.assign(bytes);
+}
+
 // Resolves the member at position (see sweep_pack) with the kept entries of its group, reading it from copy
-// if that holds it, and hands the wanted entries at its offset their objects. A member that deltas build on
-// is made in a slot of the group's kept entries, whose storage is used again from one base to the next:
-// only the objects handed out are strings of their own.
+// if that holds it, and hands the wanted entries at its offset their objects. A member is made in the group's
+// storage, then copied to a slot of the group's kept entries if deltas build on it, and to a string of its
+// own for each wanted entry, each the size of the entry.
 void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, std::span<const Entry> entries,
                     Members& members, uint32_t position, ChainGroup& group,
                     std::vector<std::optional<RawObject>>& objects) {
@@ -478,8 +504,9 @@ void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, s
     // The group's members come in the order of their offsets, as the wanted entries do.
     while (group.next_wanted < entries.size() && entries[group.next_wanted].offset < member.offset)
         ++group.next_wanted;
+    const uint32_t deltas_on = std::exchange(member.waiting, kNotKept);
     uint32_t slot = kNotKept;
-    if (member.deltas_on > 0) {
+    if (deltas_on > 0) {
         if (group.free_slots.empty()) {
             slot = static_cast<uint32_t>(group.kept.size());
             group.kept.emplace_back();
@@ -488,8 +515,7 @@ void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, s
             group.free_slots.pop_back();
         }
     }
-    std::string own;
-    std::string& made = slot != kNotKept ? group.kept[slot].data : own;
+    std::string& made = group.made;
     // An entry's inflated data: a delta's into the group's scratch, which the object is made from.
     const auto inflate = [&](const auto& from, const pack::EntryStart& start) -> Result<void> {
         return pack::inflate_entry_data_into(from, start, group.inflater, member.delta ? group.delta : made);
@@ -517,35 +543,36 @@ void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, s
         if (member.base == kUnlinked)
             return std::nullopt;
         const Member& base = members[member.base];
-        if (base.kept == kNotKept)
+        if (base.waiting == kNotKept)
             return std::nullopt;
         // A chain deeper than a read one by one takes fails there.
         if (base.depth >= pack::kMaxDeltaDepth)
             return std::nullopt;
-        member.depth = static_cast<uint16_t>(base.depth + 1);
-        if (!pack::resolve_delta_into(group.kept[base.kept].data, group.delta, made))
+        member.depth = base.depth + 1;
+        const RawObject& base_object = group.kept[base.waiting].object;
+        if (!pack::resolve_delta_into(base_object.data, group.delta, made))
             return std::nullopt;
-        return group.kept[base.kept].kind;
+        return base_object.kind;
     };
     const std::optional<ObjectKind> kind = resolve();
     if (member.base != kUnlinked)
-        if (Member& base = members[member.base]; --base.deltas_on == 0 && base.kept != kNotKept)
-            group.free_slots.push_back(std::exchange(base.kept, kNotKept));
+        if (Member& base = members[member.base];
+            base.waiting != kNotKept && --group.kept[base.waiting].deltas_left == 0)
+            group.free_slots.push_back(std::exchange(base.waiting, kNotKept));
     if (!kind) {
         if (slot != kNotKept)
             group.free_slots.push_back(slot);
         return;
     }
     if (slot != kNotKept) {
-        member.kept = slot;
-        group.kept[slot].kind = *kind;
+        member.waiting = slot;
+        group.kept[slot].deltas_left = deltas_on;
+        group.kept[slot].object.kind = *kind;
+        keep_bytes(group.kept[slot].object.data, made);
     }
     for (size_t wanted = group.next_wanted;
-         wanted < entries.size() && entries[wanted].offset == member.offset; ++wanted) {
-        const bool last =
-            slot == kNotKept && (wanted + 1 == entries.size() || entries[wanted + 1].offset != member.offset);
-        objects[entries[wanted].slot] = RawObject{*kind, last ? std::move(own) : made};
-    }
+         wanted < entries.size() && entries[wanted].offset == member.offset; ++wanted)
+        objects[entries[wanted].slot] = RawObject{*kind, made};
 }
 
 // Reads the wanted entries of one pack (entries, in the order of their offsets) and every entry of their
@@ -570,6 +597,7 @@ void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, Batc
     // Each root starts the next group in turn, and a delta goes with its base.
     {
         std::vector<uint16_t> group_of(members.size());
+        std::vector<size_t> sizes(groups.size(), 0);
         size_t next_group = 0;
         for (size_t position = members.size(); position-- > 0;) {
             const Member& member = members[position];
@@ -579,8 +607,12 @@ void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, Batc
                 group_of[position] = static_cast<uint16_t>(next_group);
                 next_group = (next_group + 1) % groups.size();
             }
-            groups[group_of[position]].positions.push_back(static_cast<uint32_t>(position));
+            ++sizes[group_of[position]];
         }
+        for (size_t group = 0; group < groups.size(); ++group)
+            groups[group].positions.reserve(sizes[group]);
+        for (size_t position = members.size(); position-- > 0;)
+            groups[group_of[position]].positions.push_back(static_cast<uint32_t>(position));
     }
     // The stretches of the sweep up, each of the members from its first up to a stretch's length above it:
     // the positions [stretches[i + 1], stretches[i]).
