@@ -215,22 +215,27 @@ std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::s
                 fresh.push_back(&found->second);
             }
         }
-        std::vector<std::optional<RawObject>> read =
-            packed_batch::read_packed_objects(walk.db, ids, walk.cancel).objects;
+        // Each tree goes into its entry as it is read, on the batch's threads.
+        enum class Read : uint8_t { nothing, tree, other };
+        std::vector<Read> read(ids.size(), Read::nothing);
+        const auto take = [&](size_t i, RawObject object) {
+            read[i] = object.kind == ObjectKind::Tree ? Read::tree : Read::other;
+            if (read[i] == Read::tree)
+                fresh[i]->data = std::move(object.data);
+        };
+        packed_batch::read_packed_objects(walk.db, ids, walk.cancel, take);
         // A loose tree is read here too: the trees that commits since the last repack changed are loose, and
         // they lie above the rest (the top itself among them), which is read ahead only below what was read.
         for (size_t i = 0; i < ids.size() && !walk.cancel.is_canceled(); ++i)
-            if (!read[i])
+            if (read[i] == Read::nothing)
                 if (Result<std::optional<RawObject>> found = find_object(walk.db, ids[i], walk.inflater);
                     found && *found)
-                    read[i] = std::move(**found);
+                    take(i, std::move(**found));
         // What did not read as a tree leaves the map once the level is listed (until then the entries
         // above point into it).
         std::vector<ObjectId> unread;
         for (size_t i = 0; i < ids.size(); ++i)
-            if (read[i] && read[i]->kind == ObjectKind::Tree) {
-                fresh[i]->data = std::move(read[i]->data);
-            } else {
+            if (read[i] != Read::tree) {
                 fresh[i]->unread = true;
                 unread.push_back(ids[i]);
             }

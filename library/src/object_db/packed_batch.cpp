@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <queue>
 #include <utility>
@@ -68,9 +69,9 @@ constexpr uint32_t kNotKept = UINT32_MAX;
 constexpr uint32_t kUnlinked = UINT32_MAX;
 
 struct Entry {
-    uint32_t pack = kNotFound;
     uint64_t offset = 0;
-    size_t slot = 0; // the position in the caller's ids
+    uint32_t pack = kNotFound;
+    uint32_t slot = 0; // the position in the caller's ids
 };
 
 bool large(const MappedFile& file) {
@@ -468,12 +469,16 @@ struct ChainGroup {
     size_t next_wanted = 0; // the first of the wanted entries not below the next member
     Inflater inflater{kNoDeltaBases};
     // The resolved entries that deltas still build on, in slots used again (storage and all) once their last
-    // delta is made.
+    // delta is made: in blocks, since a group may keep thousands at once.
     struct Kept {
-        RawObject object;
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+        size_t room = 0;
         uint32_t deltas_left = 0;
+        ObjectKind kind = ObjectKind::Blob;
+        std::string_view data() const { return {bytes.get(), size}; }
     };
-    std::vector<Kept> kept;
+    std::deque<Kept> kept;
     std::vector<uint32_t> free_slots;
     // The inflated delta at hand, and the entry made of it (or inflated), their storage used again.
     std::string delta;
@@ -485,21 +490,32 @@ struct ChainGroup {
 // are many at once (one for each chain it is in: a large tree's deepest level has tens of thousands) and
 // small (a folder's tree: about a hundred bytes), so that the room an inflate leaves after its output and a
 // string grown in steps would hold more than the entries themselves.
-void keep_bytes(std::string& kept, std::string_view bytes) {
+void keep_bytes(ChainGroup::Kept& kept, std::string_view bytes) {
     constexpr size_t kSlack = 64;
-    if (kept.capacity() < bytes.size() || kept.capacity() - bytes.size() > bytes.size() / 4 + kSlack)
-        kept = std::string(bytes);
-    else
-        kept.assign(bytes);
+    if (kept.room < bytes.size() || kept.room - bytes.size() > bytes.size() / 4 + kSlack) {
+        kept.bytes = std::make_unique_for_overwrite<char[]>(bytes.size());
+        kept.room = bytes.size();
+    }
+    std::copy(bytes.begin(), bytes.end(), kept.bytes.get());
+    kept.size = bytes.size();
 }
+
+// The objects read, each handed to the caller's take as it is made.
+struct Handed {
+    const TakeObject& take_object;
+    std::vector<uint8_t> taken; // for each position in the caller's ids, whether its object was handed
+    void take(size_t position, RawObject object) {
+        taken[position] = 1;
+        take_object(position, std::move(object));
+    }
+};
 
 // Resolves the member at position (see sweep_pack) with the kept entries of its group, reading it from copy
 // if that holds it, and hands the wanted entries at its offset their objects. A member is made in the group's
 // storage, then copied to a slot of the group's kept entries if deltas build on it, and to a string of its
 // own for each wanted entry, each the size of the entry.
 void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, std::span<const Entry> entries,
-                    Members& members, uint32_t position, ChainGroup& group,
-                    std::vector<std::optional<RawObject>>& objects) {
+                    Members& members, uint32_t position, ChainGroup& group, Handed& handed) {
     Member& member = members[position];
     // The group's members come in the order of their offsets, as the wanted entries do.
     while (group.next_wanted < entries.size() && entries[group.next_wanted].offset < member.offset)
@@ -549,10 +565,10 @@ void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, s
         if (base.depth >= pack::kMaxDeltaDepth)
             return std::nullopt;
         member.depth = base.depth + 1;
-        const RawObject& base_object = group.kept[base.waiting].object;
-        if (!pack::resolve_delta_into(base_object.data, group.delta, made))
+        const ChainGroup::Kept& base_entry = group.kept[base.waiting];
+        if (!pack::resolve_delta_into(base_entry.data(), group.delta, made))
             return std::nullopt;
-        return base_object.kind;
+        return base_entry.kind;
     };
     const std::optional<ObjectKind> kind = resolve();
     if (member.base != kUnlinked)
@@ -567,12 +583,12 @@ void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, s
     if (slot != kNotKept) {
         member.waiting = slot;
         group.kept[slot].deltas_left = deltas_on;
-        group.kept[slot].object.kind = *kind;
-        keep_bytes(group.kept[slot].object.data, made);
+        group.kept[slot].kind = *kind;
+        keep_bytes(group.kept[slot], made);
     }
     for (size_t wanted = group.next_wanted;
          wanted < entries.size() && entries[wanted].offset == member.offset; ++wanted)
-        objects[entries[wanted].slot] = RawObject{*kind, made};
+        handed.take(entries[wanted].slot, RawObject{*kind, made});
 }
 
 // Reads the wanted entries of one pack (entries, in the order of their offsets) and every entry of their
@@ -586,9 +602,8 @@ void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, s
 // The chains of different roots share nothing: the sweep up of a large batch gives each thread of the pool
 // groups of roots, and they go up through the pack a stretch at a time together, each stretch copied while
 // the one below it is resolved, so that the pages behind them are given back as when one thread sweeps.
-void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, BatchRead& read,
+void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, BatchRead& read, Handed& handed,
                 const utils::CancelFlag& cancel) {
-    std::vector<std::optional<RawObject>>& objects = read.objects;
     const bool shared = entries.size() >= kLeastEntriesToShare;
     StretchCopies copies(pack, shared);
     Members members = find_chains(pack, entries, copies, cancel);
@@ -637,7 +652,7 @@ void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, Batc
         const auto sweep_group = [&](ChainGroup& group) {
             for (; group.next < group.positions.size() && members[group.positions[group.next]].offset < to;
                  ++group.next)
-                resolve_member(pack, copy, entries, members, group.positions[group.next], group, objects);
+                resolve_member(pack, copy, entries, members, group.positions[group.next], group, handed);
         };
         if (groups.size() == 1)
             sweep_group(groups.front());
@@ -665,10 +680,10 @@ void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, Batc
     // The sweeps are done with the groups' inflaters.
     Inflater& inflater = groups.front().inflater;
     for (const Entry& entry : entries)
-        if (!objects[entry.slot] && !cancel.is_canceled()) {
+        if (!handed.taken[entry.slot] && !cancel.is_canceled()) {
             ++read.read_one_by_one;
             if (Result<RawObject> object = pack::read_pack_entry(pack, entry.offset, inflater))
-                objects[entry.slot] = std::move(*object);
+                handed.take(entry.slot, std::move(*object));
         }
 }
 
@@ -676,15 +691,26 @@ void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, Batc
 
 BatchRead read_packed_objects(const ObjectDb& db, std::span<const ObjectId> ids,
                               const utils::CancelFlag& cancel) {
+    std::vector<std::optional<RawObject>> objects(ids.size());
+    BatchRead read = read_packed_objects(db, ids, cancel, [&objects](size_t position, RawObject object) {
+        objects[position] = std::move(object);
+    });
+    read.objects = std::move(objects);
+    return read;
+}
+
+BatchRead read_packed_objects(const ObjectDb& db, std::span<const ObjectId> ids,
+                              const utils::CancelFlag& cancel, const TakeObject& take) {
     BatchRead read;
-    read.objects.resize(ids.size());
     const Result<const pack::PackList*> listed = packs_of(db);
-    if (!listed || ids.empty())
+    // An entry keeps its id's position in 32 bits; the caller reads what is not read here.
+    if (!listed || ids.empty() || ids.size() > UINT32_MAX)
         return read;
+    Handed handed{take, std::vector<uint8_t>(ids.size(), 0)};
     const std::vector<pack::PackFile>& packs = (*listed)->packs;
     std::vector<Entry> entries(ids.size());
     for (size_t i = 0; i < entries.size(); ++i)
-        entries[i].slot = i;
+        entries[i].slot = static_cast<uint32_t>(i);
     // A large batch is sorted on the pool's threads too.
     const auto sort = [&](const auto& before) {
         if (entries.size() < kLeastIdsToShare)
@@ -702,7 +728,8 @@ BatchRead read_packed_objects(const ObjectDb& db, std::span<const ObjectId> ids,
         size_t last = first;
         while (last < entries.size() && entries[last].pack == entries[first].pack)
             ++last;
-        sweep_pack(packs[entries[first].pack], std::span(entries).subspan(first, last - first), read, cancel);
+        sweep_pack(packs[entries[first].pack], std::span(entries).subspan(first, last - first), read, handed,
+                   cancel);
         first = last;
     }
     return read;

@@ -8,6 +8,7 @@
 // Here the ids are looked up in their own order, and the entries and their chains read in two sweeps through
 // each pack (see packed_batch.cpp), giving back the pages behind them as they go.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -36,5 +37,13 @@ struct BatchRead {
 
 BatchRead read_packed_objects(const ObjectDb& db, std::span<const ObjectId> ids,
                               const utils::CancelFlag& cancel);
+
+// As above, handing each object to take (with its id's position in ids) as soon as it is read, from any of
+// the pool's threads, at most once for each position: a caller that stores the objects elsewhere needs no
+// list of them all, which for the tens of thousands of trees of a level weighs as much as the trees do.
+// The objects field of the answer is left empty.
+using TakeObject = std::function<void(size_t position, RawObject object)>;
+BatchRead read_packed_objects(const ObjectDb& db, std::span<const ObjectId> ids,
+                              const utils::CancelFlag& cancel, const TakeObject& take);
 
 } // namespace object_db::packed_batch
