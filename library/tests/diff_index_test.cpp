@@ -1,5 +1,6 @@
 // Staged changes: the tree against the index, with the cache tree's shortcuts and the early exit.
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -147,6 +148,22 @@ TEST_F(DiffIndexTest, TreesReadAheadGiveWhatGitSays) {
     auto changes = diff(false);
     ASSERT_TRUE(changes) << changes.error().to_string();
     EXPECT_EQ(name_status(*changes), "");
+}
+
+// A tree that is read ahead and does not read leaves the trees read ahead, and the walk that opens it
+// reports it; one folder of the same contents at two depths is read again at the second.
+TEST_F(DiffIndexTest, ATreeThatDoesNotReadIsReportedWhereverItIsOpened) {
+    write_file("repo/m/s/x.txt", "x\n");
+    write_file("repo/m/t/u/s/x.txt", "x\n");
+    git(repo, {"add", "-A"});
+    git(repo, {"commit", "-q", "-m", "twice the same folder"});
+    const std::string missing = git(repo, {"rev-parse", "HEAD:m/s"}).substr(0, 40);
+    ASSERT_EQ(git(repo, {"rev-parse", "HEAD:m/t/u/s"}).substr(0, 40), missing);
+    std::filesystem::remove(path("repo/.git/objects/" + missing.substr(0, 2) + "/" + missing.substr(2)));
+    git(repo, {"read-tree", "--empty"});
+    auto changes = diff(false);
+    ASSERT_FALSE(changes);
+    EXPECT_NE(changes.error().to_string().find(missing), std::string::npos) << changes.error().to_string();
 }
 
 TEST_F(DiffIndexTest, UnbornHeadAddsEverythingButIntentToAdd) {

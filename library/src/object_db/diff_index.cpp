@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
-#include <unordered_map>
 
 #include <tbb/parallel_for.h>
 
@@ -44,13 +43,87 @@ constexpr size_t kTreesListedPerTask = 512;
 // of changes being made; one opened from several places stays until the walk ends. The map is not changed
 // while the walks of shared-out subtrees read it side by side: only the one that takes a tree touches it.
 struct TreeAhead {
-    std::string data;
-    size_t places = 0;
+    ObjectId id;
+    uint32_t places = 0;
     std::atomic<bool> taken{false};
     // Not read as a tree: the entry is about to leave the map.
     bool unread = false;
+    // Left the map: found no more, until the tree is added again.
+    bool gone = false;
+    std::string data;
 };
-using TreesAhead = std::unordered_map<ObjectId, TreeAhead>;
+
+// The trees read ahead by id: the entries in blocks, never moved (the walk keeps pointers to them), found
+// through a table of their positions. A map of nodes took half as much again as the entries for the tens of
+// thousands of trees of a large tree's deepest level.
+class TreesAhead {
+public:
+    TreeAhead* find(const ObjectId& id) {
+        if (slots_.empty())
+            return nullptr;
+        for (size_t slot = slot_of(id);; slot = (slot + 1) & (slots_.size() - 1)) {
+            if (slots_[slot] == kEmpty)
+                return nullptr;
+            if (TreeAhead& entry = entries_[slots_[slot]]; entry.id == id)
+                return entry.gone ? nullptr : &entry;
+        }
+    }
+    // The entry of id, added empty unless it is in the map, and whether it was added.
+    std::pair<TreeAhead*, bool> try_emplace(const ObjectId& id) {
+        reserve(entries_.size() + 1);
+        size_t slot = slot_of(id);
+        for (; slots_[slot] != kEmpty; slot = (slot + 1) & (slots_.size() - 1)) {
+            TreeAhead& entry = entries_[slots_[slot]];
+            if (entry.id != id)
+                continue;
+            if (!entry.gone)
+                return {&entry, false};
+            entry.gone = false;
+            entry.unread = false;
+            entry.places = 0;
+            entry.taken.store(false, std::memory_order_relaxed);
+            entry.data.clear();
+            ++size_;
+            return {&entry, true};
+        }
+        slots_[slot] = static_cast<uint32_t>(entries_.size());
+        TreeAhead& entry = entries_.emplace_back();
+        entry.id = id;
+        ++size_;
+        return {&entry, true};
+    }
+    void erase(const ObjectId& id) {
+        if (TreeAhead* entry = find(id)) {
+            entry->gone = true;
+            std::string().swap(entry->data);
+            --size_;
+        }
+    }
+    size_t size() const { return size_; }
+    // Room for count entries in all, those that left the map included.
+    void reserve(size_t count) {
+        if (count * 2 <= slots_.size())
+            return;
+        size_t capacity = 16;
+        while (capacity < count * 2)
+            capacity *= 2;
+        slots_.assign(capacity, kEmpty);
+        for (size_t position = 0; position < entries_.size(); ++position) {
+            size_t slot = slot_of(entries_[position].id);
+            while (slots_[slot] != kEmpty)
+                slot = (slot + 1) & (capacity - 1);
+            slots_[slot] = static_cast<uint32_t>(position);
+        }
+    }
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    size_t slot_of(const ObjectId& id) const { return std::hash<ObjectId>{}(id) & (slots_.size() - 1); }
+
+    std::deque<TreeAhead> entries_;
+    std::vector<uint32_t> slots_; // positions in entries_
+    size_t size_ = 0;
+};
 
 struct Subtree;
 
@@ -99,10 +172,10 @@ struct Subtree {
 
 // The bytes of the tree id read ahead, if they still are: those opened from one place are moved into taken.
 const std::string* tree_read_ahead(const Walk& walk, const ObjectId& id, TreeObject& taken) {
-    const auto found = walk.ahead.find(id);
-    if (found == walk.ahead.end())
+    TreeAhead* found = walk.ahead.find(id);
+    if (!found)
         return nullptr;
-    TreeAhead& ahead = found->second;
+    TreeAhead& ahead = *found;
     if (ahead.places != 1)
         return &ahead.data;
     if (ahead.taken.exchange(true, std::memory_order_relaxed))
@@ -204,17 +277,22 @@ std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::s
         for (size_t place = 0; place < level.size(); ++place) {
             const ObjectId& id = level[place].id;
             if (ahead.size() >= kMaxTreesAhead) {
-                if (const auto found = ahead.find(id); found != ahead.end())
-                    opened[place] = &found->second;
+                opened[place] = ahead.find(id);
                 continue;
             }
             const auto [found, added] = ahead.try_emplace(id);
-            opened[place] = &found->second;
+            opened[place] = found;
             if (added) {
                 ids.push_back(id);
-                fresh.push_back(&found->second);
+                fresh.push_back(found);
             }
         }
+        // The places' ids are in the map now: only their nodes of the cache of trees are kept through the
+        // batch, a fourth of their size for the tens of thousands of places of a large tree's deepest level.
+        std::vector<const std::vector<index::CacheTreeNode>*> caches(level.size());
+        for (size_t place = 0; place < level.size(); ++place)
+            caches[place] = level[place].cache;
+        std::vector<Open>().swap(level);
         // Each tree goes into its entry as it is read, on the batch's threads.
         enum class Read : uint8_t { nothing, tree, other };
         std::vector<Read> read(ids.size(), Read::nothing);
@@ -239,7 +317,7 @@ std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::s
                 fresh[i]->unread = true;
                 unread.push_back(ids[i]);
             }
-        counts.push_back(level.size());
+        counts.push_back(caches.size());
         // The next level is listed from the trees just read, many of them side by side, in the order of the
         // places that open them.
         struct Listed {
@@ -247,13 +325,12 @@ std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::s
             const std::vector<index::CacheTreeNode>* cache;
         };
         std::vector<Listed> listed;
-        listed.reserve(level.size());
-        for (size_t place = 0; place < level.size(); ++place)
+        listed.reserve(caches.size());
+        for (size_t place = 0; place < caches.size(); ++place)
             if (TreeAhead* tree = opened[place]; tree && !tree->unread) {
                 ++tree->places;
-                listed.push_back({tree->data, level[place].cache});
+                listed.push_back({tree->data, caches[place]});
             }
-        level.clear();
         std::vector<std::vector<Open>> parts((listed.size() + kTreesListedPerTask - 1) / kTreesListedPerTask);
         const auto list_part = [&](size_t part) {
             const size_t end = std::min(listed.size(), (part + 1) * kTreesListedPerTask);
@@ -265,6 +342,10 @@ std::vector<size_t> read_trees_ahead(const Walk& walk, TreesAhead& ahead, std::s
                 list_part(part);
         else
             tbb::parallel_for(size_t(0), parts.size(), list_part);
+        size_t next_level = 0;
+        for (const std::vector<Open>& part : parts)
+            next_level += part.size();
+        level.reserve(next_level);
         for (std::vector<Open>& part : parts)
             level.insert(level.end(), part.begin(), part.end());
         for (const ObjectId& id : unread)
