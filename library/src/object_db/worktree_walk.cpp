@@ -1051,8 +1051,9 @@ constexpr size_t kJoinStretch = 16384;
 // this thread and its blocks are left for the caller to give back off the answer's way: the pool's workers,
 // asleep again by the end of the walk, would take longer to wake than the copy takes, and unmapping a block
 // costs a round of TLB shootdowns that the status would wait for; both together are a tenth of a small
-// status. The list and the blocks are then both whole at once, a few hundred kilobytes at most.
-WalkList flatten(Chunks chunks, RecordBlocks& blocks) {
+// status. The list and the blocks are then both whole at once, a few hundred kilobytes at most. list comes
+// empty, with room for the records where the walk made it ready (see prepare_list).
+WalkList flatten(Chunks chunks, RecordBlocks& blocks, WalkList list) {
     std::vector<size_t> starts(chunks.size() + 1, 0);
     for (size_t i = 0; i < chunks.size(); ++i)
         starts[i + 1] = starts[i] + chunks[i].entries.size();
@@ -1062,7 +1063,6 @@ WalkList flatten(Chunks chunks, RecordBlocks& blocks) {
     for (size_t i = 0; i < chunks.size(); ++i)
         if (chunks[i].has_own)
             own[i] = static_cast<uint32_t>(starts[i + 1] - 1);
-    WalkList list;
     list.names.reserve(chunks.size());
     for (Chunk& chunk : chunks)
         if (chunk.names)
@@ -1134,6 +1134,43 @@ void raise_descriptor_limit() {
 
 namespace {
 
+// The records a walk of the whole tree is likely to give: one for each tracked file, one for each folder
+// holding one (counted where the index's sorted paths move to another folder, so a folder whose files come
+// before and after a subfolder's counts twice), and a sixteenth more for untracked files.
+size_t likely_records(const index::Index& index) {
+    size_t folders = 0;
+    std::string_view last_folder;
+    for (const index::IndexEntry& entry : index.entries) {
+        const std::string_view path = index::entry_path(index, entry);
+        const size_t slash = path.rfind('/');
+        const std::string_view folder =
+            slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+        if (folder != last_folder)
+            ++folders;
+        last_folder = folder;
+    }
+    const size_t records = index.entries.size() + folders;
+    return records + records / 16;
+}
+
+// Room for the joined list of a small walk of the whole tree, made on the pool while the walk runs and
+// written through once, so that its pages are in memory by the time flatten fills it: made only then, the
+// join of git's own tree faulted in some 60 new pages at about 2 µs each, three quarters of its time, all
+// while the answer waited. A walk begun before the index is read has this wait for it, as the walk's first
+// subdirectories do.
+void prepare_list(const WalkContext& context, WalkList& list) {
+    const index::Index* index = index_of(context);
+    if (!index)
+        return;
+    const size_t likely = likely_records(*index);
+    if (likely > kJoinStretch)
+        return;
+    list.records.resize(likely);
+    list.path_hashes.resize(likely);
+    list.records.clear();
+    list.path_hashes.clear();
+}
+
 Result<WalkList> walk_top(const WalkContext& walk_context, UniqueFd dir_fd, std::string abs_path,
                           std::string rel_path, std::optional<DirStat> dir_stat,
                           std::optional<gitignore::IgnoreStack> ignore_stack,
@@ -1142,12 +1179,19 @@ Result<WalkList> walk_top(const WalkContext& walk_context, UniqueFd dir_fd, std:
     const std::string own_name = rel_path;
     auto blocks = std::make_unique<RecordBlocks>();
     const WalkRun run{walk_context, blocks.get()};
-    BT_ASSIGN_OR_RETURN(Chunks chunks,
-                        walk_dir_chunks(run, std::move(dir_fd), std::move(abs_path), std::move(rel_path),
-                                        own_name, dir_stat, kPathHashBasis, std::move(ignore_stack), 0,
-                                        own_name.empty() ? walk_context.subfolders_ahead : nullptr,
-                                        std::move(listed)));
-    WalkList list = flatten(std::move(chunks), *blocks);
+    WalkList prepared;
+    tbb::task_group preparing;
+    // Only a walk of the whole tree gives about as many records as the index has paths.
+    if (own_name.empty() && !walk_context.path_filter)
+        preparing.run([&] { prepare_list(walk_context, prepared); });
+    Result<Chunks> chunks =
+        walk_dir_chunks(run, std::move(dir_fd), std::move(abs_path), std::move(rel_path), own_name, dir_stat,
+                        kPathHashBasis, std::move(ignore_stack), 0,
+                        own_name.empty() ? walk_context.subfolders_ahead : nullptr, std::move(listed));
+    preparing.wait();
+    if (!chunks)
+        return std::unexpected(std::move(chunks).error());
+    WalkList list = flatten(std::move(*chunks), *blocks, std::move(prepared));
     list.folded = walk_context.fold_case;
     // What flatten left of the blocks goes back off the answer's way.
     late_release::release_later(std::move(blocks));
