@@ -326,6 +326,7 @@ void BM_StatusPhases(benchmark::State& state) {
             object_db::worktree_walk::WalkContext context;
             context.index.at_hand = &*index;
             context.work_dir = paths.work_dir;
+            context.fold_case = options.ignore_stack.ignore_case;
             return object_db::worktree_walk::walk_dir(
                 context, UniqueFd(::open(paths.work_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
                 paths.work_dir, "", std::nullopt, options.ignore_stack);
@@ -337,7 +338,8 @@ void BM_StatusPhases(benchmark::State& state) {
         walk.records = std::move(records->records);
         walk.names = std::move(records->names);
         timed("walk_table", [&] {
-            walk.table = object_db::diff_worktree::WalkTable(walk.records, options.ignore_stack.ignore_case);
+            walk.table = object_db::diff_worktree::WalkTable(walk.records, std::move(records->path_hashes),
+                                                             records->folded);
             return 0;
         });
         auto diff = timed("compare", [&] {

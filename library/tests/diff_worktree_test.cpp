@@ -54,54 +54,63 @@ TEST(SelectContentMode, FollowsTheAttributes) {
             << int(c.attrs.text_state);
 }
 
-// Large enough that the table is filled on several pool threads: every record is found by its own path,
-// of equal paths the first, whatever the order of filling; with ignore_case the records whose names differ
-// only in case are all visited by a folded lookup, and none stands for another's path.
+// A table of a few hundred records, filled on the calling thread, and one of 20,000, filled on several pool
+// threads: every record is found by its own path, of equal paths the first, whatever the order of filling;
+// with ignore_case the records whose names differ only in case are all visited by a folded lookup, and none
+// stands for another's path.
 TEST(WalkTable, FindsEveryRecordByItsPathAndVisitsThoseOfOneFoldedPath) {
     using object_db::worktree_walk::WalkEntry;
-    constexpr int kFolders = 3000;
-    std::deque<std::string> paths; // the records' bytes; a deque never moves what it holds
-    std::vector<WalkEntry> records;
-    for (int folder = 0; folder < kFolders; ++folder) {
-        const std::string name = "dir" + std::to_string(folder);
-        for (const char* file : {"/Name.txt", "/name.txt", "/NAME.txt", "/only.txt"}) {
-            WalkEntry record;
-            record.set_entry_name(paths.emplace_back(name + file));
-            records.push_back(record);
-        }
-    }
-    // The same path twice, as two names that compose to one can give.
-    WalkEntry twice;
-    twice.set_entry_name("twice");
-    records.push_back(twice);
-    records.push_back(twice);
-    for (const bool ignore_case : {false, true}) {
-        SCOPED_TRACE(ignore_case);
-        const dw::WalkTable table(records, ignore_case);
-        using Hits = std::vector<uint32_t>;
-        const auto folded = [&](const std::string& path) {
-            Hits hits;
-            table.for_each_folded(path, [&](uint32_t hit) { hits.push_back(hit); });
-            std::sort(hits.begin(), hits.end());
-            return hits;
-        };
-        for (int folder = 0; folder < kFolders; folder += 7) {
+    for (const int folders : {100, 5000}) {
+        SCOPED_TRACE(folders);
+        std::deque<std::string> paths; // the records' bytes; a deque never moves what it holds
+        std::vector<WalkEntry> records;
+        for (int folder = 0; folder < folders; ++folder) {
             const std::string name = "dir" + std::to_string(folder);
-            const uint32_t first = static_cast<uint32_t>(folder * 4);
-            EXPECT_EQ(table.find(name + "/only.txt"), first + 3);
-            EXPECT_EQ(table.find(name + "/ONLY.TXT"), std::nullopt);
-            EXPECT_EQ(table.find(name + "/Name.txt"), first);
-            EXPECT_EQ(table.find(name + "/name.txt"), first + 1);
-            EXPECT_EQ(table.find(name + "/NAME.txt"), first + 2);
-            EXPECT_EQ(table.find(name + "/nAmE.TXT"), std::nullopt);
-            const Hits names{first, first + 1, first + 2};
-            EXPECT_EQ(folded(name + "/nAmE.TXT"), ignore_case ? names : Hits());
-            EXPECT_EQ(folded(name + "/name.txt"), ignore_case ? names : Hits{first + 1});
-            EXPECT_EQ(folded(name + "/ONLY.TXT"), ignore_case ? Hits{first + 3} : Hits());
+            for (const char* file : {"/Name.txt", "/name.txt", "/NAME.txt", "/only.txt"}) {
+                WalkEntry record;
+                record.set_entry_name(paths.emplace_back(name + file));
+                records.push_back(record);
+            }
         }
-        EXPECT_EQ(table.find("twice"), kFolders * 4) << "the first of two equal paths";
-        EXPECT_EQ(folded("TWICE"), ignore_case ? Hits{kFolders * 4} : Hits());
-        EXPECT_EQ(table.find("dir/only.txt"), std::nullopt);
+        // The same path twice, as two names that compose to one can give.
+        WalkEntry twice;
+        twice.set_entry_name("twice");
+        records.push_back(twice);
+        records.push_back(twice);
+        for (const bool ignore_case : {false, true}) {
+            SCOPED_TRACE(ignore_case);
+            // As a walk hashes them: these records lie at the top, so that each one's path is its name.
+            std::vector<uint64_t> hashes;
+            for (const WalkEntry& record : records)
+                hashes.push_back(object_db::worktree_walk::feed_path_hash(
+                    object_db::worktree_walk::kPathHashBasis, record.entry_name(), ignore_case));
+            const dw::WalkTable table(records, std::move(hashes), ignore_case);
+            using Hits = std::vector<uint32_t>;
+            const auto folded = [&](const std::string& path) {
+                Hits hits;
+                table.for_each_folded(path, [&](uint32_t hit) { hits.push_back(hit); });
+                std::sort(hits.begin(), hits.end());
+                return hits;
+            };
+            for (int folder = 0; folder < folders; folder += 7) {
+                const std::string name = "dir" + std::to_string(folder);
+                const uint32_t first = static_cast<uint32_t>(folder * 4);
+                EXPECT_EQ(table.find(name + "/only.txt"), first + 3);
+                EXPECT_EQ(table.find(name + "/ONLY.TXT"), std::nullopt);
+                EXPECT_EQ(table.find(name + "/Name.txt"), first);
+                EXPECT_EQ(table.find(name + "/name.txt"), first + 1);
+                EXPECT_EQ(table.find(name + "/NAME.txt"), first + 2);
+                EXPECT_EQ(table.find(name + "/nAmE.TXT"), std::nullopt);
+                const Hits names{first, first + 1, first + 2};
+                EXPECT_EQ(folded(name + "/nAmE.TXT"), ignore_case ? names : Hits());
+                EXPECT_EQ(folded(name + "/name.txt"), ignore_case ? names : Hits{first + 1});
+                EXPECT_EQ(folded(name + "/ONLY.TXT"), ignore_case ? Hits{first + 3} : Hits());
+            }
+            EXPECT_EQ(table.find("twice"), static_cast<uint32_t>(folders * 4))
+                << "the first of two equal paths";
+            EXPECT_EQ(folded("TWICE"), ignore_case ? Hits{static_cast<uint32_t>(folders * 4)} : Hits());
+            EXPECT_EQ(table.find("dir/only.txt"), std::nullopt);
+        }
     }
 }
 

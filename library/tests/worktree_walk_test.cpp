@@ -22,6 +22,7 @@
 
 #include "GitFixture.h"
 #include "config/config.h"
+#include "object_db/diff_worktree/compare.h"
 #include "object_db/index/index.h"
 #include "object_db/status.h"
 #include "object_db/worktree_walk.h"
@@ -41,6 +42,22 @@ struct Walked {
 
 void PrintTo(const Walked& walked, std::ostream* os) {
     *os << walked.path << ":" << int(walked.kind);
+}
+
+// The path of every record, each record's hash checked to be its path's, folded when the walk folded.
+std::vector<std::string> hashed_paths(const object_db::worktree_walk::WalkList& list) {
+    using object_db::worktree_walk::feed_path_hash;
+    using object_db::worktree_walk::kPathHashBasis;
+    EXPECT_EQ(list.path_hashes.size(), list.records.size());
+    std::vector<std::string> paths;
+    for (uint32_t i = 0; i < list.records.size(); ++i) {
+        paths.push_back(object_db::worktree_walk::walk_path(list.records, i));
+        if (i < list.path_hashes.size()) {
+            EXPECT_EQ(list.path_hashes[i], feed_path_hash(kPathHashBasis, paths.back(), list.folded))
+                << paths.back().substr(0, 200);
+        }
+    }
+    return paths;
 }
 
 class WorktreeWalkTest : public GitFixture {
@@ -68,6 +85,7 @@ protected:
         context.cancel_flag = utils::CancelFlag(cancel);
         context.precompose_unicode = precompose;
         context.include_ignored = include_ignored;
+        context.fold_case = fold_case_;
         root_fd_ = ::open(repo.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         return object_db::worktree_walk::walk_dir(context, UniqueFd(root_fd_), repo, "", std::nullopt,
                                                   options.ignore_stack);
@@ -102,14 +120,16 @@ protected:
     static std::vector<Walked> walked_list(const Result<object_db::worktree_walk::WalkList>& entries) {
         EXPECT_TRUE(entries) << entries.error().to_string();
         std::vector<Walked> result;
-        if (entries)
+        if (entries) {
+            std::vector<std::string> paths = hashed_paths(*entries);
             for (uint32_t i = 0; i < entries->records.size(); ++i)
-                result.push_back({object_db::worktree_walk::walk_path(entries->records, i),
-                                  entries->records[i].entry_kind});
+                result.push_back({std::move(paths[i]), entries->records[i].entry_kind});
+        }
         return result;
     }
 
     object_db::index::Index index_;
+    bool fold_case_ = false;
     int root_fd_ = -1;
 };
 
@@ -179,10 +199,11 @@ TEST_F(WorktreeWalkTest, ManyFoldersAndAWideOneKeepEveryRecordAndItsStat) {
         auto entries = walk();
         ASSERT_TRUE(entries) << entries.error().to_string();
         const auto& records = entries->records;
+        const std::vector<std::string> paths = hashed_paths(*entries);
         std::vector<Walked> result;
         std::map<std::string, size_t> found_sizes;
         for (uint32_t i = 0; i < records.size(); ++i) {
-            const std::string walked_path = object_db::worktree_walk::walk_path(records, i);
+            const std::string& walked_path = paths[i];
             result.push_back({walked_path, records[i].entry_kind});
             if (records[i].entry_kind == WalkEntryKind::File)
                 found_sizes[walked_path] = records[i].file_size;
@@ -421,6 +442,47 @@ TEST_F(WorktreeWalkTest, CancelledBeforeItStartsAndClosesTheRoot) {
     ASSERT_FALSE(result);
     EXPECT_TRUE(result.error().is_canceled());
     EXPECT_EQ(::fcntl(root_fd_, F_GETFD), -1);
+}
+
+// Names that differ only in case, and names that compose to one (two records of one path, in one folder
+// and as two folders of one name): hashed by the walk as it lists them, folded when asked, their table finds
+// each path's first record by that exact path, and with folding visits every path's first record under the
+// folded path.
+TEST_F(WorktreeWalkTest, TheTableOfTheRecordsFindsThemByTheirPaths) {
+    for (const char* file : {"Name.txt", "name.txt", "Dir/File", "dir/file", "dir/sub/x", "e\xCC\x81.txt",
+                             "\xC3\xA9.txt", "e\xCC\x81/x", "\xC3\xA9/x"})
+        write_file("repo/" + std::string(file), "x");
+    for (const auto& [fold, precompose] :
+         std::vector<std::pair<bool, bool>>{{false, false}, {false, true}, {true, false}, {true, true}}) {
+        SCOPED_TRACE(fmt::format("fold {} precompose {}", fold, precompose));
+        fold_case_ = fold;
+        const auto entries = walk(false, precompose);
+        ASSERT_TRUE(entries) << entries.error().to_string();
+        EXPECT_EQ(entries->folded, fold);
+        const std::vector<std::string> paths = hashed_paths(*entries);
+        const object_db::diff_worktree::WalkTable table(entries->records, entries->path_hashes, fold);
+        std::map<std::string, uint32_t> first; // of each path
+        for (uint32_t i = 0; i < paths.size(); ++i)
+            first.try_emplace(paths[i], i);
+        EXPECT_EQ(paths.size() - first.size(), precompose ? 3u : 0u) << "records of one path";
+        std::map<std::string, std::vector<uint32_t>> by_folded;
+        for (const auto& [path, position] : first) {
+            EXPECT_EQ(table.find(path), position) << path;
+            by_folded[utils::ascii_lowered(path)].push_back(position);
+        }
+        for (auto& [folded, positions] : by_folded) {
+            std::vector<uint32_t> visited;
+            table.for_each_folded(folded, [&](uint32_t hit) { visited.push_back(hit); });
+            std::sort(visited.begin(), visited.end());
+            std::sort(positions.begin(), positions.end());
+            const auto exact = first.find(folded);
+            EXPECT_EQ(visited, fold                   ? positions
+                               : exact != first.end() ? std::vector<uint32_t>{exact->second}
+                                                      : std::vector<uint32_t>())
+                << folded;
+        }
+        EXPECT_EQ(table.find("DIR/FILE"), std::nullopt);
+    }
 }
 
 TEST_F(WorktreeWalkTest, ComposesDecomposedNamesOnlyWhenAsked) {

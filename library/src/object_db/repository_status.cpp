@@ -52,6 +52,7 @@ struct StatusReads {
     StatusOptions options;
     std::optional<pathspec::Pathspec> pathspec;
     std::optional<Result<worktree_walk::WalkList>> walked;
+    std::vector<SubmoduleIgnore> submodules;
 };
 
 Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vector<std::string>* paths,
@@ -85,6 +86,11 @@ Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vec
             if (!*read.sections)
                 return;
             read.options = read_status_options(repo_paths, **read.sections);
+            // The submodules' settings, which need the index too, are read beside the walk.
+            group.run([&, being_read] {
+                if (const index::Index* index = being_read.get())
+                    read.submodules = read_submodule_settings(repo_paths, **read.sections, *index);
+            });
             if (paths)
                 read.pathspec = pathspec::build_pathspec(*paths, read.options.ignore_stack.ignore_case);
             if (mode != UntrackedMode::none)
@@ -119,7 +125,7 @@ Result<StatusResult> read_and_compute(const RepoPath& repo_paths, const std::vec
     if (!*read.sections)
         return std::unexpected(std::move(*read.sections).error().context("open config"));
     const index::Index& index = **read.index;
-    read.options.submodules = read_submodule_settings(repo_paths, **read.sections, index);
+    read.options.submodules = std::move(read.submodules);
     return add_context(compute_status(diff_worktree::Repository{repo_paths, **read.db}, index, read.options,
                                       read.pathspec ? &*read.pathspec : nullptr, mode, cancel,
                                       read.walked ? &*read.walked : nullptr),

@@ -123,13 +123,15 @@ public:
 
     struct Taken {
         std::span<WalkEntry> records;
+        std::span<uint64_t> hashes; // of their paths, one for each record
         uint32_t block = 0;
     };
 
-    // Room for count records, not initialised; safe to call from several threads.
+    // Room for count records and their hashes, not initialised; safe to call from several threads.
     Taken take(size_t count) {
         static_assert(std::is_trivially_copyable_v<WalkEntry> && std::is_trivially_destructible_v<WalkEntry>);
-        const size_t bytes = count * sizeof(WalkEntry);
+        static_assert(sizeof(WalkEntry) % alignof(uint64_t) == 0);
+        const size_t bytes = count * (sizeof(WalkEntry) + sizeof(uint64_t));
         std::lock_guard lock(mutex_);
         size_t at = 0;
         if (bytes > kLargestBlock / 2) {
@@ -143,10 +145,12 @@ public:
             at = mine.current;
         }
         Block& block = blocks_[at];
-        auto* records = reinterpret_cast<WalkEntry*>(static_cast<char*>(block.base) + block.used);
+        char* room = static_cast<char*>(block.base) + block.used;
+        auto* records = reinterpret_cast<WalkEntry*>(room);
+        auto* hashes = reinterpret_cast<uint64_t*>(room + count * sizeof(WalkEntry));
         block.used += bytes;
         ++block.chunks;
-        return {{records, count}, static_cast<uint32_t>(at)};
+        return {{records, count}, {hashes, count}, static_cast<uint32_t>(at)};
     }
 
     // Called once for each chunk taken, after the walk: the last chunk of a block gives it back.
@@ -231,6 +235,7 @@ struct WalkRun : WalkContext {
 // names point into.
 struct Chunk {
     std::span<WalkEntry> entries; // in the walk's RecordBlocks
+    std::span<uint64_t> hashes;   // of the records' paths, beside them
     uint32_t block = 0;           // which of them
     std::unique_ptr<char[]> names;
     // The last entry is the directory's own record, which the others lie in.
@@ -245,6 +250,29 @@ struct Chunk {
 // (after flatten) the position of its directory's record: paths are never built during the walk, so that
 // the memory of a walk grows with the number of entries, not with the depth times the entries.
 using Chunks = std::vector<Chunk>;
+
+// The hash state the paths of the records in a directory continue from: above (the one of the directory
+// holding it) continued by the directory's own name and "/"; at the top of a walk without a record of its
+// own, above itself (kPathHashBasis).
+uint64_t inside_hash(const WalkRun& run, uint64_t above, std::string_view own_name, bool has_own) {
+    if (!has_own)
+        return above;
+    return feed_path_hash(feed_path_hash(above, own_name, run.fold_case), "/", false);
+}
+
+// Hashes the records of a chunk whose names are in place: above is the inside_hash of the directory holding
+// the chunk's own record (kPathHashBasis at the top of the walk).
+void hash_chunk(const WalkRun& run, Chunk& chunk, uint64_t above) {
+    const size_t files = chunk.entries.size() - (chunk.has_own ? 1 : 0);
+    uint64_t inside = above;
+    if (chunk.has_own) {
+        const uint64_t own = feed_path_hash(above, chunk.entries[files].entry_name(), run.fold_case);
+        chunk.hashes[files] = own;
+        inside = feed_path_hash(own, "/", false);
+    }
+    for (size_t i = 0; i < files; ++i)
+        chunk.hashes[i] = feed_path_hash(inside, chunk.entries[i].entry_name(), run.fold_case);
+}
 
 // Names gathered while a directory is listed, then copied once into the block the records point into.
 class NameBlock {
@@ -269,16 +297,19 @@ private:
     std::vector<size_t> starts_;
 };
 
-// A chunk of one directory record whose name is copied into its own block.
-Chunk single_record(const WalkRun& run, std::string_view name, const DirStat& fields, WalkEntryKind kind) {
+// A chunk of one directory record whose name is copied into its own block; above as for hash_chunk.
+Chunk single_record(const WalkRun& run, std::string_view name, const DirStat& fields, WalkEntryKind kind,
+                    uint64_t above) {
     Chunk chunk;
     chunk.names = std::make_unique<char[]>(name.size() + 1);
     std::memcpy(chunk.names.get(), name.data(), name.size());
     const RecordBlocks::Taken taken = run.blocks->take(1);
     chunk.entries = taken.records;
+    chunk.hashes = taken.hashes;
     chunk.block = taken.block;
     chunk.entries[0] = make_entry(std::string_view(chunk.names.get(), name.size()), fields, kind);
     chunk.has_own = true;
+    hash_chunk(run, chunk, above);
     return chunk;
 }
 
@@ -289,11 +320,14 @@ struct Listing {
     bool has_git = false;
     bool has_gitignore = false;
 
-    // The files and, when given, the directory's own record after them, in one chunk.
-    Chunk into_chunk(const WalkRun& run, std::optional<WalkEntry> own, std::string_view own_name) {
+    // The files and, when given, the directory's own record after them, in one chunk; above as for
+    // hash_chunk.
+    Chunk into_chunk(const WalkRun& run, std::optional<WalkEntry> own, std::string_view own_name,
+                     uint64_t above) {
         Chunk chunk;
         const RecordBlocks::Taken taken = run.blocks->take(files.size() + (own ? 1 : 0));
         chunk.entries = taken.records;
+        chunk.hashes = taken.hashes;
         chunk.block = taken.block;
         std::copy(files.begin(), files.end(), chunk.entries.begin());
         if (own) {
@@ -302,6 +336,7 @@ struct Listing {
             chunk.has_own = true;
         }
         chunk.names = names.finish(chunk.entries);
+        hash_chunk(run, chunk, above);
         return chunk;
     }
 };
@@ -577,14 +612,15 @@ bool is_nested_repository(const WalkContext& context, const std::string& abs_pat
 // descriptors.
 constexpr size_t kRecursiveDepth = 32;
 
+// above: the inside_hash of the directory holding this one (kPathHashBasis at the top of the walk).
 Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string abs_path,
                                std::string rel_path, std::string_view own_name,
-                               std::optional<DirStat> dir_stat,
+                               std::optional<DirStat> dir_stat, uint64_t above,
                                std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth,
                                ListingAhead* ahead, std::optional<Result<RawListing>> listed = std::nullopt);
 
-Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& job, std::string rel_path, int parent_fd,
-                         const std::string& parent_abs_path,
+Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& job, std::string rel_path, uint64_t above,
+                         int parent_fd, const std::string& parent_abs_path,
                          std::optional<gitignore::IgnoreStack> ignore_stack);
 
 // The index the walk consults, once it is read; nothing when the walk has none.
@@ -638,14 +674,16 @@ Error open_error(int error, const SubdirJob& job) {
     return Error::from_errno(error).context(fmt::format("open '{}'", utils::to_utf8_lossy(job.raw_name)));
 }
 
+// parent_inside: the hash state the paths in the parent directory continue from (see inside_hash).
 Result<Chunks> walk_job(const WalkRun& context, SubdirJob& job, int parent_fd,
                         const std::string& parent_abs_path, std::string_view parent_rel_path,
-                        const std::optional<gitignore::IgnoreStack>& ignore_stack, size_t depth,
-                        ListingAhead* parent_ahead) {
+                        uint64_t parent_inside, const std::optional<gitignore::IgnoreStack>& ignore_stack,
+                        size_t depth, ListingAhead* parent_ahead) {
     Chunks nothing;
-    auto whole_directory = [&context, &job]() {
+    auto whole_directory = [&context, &job, parent_inside]() {
         Chunks single;
-        single.push_back(single_record(context, job.name, job.job_stat, WalkEntryKind::Directory));
+        single.push_back(
+            single_record(context, job.name, job.job_stat, WalkEntryKind::Directory, parent_inside));
         return single;
     };
     std::string rel_path = join_rel_path(parent_rel_path, job.name);
@@ -658,7 +696,8 @@ Result<Chunks> walk_job(const WalkRun& context, SubdirJob& job, int parent_fd,
         break;
     }
     if (depth >= kRecursiveDepth)
-        return walk_deep(context, job, std::move(rel_path), parent_fd, parent_abs_path, ignore_stack);
+        return walk_deep(context, job, std::move(rel_path), parent_inside, parent_fd, parent_abs_path,
+                         ignore_stack);
     std::string child_abs = parent_abs_path + "/" + job.raw_name;
     ListingAhead* below = nullptr;
     if (ListingAhead::ListedPtr ahead =
@@ -669,7 +708,8 @@ Result<Chunks> walk_job(const WalkRun& context, SubdirJob& job, int parent_fd,
             return std::unexpected(open_error(ahead->open_error, job));
         }
         return walk_dir_chunks(context, std::move(ahead->fd), std::move(child_abs), std::move(rel_path),
-                               job.name, job.job_stat, ignore_stack, depth, below, std::move(ahead->listing));
+                               job.name, job.job_stat, parent_inside, ignore_stack, depth, below,
+                               std::move(ahead->listing));
     }
     const int child = open_subdirectory(parent_fd, job);
     if (child < 0) {
@@ -679,7 +719,7 @@ Result<Chunks> walk_job(const WalkRun& context, SubdirJob& job, int parent_fd,
         return std::unexpected(open_error(error, job));
     }
     return walk_dir_chunks(context, UniqueFd(child), std::move(child_abs), std::move(rel_path), job.name,
-                           job.job_stat, ignore_stack, depth, nullptr);
+                           job.job_stat, parent_inside, ignore_stack, depth, nullptr);
 }
 
 // The subfolders the index's cache of trees records for the folder at rel_path ("" for the root), with
@@ -754,6 +794,7 @@ std::vector<size_t> largest_first(const WalkContext& context, const std::vector<
 // wins; the other jobs stop starting.
 Result<std::vector<Chunks>> run_jobs(const WalkRun& context, std::vector<SubdirJob>& jobs, int parent_fd,
                                      const std::string& parent_abs_path, const std::string& parent_rel_path,
+                                     uint64_t parent_inside,
                                      const std::optional<gitignore::IgnoreStack>& ignore_stack, size_t depth,
                                      ListingAhead* ahead) {
     // The first subdirectories of a walk begun before the index was read wait here for it.
@@ -762,7 +803,7 @@ Result<std::vector<Chunks>> run_jobs(const WalkRun& context, std::vector<SubdirJ
     std::vector<Chunks> results(jobs.size());
     if (jobs.size() == 1) {
         BT_ASSIGN_OR_RETURN(results[0], walk_job(context, jobs[0], parent_fd, parent_abs_path,
-                                                 parent_rel_path, ignore_stack, depth, ahead));
+                                                 parent_rel_path, parent_inside, ignore_stack, depth, ahead));
         return results;
     }
     std::atomic<bool> stop{false};
@@ -771,8 +812,8 @@ Result<std::vector<Chunks>> run_jobs(const WalkRun& context, std::vector<SubdirJ
     auto run_one = [&](size_t i) {
         if (stop.load(std::memory_order_relaxed))
             return;
-        auto result = walk_job(context, jobs[i], parent_fd, parent_abs_path, parent_rel_path, ignore_stack,
-                               depth, ahead);
+        auto result = walk_job(context, jobs[i], parent_fd, parent_abs_path, parent_rel_path, parent_inside,
+                               ignore_stack, depth, ahead);
         if (!result) {
             std::lock_guard lock(error_mutex);
             if (!first_error)
@@ -814,7 +855,7 @@ void append_subtree(Chunks& chunks, Chunks subtree) {
 
 Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string abs_path,
                                std::string rel_path, std::string_view own_name,
-                               std::optional<DirStat> dir_stat,
+                               std::optional<DirStat> dir_stat, uint64_t above,
                                std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth,
                                ListingAhead* ahead, std::optional<Result<RawListing>> listed) {
     BT_TRY(context.cancel_flag.check());
@@ -827,10 +868,11 @@ Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string 
         if (const index::Index* index = nested ? index_of(context) : nullptr;
             index && !index::has_entries_under(*index, rel_path)) {
             Chunks whole;
-            whole.push_back(single_record(context, own_name, *dir_stat, own->entry_kind));
+            whole.push_back(single_record(context, own_name, *dir_stat, own->entry_kind, above));
             return whole;
         }
     }
+    const uint64_t inside = inside_hash(context, above, own_name, dir_stat.has_value());
     // In a wide directory whose every name is typed, the subdirectories are walked while its files are
     // looked at, so that it does not hold back the levels below it.
     std::vector<SubdirJob> jobs;
@@ -860,12 +902,14 @@ Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string 
         if (ignore_stack && has_gitignore)
             gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, rel_path);
         if (!jobs.empty())
-            below = run_jobs(context, jobs, fd.get(), abs_path, rel_path, ignore_stack, depth + 1, ahead);
+            below =
+                run_jobs(context, jobs, fd.get(), abs_path, rel_path, inside, ignore_stack, depth + 1, ahead);
     } else {
         if (ignore_stack && has_gitignore)
             gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, rel_path);
         tbb::parallel_invoke(look_at_files, [&] {
-            below = run_jobs(context, jobs, fd.get(), abs_path, rel_path, ignore_stack, depth + 1, ahead);
+            below =
+                run_jobs(context, jobs, fd.get(), abs_path, rel_path, inside, ignore_stack, depth + 1, ahead);
         });
         // The listing's error comes first, as when the subdirectories are walked after it.
         if (!*listing)
@@ -876,7 +920,7 @@ Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string 
 
     Chunks chunks;
     // The directory's own record follows its files.
-    chunks.push_back((*listing)->into_chunk(context, own, own_name));
+    chunks.push_back((*listing)->into_chunk(context, own, own_name, above));
     if (below)
         for (Chunks& subtree : **below)
             append_subtree(chunks, std::move(subtree));
@@ -889,8 +933,8 @@ Result<Chunks> walk_dir_chunks(const WalkRun& context, UniqueFd fd, std::string 
 // so that neither the descriptors held nor any path built grows with the depth. The path of the open
 // level is one string that grows and shrinks with the level; the waiting subdirectories hold their names
 // only.
-Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& root, std::string rel_path, int parent_fd,
-                         const std::string& parent_abs_path,
+Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& root, std::string rel_path, uint64_t above,
+                         int parent_fd, const std::string& parent_abs_path,
                          std::optional<gitignore::IgnoreStack> ignore_stack) {
     struct Level {
         std::vector<SubdirJob> jobs;
@@ -900,6 +944,7 @@ Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& root, std::string re
         size_t ignore_files = 0; // how many .gitignore files the stack held before this level's own
         size_t chunk = 0;        // the position of this directory's chunk
         size_t path_size = 0;    // the length of this directory's path
+        uint64_t inside = 0;     // the hash state the paths in it continue from (see inside_hash)
     };
     Chunks chunks;
     std::vector<Level> levels;
@@ -910,12 +955,13 @@ Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& root, std::string re
     // makes it the open level.
     auto enter = [&](SubdirJob& job, int from_fd, const std::string& from_path) -> Result<void> {
         const size_t parent_chunk = levels.empty() ? 0 : levels.back().chunk;
+        const uint64_t job_above = levels.empty() ? above : levels.back().inside;
         auto push_chunk = [&](Chunk chunk) {
             chunk.parent_back = levels.empty() ? 0 : chunks.size() - parent_chunk;
             chunks.push_back(std::move(chunk));
         };
         auto keep_whole = [&] {
-            push_chunk(single_record(context, job.name, job.job_stat, WalkEntryKind::Directory));
+            push_chunk(single_record(context, job.name, job.job_stat, WalkEntryKind::Directory, job_above));
         };
         switch (job_fate(context, path, ignore_stack)) {
         case JobFate::Skip:
@@ -943,12 +989,12 @@ Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& root, std::string re
             make_entry({}, job.job_stat, nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
         if (const index::Index* index = nested ? index_of(context) : nullptr;
             index && !index::has_entries_under(*index, path)) {
-            push_chunk(single_record(context, job.name, job.job_stat, own.entry_kind));
+            push_chunk(single_record(context, job.name, job.job_stat, own.entry_kind, job_above));
             return {};
         }
         std::vector<SubdirJob> jobs = std::move(listing.jobs);
         const bool has_gitignore = listing.has_gitignore;
-        push_chunk(listing.into_chunk(context, own, job.name));
+        push_chunk(listing.into_chunk(context, own, job.name, job_above));
         if (jobs.empty())
             return {};
         struct stat info {};
@@ -959,7 +1005,7 @@ Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& root, std::string re
         if (ignore_stack && has_gitignore)
             gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, path);
         levels.push_back(Level{std::move(jobs), 0, info.st_dev, info.st_ino, ignore_files, chunks.size() - 1,
-                               path.size()});
+                               path.size(), inside_hash(context, job_above, job.name, true)});
         current = std::move(child);
         return {};
     };
@@ -998,15 +1044,16 @@ Result<Chunks> walk_deep(const WalkRun& context, SubdirJob& root, std::string re
 // back before the next.
 constexpr size_t kJoinStretch = 16384;
 
-// One list: each chunk's records copied to their place with the position of the directory record they lie
-// in; the blocks of names move over as they are. The list is filled a stretch at a time from its start and
-// a block of records goes back once its last chunk is copied, so that the list and the blocks are not both
-// whole at once. A walk of one stretch at most (a few thousand files) is copied on this thread and its
-// blocks are left for the caller to give back off the answer's way: the pool's workers, asleep again by
-// the end of the walk, would take longer to wake than the copy takes, and unmapping a block costs a round
-// of TLB shootdowns that the status would wait for; both together are a tenth of a small status. The
-// list and the blocks are then both whole at once, a few hundred kilobytes at most.
-WalkList flatten(Chunks chunks, RecordBlocks& blocks) {
+// One list: each chunk's records and their path hashes copied to their place, with the position of the
+// directory record they lie in; the blocks of names move over as they are. The list is filled a stretch at a
+// time from its start and a block of records goes back once its last chunk is copied, so that the list and
+// the blocks are not both whole at once. A walk of one stretch at most (a few thousand files) is copied on
+// this thread and its blocks are left for the caller to give back off the answer's way: the pool's workers,
+// asleep again by the end of the walk, would take longer to wake than the copy takes, and unmapping a block
+// costs a round of TLB shootdowns that the status would wait for; both together are a tenth of a small
+// status. The list and the blocks are then both whole at once, a few hundred kilobytes at most. list comes
+// empty, with room for the records where the walk made it ready (see prepare_list).
+WalkList flatten(Chunks chunks, RecordBlocks& blocks, WalkList list) {
     std::vector<size_t> starts(chunks.size() + 1, 0);
     for (size_t i = 0; i < chunks.size(); ++i)
         starts[i + 1] = starts[i] + chunks[i].entries.size();
@@ -1016,12 +1063,12 @@ WalkList flatten(Chunks chunks, RecordBlocks& blocks) {
     for (size_t i = 0; i < chunks.size(); ++i)
         if (chunks[i].has_own)
             own[i] = static_cast<uint32_t>(starts[i + 1] - 1);
-    WalkList list;
     list.names.reserve(chunks.size());
     for (Chunk& chunk : chunks)
         if (chunk.names)
             list.names.push_back(std::move(chunk.names));
     list.records.reserve(total);
+    list.path_hashes.reserve(total);
     if (total <= kJoinStretch) {
         for (size_t i = 0; i < chunks.size(); ++i) {
             const Chunk& chunk = chunks[i];
@@ -1031,6 +1078,7 @@ WalkList flatten(Chunks chunks, RecordBlocks& blocks) {
                 WalkEntry& record = list.records.emplace_back(chunk.entries[j]);
                 record.parent = j < files ? (chunk.has_own ? own[i] : above) : above;
             }
+            list.path_hashes.insert(list.path_hashes.end(), chunk.hashes.begin(), chunk.hashes.end());
         }
         return list;
     }
@@ -1043,12 +1091,14 @@ WalkList flatten(Chunks chunks, RecordBlocks& blocks) {
             record = chunk.entries[j];
             record.parent = j < files ? (chunk.has_own ? own[i] : above) : above;
         }
+        std::copy(chunk.hashes.begin(), chunk.hashes.end(), list.path_hashes.begin() + starts[i]);
     };
     for (size_t first = 0; first < chunks.size();) {
         size_t last = first + 1;
         while (last < chunks.size() && starts[last + 1] - starts[first] <= kJoinStretch)
             ++last;
         list.records.resize(starts[last]);
+        list.path_hashes.resize(starts[last]);
         tbb::parallel_for(tbb::blocked_range<size_t>(first, last, 16),
                           [&](const tbb::blocked_range<size_t>& range) {
                               for (size_t i = range.begin(); i != range.end(); ++i)
@@ -1084,6 +1134,43 @@ void raise_descriptor_limit() {
 
 namespace {
 
+// The records a walk of the whole tree is likely to give: one for each tracked file, one for each folder
+// holding one (counted where the index's sorted paths move to another folder, so a folder whose files come
+// before and after a subfolder's counts twice), and a sixteenth more for untracked files.
+size_t likely_records(const index::Index& index) {
+    size_t folders = 0;
+    std::string_view last_folder;
+    for (const index::IndexEntry& entry : index.entries) {
+        const std::string_view path = index::entry_path(index, entry);
+        const size_t slash = path.rfind('/');
+        const std::string_view folder =
+            slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+        if (folder != last_folder)
+            ++folders;
+        last_folder = folder;
+    }
+    const size_t records = index.entries.size() + folders;
+    return records + records / 16;
+}
+
+// Room for the joined list of a small walk of the whole tree, made on the pool while the walk runs and
+// written through once, so that its pages are in memory by the time flatten fills it: made only then, the
+// join of git's own tree faulted in some 60 new pages at about 2 µs each, three quarters of its time, all
+// while the answer waited. A walk begun before the index is read has this wait for it, as the walk's first
+// subdirectories do.
+void prepare_list(const WalkContext& context, WalkList& list) {
+    const index::Index* index = index_of(context);
+    if (!index)
+        return;
+    const size_t likely = likely_records(*index);
+    if (likely > kJoinStretch)
+        return;
+    list.records.resize(likely);
+    list.path_hashes.resize(likely);
+    list.records.clear();
+    list.path_hashes.clear();
+}
+
 Result<WalkList> walk_top(const WalkContext& walk_context, UniqueFd dir_fd, std::string abs_path,
                           std::string rel_path, std::optional<DirStat> dir_stat,
                           std::optional<gitignore::IgnoreStack> ignore_stack,
@@ -1092,12 +1179,20 @@ Result<WalkList> walk_top(const WalkContext& walk_context, UniqueFd dir_fd, std:
     const std::string own_name = rel_path;
     auto blocks = std::make_unique<RecordBlocks>();
     const WalkRun run{walk_context, blocks.get()};
-    BT_ASSIGN_OR_RETURN(Chunks chunks,
-                        walk_dir_chunks(run, std::move(dir_fd), std::move(abs_path), std::move(rel_path),
-                                        own_name, dir_stat, std::move(ignore_stack), 0,
-                                        own_name.empty() ? walk_context.subfolders_ahead : nullptr,
-                                        std::move(listed)));
-    WalkList list = flatten(std::move(chunks), *blocks);
+    WalkList prepared;
+    tbb::task_group preparing;
+    // Only a walk of the whole tree gives about as many records as the index has paths.
+    if (own_name.empty() && !walk_context.path_filter)
+        preparing.run([&] { prepare_list(walk_context, prepared); });
+    Result<Chunks> chunks =
+        walk_dir_chunks(run, std::move(dir_fd), std::move(abs_path), std::move(rel_path), own_name, dir_stat,
+                        kPathHashBasis, std::move(ignore_stack), 0,
+                        own_name.empty() ? walk_context.subfolders_ahead : nullptr, std::move(listed));
+    preparing.wait();
+    if (!chunks)
+        return std::unexpected(std::move(chunks).error());
+    WalkList list = flatten(std::move(*chunks), *blocks, std::move(prepared));
+    list.folded = walk_context.fold_case;
     // What flatten left of the blocks goes back off the answer's way.
     late_release::release_later(std::move(blocks));
     return list;

@@ -76,11 +76,29 @@ struct WalkEntry {
     WalkEntryKind entry_kind = WalkEntryKind::File;
 };
 
+// The hash of a record's path as walk_path gives it: FNV-1a over its bytes, ASCII letters lowered when
+// folding. The state after a directory's path and "/" is where the hash of every path below it continues,
+// so that a record's hash is its directory's continued by its name and no path is built to hash it.
+inline constexpr uint64_t kPathHashBasis = 0xcbf29ce484222325ull;
+
+inline uint64_t feed_path_hash(uint64_t state, std::string_view bytes, bool fold) {
+    for (const char c : bytes) {
+        state ^= static_cast<unsigned char>(fold ? utils::ascii_lower(c) : c);
+        state *= 0x100000001b3ull;
+    }
+    return state;
+}
+
 // The records of a walk and the bytes of their names: one block per listed directory, so that a walk of
 // many files neither allocates nor frees a string for each.
 struct WalkList {
     std::vector<WalkEntry> records;
     std::vector<std::unique_ptr<char[]>> names;
+    // The path hash of each record, folded when the walk was asked to (WalkContext::fold_case): hashed by
+    // the walk's own threads as each directory is listed, so that the table of the records that status
+    // looks paths up in is only to be filled once the walk is done.
+    std::vector<uint64_t> path_hashes;
+    bool folded = false;
 };
 
 // A subdirectory found in a listing, waiting to be walked; its path is built when it is taken up.
@@ -117,6 +135,8 @@ struct WalkContext {
     std::string own_git_dir;
     // The walk's top folder's largest subfolders, listed ahead; none when not given.
     ListingAhead* subfolders_ahead = nullptr;
+    // The records' path hashes fold ASCII letters (core.ignorecase), as lookups of their paths then do.
+    bool fold_case = false;
 };
 
 // Walks the directory open on dir_fd and everything below it; the descriptor is closed on every path before

@@ -32,9 +32,11 @@ using tree::kModeSymlink;
 
 constexpr size_t kReadChunk = 65536;
 constexpr uint32_t kEmpty = UINT32_MAX;
-// Records per task when the walk table is filled on the pool: small enough that a tree of a few thousand
-// files (git's own has 5,000) is hashed on several workers, not on one or two as with 4,096 records a task.
-constexpr size_t kTableGrain = 1024;
+// Up to this many records the walk table is filled on the calling thread, without compare-and-swap: the
+// pool's workers, asleep again by the end of the walk, take longer to wake than the few thousand records of
+// such a tree (git's own has 5,000) take to fill. A larger table is filled on the pool, this many records a
+// task.
+constexpr size_t kTableGrain = 16384;
 
 // One read buffer per worker thread, reused for every streamed file.
 char* read_buffer() {
@@ -44,19 +46,11 @@ char* read_buffer() {
     return buffer.get();
 }
 
-// FNV-1a over a path's bytes (ASCII letters lowered when folding): the state after a directory's path is
-// where the hash of every path below it continues.
-constexpr uint64_t kPathHashBasis = 0xcbf29ce484222325ull;
+using worktree_walk::feed_path_hash;
+using worktree_walk::kPathHashBasis;
 
-uint64_t feed_path_hash(uint64_t state, std::string_view bytes, bool fold) {
-    for (const char c : bytes) {
-        state ^= static_cast<unsigned char>(fold ? utils::ascii_lower(c) : c);
-        state *= 0x100000001b3ull;
-    }
-    return state;
-}
-
-// The state mixed so that its low bits, which pick a slot, depend on every byte.
+// A path hash (worktree_walk::feed_path_hash) mixed so that its low bits, which pick a slot, depend on every
+// byte.
 size_t finish_path_hash(uint64_t state) {
     state ^= state >> 33;
     state *= 0xff51afd7ed558ccdull;
@@ -281,40 +275,28 @@ std::string dir_with_slash(std::string_view path) {
     return result;
 }
 
-WalkTable::WalkTable(const std::vector<worktree_walk::WalkEntry>& records, bool ignore_case)
+WalkTable::WalkTable(const std::vector<worktree_walk::WalkEntry>& records, std::vector<uint64_t> path_hashes,
+                     bool ignore_case)
     : records_(&records)
+    , hashes_(std::move(path_hashes))
     , ignore_case_(ignore_case) {
-    using worktree_walk::kNoParent;
-    using worktree_walk::WalkEntryKind;
-    // A record's hash continues the one of its directory's record, which comes before it unless the
-    // record is a file of that directory: directories first, in order, then everything on the pool.
-    hashes_.assign(records.size(), 0);
-    const auto continued = [&](uint32_t position) {
-        const worktree_walk::WalkEntry& record = records[position];
-        uint64_t state = kPathHashBasis;
-        if (record.parent != kNoParent)
-            state = feed_path_hash(hashes_[record.parent], "/", false);
-        return feed_path_hash(state, record.entry_name(), ignore_case_);
-    };
-    const auto is_directory = [](const worktree_walk::WalkEntry& record) {
-        return record.entry_kind == WalkEntryKind::Directory ||
-               record.entry_kind == WalkEntryKind::NestedRepository;
-    };
-    for (uint32_t position = 0; position < records.size(); ++position)
-        if (is_directory(records[position]))
-            hashes_[position] = continued(position);
-    tbb::parallel_for(tbb::blocked_range<uint32_t>(0, static_cast<uint32_t>(records.size()), kTableGrain),
-                      [&](const tbb::blocked_range<uint32_t>& range) {
-                          for (uint32_t position = range.begin(); position != range.end(); ++position)
-                              if (!is_directory(records[position]))
-                                  hashes_[position] = continued(position);
-                      });
-
     size_t capacity = 16;
     while (capacity < records.size() * 2)
         capacity *= 2;
     slots_.assign(capacity, kEmpty);
     mask_ = capacity - 1;
+    const auto size = static_cast<uint32_t>(records.size());
+    if (size <= kTableGrain) {
+        fill<false>(0, size);
+        return;
+    }
+    tbb::parallel_for(
+        tbb::blocked_range<uint32_t>(0, size, kTableGrain),
+        [&](const tbb::blocked_range<uint32_t>& range) { fill<true>(range.begin(), range.end()); });
+}
+
+template <bool kShared> void WalkTable::fill(uint32_t begin, uint32_t end) {
+    const std::vector<worktree_walk::WalkEntry>& records = *records_;
     // Two records of one path (a name twice after Unicode composition). Rare, as are records of one hash
     // (names that differ in case only, with ignore_case), so their paths are built.
     const auto same_key = [&](uint32_t left, uint32_t right) {
@@ -323,34 +305,37 @@ WalkTable::WalkTable(const std::vector<worktree_walk::WalkEntry>& records, bool 
         const std::string left_path = worktree_walk::walk_path(records, left);
         return path_is(right, left_path, false);
     };
-    // Filled on the pool: a slot goes from empty to a record once, and a record of the same path replaces
-    // the one there only while it comes first, so that the table ends the same in any order of insertion.
+    // A slot goes from empty to a record once, and a record of the same path replaces the one there only
+    // while it comes first, so that the table ends the same in any order of insertion. Shared with other
+    // threads filling at once, a slot changes by compare-and-swap (on a failure held is what the slot
+    // holds); on one thread a plain store does, which lets the loop's iterations overlap.
+    const auto replace = [&](size_t slot, uint32_t& held, uint32_t position) {
+        if constexpr (kShared)
+            return std::atomic_ref<uint32_t>(slots_[slot])
+                .compare_exchange_strong(held, position, std::memory_order_relaxed);
+        slots_[slot] = position;
+        return true;
+    };
     const auto before = [&records](uint32_t left, uint32_t right) {
         const int order =
             worktree_walk::walk_path(records, left).compare(worktree_walk::walk_path(records, right));
         return order < 0 || (order == 0 && left < right);
     };
-    tbb::parallel_for(
-        tbb::blocked_range<uint32_t>(0, static_cast<uint32_t>(records.size()), kTableGrain),
-        [&](const tbb::blocked_range<uint32_t>& range) {
-            for (uint32_t position = range.begin(); position != range.end(); ++position) {
-                size_t slot = finish_path_hash(hashes_[position]) & mask_;
-                for (;;) {
-                    std::atomic_ref<uint32_t> cell(slots_[slot]);
-                    uint32_t held = cell.load(std::memory_order_relaxed);
-                    if (held == kEmpty &&
-                        cell.compare_exchange_strong(held, position, std::memory_order_relaxed))
-                        break;
-                    if (same_key(held, position)) {
-                        while (before(position, held) &&
-                               !cell.compare_exchange_weak(held, position, std::memory_order_relaxed)) {
-                        }
-                        break;
-                    }
-                    slot = (slot + 1) & mask_;
+    for (uint32_t position = begin; position != end; ++position) {
+        size_t slot = finish_path_hash(hashes_[position]) & mask_;
+        for (;;) {
+            uint32_t held = kShared ? std::atomic_ref<uint32_t>(slots_[slot]).load(std::memory_order_relaxed)
+                                    : slots_[slot];
+            if (held == kEmpty && replace(slot, held, position))
+                break;
+            if (same_key(held, position)) {
+                while (before(position, held) && !replace(slot, held, position)) {
                 }
+                break;
             }
-        });
+            slot = (slot + 1) & mask_;
+        }
+    }
 }
 
 bool WalkTable::path_is(uint32_t position, std::string_view path, bool folded) const {

@@ -137,8 +137,8 @@ PathBuffer new_path_buffer(std::string_view prefix);
 // The path with "/" appended unless it already ends with one; an empty path stays empty.
 std::string dir_with_slash(std::string_view path);
 
-// The lookup table of the walk's records: path to record position. A record's path is never built: its
-// hash continues its directory's, and a lookup compares the path given with the record's names from the
+// The lookup table of the walk's records: path to record position. A record's path is never built: the walk
+// hashed it (WalkList::path_hashes), and a lookup compares the path given with the record's names from the
 // last one up. With ignore_case the hashes are of the paths with ASCII letters lowered, so that the records
 // whose names differ only in case share one chain; each is kept, and a record is still found by its own
 // path only: the file of a tracked path is the one of that exact name whenever the walk saw one (a
@@ -146,7 +146,9 @@ std::string dir_with_slash(std::string_view path);
 class WalkTable {
 public:
     WalkTable() = default;
-    WalkTable(const std::vector<worktree_walk::WalkEntry>& records, bool ignore_case);
+    // path_hashes: one for each record, folded exactly when ignore_case is set.
+    WalkTable(const std::vector<worktree_walk::WalkEntry>& records, std::vector<uint64_t> path_hashes,
+              bool ignore_case);
 
     // The record of exactly this path.
     std::optional<uint32_t> find(std::string_view path) const;
@@ -156,6 +158,9 @@ public:
     bool ignore_case() const { return ignore_case_; }
 
 private:
+    // Fills the slots of the records at positions [begin, end); kShared when other threads fill those of
+    // other records at once.
+    template <bool kShared> void fill(uint32_t begin, uint32_t end);
     // Whether the record's path is path, ASCII letters folded when folded is set.
     bool path_is(uint32_t position, std::string_view path, bool folded) const;
 

@@ -251,6 +251,7 @@ Result<worktree_walk::WalkList> walk_for_status(const RepoPath& paths, worktree_
     walk_context.precompose_unicode = options.precompose_unicode;
     walk_context.include_ignored = mode == status::UntrackedMode::untracked_and_ignored;
     walk_context.subfolders_ahead = top;
+    walk_context.fold_case = options.ignore_stack.ignore_case;
     if (char* own = ::realpath(paths.worktree_git_dir.value_or(paths.git_dir).c_str(), nullptr)) {
         walk_context.own_git_dir = own;
         std::free(own);
@@ -286,7 +287,7 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
     WalkRecords walk;
     walk.records = std::move(list.records);
     walk.names = std::move(list.names);
-    walk.table = WalkTable(walk.records, options.ignore_stack.ignore_case);
+    walk.table = WalkTable(walk.records, std::move(list.path_hashes), list.folded);
 
     BT_ASSIGN_OR_RETURN(IndexDiff diff, add_context(diff_index_to_worktree(repo, index, &walk, options,
                                                                            cancel, path_filter, false),
