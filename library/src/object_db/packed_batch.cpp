@@ -21,6 +21,7 @@
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
+#include "late_release.h"
 #include "object_db/pack.h"
 #include "unique_fd.h"
 
@@ -539,18 +540,17 @@ void resolve_member(const pack::PackFile& pack, const pack::PackStretch* copy, s
     const auto resolve = [&]() -> std::optional<ObjectKind> {
         if (member.failed)
             return std::nullopt;
-        Result<pack::EntryStart> start = std::unexpected(Error("not copied"));
-        Result<void> inflated = std::unexpected(Error("not copied"));
-        if (copy)
-            if (start = pack::read_entry_start(pack, *copy, member.offset); start)
-                inflated = inflate(*copy, *start);
+        // From the copy of the stretch when the entry lies whole in it, else from the pack. No error is
+        // made up front: this runs for every member, on every thread, and each would be an allocation.
+        Result<pack::EntryStart> start = copy ? pack::read_entry_start(pack, *copy, member.offset)
+                                              : pack::read_entry_start(pack, member.offset);
+        bool inflated = copy && start && inflate(*copy, *start);
         if (inflated) {
             ++group.read_from_copies;
         } else {
-            start = pack::read_entry_start(pack, member.offset);
-            if (!start)
-                return std::nullopt;
-            inflated = inflate(pack, *start);
+            if (copy)
+                start = pack::read_entry_start(pack, member.offset);
+            inflated = start && inflate(pack, *start);
         }
         if (!inflated)
             return std::nullopt;
@@ -685,6 +685,12 @@ void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries, Batc
             if (Result<RawObject> object = pack::read_pack_entry(pack, entry.offset, inflater))
                 handed.take(entry.slot, std::move(*object));
         }
+    // A large sweep ends with tens of thousands of kept entries in its groups, each a block of its own:
+    // the answer does not wait for them to be freed.
+    if (shared) {
+        late_release::release_later(std::move(groups));
+        late_release::release_later(std::move(members));
+    }
 }
 
 } // namespace
