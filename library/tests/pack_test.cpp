@@ -594,6 +594,75 @@ TEST_F(PackTest, GitPacksWithFanoutEdgesAndWideOffsets) {
     }
 }
 
+// A fanout range copied out of the index file answers as the mapping does, 64-bit offsets included, and the
+// copy is refused once the file is not the one mapped.
+TEST_F(PackTest, CopiedLookupRangesAnswerAsTheMapping) {
+    const std::string repo = init_repository();
+    std::string stream;
+    for (int i = 0; i < 600; ++i) {
+        const std::string data = "copied blob " + std::to_string(i) + "\n";
+        stream += "blob\ndata " + std::to_string(data.size()) + "\n" + data + "\n";
+    }
+    tarn::test::ProcessOutput imported =
+        tarn::test::run_process({"git", "fast-import", "--quiet"}, repo, git_environment(), stream);
+    ASSERT_EQ(imported.exit_code, 0) << imported.err;
+    const std::string pack_dir = repo + "/.git/objects/pack/";
+    std::string index_path;
+    for (const auto& entry : fs::directory_iterator(pack_dir))
+        if (entry.path().extension() == ".pack") {
+            index_path = pack_dir + entry.path().stem().string() + ".idx";
+            fs::remove(index_path);
+            // Every offset past the first few in the table of 8-byte ones.
+            git(repo, {"index-pack", "--index-version=2,256", "-o", index_path, entry.path().string()});
+        }
+    auto list = load(repo + "/.git/objects");
+    ASSERT_TRUE(list && list->packs.size() == 1);
+    const PackFile& pack = list->packs[0];
+    const UniqueFd file = object_db::pack::open_index_file(pack);
+    ASSERT_TRUE(file);
+
+    const auto range_of = [&](int byte) {
+        return std::pair<uint64_t, uint64_t>{byte == 0 ? 0 : pack.fanout[byte - 1], pack.fanout[byte]};
+    };
+    size_t compared = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto [begin, end] = range_of(byte);
+        if (begin == end)
+            continue;
+        const std::optional<object_db::pack::LookupRange> copy =
+            object_db::pack::copy_lookup_range(pack, file.get(), begin, end);
+        ASSERT_TRUE(copy) << byte;
+        for (uint64_t position = begin; position < end; ++position) {
+            const ObjectId id = object_db::pack::id_at(pack, position);
+            EXPECT_EQ(object_db::pack::find_position(pack, *copy, id), position);
+            const Result<uint64_t> copied = object_db::pack::entry_offset(pack, *copy, position);
+            const Result<uint64_t> mapped = object_db::pack::entry_offset(pack, position);
+            ASSERT_TRUE(copied && mapped);
+            EXPECT_EQ(*copied, *mapped);
+            ++compared;
+        }
+        // An id of the range that the index does not hold, and one of another range, which the mapping
+        // answers.
+        ObjectId missing = object_db::pack::id_at(pack, begin);
+        missing.bytes[19] ^= 0x01;
+        EXPECT_EQ(object_db::pack::find_position(pack, *copy, missing),
+                  object_db::pack::find_position(pack, missing));
+        const ObjectId other = object_db::pack::id_at(pack, end % pack.object_count);
+        EXPECT_EQ(object_db::pack::find_position(pack, *copy, other),
+                  object_db::pack::find_position(pack, other));
+    }
+    EXPECT_EQ(compared, 600u);
+    EXPECT_FALSE(object_db::pack::copy_lookup_range(pack, file.get(), 0, pack.object_count + 1));
+    EXPECT_FALSE(object_db::pack::copy_lookup_range(pack, file.get(), 5, 5));
+
+    // The index file written again (a new time): not the one mapped.
+    struct stat status {};
+    ASSERT_EQ(::stat(index_path.c_str(), &status), 0);
+    const struct timespec times[2] = {status.st_atim, {status.st_mtim.tv_sec + 10, status.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, index_path.c_str(), times, 0), 0);
+    EXPECT_FALSE(object_db::pack::open_index_file(pack));
+}
+
 } // namespace
 
 namespace {

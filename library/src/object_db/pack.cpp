@@ -381,11 +381,10 @@ uint64_t id_key(const uint8_t* bytes) {
 // id's value between those of the range's ends, which finds it in a few probes where halving the range takes
 // up to twenty, each a cache miss (and in a large index often a page) of its own. A guess that did not halve
 // the range is followed by a halving, so that no set of ids makes it much slower than a binary search.
-std::optional<uint64_t> index_position(const PackFile& pack, const ObjectId& id) {
-    const uint8_t first = id.bytes[0];
-    uint64_t low = first == 0 ? 0 : pack.fanout[first - 1];
-    uint64_t high = pack.fanout[first];
-    const uint8_t* ids = pack.index.data() + kIdsOffset;
+// ids holds the ids of positions from base on; the search covers the positions [low, high) of id's first
+// byte.
+std::optional<uint64_t> search_ids(const uint8_t* ids, uint64_t base, uint64_t low, uint64_t high,
+                                   const ObjectId& id) {
     const uint64_t key = id_key(id.bytes.data());
     // The keys of the entries just outside [low, high), or the ends of the range before any probe: every
     // entry below low sorts before id, every one from high on after it, so low_key <= key <= high_key.
@@ -398,7 +397,7 @@ std::optional<uint64_t> index_position(const PackFile& pack, const ObjectId& id)
         if (guess)
             middle = low + static_cast<uint64_t>(static_cast<unsigned __int128>(key - low_key) * width /
                                                  (static_cast<unsigned __int128>(high_key - low_key) + 1));
-        const uint8_t* probe = ids + middle * ObjectId::kSize;
+        const uint8_t* probe = ids + (middle - base) * ObjectId::kSize;
         const int order = std::memcmp(id.bytes.data(), probe, ObjectId::kSize);
         if (order == 0)
             return middle;
@@ -412,6 +411,29 @@ std::optional<uint64_t> index_position(const PackFile& pack, const ObjectId& id)
         guess = !guess || (high - low) * 2 <= width;
     }
     return std::nullopt;
+}
+
+// The positions of the ids that begin with the byte first.
+std::pair<uint64_t, uint64_t> fanout_range(const PackFile& pack, uint8_t first) {
+    return {first == 0 ? 0 : pack.fanout[first - 1], pack.fanout[first]};
+}
+
+std::optional<uint64_t> index_position(const PackFile& pack, const ObjectId& id) {
+    const auto [low, high] = fanout_range(pack, id.bytes[0]);
+    return search_ids(pack.index.data() + kIdsOffset, 0, low, high, id);
+}
+
+// The offset an index's 4-byte entry gives: the entry itself, or with its high bit set the place of an
+// 8-byte one in the table after them.
+Result<uint64_t> offset_of_entry(const PackFile& pack, uint32_t value) {
+    if (!(value & 0x80000000u))
+        return value;
+    const uint64_t size = pack.index.size();
+    const uint64_t k = value & 0x7FFFFFFFu;
+    const uint64_t wide = kIdsOffset + 28 * pack.object_count + 8 * k;
+    if (wide > size || size - wide < 8)
+        return std::unexpected(Error::format("Cannot read 8-byte table entry {}", k));
+    return read_be64(pack.index.data() + wide);
 }
 
 // One delta of a chain being resolved: where it lies, its inflated delta data, and for a reference delta
@@ -443,14 +465,63 @@ Result<uint64_t> entry_offset(const PackFile& pack, uint64_t position) {
     const uint64_t at = kIdsOffset + 24 * count + 4 * position;
     if (at > size || size - at < 4)
         return std::unexpected(Error::format("Cannot read fanout entry {}", position));
-    const uint32_t value = read_be32(pack.index.data() + at);
-    if (!(value & 0x80000000u))
-        return value;
-    const uint64_t k = value & 0x7FFFFFFFu;
-    const uint64_t wide = kIdsOffset + 28 * count + 8 * k;
-    if (wide > size || size - wide < 8)
-        return std::unexpected(Error::format("Cannot read 8-byte table entry {}", k));
-    return read_be64(pack.index.data() + wide);
+    return offset_of_entry(pack, read_be32(pack.index.data() + at));
+}
+
+UniqueFd open_index_file(const PackFile& pack) {
+    constexpr std::string_view kPackExtension = ".pack";
+    if (!pack.pack_path.ends_with(kPackExtension))
+        return {};
+    const std::string path = pack.pack_path.substr(0, pack.pack_path.size() - kPackExtension.size()) + ".idx";
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0 ||
+        static_cast<uint64_t>(status.st_size) != pack.index.size() ||
+        status.st_mtim.tv_sec != pack.index_mtime_seconds ||
+        static_cast<uint32_t>(status.st_mtim.tv_nsec) != pack.index_mtime_nanoseconds)
+        return {};
+    return file;
+}
+
+std::optional<LookupRange> copy_lookup_range(const PackFile& pack, int index_file, uint64_t begin,
+                                             uint64_t end) {
+    if (begin >= end || end > pack.object_count)
+        return std::nullopt;
+    const uint64_t count = end - begin;
+    LookupRange range{begin, end, std::make_unique_for_overwrite<uint8_t[]>(count * (ObjectId::kSize + 4))};
+    const auto read = [&](uint8_t* into, uint64_t length, uint64_t at) {
+        while (length > 0) {
+            const ssize_t got = ::pread(index_file, into, length, static_cast<off_t>(at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            into += got;
+            length -= static_cast<uint64_t>(got);
+            at += static_cast<uint64_t>(got);
+        }
+        return true;
+    };
+    if (!read(range.bytes.get(), count * ObjectId::kSize, kIdsOffset + ObjectId::kSize * begin) ||
+        !read(range.bytes.get() + count * ObjectId::kSize, count * 4,
+              kIdsOffset + 24 * pack.object_count + 4 * begin))
+        return std::nullopt;
+    return range;
+}
+
+std::optional<uint64_t> find_position(const PackFile& pack, const LookupRange& range, const ObjectId& id) {
+    const auto [low, high] = fanout_range(pack, id.bytes[0]);
+    if (low < range.begin || high > range.end)
+        return index_position(pack, id);
+    return search_ids(range.bytes.get(), range.begin, low, high, id);
+}
+
+Result<uint64_t> entry_offset(const PackFile& pack, const LookupRange& range, uint64_t position) {
+    if (position < range.begin || position >= range.end)
+        return entry_offset(pack, position);
+    const uint64_t count = range.end - range.begin;
+    return offset_of_entry(
+        pack, read_be32(range.bytes.get() + count * ObjectId::kSize + 4 * (position - range.begin)));
 }
 
 void release_offset_pages(const PackFile& pack, uint64_t begin, uint64_t end) {

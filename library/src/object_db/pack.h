@@ -16,6 +16,7 @@
 #include "error.h"
 #include "mapped_file.h"
 #include "object_db/object_db.h"
+#include "unique_fd.h"
 
 namespace object_db::pack {
 
@@ -88,6 +89,27 @@ Result<uint64_t> entry_offset(const PackFile& pack, uint64_t position);
 
 // The index position of id, if the index holds it.
 std::optional<uint64_t> find_position(const PackFile& pack, const ObjectId& id);
+
+// A copy of the ids and offsets of positions [begin, end) of an index, read from its file.
+struct LookupRange {
+    uint64_t begin = 0;
+    uint64_t end = 0;
+    std::unique_ptr<uint8_t[]> bytes; // the ids of the positions, then their 4-byte offset entries
+};
+
+// The pack's index file, open for copy_lookup_range; none when it does not open or is not the file mapped
+// (its size or time differ: the pack was written again since it was listed).
+UniqueFd open_index_file(const PackFile& pack);
+// Reads the ids and offsets of positions [begin, end) from the open index file into memory of their own:
+// for a reader about to look up many ids among them, in place of faulting in each of the mapping's pages
+// and giving them back afterwards, each release a flush of every thread's page tables. None when they do
+// not read.
+std::optional<LookupRange> copy_lookup_range(const PackFile& pack, int index_file, uint64_t begin,
+                                             uint64_t end);
+// find_position and entry_offset through a copied range; an id or position outside it is read through the
+// mapping.
+std::optional<uint64_t> find_position(const PackFile& pack, const LookupRange& range, const ObjectId& id);
+Result<uint64_t> entry_offset(const PackFile& pack, const LookupRange& range, uint64_t position);
 
 // Gives back the memory of the index's pages that hold the offsets of positions [begin, end) (see
 // MappedFile::release_pages), for a reader that goes through the offsets once.

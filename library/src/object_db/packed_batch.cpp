@@ -91,26 +91,37 @@ void release_fanout_ranges(const std::vector<pack::PackFile>& packs, size_t firs
     }
 }
 
-// Maps the pages of the ids and offsets of the fanout range of ids beginning with bucket in the large indexes
-// at once, if the wanted ids among them would fault in most of those pages anyway, each of their searches
-// touching a few.
-void populate_fanout_range(const std::vector<pack::PackFile>& packs, uint8_t bucket, size_t wanted) {
+// Whether the wanted ids of the fanout range of ids beginning with bucket in a large index would fault in
+// most of the pages of its ids and offsets anyway, each of their searches touching a few.
+bool dense_in(const pack::PackFile& pack, uint8_t bucket, size_t wanted) {
     // A search touches a few pages; the usual page size is estimate enough.
     constexpr size_t kPagesSearched = 4;
     constexpr size_t kPageBytes = 4096;
     constexpr size_t kBytesOfPosition = ObjectId::kSize + 4;
-    for (const pack::PackFile& pack : packs) {
-        if (!large(pack.index))
-            continue;
-        const uint64_t begin = bucket == 0 ? 0 : pack.fanout[bucket - 1];
-        if (wanted * kPagesSearched * kPageBytes >= (pack.fanout[bucket] - begin) * kBytesOfPosition)
-            pack::populate_lookup_pages(pack, begin, pack.fanout[bucket]);
-    }
+    const uint64_t begin = bucket == 0 ? 0 : pack.fanout[bucket - 1];
+    return large(pack.index) &&
+           wanted * kPagesSearched * kPageBytes >= (pack.fanout[bucket] - begin) * kBytesOfPosition;
+}
+
+// Where a dense fanout range of a large index is searched: a copy of it read from the index file when the
+// file is open (index_file), else the mapping, its pages mapped at once.
+std::optional<pack::LookupRange> prepare_fanout_range(const pack::PackFile& pack, const UniqueFd& index_file,
+                                                      uint8_t bucket, size_t wanted) {
+    if (!dense_in(pack, bucket, wanted))
+        return std::nullopt;
+    const uint64_t begin = bucket == 0 ? 0 : pack.fanout[bucket - 1];
+    if (index_file)
+        if (std::optional<pack::LookupRange> copy =
+                pack::copy_lookup_range(pack, index_file.get(), begin, pack.fanout[bucket]))
+            return copy;
+    pack::populate_lookup_pages(pack, begin, pack.fanout[bucket]);
+    return std::nullopt;
 }
 
 // Finds where each entry's id lies (entries in the order of their ids), a fanout range at a time, on the
-// pool's threads for many ids: the searches of neighbouring ids go through the same pages of an index,
-// which are mapped at once where many ids are searched and given back once the range is done.
+// pool's threads for many ids: the searches of neighbouring ids go through the same pages of an index. A
+// range of a large index where many ids are searched is copied from the file for a batch that many, else
+// its pages are mapped at once; the pages mapped are given back once the range is done.
 void look_up(const std::vector<pack::PackFile>& packs, std::span<const ObjectId> ids,
              std::vector<Entry>& entries, const utils::CancelFlag& cancel) {
     // Where the entries of each first byte begin, and end.
@@ -119,20 +130,33 @@ void look_up(const std::vector<pack::PackFile>& packs, std::span<const ObjectId>
         ++bounds[size_t(ids[entry.slot].bytes[0]) + 1];
     for (size_t bucket = 0; bucket < 256; ++bucket)
         bounds[bucket + 1] += bounds[bucket];
+    const bool shared = entries.size() >= kLeastIdsToShare;
+    std::vector<UniqueFd> index_files(packs.size());
+    if (shared)
+        for (size_t p = 0; p < packs.size(); ++p)
+            if (large(packs[p].index))
+                index_files[p] = pack::open_index_file(packs[p]);
     const auto look_up_range = [&](size_t bucket) {
         const size_t first = bounds[bucket];
         const size_t last = bounds[bucket + 1];
         if (first == last || cancel.is_canceled())
             return;
-        populate_fanout_range(packs, static_cast<uint8_t>(bucket), last - first);
+        std::vector<std::optional<pack::LookupRange>> copies(packs.size());
+        for (size_t p = 0; p < packs.size(); ++p)
+            copies[p] =
+                prepare_fanout_range(packs[p], index_files[p], static_cast<uint8_t>(bucket), last - first);
         for (size_t i = first; i < last; ++i) {
             Entry& entry = entries[i];
             for (uint32_t p = 0; p < packs.size(); ++p) {
-                const std::optional<uint64_t> position = pack::find_position(packs[p], ids[entry.slot]);
+                const std::optional<uint64_t> position =
+                    copies[p] ? pack::find_position(packs[p], *copies[p], ids[entry.slot])
+                              : pack::find_position(packs[p], ids[entry.slot]);
                 if (!position)
                     continue;
                 // An offset that does not read is left to the caller's own read, which reports it.
-                if (const Result<uint64_t> offset = pack::entry_offset(packs[p], *position)) {
+                if (const Result<uint64_t> offset = copies[p]
+                                                        ? pack::entry_offset(packs[p], *copies[p], *position)
+                                                        : pack::entry_offset(packs[p], *position)) {
                     entry.pack = p;
                     entry.offset = *offset;
                 }
@@ -140,7 +164,7 @@ void look_up(const std::vector<pack::PackFile>& packs, std::span<const ObjectId>
             }
         }
     };
-    if (entries.size() >= kLeastIdsToShare) {
+    if (shared) {
         // Each range searched at once holds its pages until it is done: a few at a time.
         tbb::task_arena(kLookupThreads).execute([&] {
             tbb::parallel_for(size_t(0), size_t(256), [&](size_t bucket) {
