@@ -184,6 +184,29 @@ protected:
         return object_db::pack::load_packs({objects_dir});
     }
 
+    // Packs count blobs in repo with git, its index written again with the offsets from wide_from on in the
+    // table of 8-byte ones; the index's path.
+    std::string pack_blobs(const std::string& repo, int count, int wide_from) {
+        std::string stream;
+        for (int i = 0; i < count; ++i) {
+            const std::string data = "blob number " + std::to_string(i) + "\n";
+            stream += "blob\ndata " + std::to_string(data.size()) + "\n" + data + "\n";
+        }
+        const tarn::test::ProcessOutput imported =
+            tarn::test::run_process({"git", "fast-import", "--quiet"}, repo, git_environment(), stream);
+        EXPECT_EQ(imported.exit_code, 0) << imported.err;
+        const std::string pack_dir = repo + "/.git/objects/pack/";
+        std::string index_path;
+        for (const auto& entry : fs::directory_iterator(pack_dir))
+            if (entry.path().extension() == ".pack") {
+                index_path = pack_dir + entry.path().stem().string() + ".idx";
+                fs::remove(index_path);
+                git(repo, {"index-pack", "--index-version=2," + std::to_string(wide_from), "-o", index_path,
+                           entry.path().string()});
+            }
+        return index_path;
+    }
+
     // Reads id from the one pack of objects_dir: the content, or the error's whole chain.
     std::string read(const std::string& objects_dir, const ObjectId& id) {
         auto list = load(objects_dir);
@@ -545,23 +568,8 @@ TEST(ApplyDelta, Instructions) {
 // 64-bit table, which git writes for objects above a chosen offset.
 TEST_F(PackTest, GitPacksWithFanoutEdgesAndWideOffsets) {
     const std::string repo = init_repository();
-    std::string stream;
-    for (int i = 0; i < 1500; ++i) {
-        const std::string data = "blob number " + std::to_string(i) + "\n";
-        stream += "blob\ndata " + std::to_string(data.size()) + "\n" + data + "\n";
-    }
-    tarn::test::ProcessOutput imported =
-        tarn::test::run_process({"git", "fast-import", "--quiet"}, repo, git_environment(), stream);
-    ASSERT_EQ(imported.exit_code, 0) << imported.err;
-    std::string pack_name;
-    for (const auto& entry : fs::directory_iterator(repo + "/.git/objects/pack"))
-        if (entry.path().extension() == ".pack")
-            pack_name = entry.path().stem().string();
-    const std::string pack_dir = repo + "/.git/objects/pack/";
-    fs::remove(pack_dir + pack_name + ".idx");
-    git(repo, {"index-pack", "--index-version=2,64", "-o", pack_dir + pack_name + ".idx",
-               pack_dir + pack_name + ".pack"});
-    const std::string index = read_bytes(pack_dir + pack_name + ".idx");
+    const std::string index_path = pack_blobs(repo, 1500, 64);
+    const std::string index = read_bytes(index_path);
     ASSERT_GT(index.size(), 1032u);
     const size_t count = (static_cast<uint8_t>(index[1028]) << 24) |
                          (static_cast<uint8_t>(index[1029]) << 16) |
@@ -598,23 +606,8 @@ TEST_F(PackTest, GitPacksWithFanoutEdgesAndWideOffsets) {
 // copy is refused once the file is not the one mapped.
 TEST_F(PackTest, CopiedLookupRangesAnswerAsTheMapping) {
     const std::string repo = init_repository();
-    std::string stream;
-    for (int i = 0; i < 600; ++i) {
-        const std::string data = "copied blob " + std::to_string(i) + "\n";
-        stream += "blob\ndata " + std::to_string(data.size()) + "\n" + data + "\n";
-    }
-    tarn::test::ProcessOutput imported =
-        tarn::test::run_process({"git", "fast-import", "--quiet"}, repo, git_environment(), stream);
-    ASSERT_EQ(imported.exit_code, 0) << imported.err;
-    const std::string pack_dir = repo + "/.git/objects/pack/";
-    std::string index_path;
-    for (const auto& entry : fs::directory_iterator(pack_dir))
-        if (entry.path().extension() == ".pack") {
-            index_path = pack_dir + entry.path().stem().string() + ".idx";
-            fs::remove(index_path);
-            // Every offset past the first few in the table of 8-byte ones.
-            git(repo, {"index-pack", "--index-version=2,256", "-o", index_path, entry.path().string()});
-        }
+    // Every offset past the first few in the table of 8-byte ones.
+    const std::string index_path = pack_blobs(repo, 600, 256);
     auto list = load(repo + "/.git/objects");
     ASSERT_TRUE(list && list->packs.size() == 1);
     const PackFile& pack = list->packs[0];
