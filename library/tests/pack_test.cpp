@@ -614,12 +614,9 @@ TEST_F(PackTest, CopiedLookupRangesAnswerAsTheMapping) {
     const UniqueFd file = object_db::pack::open_index_file(pack);
     ASSERT_TRUE(file);
 
-    const auto range_of = [&](int byte) {
-        return std::pair<uint64_t, uint64_t>{byte == 0 ? 0 : pack.fanout[byte - 1], pack.fanout[byte]};
-    };
     size_t compared = 0;
     for (int byte = 0; byte < 256; ++byte) {
-        const auto [begin, end] = range_of(byte);
+        const auto [begin, end] = object_db::pack::fanout_range(pack, static_cast<uint8_t>(byte));
         if (begin == end)
             continue;
         const std::optional<object_db::pack::LookupRange> copy =

@@ -413,11 +413,6 @@ std::optional<uint64_t> search_ids(const uint8_t* ids, uint64_t base, uint64_t l
     return std::nullopt;
 }
 
-// The positions of the ids that begin with the byte first.
-std::pair<uint64_t, uint64_t> fanout_range(const PackFile& pack, uint8_t first) {
-    return {first == 0 ? 0 : pack.fanout[first - 1], pack.fanout[first]};
-}
-
 std::optional<uint64_t> index_position(const PackFile& pack, const ObjectId& id) {
     const auto [low, high] = fanout_range(pack, id.bytes[0]);
     return search_ids(pack.index.data() + kIdsOffset, 0, low, high, id);
@@ -539,6 +534,10 @@ void populate_lookup_pages(const PackFile& pack, uint64_t begin, uint64_t end) {
         return;
     pack.index.populate_pages(kIdsOffset + ObjectId::kSize * begin, ObjectId::kSize * (end - begin));
     pack.index.populate_pages(kIdsOffset + 24 * pack.object_count + 4 * begin, 4 * (end - begin));
+}
+
+std::pair<uint64_t, uint64_t> fanout_range(const PackFile& pack, uint8_t first) {
+    return {first == 0 ? 0 : pack.fanout[first - 1], pack.fanout[first]};
 }
 
 std::optional<uint64_t> find_position(const PackFile& pack, const ObjectId& id) {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "error.h"
@@ -86,6 +87,9 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
 // lies in the pack.
 ObjectId id_at(const PackFile& pack, uint64_t position);
 Result<uint64_t> entry_offset(const PackFile& pack, uint64_t position);
+
+// The index positions [begin, end) of the ids that begin with the byte first.
+std::pair<uint64_t, uint64_t> fanout_range(const PackFile& pack, uint8_t first);
 
 // The index position of id, if the index holds it.
 std::optional<uint64_t> find_position(const PackFile& pack, const ObjectId& id);

@@ -85,9 +85,10 @@ void release_fanout_ranges(const std::vector<pack::PackFile>& packs, size_t firs
     for (const pack::PackFile& pack : packs) {
         if (!large(pack.index))
             continue;
-        const uint64_t begin = first == 0 ? 0 : pack.fanout[first - 1];
-        pack::release_id_pages(pack, begin, pack.fanout[last]);
-        pack::release_offset_pages(pack, begin, pack.fanout[last]);
+        const uint64_t begin = pack::fanout_range(pack, static_cast<uint8_t>(first)).first;
+        const uint64_t end = pack::fanout_range(pack, static_cast<uint8_t>(last)).second;
+        pack::release_id_pages(pack, begin, end);
+        pack::release_offset_pages(pack, begin, end);
     }
 }
 
@@ -98,9 +99,8 @@ bool dense_in(const pack::PackFile& pack, uint8_t bucket, size_t wanted) {
     constexpr size_t kPagesSearched = 4;
     constexpr size_t kPageBytes = 4096;
     constexpr size_t kBytesOfPosition = ObjectId::kSize + 4;
-    const uint64_t begin = bucket == 0 ? 0 : pack.fanout[bucket - 1];
-    return large(pack.index) &&
-           wanted * kPagesSearched * kPageBytes >= (pack.fanout[bucket] - begin) * kBytesOfPosition;
+    const auto [begin, end] = pack::fanout_range(pack, bucket);
+    return large(pack.index) && wanted * kPagesSearched * kPageBytes >= (end - begin) * kBytesOfPosition;
 }
 
 // Where a dense fanout range of a large index is searched: a copy of it read from the index file when the
@@ -109,12 +109,12 @@ std::optional<pack::LookupRange> prepare_fanout_range(const pack::PackFile& pack
                                                       uint8_t bucket, size_t wanted) {
     if (!dense_in(pack, bucket, wanted))
         return std::nullopt;
-    const uint64_t begin = bucket == 0 ? 0 : pack.fanout[bucket - 1];
+    const auto [begin, end] = pack::fanout_range(pack, bucket);
     if (index_file)
         if (std::optional<pack::LookupRange> copy =
-                pack::copy_lookup_range(pack, index_file.get(), begin, pack.fanout[bucket]))
+                pack::copy_lookup_range(pack, index_file.get(), begin, end))
             return copy;
-    pack::populate_lookup_pages(pack, begin, pack.fanout[bucket]);
+    pack::populate_lookup_pages(pack, begin, end);
     return std::nullopt;
 }
 
